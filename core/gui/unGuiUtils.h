@@ -1,0 +1,45 @@
+// core/gui/unGuiUtils.h
+#pragma once
+#include "unUtils.h"
+
+#include <QColor>
+#include <QFont>
+#include <QString>
+#include <QUrl>
+
+class QLineEdit;
+
+// Opens a file or address with the desktop's default application. Only http, https, mailto
+// and local files are opened; anything else, or a failure, raises EError.
+void ShellOpen(const QString& target);
+// Whether ShellOpen would hand the target on.
+bool IsOpenableUrl(const QUrl& url);
+
+// Colours as plan data store them: red in the low byte; system colours have the high byte set.
+QColor ColorFromRef(quint32 color);
+quint32 ColorToRef(const QColor& color);
+
+// The font names of plan data on this desktop: Arial as Liberation Sans, Tahoma as DejaVu Sans.
+// Installed once before the first window is made.
+void InstallFontSubstitutes();
+
+TFontRec FontToRec(const QFont& font, const QColor& color);
+// The stored height times factor, rounded to the nearest integer (ties to even), at least 1.
+QFont RecToFont(const TFontRec& rec, double factor = 1.0);
+
+// A line edit as number input sees it.
+class TLineEditBox : public IEditBox {
+public:
+    explicit TLineEditBox(QLineEdit& edit) : Edit(edit) {}
+    QString Text() const override;
+    bool CanFocus() const override;
+    void SetFocus() override;
+    void SelectAll() override;
+
+private:
+    QLineEdit& Edit;
+};
+
+double EditToFloat(QLineEdit& edit);
+qint32 EditToInt(QLineEdit& edit);
+qint32 EditToIntRange(QLineEdit& edit, qint32 min, qint32 max);

@@ -1,0 +1,63 @@
+#!/usr/bin/env bash
+# Sets the project up on a Debian machine: installs the packages that are missing, builds, and
+#   run   - builds the programs (Release), generates the demo data beside them when missing and
+#           starts the planning program;
+#   test  - builds everything with warnings as errors and runs every test.
+set -euo pipefail
+cd "$(dirname "$0")"
+
+PACKAGES=(cmake ninja-build g++ pkg-config qt6-base-dev libgtest-dev libgmock-dev libbenchmark-dev
+          zlib1g-dev libxlsxwriter-dev libminizip-dev fonts-liberation2 fonts-dejavu-core)
+
+install_missing() {
+    local missing=() p
+    for p in "${PACKAGES[@]}"; do
+        dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+    done
+    if ((${#missing[@]})); then
+        echo "Installing missing packages: ${missing[*]}"
+        local sudo=""
+        [ "$(id -u)" -eq 0 ] || sudo=sudo
+        $sudo apt-get update -qq
+        DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq "${missing[@]}"
+    fi
+}
+
+njobs() { nproc 2>/dev/null || echo 2; }
+
+build() { # <dir> <cmake args...>
+    local dir=$1
+    shift
+    cmake -S . -B "$dir" -G Ninja "$@" >/dev/null
+    cmake --build "$dir" -j "$(njobs)"
+}
+
+case "${1:-}" in
+run)
+    install_missing
+    build build/release -DCMAKE_BUILD_TYPE=Release -DORV_BUILD_TESTS=OFF
+    bin=build/release/bin
+    if [ -x "$bin/OrvDemo" ]; then
+        if [ ! -f "$bin/orvz.dat" ] || [ ! -f "$bin/orvg.dat" ] || [ ! -f "$bin/orvm.dat" ]; then
+            echo "Generating the demo data in $bin ..."
+            "$bin/OrvDemo" generate --scale full --out "$bin"
+        fi
+    else
+        echo "The demo data generator (tools/) is not built yet: no data files in $bin."
+    fi
+    if [ -x "$bin/Orv4" ]; then
+        exec "$bin/Orv4" "${@:2}"
+    fi
+    echo "The planning program Orv4 is not built yet (app/ does not exist yet)."
+    ;;
+test)
+    install_missing
+    build build/ci -DCMAKE_BUILD_TYPE=Debug -DORV_WERROR=ON -DORV_BUILD_TESTS=ON
+    cd build/ci
+    ctest --output-on-failure --timeout 900 -j "$(njobs)"
+    ;;
+*)
+    echo "usage: $0 run|test" >&2
+    exit 2
+    ;;
+esac

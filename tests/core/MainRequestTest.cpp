@@ -1,0 +1,48 @@
+// tests/core/MainRequestTest.cpp
+#include "unMainRequest.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct TSetup {
+    int Value = 0;
+};
+
+struct HandlerScope {
+    explicit HandlerScope(TMainRequestEvent h) { SetOnMainRequest(std::move(h)); }
+    ~HandlerScope() { SetOnMainRequest({}); }
+};
+
+} // namespace
+
+TEST(MainRequest, WithoutAHandlerTheAnswerIsEmpty) {
+    EXPECT_FALSE(HasMainRequestHandler());
+    EXPECT_FALSE(MainRequest(rqNewspaperSetup).isValid());
+    EXPECT_EQ(ArgObject<TSetup>(MainRequest(rqNewspaperSetup)), nullptr);
+    UndoStep("Gebiet belegen"); // harmless without a window
+}
+
+TEST(MainRequest, TheHandlerAnswersWithTypedObjects) {
+    TSetup setup{7};
+    std::vector<std::pair<int, QVariant>> seen;
+    HandlerScope scope([&](quint8 code, const QVariant& arg, QVariant& result) {
+        seen.emplace_back(code, arg);
+        if (code == rqNewspaperSetup)
+            result = ObjectArg(&setup);
+        if (code == rqContractDiscount)
+            result = arg.toInt() == 100 ? 12.5 : 0.0;
+    });
+    EXPECT_EQ(ArgObject<TSetup>(MainRequest(rqNewspaperSetup))->Value, 7);
+    EXPECT_EQ(MainRequest(rqContractDiscount, 100).toDouble(), 12.5);
+    EXPECT_FALSE(MainRequest(rqIdle).isValid());
+    {
+        TUndoAction action("Zeitung belegen");
+        MainRequest(rqProgress, "Schritt 1");
+    }
+    ASSERT_EQ(seen.size(), 6u);
+    EXPECT_EQ(seen[3].first, rqUndoStep);
+    EXPECT_EQ(seen[3].second, "Zeitung belegen");
+    EXPECT_EQ(seen[4].first, rqProgress);
+    EXPECT_EQ(seen[5].first, rqIdle);
+}
