@@ -1,0 +1,60 @@
+// core/gui/unRegForms.cpp
+#include "unRegForms.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+#include <QWidget>
+
+#include <algorithm>
+
+QRect TWidgetForm::NormalBounds() const {
+    // Qt has no normal geometry for a widget that is not yet a window of its own.
+    const QRect r = Widget.normalGeometry();
+    return r.isValid() ? r : Widget.geometry();
+}
+
+void TWidgetForm::SetNormalBounds(const QRect& bounds) { Widget.setGeometry(bounds); }
+
+TWindowState TWidgetForm::State() const {
+    if (Widget.isMinimized())
+        return wsMinimized;
+    if (Widget.isMaximized() || Widget.isFullScreen())
+        return wsMaximized;
+    return wsNormal;
+}
+
+void TWidgetForm::SetState(TWindowState state) {
+    Qt::WindowStates s = Widget.windowState() & ~(Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen);
+    if (state == wsMinimized)
+        s |= Qt::WindowMinimized;
+    else if (state == wsMaximized)
+        s |= Qt::WindowMaximized;
+    Widget.setWindowState(s);
+}
+
+bool TWidgetForm::Sizeable() const { return Widget.minimumSize() != Widget.maximumSize(); }
+
+QSize TWidgetForm::MinSize() const { return Widget.minimumSize(); }
+
+QRect TDesktopScreens::WorkArea() const {
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    return screen ? screen->availableGeometry() : QRect();
+}
+
+bool TDesktopScreens::OnMonitor(const QRect& bounds) const {
+    const QList<QScreen*> screens = QGuiApplication::screens();
+    if (screens.isEmpty())
+        return true; // nothing to measure against
+    return std::any_of(screens.begin(), screens.end(),
+                       [&](const QScreen* s) { return s->geometry().intersects(bounds); });
+}
+
+bool LoadForm(TReg& reg, QWidget& widget, const QString& name) {
+    TWidgetForm form(widget);
+    return reg.LoadForm(form, name, TDesktopScreens());
+}
+
+void SaveForm(TReg& reg, QWidget& widget, const QString& name) {
+    TWidgetForm form(widget);
+    reg.SaveForm(form, name, TDesktopScreens());
+}

@@ -1,0 +1,31 @@
+// core/gui/unRegForms.h
+#pragma once
+#include "unReg.h"
+
+class QWidget;
+
+// A top-level widget as the settings object keeps its placement.
+class TWidgetForm : public IForm {
+public:
+    explicit TWidgetForm(QWidget& widget) : Widget(widget) {}
+    QRect NormalBounds() const override;
+    void SetNormalBounds(const QRect& bounds) override;
+    TWindowState State() const override;
+    void SetState(TWindowState state) override;
+    bool Sizeable() const override;
+    QSize MinSize() const override;
+
+private:
+    QWidget& Widget;
+};
+
+// The monitors of the running desktop.
+class TDesktopScreens : public IScreens {
+public:
+    QRect WorkArea() const override;
+    bool OnMonitor(const QRect& bounds) const override;
+};
+
+// What every window does when it is made and when it goes: its placement under its caption.
+bool LoadForm(TReg& reg, QWidget& widget, const QString& name);
+void SaveForm(TReg& reg, QWidget& widget, const QString& name);
