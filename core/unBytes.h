@@ -114,6 +114,7 @@ public:
     qsizetype Remaining() const { return Bytes.Size() - Pos; }
     bool AtEnd() const { return Pos >= Bytes.Size(); }
     const QString& Error() const { return ErrorText; }
+    void SetError(const QString& errorText) { ErrorText = errorText; }
     [[noreturn]] void Fail() const { RaiseError(ErrorText); }
 
 private:
