@@ -187,8 +187,11 @@ void TRecStream::Load(QByteArray bytes, const QString& name) {
     Strings.clear();
     const QString pool = PoolText(r.Take(r.Remaining()));
     SplitLines(pool, [&](qsizetype start, qsizetype length) { Strings.append(pool.mid(start, length)); });
+    // Line 0 is the empty text whatever the file holds there; so a pool written back starts
+    // with its line break again and cannot begin with bytes that read as a byte-order mark.
     if (Strings.isEmpty())
         Strings.append(QString());
+    Strings[0] = QString();
     FAppendEnabled = false;
 }
 

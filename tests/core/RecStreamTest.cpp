@@ -210,6 +210,16 @@ TEST(RecStream, StringPool) {
         EXPECT_EQ(r->GetStr(2), "x");
         EXPECT_EQ(r->AddStr("neu"), 3); // added in memory after the file's lines
     }
+
+    // Line 0 is empty whatever a file holds there; written back, the pool cannot start with
+    // ANSI bytes that read as a byte-order mark.
+    TImage im = SmallImage();
+    im.pool = "\xEF\xBB\xBF\xC3\xBF\xC3\xBE\r\nzwei\r\ndrei\r\n"; // UTF-8 "ÿþ", as ANSI a UTF-16 mark
+    const auto r = TRecStream::FromBytes(im.Bytes());
+    EXPECT_EQ(r->GetStr(0), QString());
+    const auto again = TRecStream::FromBytes(r->ToBytes());
+    EXPECT_EQ(again->StrCount(), 3);
+    EXPECT_EQ(again->GetStr(2), "drei");
 }
 
 TEST(RecStream, BuilderMisuseRaises) {
