@@ -170,17 +170,18 @@ void TRecStream::Load(QByteArray bytes, const QString& name) {
     qint64 next = 0;
     for (qint32 i = 0; i < KeyCount(); ++i) {
         const QStringView key = KeyAt(i);
+        const QStringView shown = key.left(40); // a damaged key may be a whole file long
         const qint64 type = KeyType(key);
         if (type < 0 || type >= n)
-            RaiseError(Damaged(name, QStringLiteral("Schlüssel \"%1\" ungültig").arg(key)));
+            RaiseError(Damaged(name, QStringLiteral("Schlüssel \"%1\" ungültig").arg(shown)));
         if (i > 0 && CompareOrdinal(KeyAt(i - 1), key) > 0)
-            RaiseError(Damaged(name, QStringLiteral("Schlüssel \"%1\" nicht sortiert").arg(key)));
+            RaiseError(Damaged(name, QStringLiteral("Schlüssel \"%1\" nicht sortiert").arg(shown)));
         const TRecInfo& info = Infos[i];
         const qint32 size = Sizes[type];
         if (info.Count < 0 || info.Index != next || (size == 0 && info.Count > 0) ||
             qint64(info.Count) * size > DataLen - next)
             RaiseError(
-                Damaged(name, QStringLiteral("Datensätze zu \"%1\" liegen außerhalb des Datenbereichs").arg(key)));
+                Damaged(name, QStringLiteral("Datensätze zu \"%1\" liegen außerhalb des Datenbereichs").arg(shown)));
         next += qint64(info.Count) * size;
     }
 
