@@ -205,7 +205,7 @@ TPolyLine DecodePolygonScaled(TByteView blob, TPoint offset, double factor) {
 TPoint CellToGeo(TPoint cell) {
     const double lon = (cell.X / 46720.0 - 0.54569) * 100000.0 * 180.0 / std::numbers::pi;
     const double lat =
-        (std::atan(std::exp(-cell.Y / 46720.0 + 2.64257)) - std::numbers::pi / 4) * 11459155.9026164641755;
+        (std::atan(std::exp(2.64257 - cell.Y / 46720.0)) - std::numbers::pi / 4) * 11459155.9026164641755;
     return {RoundCell(lon), RoundCell(lat)};
 }
 

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -226,6 +227,10 @@ TEST(GData, CellToGeoAndGeoText) {
     EXPECT_EQ(CellToGeo({25495, 74000}).X, 45);
     EXPECT_TRUE(GeoText({25494, 74000}).startsWith("00° 00' W"));
     EXPECT_TRUE(GeoText({25495, 74000}).startsWith("00° 00' O"));
+    // A damaged position far outside the map still gives a position.
+    const qint32 lowest = std::numeric_limits<qint32>::min();
+    EXPECT_EQ(CellToGeo({lowest, lowest}), (TPoint{lowest, 9000000}));
+    EXPECT_EQ(GeoText({lowest, lowest}), "21474° 50' W : 90° 00' N");
 }
 
 TEST(GData, PostcodeTexts) {
