@@ -12,7 +12,10 @@
 class TDataRec {
 public:
     TDataRec() = default;
+    // A record in a store: the view of its bytes there.
     explicit TDataRec(TByteView rec) : R(rec) {}
+    // A record of its own bytes: a changed copy, or one made in memory (a location's area record).
+    explicit TDataRec(const QByteArray& own) : R(own.constData(), own.size()), Own(own) {}
 
     // No record (a lookup that found nothing).
     bool IsNull() const { return R.IsNull(); }
@@ -27,6 +30,10 @@ protected:
     bool Bool(qsizetype offset) const { return R.U8(offset) != 0; }
 
     TByteView R;
+
+private:
+    // Bytes of its own: implicitly shared and never changed, so that R stays valid in every copy.
+    QByteArray Own;
 };
 
 // Kind 2 of both data files: a link of the hierarchy, read whole.

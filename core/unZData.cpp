@@ -92,17 +92,6 @@ void AddLine(QStringList& lines, const QString& line) {
 
 } // namespace
 
-// ---- records
-
-TTraeger TTraeger::FromBytes(const QByteArray& bytes) {
-    if (bytes.size() < Size)
-        RaiseError(QStringLiteral("Ungültiger Zeitungsdatensatz (%1 Byte)").arg(bytes.size()));
-    TTraeger t;
-    t.Own = bytes;
-    t.R = TByteView(t.Own.constData(), t.Own.size());
-    return t;
-}
-
 // ---- the store
 
 void SetZStore(std::unique_ptr<TRecStream> store, const QString& name) {
@@ -397,7 +386,7 @@ bool LoadTraeger(qint32 code, TTraeger& t) {
         PutF64(b, 44, f.SatzHo());
         PutU16(b, 56, f.PanBr());
     }
-    t = TTraeger::FromBytes(b);
+    t = TTraeger(b);
     return true;
 }
 

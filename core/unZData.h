@@ -107,10 +107,7 @@ class TTraeger : public TDataRec {
 public:
     static constexpr qint32 Size = 162;
 
-    TTraeger() = default;
-    explicit TTraeger(TByteView rec) : TDataRec(rec) {}
-    // A record of its own bytes (at least Size of them).
-    static TTraeger FromBytes(const QByteArray& bytes);
+    using TDataRec::TDataRec;
 
     quint16 Code() const { return R.U16(0); }
     quint16 Vermarkter() const { return R.U16(2); } // address codes (kind 9)
@@ -163,7 +160,6 @@ public:
 
 private:
     TWAuflage Pair(qsizetype offset) const { return {R.I32(offset), R.I32(offset + 4)}; }
-    QByteArray Own; // bytes of its own; implicitly shared and never changed, so R stays valid in copies
 };
 
 // Kinds 11 (ad tariffs) and 12 (insert tariffs), runs per newspaper code; also inside kind 15.

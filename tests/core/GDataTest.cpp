@@ -88,6 +88,15 @@ TEST(GData, AreaRecordsReadBackFieldByField) {
     EXPECT_EQ(g.BIKTyp(), 7);
     EXPECT_EQ(g.GrenzenClip(), (TRect{31000, 70000, 31096, 70096}));
     EXPECT_EQ(g.GrenzenCenter(), (TPoint{31048, 70050}));
+    // A record of bytes of its own (as a location's) reads alike, also in a copy that outlives it.
+    TGebiet copy;
+    {
+        const TGebiet own(g.Bytes().ToByteArray());
+        copy = own;
+    }
+    EXPECT_NE(copy.Bytes().Data(), g.Bytes().Data());
+    EXPECT_EQ(copy.GKZ(), 1054000);
+    EXPECT_EQ(copy.GrenzenCenter(), g.GrenzenCenter());
 
     const TPunkt p(GStore().GetAll(gkPunkt).GetRec(0));
     EXPECT_EQ(p.Code(), 17);

@@ -226,7 +226,7 @@ TEST(ZData, TariffsGroupsAndScalesReadBackFieldByField) {
     ASSERT_EQ(groupTariffs.Count(), 1);
     EXPECT_EQ(groupTariffs[0].MinAusgaben(), 2);
     EXPECT_EQ(groupTariffs[0].MaxAusgaben(), 4);
-    for (const TTarif t : {tariffs[0], groupTariffs[0].Tarif()}) {
+    for (const TTarif& t : {tariffs[0], groupTariffs[0].Tarif()}) {
         EXPECT_EQ(t.Code(), 5001);
         EXPECT_EQ(t.Traeger(), 4711);
         EXPECT_EQ(ZStr(t.Mappe()), "z4711");
