@@ -15,7 +15,7 @@ public:
     // A record in a store: the view of its bytes there.
     explicit TDataRec(TByteView rec) : R(rec) {}
     // A record of its own bytes: a changed copy, or one made in memory (a location's area record).
-    explicit TDataRec(const QByteArray& own) : R(own.constData(), own.size()), Own(own) {}
+    explicit TDataRec(const QByteArray& own) : Own(own) { R = TByteView(Own.constData(), Own.size()); }
 
     // No record (a lookup that found nothing).
     bool IsNull() const { return R.IsNull(); }

@@ -63,7 +63,8 @@ public:
     // Kind 1 with page format 11's data, Monday to Saturday, regional, bookable, in state 1.
     TRecBytes& Traeger(quint16 code, const QString& name, quint16 atom = 0);
     void ZLink(quint16 parent, quint16 child);
-    // Kind 11 or 12, valid from..to, colour 4c for taAN when colour is set.
+    // Kind 11 or 12 of the newspaper: its own format, Monday to Saturday, print, black and white,
+    // 1 to 7 columns, 10 to 487 mm high, valid from..to.
     TRecBytes& Tarif(int kind, qint32 code, quint16 traeger, quint8 art, double preis, qint32 von, qint32 bis);
     TRecBytes& AtomAuflage(qint32 gkz, quint16 atom, qint32 lwert, qint32 mofr, qint32 we);
     TRecBytes& FormatTyp(quint8 code, const QString& name, quint8 art, quint8 asp, quint8 tsp);
