@@ -1895,19 +1895,30 @@ void TGeoBuilder::BuildLinks() {
         if (Kreise[k].Key == 16063)
             alterKreis = k;
     M.Nachfolger.push_back({GeoNummern::AlterKreis, Kreise[alterKreis].Code});
-    for (const int k : KreisOrder)
-        if (!Kreise[k].Kreisfrei) {
-            std::vector<int> codes;
-            for (const int g : Kreise[k].Gems)
-                if (Gems[g].Alive)
-                    codes.push_back(Gems[g].Code);
-            std::sort(codes.begin(), codes.end());
-            if (codes.size() >= 2) {
-                M.Nachfolger.push_back({GeoNummern::AlteGemeinde, codes[0]});
-                M.Nachfolger.push_back({GeoNummern::AlteGemeinde, codes[1]});
-                break;
-            }
-        }
+    for (const int k : KreisOrder) {
+        if (Kreise[k].Kreisfrei)
+            continue;
+        // The district's first municipality and the neighbour it shares most border with.
+        int first = -1;
+        for (const int g : Kreise[k].Gems)
+            if (Gems[g].Alive && (first < 0 || Gems[g].Code < Gems[first].Code))
+                first = g;
+        std::map<int, int> contact;
+        for (const int c : Gems[first].Cells)
+            Grid.ForNeighbours(c, [&](int n) {
+                if (Gem[n] >= 0 && Gem[n] != first && Gems[Gem[n]].Kreis == k)
+                    ++contact[Gem[n]];
+            });
+        int second = -1;
+        for (const auto& [g, n] : contact)
+            if (second < 0 || n > contact[second])
+                second = g;
+        if (second < 0)
+            continue;
+        M.Nachfolger.push_back({GeoNummern::AlteGemeinde, Gems[first].Code});
+        M.Nachfolger.push_back({GeoNummern::AlteGemeinde, Gems[second].Code});
+        break;
+    }
 }
 
 TGeoModel TGeoBuilder::Build() {

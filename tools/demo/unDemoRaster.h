@@ -94,6 +94,7 @@ struct THeapItem {
     qint64 T;
     int Cell;
     int Region; // negative for a seed: -(region + 1)
+    // Ties are broken by region and cell, so that the growth is repeatable.
     bool operator>(const THeapItem& o) const {
         if (T != o.T)
             return T > o.T;
@@ -173,7 +174,8 @@ std::vector<int> TGrowth::GrowTo(std::vector<int>& owner, std::vector<TGrowRegio
             ++size[owner[c] - base];
         for (std::size_t r = 0; r < regions.size(); ++r) {
             const double ratio = targets[r] / std::max(1, size[r]);
-            regions[r].Speed = std::clamp(regions[r].Speed * std::sqrt(std::clamp(ratio, 0.25, 4.0)), 0.02, 50.0);
+            // Bounded, so that a slow region is not swallowed whole by a fast neighbour.
+            regions[r].Speed = std::clamp(regions[r].Speed * std::sqrt(std::clamp(ratio, 0.25, 4.0)), 0.3, 3.0);
         }
     }
     return claimed;

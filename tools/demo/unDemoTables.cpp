@@ -279,6 +279,8 @@ const std::vector<TDemoOrt> DemoOrte = {
     {"Kirchheimbolanden", {8.01, 49.66}, 7}, {"Diez", {8.01, 50.37}, 7}, {"Boppard", {7.59, 50.23}, 7},
     {"Nastätten", {7.86, 50.20}, 7}, {"Ingelheim am Rhein", {8.06, 49.98}, 7}, {"Bad Dürkheim", {8.17, 49.46}, 7},
     {"Landstuhl", {7.57, 49.41}, 7}, {"Kirn", {7.46, 49.79}, 7}, {"Gerolstein", {6.66, 50.22}, 7},
+    {"Baumholder", {7.33, 49.62}, 7}, {"Schönenberg-Kübelberg", {7.38, 49.41}, 7}, {"Konz", {6.58, 49.70}, 7},
+    {"Thalfang", {6.99, 49.75}, 7}, {"Waldfischbach-Burgalben", {7.65, 49.28}, 7},
     // Baden-Württemberg
     {"Ravensburg", {9.61, 47.78}, 8}, {"Biberach an der Riß", {9.79, 48.10}, 8}, {"Sigmaringen", {9.22, 48.09}, 8},
     {"Tuttlingen", {8.82, 47.98}, 8}, {"Rottweil", {8.63, 48.17}, 8}, {"Offenburg", {7.94, 48.47}, 8},
@@ -379,6 +381,10 @@ const std::vector<TDemoOrt> DemoOrte = {
     {"Niesky", {14.82, 51.29}, 14}, {"Sebnitz", {14.27, 50.97}, 14}, {"Dippoldiswalde", {13.67, 50.90}, 14},
     {"Stollberg/Erzgeb.", {12.78, 50.71}, 14}, {"Auerbach/Vogtl.", {12.40, 50.51}, 14}, {"Rochlitz", {12.80, 51.05}, 14},
     {"Radeberg", {13.92, 51.12}, 14}, {"Schkeuditz", {12.22, 51.40}, 14},
+    {"Schwarzenberg/Erzgeb.", {12.78, 50.54}, 14}, {"Olbernhau", {13.34, 50.66}, 14}, {"Altenberg", {13.76, 50.76}, 14},
+    {"Bad Muskau", {14.72, 51.55}, 14}, {"Colditz", {12.81, 51.13}, 14}, {"Dommitzsch", {12.88, 51.64}, 14},
+    {"Bad Düben", {12.59, 51.59}, 14}, {"Bad Elster", {12.23, 50.28}, 14}, {"Klingenthal", {12.47, 50.36}, 14},
+    {"Markneukirchen", {12.33, 50.31}, 14}, {"Crimmitschau", {12.39, 50.82}, 14}, {"Groitzsch", {12.28, 51.15}, 14},
     // Sachsen-Anhalt
     {"Lutherstadt Wittenberg", {12.65, 51.87}, 15}, {"Stendal", {11.86, 52.61}, 15}, {"Salzwedel", {11.15, 52.85}, 15},
     {"Gardelegen", {11.39, 52.53}, 15}, {"Haldensleben", {11.41, 52.29}, 15}, {"Wernigerode", {10.79, 51.83}, 15},
@@ -391,6 +397,11 @@ const std::vector<TDemoOrt> DemoOrte = {
     {"Oschersleben (Bode)", {11.22, 52.03}, 15}, {"Wanzleben-Börde", {11.44, 52.06}, 15}, {"Zerbst/Anhalt", {12.08, 51.97}, 15},
     {"Jessen (Elster)", {12.96, 51.79}, 15}, {"Querfurt", {11.60, 51.38}, 15}, {"Klötze", {11.16, 52.63}, 15},
     {"Osterwieck", {10.71, 51.97}, 15}, {"Harzgerode", {11.14, 51.64}, 15},
+    {"Tangerhütte", {11.81, 52.43}, 15}, {"Möckern", {11.95, 52.14}, 15}, {"Coswig (Anhalt)", {12.45, 51.89}, 15},
+    {"Gräfenhainichen", {12.46, 51.73}, 15}, {"Hohenmölsen", {12.10, 51.16}, 15}, {"Seehausen (Altmark)", {11.75, 52.89}, 15},
+    {"Arendsee (Altmark)", {11.49, 52.88}, 15}, {"Oebisfelde-Weferlingen", {10.99, 52.43}, 15}, {"Thale", {11.04, 51.75}, 15},
+    {"Allstedt", {11.39, 51.40}, 15}, {"Bad Schmiedeberg", {12.73, 51.69}, 15}, {"Annaburg", {13.04, 51.73}, 15},
+    {"Jerichow", {12.02, 52.50}, 15}, {"Ziesar", {12.29, 52.27}, 15},
     // Thüringen
     {"Gotha", {10.70, 50.95}, 16}, {"Meiningen", {10.42, 50.57}, 16}, {"Sonneberg", {11.17, 50.36}, 16},
     {"Hildburghausen", {10.73, 50.43}, 16}, {"Saalfeld/Saale", {11.36, 50.65}, 16}, {"Rudolstadt", {11.33, 50.72}, 16},
@@ -445,7 +456,7 @@ const std::vector<TLonLat> DemoFestland = {
     // North Sea coast, from the Dollart to the Danish border
     {7.20, 53.18}, {7.25, 53.30}, {7.18, 53.35}, {7.03, 53.34}, {7.10, 53.50}, {7.16, 53.62}, {7.57, 53.68},
     {7.82, 53.71}, {8.02, 53.70}, {8.08, 53.63}, {8.15, 53.52}, {8.15, 53.40}, {8.30, 53.42}, {8.33, 53.53},
-    {8.33, 53.62}, {8.50, 53.65}, {8.52, 53.70}, {8.68, 53.87}, {8.90, 53.82}, {9.10, 53.80}, {9.25, 53.83},
+    {8.33, 53.62}, {8.46, 53.58}, {8.51, 53.50}, {8.56, 53.51}, {8.57, 53.58}, {8.52, 53.70}, {8.68, 53.87}, {8.90, 53.82}, {9.10, 53.80}, {9.25, 53.83},
     {9.13, 53.90}, {8.87, 54.03}, {8.85, 54.13}, {8.90, 54.27}, {8.62, 54.31}, {8.65, 54.38}, {9.00, 54.47},
     {8.80, 54.52}, {8.85, 54.58}, {8.69, 54.73}, {8.67, 54.85}, {8.66, 54.91},
     // Danish border
