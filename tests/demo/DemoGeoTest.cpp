@@ -156,6 +156,44 @@ TEST(DemoGeo, OutlinesAreClosedAndLargeEnough) {
     }
 }
 
+TEST(DemoGeo, MunicipalitiesAndPostcodeAreasTileTheCountry) {
+    const TGeoModel& m = Small();
+    const auto area = [&](qint32 code) {
+        const TPolyLine& r = m.Polygon(code)->Punkte;
+        double a = 0;
+        for (std::size_t k = 0; k < r.size(); ++k) {
+            const TPoint p = r[k], q = r[(k + 1) % r.size()];
+            a += double(p.X) * q.Y - double(q.X) * p.Y;
+        }
+        return std::abs(a) / 2;
+    };
+    double nation = 0;
+    for (const qint32 code : m.GebietPolygone.at(GeoNummern::Nation))
+        nation += area(code);
+    for (const TGeoArt art : {TGeoArt::Gem, TGeoArt::PLZ}) {
+        // An enclosing area's outline covers its enclaves too, which are counted once more. Its
+        // list names enclaves inside enclaves as well (to paint them last); only the outermost
+        // ones are taken off.
+        double sum = 0;
+        for (const TGeoGebiet& g : m.Gebiete)
+            if (g.Art == art) {
+                for (const qint32 code : m.GebietPolygone.at(g.Code))
+                    sum += area(code);
+                if (const auto it = m.Enklaven.find(g.Code); it != m.Enklaven.end())
+                    for (const TGeoEnklave& e : it->second) {
+                        bool nested = false;
+                        for (const TGeoEnklave& o : it->second)
+                            if (const auto in = m.Enklaven.find(quint16(o.Gebiet)); in != m.Enklaven.end())
+                                for (const TGeoEnklave& x : in->second)
+                                    nested = nested || x.Polygon == e.Polygon;
+                        if (!nested)
+                            sum -= area(e.Polygon);
+                    }
+            }
+        EXPECT_EQ(sum, nation) << int(art);
+    }
+}
+
 TEST(DemoGeo, HigherLevelsAreUnionsOfTheirParts) {
     const TGeoModel& m = Small();
     std::map<int, std::vector<int>> children;

@@ -105,6 +105,47 @@ double Km(const TDemoGrid& grid, int a, int b) {
     return std::sqrt(grid.Dist2(a, b)) * DemoCell * KmPerUnit(grid.Center(a).Y);
 }
 
+// Splits `total` in proportion to the weights, each part within [lo, hi] (as far as the total
+// allows), in whole numbers that add up exactly.
+std::vector<qint64> Distribute(qint64 total, const std::vector<double>& weights, double lo, double hi) {
+    const std::size_t n = weights.size();
+    std::vector<double> value(n, 0);
+    std::vector<bool> bound(n, false);
+    for (bool changed = true; changed;) {
+        changed = false;
+        double boundSum = 0, weightSum = 0;
+        for (std::size_t i = 0; i < n; ++i)
+            (bound[i] ? boundSum : weightSum) += bound[i] ? value[i] : weights[i];
+        if (weightSum <= 0)
+            break;
+        const double scale = (total - boundSum) / weightSum;
+        for (std::size_t i = 0; i < n; ++i) {
+            if (bound[i])
+                continue;
+            value[i] = weights[i] * scale;
+            if (value[i] < lo || value[i] > hi) {
+                value[i] = std::clamp(value[i], lo, std::max(lo, hi));
+                bound[i] = true;
+                changed = true;
+            }
+        }
+    }
+    std::vector<qint64> out(n);
+    qint64 given = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+        out[i] = qint64(std::floor(value[i]));
+        given += out[i];
+    }
+    std::vector<std::size_t> order(n);
+    std::iota(order.begin(), order.end(), 0);
+    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+        return value[a] - std::floor(value[a]) > value[b] - std::floor(value[b]);
+    });
+    for (std::size_t k = 0; given < total && n > 0; k = (k + 1) % n, ++given)
+        ++out[order[k]];
+    return out;
+}
+
 class TGeoBuilder {
 public:
     TGeoBuilder(const TGeoOptions& opt, std::vector<TGeoZeit>* zeiten) : Opt(opt), Zeiten(zeiten) {}
@@ -447,6 +488,7 @@ void TGeoBuilder::BuildStaaten() {
             Staat[c] = -1;
     const auto cost = MakeCost(1, 48, 0.5, 8, 0.3);
     const TGrowth growth{Grid, cost};
+    const auto blobCost = MakeCost(7, 14, 0.8, 1, 0.4);
 
     // The city states first, as compact areas of their real size around the city.
     struct TBlob {
@@ -461,7 +503,7 @@ void TGeoBuilder::BuildStaaten() {
                 const int c = Grid.CellAt(s.Pos);
                 regions.push_back({{c}, 1, int(std::lround(s.Flaeche / Grid.CellKm2(c)))});
             }
-    growth.Grow(Staat, regions, 100, [](int) { return true; });
+    TGrowth{Grid, blobCost}.Grow(Staat, regions, 100, [](int) { return true; });
     Blob.assign(n, -1);
     for (int c = 0; c < n; ++c)
         if (Staat[c] >= 100) {
@@ -929,71 +971,39 @@ void TGeoBuilder::BuildGemeindenIn(int k) {
         }
     const int count = int(Gems.size()) - first;
 
-    // Inhabitants: heavy-tailed, the seat largest, named towns next.
+    // Inhabitants: heavy-tailed, the seat largest, named towns next, the rest in random order;
+    // the seat holds at most a quarter of the district (the real ones hold a tenth to a fifth).
     std::vector<double> draws(count);
     for (double& d : draws)
         d = rnd.LogNormal(1.0);
     std::sort(draws.rbegin(), draws.rend());
     qint64 fixed = 0;
-    std::vector<int> loose;
+    std::vector<int> named, unnamed;
     for (int i = 0; i < count; ++i) {
-        TGemW& g = Gems[first + i];
+        const TGemW& g = Gems[first + i];
         if (g.Fest)
             fixed += g.Einw;
         else
-            loose.push_back(first + i);
+            (g.Name.isEmpty() ? unnamed : named).push_back(first + i);
     }
-    // Towns with names get the larger draws, in their order; the rest are shuffled.
-    std::vector<double> rest2(draws.begin(), draws.end());
-    std::vector<double> given2(count, 0);
-    int next = 0;
-    for (int i = 0; i < count; ++i)
-        if (!Gems[first + i].Fest && !Gems[first + i].Name.isEmpty())
-            given2[i] = rest2[next++] * (i == 0 ? 1.3 : 1.1);
-    std::vector<double> left(rest2.begin() + next, rest2.end());
-    for (std::size_t i = left.size(); i > 1; --i)
-        std::swap(left[i - 1], left[rnd.Below(int(i))]);
-    for (int i = 0, j = 0; i < count; ++i)
-        if (!Gems[first + i].Fest && Gems[first + i].Name.isEmpty())
-            given2[i] = j < int(left.size()) ? left[j++] : 1;
-    const double pool = double(std::max<qint64>(kr.Einw - fixed, 150 * qint64(loose.size())));
-    // Scale to the district's inhabitants with a floor for the smallest villages.
-    std::vector<double> einw(count, 0);
-    double floorTotal = 0;
-    for (int pass = 0; pass < 5; ++pass) {
-        double sum = 0;
-        for (int i = 0; i < count; ++i)
-            if (!Gems[first + i].Fest && einw[i] >= 0)
-                sum += given2[i];
-        const double scale = (pool - floorTotal) / sum;
-        bool clamped = false;
-        for (int i = 0; i < count; ++i) {
-            if (Gems[first + i].Fest || einw[i] < 0)
-                continue;
-            einw[i] = given2[i] * scale;
-            if (einw[i] < 150) {
-                einw[i] = -150;
-                floorTotal += 150;
-                clamped = true;
-            }
-        }
-        if (!clamped)
-            break;
+    std::vector<int> loose;
+    std::vector<double> weights;
+    std::size_t next = 0;
+    for (const int g : named) {
+        loose.push_back(g);
+        weights.push_back(draws[next++] * (g == first ? 1.3 : 1.1));
     }
-    for (int i = 0; i < count; ++i)
-        if (!Gems[first + i].Fest)
-            Gems[first + i].Einw = std::max<qint64>(150, std::llround(std::abs(einw[i])));
-    // No seat holds more than a quarter of its district (the real ones are a tenth to a fifth).
-    const qint64 cap = kr.Einw / 4;
-    for (int i = 0; i < count; ++i) {
-        TGemW& g = Gems[first + i];
-        if (!g.Fest && g.Einw > cap && count > 3) {
-            const qint64 excess = g.Einw - cap;
-            g.Einw = cap;
-            for (int j = 1; j <= 3; ++j)
-                Gems[first + (i + j) % count].Einw += excess / 3;
-        }
+    std::vector<double> others(draws.begin() + long(next), draws.end());
+    for (std::size_t i = others.size(); i > 1; --i)
+        std::swap(others[i - 1], others[rnd.Below(int(i))]);
+    for (std::size_t i = 0; i < unnamed.size(); ++i) {
+        loose.push_back(unnamed[i]);
+        weights.push_back(others[i]);
     }
+    const qint64 pool = std::max<qint64>(kr.Einw - fixed, 150 * qint64(loose.size()));
+    const std::vector<qint64> einw = Distribute(pool, weights, 150, count > 3 ? double(kr.Einw) / 4 : double(pool));
+    for (std::size_t i = 0; i < loose.size(); ++i)
+        Gems[loose[i]].Einw = einw[i];
 
     // Areas: larger towns take more land, with chance; where municipalities are small anyway
     // (Rhineland-Palatinate), they differ less, so that few fall below the minimum.
@@ -1066,6 +1076,12 @@ void TGeoBuilder::BuildInsel() {
     insel.Einw = 280;
     insel.Insel = true;
     const int index = int(Gems.size());
+    // Its inhabitants come from the district's largest municipality, so that totals stay.
+    int largest = Kreise[k].Gems.front();
+    for (const int g : Kreise[k].Gems)
+        if (Gems[g].Einw > Gems[largest].Einw)
+            largest = g;
+    Gems[largest].Einw -= insel.Einw;
     for (const int c : Kreise[k].Cells)
         if (Grid.Dist2(c, centre) <= radius * radius) {
             TGemW& alt = Gems[Gem[c]];
@@ -1264,9 +1280,10 @@ void TGeoBuilder::BuildPLZ() {
         const int zahl = std::max(1, int(std::lround(0.6 * einw / 10500 + 0.4 * km2 / 45)));
         TDemoRandom rnd(Opt.Seed, tgPLZSaat, std::uint64_t(r));
         std::vector<int> seeds;
-        // Every larger piece of land gets a postcode of its own.
+        // Every piece of the region (islands, or parts that the scale's border cuts off) gets a
+        // postcode of its own; specks join a neighbour below.
         for (const auto& piece : Pieces(Grid, PLZ, cells))
-            if (piece.size() >= 40 || seeds.empty())
+            if (int(piece.size()) >= MinPLZZellen || seeds.empty())
                 seeds.push_back(piece[piece.size() / 2]);
         // Denser where more people live.
         std::vector<double> weights;
@@ -1295,18 +1312,23 @@ void TGeoBuilder::BuildPLZ() {
         }
         const int first = int(PLZs.size());
         std::vector<TGrowRegion> regions;
-        std::vector<std::pair<int, int>> seedList;
         for (const int s : seeds) {
             TPLZW p;
             p.Leit = r;
             p.Seed = s;
             PLZs.push_back(p);
             regions.push_back({{s}, 1, 0});
-            seedList.push_back({s, int(PLZs.size()) - 1});
         }
         growth.Grow(PLZ, regions, first, [](int) { return true; });
-        AssignOrphans(PLZ, cells, seedList);
     }
+    std::vector<int> scale;
+    std::vector<std::pair<int, int>> allSeeds;
+    for (int c = 0; c < n; ++c)
+        if (Staat[c] >= 0)
+            scale.push_back(c);
+    for (int p = 0; p < int(PLZs.size()); ++p)
+        allSeeds.push_back({PLZs[p].Seed, p});
+    AssignOrphans(PLZ, scale, allSeeds);
     std::vector<std::vector<int>> cellsOf(PLZs.size());
     std::vector<bool> alive(PLZs.size(), true);
     for (int c = 0; c < n; ++c)
@@ -1314,6 +1336,10 @@ void TGeoBuilder::BuildPLZ() {
             cellsOf[PLZ[c]].push_back(c);
     MergeSmall(
         PLZ, cellsOf, alive, MinPLZZellen, [&](int a, int b) { return PLZs[a].Leit == PLZs[b].Leit; },
+        [&](int from, int) { PLZs[from].Alive = false; });
+    // What is still too small has no neighbour in its region: it joins one of another region.
+    MergeSmall(
+        PLZ, cellsOf, alive, MinPLZZellen, [](int, int) { return true; },
         [&](int from, int) { PLZs[from].Alive = false; });
     for (std::size_t p = 0; p < PLZs.size(); ++p)
         PLZs[p].Cells = cellsOf[p];
