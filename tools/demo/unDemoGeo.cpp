@@ -645,17 +645,21 @@ void TGeoBuilder::BuildKreise() {
             BuildKreiseIn(land, -1, domain);
         }
     }
-    // Any cell of the scale still without a district (a corner the states cleaned up) joins
-    // the district of the nearest seed in its state.
-    for (int c = 0; c < n; ++c)
-        if (Staat[c] >= 0 && Kreis[c] < 0) {
-            int best = -1;
-            for (int k = 0; k < int(Kreise.size()); ++k)
-                if (Kreise[k].Land == Staat[c] + 1 &&
-                    (best < 0 || Grid.Dist2(c, Kreise[k].Seed) < Grid.Dist2(c, Kreise[best].Seed)))
-                    best = k;
-            Kreis[c] = best;
-        }
+    // Cells of the scale still without a district (a corner that the states' clean-up moved)
+    // join the district they touch most.
+    for (int land = 1; land <= 16; ++land) {
+        std::vector<int> cells;
+        std::vector<std::pair<int, int>> seeds;
+        for (int c = 0; c < n; ++c)
+            if (Staat[c] == land - 1 && Kreis[c] < 0) {
+                Kreis[c] = -1;
+                cells.push_back(c);
+            }
+        for (int k = 0; k < int(Kreise.size()); ++k)
+            if (Kreise[k].Land == land)
+                seeds.push_back({Kreise[k].Seed, k});
+        AssignOrphans(Kreis, cells, seeds);
+    }
     for (int c = 0; c < n; ++c)
         if (Kreis[c] >= 0)
             Kreise[Kreis[c]].Cells.push_back(c);
