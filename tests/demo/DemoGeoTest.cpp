@@ -241,7 +241,7 @@ TEST(DemoGeo, PopulationIsHeavyTailedAndAddsUp) {
     EXPECT_EQ(m.Gebiet(GeoNummern::Nation)->Einw, total);
     std::sort(einw.rbegin(), einw.rend());
     EXPECT_EQ(einw[0], 1892000);
-    EXPECT_LT(einw[einw.size() / 2], 5000); // the typical municipality is a village
+    EXPECT_LT(einw[einw.size() / 2], total / qint64(einw.size()) / 2); // the typical municipality is a village
     EXPECT_GE(std::count_if(einw.begin(), einw.end(), [](qint64 e) { return e < 1000; }), 20);
     const qint64 top = std::accumulate(einw.begin(), einw.begin() + einw.size() / 50, qint64(0));
     EXPECT_GT(double(top) / total, 0.5); // a few cities hold most of the people

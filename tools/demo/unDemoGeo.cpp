@@ -816,7 +816,7 @@ void TGeoBuilder::BuildEinwohner() {
             double naehe = 0;
             for (const auto& [c, e] : grossstaedte)
                 naehe = std::max(naehe, std::sqrt(e / 1e6) * std::exp(-Km(Grid, Kreise[k].Seed, c) / 30));
-            w.push_back(std::pow(double(Kreise[k].Cells.size()), 0.85) * rnd.LogNormal(0.3) * (1 + 2.0 * naehe));
+            w.push_back(std::pow(double(Kreise[k].Cells.size()), 0.85) * rnd.LogNormal(0.3) * (1 + 0.8 * naehe));
             sum += w.back();
         }
         // Districts with a real town hold at least 1.8 times its inhabitants.
@@ -839,8 +839,8 @@ void TGeoBuilder::BuildEinwohner() {
             TKreisW& k = Kreise[kreise[i]];
             k.Einw = fest[i] ? qint64(1.8 * k.Real->Einw) : std::llround((rest - fixedSum) * w[i] / loose);
         }
-        // Municipalities per district: by area, with chance; every piece of land and every
-        // named town needs one.
+        // Municipalities per district: by area and inhabitants, with chance; every piece of land
+        // needs one.
         const int scaled = Opt.Scale == TDemoScale::Full ? l.Gemeinden : l.GemeindenKlein;
         int gemZahl = scaled;
         for (int k = 0; k < int(Kreise.size()); ++k)
@@ -849,7 +849,8 @@ void TGeoBuilder::BuildEinwohner() {
         std::vector<double> share;
         double total = 0;
         for (const int k : kreise) {
-            share.push_back(double(Kreise[k].Cells.size()) * rnd.LogNormal(0.2));
+            // By area and by people: a populous district has more towns, not larger ones.
+            share.push_back(std::sqrt(double(Kreise[k].Cells.size()) * double(Kreise[k].Einw)) * rnd.LogNormal(0.2));
             total += share.back();
         }
         int given = 0;
@@ -976,10 +977,13 @@ void TGeoBuilder::BuildGemeindenIn(int k) {
     const int count = int(Gems.size()) - first;
 
     // Inhabitants: heavy-tailed, the seat largest, named towns next, the rest in random order;
-    // the seat holds at most a quarter of the district (the real ones hold a tenth to a fifth).
+    // the seat holds at most a fifth of the district (the real ones hold a tenth to a fifth).
+    // Districts of few municipalities have towns of a similar size (North Rhine-Westphalia),
+    // districts of many have a long tail of villages.
+    const double sigma = std::clamp(0.35 + 0.012 * count, 0.45, 1.0);
     std::vector<double> draws(count);
     for (double& d : draws)
-        d = rnd.LogNormal(1.0);
+        d = rnd.LogNormal(sigma);
     std::sort(draws.rbegin(), draws.rend());
     qint64 fixed = 0;
     std::vector<int> named, unnamed;
@@ -1005,7 +1009,7 @@ void TGeoBuilder::BuildGemeindenIn(int k) {
         weights.push_back(others[i]);
     }
     const qint64 pool = std::max<qint64>(kr.Einw - fixed, 150 * qint64(loose.size()));
-    const std::vector<qint64> einw = Distribute(pool, weights, 150, count > 3 ? double(kr.Einw) / 4 : double(pool));
+    const std::vector<qint64> einw = Distribute(pool, weights, 150, count > 4 ? double(kr.Einw) / 5 : double(pool));
     for (std::size_t i = 0; i < loose.size(); ++i)
         Gems[loose[i]].Einw = einw[i];
 
