@@ -1,6 +1,9 @@
 // tests/TestSupport.h
 #pragma once
+#include "unError.h"
 #include "unFormat.h"
+
+#include <functional>
 
 // Runs a scope with the given user format settings and restores the previous ones.
 class TFormatScope {
@@ -13,3 +16,13 @@ public:
 private:
     TFormatSettings Saved;
 };
+
+// The message of the EError that f raises; empty when it raises none.
+inline QString ErrorOf(const std::function<void()>& f) {
+    try {
+        f();
+    } catch (const EError& e) {
+        return e.Message();
+    }
+    return {};
+}

@@ -1,4 +1,5 @@
 // tests/core/BlockStreamTest.cpp
+#include "TestSupport.h"
 #include "unBlockStream.h"
 
 #include <QBuffer>
@@ -13,15 +14,6 @@
 #include <unistd.h>
 
 namespace {
-
-QString ErrorOf(const std::function<void()>& f) {
-    try {
-        f();
-    } catch (const EError& e) {
-        return e.Message();
-    }
-    return {};
-}
 
 QByteArray Bytes(const TBlockStream& s) { return qobject_cast<QBuffer*>(s.Stm())->data(); }
 

@@ -1,22 +1,10 @@
 // tests/core/BytesTest.cpp
+#include "TestSupport.h"
 #include "unBytes.h"
 
 #include <gtest/gtest.h>
 
 #include <functional>
-
-namespace {
-
-QString ErrorOf(const std::function<void()>& f) {
-    try {
-        f();
-    } catch (const EError& e) {
-        return e.Message();
-    }
-    return {};
-}
-
-} // namespace
 
 TEST(Bytes, FieldsAreLittleEndianAtAnyOffset) {
     QByteArray buf;

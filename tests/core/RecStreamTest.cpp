@@ -1,4 +1,5 @@
 // tests/core/RecStreamTest.cpp
+#include "TestSupport.h"
 #include "unRecStream.h"
 
 #include <QFile>
@@ -9,15 +10,6 @@
 #include <optional>
 
 namespace {
-
-QString ErrorOf(const std::function<void()>& f) {
-    try {
-        f();
-    } catch (const EError& e) {
-        return e.Message();
-    }
-    return {};
-}
 
 QByteArray ReadFile(const QString& name) {
     QFile f(name);

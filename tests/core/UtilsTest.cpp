@@ -44,15 +44,6 @@ struct FakeEdit : IEditBox {
     void SelectAll() override { selected = true; }
 };
 
-QString ErrorOf(const std::function<void()>& f) {
-    try {
-        f();
-    } catch (const EError& e) {
-        return e.Message();
-    }
-    return {};
-}
-
 } // namespace
 
 TEST(Utils, NumberInputRejectsBadTextsWithGermanMessages) {

@@ -1,4 +1,5 @@
 // tests/core/ZDataTest.cpp
+#include "TestSupport.h"
 #include "RefDataBuilder.h"
 #include "unZData.h"
 
@@ -7,19 +8,6 @@
 
 #include <functional>
 #include <limits>
-
-namespace {
-
-QString ErrorOf(const std::function<void()>& f) {
-    try {
-        f();
-    } catch (const EError& e) {
-        return e.Message();
-    }
-    return {};
-}
-
-} // namespace
 
 TEST(ZData, ANewspaperReadsBackFieldByField) {
     TRefDataBuilder b;
