@@ -117,6 +117,21 @@ TRecBytes& TRefDataBuilder::Tarif(int kind, qint32 code, quint16 traeger, quint8
         .F64(45, preis);
 }
 
+TRecBytes& TRefDataBuilder::SFTarif(quint16 traeger, quint8 art, quint8 farbe, double preis, qint32 von, qint32 bis) {
+    return AddZ(28, traeger)
+        .I32(0, traeger)
+        .I32(8, von)
+        .I32(12, bis)
+        .U8(20, 126)
+        .U8(21, farbe)
+        .U8(22, art)
+        .F64(44, preis);
+}
+
+TRecBytes& TRefDataBuilder::TarifMappe(quint16 traeger, const QString& mappe, qint32 von, qint32 bis) {
+    return AddZ(23, traeger).U16(0, traeger).I32(2, ZText(mappe)).I32(6, von).I32(10, bis);
+}
+
 TRecBytes& TRefDataBuilder::AtomAuflage(qint32 gkz, quint16 atom, qint32 lwert, qint32 mofr, qint32 we) {
     return AddZ(3, gkz).U16(0, atom).I32(2, lwert).I32(6, mofr).I32(10, we);
 }

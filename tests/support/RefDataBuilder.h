@@ -66,6 +66,10 @@ public:
     // Kind 11 or 12 of the newspaper: its own format, Monday to Saturday, print, black and white,
     // 1 to 7 columns, 10 to 487 mm high, valid from..to.
     TRecBytes& Tarif(int kind, qint32 code, quint16 traeger, quint8 art, double preis, qint32 von, qint32 bis);
+    // Kind 28 of the newspaper: a head record (not a part), Monday to Saturday, valid from..to.
+    TRecBytes& SFTarif(quint16 traeger, quint8 art, quint8 farbe, double preis, qint32 von, qint32 bis);
+    // Kind 23: a tariff folder of the newspaper, valid from..to.
+    TRecBytes& TarifMappe(quint16 traeger, const QString& mappe, qint32 von, qint32 bis);
     TRecBytes& AtomAuflage(qint32 gkz, quint16 atom, qint32 lwert, qint32 mofr, qint32 we);
     TRecBytes& FormatTyp(quint8 code, const QString& name, quint8 art, quint8 asp, quint8 tsp);
     TRecBytes& NLGruppe(quint16 code, const QString& name, qint32 von, qint32 bis);
