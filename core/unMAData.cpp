@@ -8,16 +8,16 @@
 #include <QSaveFile>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 namespace {
 
 constexpr qint32 InterviewSize = 15;
 constexpr qint32 ItemRecSize = 12;
-constexpr qint32 EinkaufsortSize = 3;
 constexpr qint32 MAListSize = 8;
-constexpr qint32 NKVSize = 7;
 constexpr qint32 GOberSize = MAGebietMax * MAOberCount * 2;
 
 QString FormatError(const QString& name) { return QStringLiteral("Ungültiges Dateiformat: ") + name; }
@@ -71,6 +71,40 @@ void AppendLines(QByteArray& out, const QStringList& lines) {
     }
 }
 
+// Whether a byte of count records of Size bytes lies above the limit for its place in the
+// record. Tested 16 records a round against limits laid out once for such a round, so that
+// the compiler can use vector instructions: checking half a million reading records field by
+// field took as long as reading the file. A 16-bit field is bounded by its high byte, a test
+// that may also fire for values a little below the limit; the caller then checks exactly.
+template <int Size> bool AnyByteAbove(const char* data, qint64 count, const std::array<quint8, Size>& limits) {
+    constexpr int Round = 16 * Size;
+    std::array<quint8, Round> lim;
+    for (int j = 0; j < Round; ++j)
+        lim[std::size_t(j)] = limits[std::size_t(j % Size)];
+    const auto* b = reinterpret_cast<const quint8*>(data);
+    quint8 above = 0;
+    qint64 k = 0;
+    for (; k + 16 <= count; k += 16, b += Round)
+        for (int j = 0; j < Round; ++j)
+            above |= quint8(b[j] > lim[std::size_t(j)]);
+    for (; k < count; ++k, b += Size)
+        for (int j = 0; j < Size; ++j)
+            above |= quint8(b[j] > limits[std::size_t(j)]);
+    return above != 0;
+}
+
+// The bound of the high byte of a 16-bit field whose values may go up to max: every value
+// above max has a high byte above it.
+constexpr quint8 HighByteLimit(quint16 max) { return quint8((max & 0xFF) == 0xFF ? max >> 8 : (max >> 8) - 1); }
+
+// The first of count records for which bad is true, or -1.
+template <typename F> qint32 FirstBad(qint32 count, F&& bad) {
+    for (qint32 k = 0; k < count; ++k)
+        if (bad(k))
+            return k;
+    return -1;
+}
+
 QString OneLine(const QString& s) {
     QString t = s;
     return t.replace(u'\r', u' ').replace(u'\n', u' ');
@@ -89,6 +123,18 @@ TGResult& TGResult::operator+=(const TGResult& o) {
     Grp += o.Grp;
     Int += o.Int;
     return *this;
+}
+
+void TNKVValue::Append(QByteArray& out) const {
+    AppendU16(out, Traeger);
+    AppendU8(out, NValue);
+    AppendU16(out, KValue);
+    AppendU16(out, VValue);
+}
+
+void TEinkaufsort::Append(QByteArray& out) const {
+    AppendU8(out, Bereich);
+    AppendU16(out, Gebiet);
 }
 
 void TNKVMerge::Add(const TNKVValue& part) {
@@ -150,7 +196,8 @@ void TMAData::Load(const QByteArray& bytes) {
     r.SetError(Damaged(name, QStringLiteral("Interviews unvollständig")));
     const TByteView iv = r.Take(qint64(FGesNum) * InterviewSize);
     FInterviews.resize(std::size_t(FGesNum));
-    qint64 eoSum = 0;
+    qint64 eoTotal = 0; // EOPos holds while the total fits the count of the file (checked below)
+    quint16 most = 0;
     for (qint32 i = 0; i < FGesNum; ++i) {
         const char* p = iv.Data() + qsizetype(i) * InterviewSize;
         TInterview& t = FInterviews[std::size_t(i)];
@@ -162,10 +209,15 @@ void TMAData::Load(const QByteArray& bytes) {
         t.EOCnt = quint8(p[9]);
         t.NKVCnt = quint8(p[10]);
         t.NKVPos = LE::Load<qint32>(p + 11);
-        t.EOPos = qint32(eoSum);
-        eoSum += t.EOCnt;
-        if (t.Gebiet > MAGebietMax)
-            fail(QStringLiteral("Interview %1 hat das ungültige Gebiet %2").arg(i).arg(t.Gebiet));
+        t.EOPos = qint32(eoTotal);
+        eoTotal += t.EOCnt;
+        most = std::max(most, t.Gebiet);
+    }
+    if (most > MAGebietMax) {
+        const auto bad = std::find_if(FInterviews.begin(), FInterviews.end(),
+                                      [](const TInterview& t) { return t.Gebiet > MAGebietMax; });
+        fail(
+            QStringLiteral("Interview %1 hat das ungültige Gebiet %2").arg(bad - FInterviews.begin()).arg(bad->Gebiet));
     }
 
     r.SetError(Damaged(name, QStringLiteral("Merkmale unvollständig")));
@@ -181,9 +233,13 @@ void TMAData::Load(const QByteArray& bytes) {
         auto item = std::make_unique<TMAItem>();
         item->Rec = {LE::Load<quint16>(p),     LE::Load<quint16>(p + 2), LE::Load<quint16>(p + 4),
                      LE::Load<quint16>(p + 6), LE::Load<quint16>(p + 8), LE::Load<quint16>(p + 10)};
+        // The sets are a third of the file: copied as a block where the byte order allows.
         std::vector<quint64> w(static_cast<std::size_t>(words));
-        for (qint64 j = 0; j < words; ++j)
-            w[std::size_t(j)] = LE::Load<quint64>(p + ItemRecSize + 8 * j);
+        if constexpr (std::endian::native == std::endian::little)
+            std::memcpy(w.data(), p + ItemRecSize, std::size_t(words) * 8);
+        else
+            for (qint64 j = 0; j < words; ++j)
+                w[std::size_t(j)] = LE::Load<quint64>(p + ItemRecSize + 8 * j);
         item->Bools = TXBools(std::move(w), FGesNum);
         FItems.push_back(std::move(item));
     }
@@ -199,18 +255,21 @@ void TMAData::Load(const QByteArray& bytes) {
     r.SetError(Damaged(name, QStringLiteral("Produktbereiche unvollständig")));
     FPBereiche = SplitLines(Utf16Text(r.Take(qint64(r.I32()) * 2)));
 
+    // Shopping places and reading records stay in the file's bytes; they are only checked.
     r.SetError(Damaged(name, QStringLiteral("Einkaufsorte unvollständig")));
     const qint32 e = r.I32();
-    const TByteView eo = r.Take(qint64(e) * EinkaufsortSize);
-    if (eoSum > e)
-        fail(QStringLiteral("Die Interviews haben %1 Einkaufsorte, die Datei %2").arg(eoSum).arg(e));
-    FEinkaufsorte.resize(std::size_t(e));
-    for (qint32 k = 0; k < e; ++k) {
-        const char* p = eo.Data() + qsizetype(k) * EinkaufsortSize;
-        TEinkaufsort& t = FEinkaufsorte[std::size_t(k)];
-        t.Bereich = quint8(p[0]);
-        t.Gebiet = LE::Load<quint16>(p + 1);
-        if (t.Bereich > MAPBereichMax || t.Gebiet > MAGebietMax)
+    const TByteView eo = r.Take(qint64(e) * TEinkaufsort::Size);
+    if (eoTotal > e)
+        fail(QStringLiteral("Die Interviews haben %1 Einkaufsorte, die Datei %2").arg(eoTotal).arg(e));
+    FEOBytes = bytes;
+    FEOStart = eo.Data() - bytes.constData();
+    FEOCount = e;
+    if (AnyByteAbove<TEinkaufsort::Size>(eo.Data(), e, {MAPBereichMax, 255, HighByteLimit(MAGebietMax)})) {
+        const qint32 k = FirstBad(e, [&](qint32 k) {
+            const TEinkaufsort t = TEinkaufsort::Read(eo.Data() + qsizetype(k) * TEinkaufsort::Size);
+            return t.Bereich > MAPBereichMax || t.Gebiet > MAGebietMax;
+        });
+        if (k >= 0)
             fail(QStringLiteral("Einkaufsort %1 ungültig").arg(k));
     }
 
@@ -230,16 +289,17 @@ void TMAData::Load(const QByteArray& bytes) {
 
     r.SetError(Damaged(name, QStringLiteral("Lesedaten unvollständig")));
     const qint32 n = r.I32();
-    const TByteView nkv = r.Take(qint64(n) * NKVSize);
-    FNKVValues.resize(std::size_t(n));
-    for (qint32 k = 0; k < n; ++k) {
-        const char* p = nkv.Data() + qsizetype(k) * NKVSize;
-        TNKVValue& t = FNKVValues[std::size_t(k)];
-        t.Traeger = LE::Load<quint16>(p);
-        t.NValue = quint8(p[2]);
-        t.KValue = LE::Load<quint16>(p + 3);
-        t.VValue = LE::Load<quint16>(p + 5);
-        if (t.Traeger >= MATraegerCount || t.NValue > 100)
+    const TByteView nkv = r.Take(qint64(n) * TNKVValue::Size);
+    FNKVBytes = bytes;
+    FNKVStart = nkv.Data() - bytes.constData();
+    FNKVCount = n;
+    if (AnyByteAbove<TNKVValue::Size>(nkv.Data(), n,
+                                      {255, HighByteLimit(MATraegerCount - 1), 100, 255, 255, 255, 255})) {
+        const qint32 k = FirstBad(n, [&](qint32 k) {
+            const TNKVValue t = TNKVValue::Read(nkv.Data() + qsizetype(k) * TNKVValue::Size);
+            return t.Traeger >= MATraegerCount || t.NValue > 100;
+        });
+        if (k >= 0)
             fail(QStringLiteral("Lesedatensatz %1 ungültig").arg(k));
     }
     for (qint32 i = 0; i < FGesNum; ++i) {
@@ -252,24 +312,23 @@ void TMAData::Load(const QByteArray& bytes) {
     r.SetError(Damaged(name, QStringLiteral("Status unvollständig")));
     const qint32 s = r.I32();
     const TByteView states = r.Take(s);
-    FStates.assign(MATraegerCount, msNo);
-    for (qint32 k = 0; k < std::min(s, MATraegerCount); ++k) {
-        const quint8 v = quint8(states.Data()[k]);
-        if (v > msCalc2)
-            fail(QStringLiteral("Status %1 von Träger %2 ungültig").arg(v).arg(k));
-        FStates[std::size_t(k)] = TMAState(v);
+    const qint32 known = std::min(s, MATraegerCount);
+    if (AnyByteAbove<1>(states.Data(), known, {msCalc2})) {
+        const qint32 k = FirstBad(known, [&](qint32 k) { return quint8(states.Data()[k]) > msCalc2; });
+        fail(QStringLiteral("Status %1 von Träger %2 ungültig").arg(quint8(states.Data()[k])).arg(k));
     }
+    FStates.assign(MATraegerCount, msNo);
+    std::memcpy(FStates.data(), states.Data(), std::size_t(known));
 
     r.SetError(Damaged(name, QStringLiteral("Obergebiete unvollständig")));
     const TByteView ober = r.Take(GOberSize);
-    FGOber.assign(MAGebietMax + 1, {});
-    for (qint32 k = 1; k <= MAGebietMax; ++k)
-        for (int j = 0; j < MAOberCount; ++j) {
-            const quint16 p = LE::Load<quint16>(ober.Data() + ((k - 1) * MAOberCount + j) * 2);
-            if (p > MAGebietMax)
-                fail(QStringLiteral("Gebiet %1 hat das ungültige Obergebiet %2").arg(k).arg(p));
-            FGOber[std::size_t(k)][std::size_t(j)] = p;
-        }
+    FGOberBytes = bytes;
+    FGOberStart = ober.Data() - bytes.constData();
+    if (AnyByteAbove<2>(ober.Data(), MAGebietMax * MAOberCount, {255, HighByteLimit(MAGebietMax)}))
+        for (qint32 k = 1; k <= MAGebietMax; ++k)
+            for (const quint16 p : GOber(k))
+                if (p > MAGebietMax)
+                    fail(QStringLiteral("Gebiet %1 hat das ungültige Obergebiet %2").arg(k).arg(p));
 
     FEmpty = TXBools(FGesNum);
     FIsNew = false;
@@ -302,24 +361,34 @@ const TMAItem* TMAData::Item(qint32 i) const {
 
 QString TMAData::GetName(qint32 i) const { return i >= 0 && i < FNames.size() ? FNames.at(i) : QString(); }
 
-std::span<const TNKVValue> TMAData::NKVOf(qint32 i) const {
-    if (i < 0 || i >= FGesNum)
-        return {};
-    const TInterview& t = FInterviews[std::size_t(i)];
-    return {FNKVValues.data() + t.NKVPos, std::size_t(t.NKVCnt)};
+TRecords<TNKVValue> TMAData::NKVValues() const { return {FNKVBytes.constData() + FNKVStart, std::size_t(FNKVCount)}; }
+
+TRecords<TEinkaufsort> TMAData::Einkaufsorte() const {
+    return {FEOBytes.constData() + FEOStart, std::size_t(FEOCount)};
 }
 
-std::span<const TEinkaufsort> TMAData::EinkaufsorteOf(qint32 i) const {
+TRecords<TNKVValue> TMAData::NKVOf(qint32 i) const {
     if (i < 0 || i >= FGesNum)
         return {};
     const TInterview& t = FInterviews[std::size_t(i)];
-    return {FEinkaufsorte.data() + t.EOPos, std::size_t(t.EOCnt)};
+    return {FNKVBytes.constData() + FNKVStart + qsizetype(t.NKVPos) * TNKVValue::Size, std::size_t(t.NKVCnt)};
+}
+
+TRecords<TEinkaufsort> TMAData::EinkaufsorteOf(qint32 i) const {
+    if (i < 0 || i >= FGesNum)
+        return {};
+    const TInterview& t = FInterviews[std::size_t(i)];
+    return {FEOBytes.constData() + FEOStart + qsizetype(t.EOPos) * TEinkaufsort::Size, std::size_t(t.EOCnt)};
 }
 
 std::array<quint16, MAOberCount> TMAData::GOber(qint32 gebiet) const {
-    if (gebiet < 1 || gebiet > MAGebietMax || FGOber.empty())
-        return {};
-    return FGOber[std::size_t(gebiet)];
+    std::array<quint16, MAOberCount> list{};
+    if (gebiet < 1 || gebiet > MAGebietMax || FGOberBytes.size() < FGOberStart + GOberSize)
+        return list;
+    const char* p = FGOberBytes.constData() + FGOberStart + qsizetype(gebiet - 1) * MAOberCount * 2;
+    for (std::size_t j = 0; j < list.size(); ++j)
+        list[j] = LE::Load<quint16>(p + 2 * j);
+    return list;
 }
 
 std::span<const quint16> TMAData::Ancestors(qint32 gebiet) const {
@@ -339,7 +408,7 @@ void TMAData::BuildAncestors() const {
         seen[std::size_t(k)] = k; // an area is not its own ancestor, whatever a list says
         // Walks the parent lists breadth first; every code enters once, so a cycle ends the walk.
         for (std::size_t next = FAncCodes.size(), at = std::size_t(k);; at = FAncCodes[next++]) {
-            for (const quint16 p : FGOber[at])
+            for (const quint16 p : GOber(qint32(at)))
                 if (p != 0 && seen[p] != k) {
                     seen[p] = k;
                     FAncCodes.push_back(p);
@@ -349,6 +418,18 @@ void TMAData::BuildAncestors() const {
         }
     }
     FAncStart[MAGebietMax + 1] = qint32(FAncCodes.size());
+    FAncIndex.Slot.assign(MAGebietMax + 1, -1);
+    FAncIndex.Codes.clear();
+    for (const quint16 a : FAncCodes)
+        if (FAncIndex.Slot[a] < 0) {
+            FAncIndex.Slot[a] = qint32(FAncIndex.Codes.size());
+            FAncIndex.Codes.push_back(a);
+        }
+}
+
+const TMAData::TAncestorIndex& TMAData::AncestorIndex() const {
+    std::call_once(FAncestorsOnce, [this] { BuildAncestors(); });
+    return FAncIndex;
 }
 
 // ---- items
@@ -508,7 +589,7 @@ std::unique_ptr<TMAData> TMAData::Create(const QString& fileName, qint32 jahr, q
     d->FGesMio = gesMio;
     d->FInterviews.resize(std::size_t(gesNum));
     d->FStates.assign(MATraegerCount, msNo);
-    d->FGOber.assign(MAGebietMax + 1, {});
+    d->FGOberBytes = QByteArray(GOberSize, '\0');
     d->FEmpty = TXBools(gesNum);
     return d;
 }
@@ -579,8 +660,9 @@ void TMAData::AddNKVValue(qint32 i, const TNKVValue& r) {
     if (t.NKVCnt >= 255)
         RaiseError(QStringLiteral("Interview %1 hat mehr als 255 Lesedaten.").arg(i));
     if (t.NKVCnt == 0)
-        t.NKVPos = qint32(FNKVValues.size());
-    FNKVValues.push_back(r);
+        t.NKVPos = FNKVCount;
+    r.Append(FNKVBytes);
+    ++FNKVCount;
     ++t.NKVCnt;
     FNKVBuild = i;
 }
@@ -595,8 +677,9 @@ void TMAData::AddEinkaufsort(qint32 i, const TEinkaufsort& e) {
     if (t.EOCnt >= 255)
         RaiseError(QStringLiteral("Interview %1 hat mehr als 255 Einkaufsorte.").arg(i));
     if (t.EOCnt == 0)
-        t.EOPos = qint32(FEinkaufsorte.size());
-    FEinkaufsorte.push_back(e);
+        t.EOPos = FEOCount;
+    e.Append(FEOBytes);
+    ++FEOCount;
     ++t.EOCnt;
     FEOBuild = i;
 }
@@ -604,15 +687,18 @@ void TMAData::AddEinkaufsort(qint32 i, const TEinkaufsort& e) {
 void TMAData::SetGOber(qint32 gebiet, std::span<const quint16> obers) {
     if (gebiet < 1 || gebiet > MAGebietMax || obers.size() > std::size_t(MAOberCount))
         RaiseError(QStringLiteral("Ungültige Obergebiete von Gebiet %1").arg(gebiet));
-    std::array<quint16, MAOberCount> list{};
-    for (std::size_t j = 0; j < obers.size(); ++j) {
-        if (obers[j] > MAGebietMax || obers[j] == gebiet)
-            RaiseError(QStringLiteral("Ungültiges Obergebiet %1 von Gebiet %2").arg(obers[j]).arg(gebiet));
-        list[j] = obers[j];
-    }
+    for (const quint16 p : obers)
+        if (p > MAGebietMax || p == gebiet)
+            RaiseError(QStringLiteral("Ungültiges Obergebiet %1 von Gebiet %2").arg(p).arg(gebiet));
     if (!FAncStart.empty())
         RaiseError(QStringLiteral("Obergebiete werden vor der ersten Auswertung gesetzt."));
-    FGOber[std::size_t(gebiet)] = list;
+    if (FGOberStart != 0 || FGOberBytes.size() != GOberSize) { // the table still lies in the file read
+        FGOberBytes = FGOberBytes.mid(FGOberStart, GOberSize);
+        FGOberStart = 0;
+    }
+    char* p = FGOberBytes.data() + qsizetype(gebiet - 1) * MAOberCount * 2;
+    for (std::size_t j = 0; j < std::size_t(MAOberCount); ++j)
+        LE::Store<quint16>(p + 2 * j, j < obers.size() ? obers[j] : quint16(0));
 }
 
 void TMAData::SetState(qint32 traeger, TMAState s) {
@@ -625,7 +711,7 @@ QByteArray TMAData::ToBytes() const {
     const qint64 words = qint64(FGesNum) / 64 + 1;
     QByteArray out;
     out.reserve(qsizetype(28 + qint64(FGesNum) * InterviewSize + qint64(FItems.size()) * (ItemRecSize + 8 * words) +
-                          qint64(FNKVValues.size()) * NKVSize + MATraegerCount + GOberSize + 4096));
+                          qint64(FNKVCount) * TNKVValue::Size + MATraegerCount + GOberSize + 4096));
     AppendI32(out, 10);
     AppendI32(out, FJahr);
     AppendI32(out, FVersion);
@@ -635,7 +721,7 @@ QByteArray TMAData::ToBytes() const {
 
     // Parents are written for the areas the interviews refer to.
     std::vector<bool> used(MAGebietMax + 1, false);
-    const qint32 records = qint32(FNKVValues.size());
+    const qint32 records = FNKVCount;
     qint64 running = 0;
     for (qint32 i = 0; i < FGesNum; ++i) {
         const TInterview& t = FInterviews[std::size_t(i)];
@@ -679,10 +765,7 @@ QByteArray TMAData::ToBytes() const {
         eoCount += t.EOCnt;
     AppendI32(out, qint32(eoCount));
     for (qint32 i = 0; i < FGesNum; ++i)
-        for (const TEinkaufsort& e : EinkaufsorteOf(i)) {
-            AppendU8(out, e.Bereich);
-            AppendU16(out, e.Gebiet);
-        }
+        out.append(EinkaufsorteOf(i).data(), qsizetype(EinkaufsorteOf(i).size()) * TEinkaufsort::Size);
 
     AppendI32(out, qint32(FMALists.size()));
     for (const TMAList& l : FMALists) {
@@ -693,12 +776,7 @@ QByteArray TMAData::ToBytes() const {
     }
 
     AppendI32(out, records);
-    for (const TNKVValue& r : FNKVValues) {
-        AppendU16(out, r.Traeger);
-        AppendU8(out, r.NValue);
-        AppendU16(out, r.KValue);
-        AppendU16(out, r.VValue);
-    }
+    out.append(NKVValues().data(), qsizetype(records) * TNKVValue::Size);
 
     AppendI32(out, MATraegerCount);
     const qsizetype states = out.size();
@@ -710,9 +788,8 @@ QByteArray TMAData::ToBytes() const {
     out.resize(ober + GOberSize, '\0');
     for (qint32 k = 1; k <= MAGebietMax; ++k)
         if (used[std::size_t(k)])
-            for (int j = 0; j < MAOberCount; ++j)
-                LE::Store<quint16>(out.data() + ober + ((k - 1) * MAOberCount + j) * 2,
-                                   FGOber[std::size_t(k)][std::size_t(j)]);
+            std::memcpy(out.data() + ober + qsizetype(k - 1) * MAOberCount * 2,
+                        FGOberBytes.constData() + FGOberStart + qsizetype(k - 1) * MAOberCount * 2, MAOberCount * 2);
     return out;
 }
 

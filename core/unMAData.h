@@ -1,5 +1,6 @@
 // core/unMAData.h
 #pragma once
+#include "unBytes.h"
 #include "unXBools.h"
 
 #include <QByteArray>
@@ -45,17 +46,70 @@ struct TInterview {
     qint32 EOPos = 0; // first shopping-place record (the file has no such field: a running sum of EOCnt)
 };
 
-// What one insertion in a newspaper does for one interview.
+// What one insertion in a newspaper does for one interview. 7 bytes in the file.
 struct TNKVValue {
     quint16 Traeger = 0;
     quint8 NValue = 0;  // probability of being reached, per cent 0..100
     quint16 KValue = 0; // contacts × 100
     quint16 VValue = 0; // variance term of the contacts × 100
+
+    static constexpr qsizetype Size = 7;
+    static TNKVValue Read(const char* p) {
+        return {LE::Load<quint16>(p), quint8(p[2]), LE::Load<quint16>(p + 3), LE::Load<quint16>(p + 5)};
+    }
+    void Append(QByteArray& out) const;
+    bool operator==(const TNKVValue&) const = default;
 };
 
+// 3 bytes in the file.
 struct TEinkaufsort {
     quint8 Bereich = 0; // product area 0..15
     quint16 Gebiet = 0; // area code of the shopping place
+
+    static constexpr qsizetype Size = 3;
+    static TEinkaufsort Read(const char* p) { return {quint8(p[0]), LE::Load<quint16>(p + 1)}; }
+    void Append(QByteArray& out) const;
+    bool operator==(const TEinkaufsort&) const = default;
+};
+
+// Records kept in the layout of the file and read in place: the reading records and shopping
+// places are most of the file, and loading does not copy them.
+template <typename T> class TRecords {
+public:
+    class iterator {
+    public:
+        using value_type = T;
+        using difference_type = std::ptrdiff_t;
+        iterator() = default;
+        explicit iterator(const char* p) : P(p) {}
+        T operator*() const { return T::Read(P); }
+        iterator& operator++() {
+            P += T::Size;
+            return *this;
+        }
+        iterator operator++(int) {
+            iterator i = *this;
+            P += T::Size;
+            return i;
+        }
+        bool operator==(const iterator&) const = default;
+
+    private:
+        const char* P = nullptr;
+    };
+
+    TRecords() = default;
+    TRecords(const char* data, std::size_t count) : P(data), N(count) {}
+    std::size_t size() const { return N; }
+    bool empty() const { return N == 0; }
+    T operator[](std::size_t i) const { return T::Read(P + qsizetype(i) * T::Size); }
+    iterator begin() const { return iterator(P); }
+    iterator end() const { return iterator(P + qsizetype(N) * T::Size); }
+    const char* data() const { return P; }
+
+private:
+    const char* P = nullptr;
+    std::size_t N = 0;
 };
 
 struct TMAItemRec {
@@ -165,8 +219,8 @@ public:
 
     // ---- contents
     const std::vector<TInterview>& Interviews() const { return FInterviews; }
-    const std::vector<TNKVValue>& NKVValues() const { return FNKVValues; }
-    const std::vector<TEinkaufsort>& Einkaufsorte() const { return FEinkaufsorte; }
+    TRecords<TNKVValue> NKVValues() const;
+    TRecords<TEinkaufsort> Einkaufsorte() const;
     const std::vector<TMAList>& MALists() const { return FMALists; }
     const QStringList& Names() const { return FNames; }
     const QStringList& PBereiche() const { return FPBereiche; }
@@ -175,8 +229,8 @@ public:
     // Line i of Names; the empty text outside.
     QString GetName(qint32 i) const;
     // The reading records and shopping places of interview i.
-    std::span<const TNKVValue> NKVOf(qint32 i) const;
-    std::span<const TEinkaufsort> EinkaufsorteOf(qint32 i) const;
+    TRecords<TNKVValue> NKVOf(qint32 i) const;
+    TRecords<TEinkaufsort> EinkaufsorteOf(qint32 i) const;
     // The ten parent codes of an area (0 = none); all zero outside 1..MAGebietMax.
     std::array<quint16, MAOberCount> GOber(qint32 gebiet) const;
     // Every area above an area, each once: its listed parents and, walking on, theirs (guarded
@@ -255,6 +309,12 @@ private:
     void Load(const QByteArray& bytes);
     void CheckInterview(qint32 i) const;
     void BuildAncestors() const;
+    // The areas that are above some area, and the place of each among them.
+    struct TAncestorIndex {
+        std::vector<quint16> Codes;
+        std::vector<qint32> Slot; // by area code; -1 for an area above none
+    };
+    const TAncestorIndex& AncestorIndex() const;
 
     bool FIsNew = false;
     QString FFileName;
@@ -268,12 +328,20 @@ private:
     QStringList FNames;
     QHash<QString, qint32> FNameIndex; // filled by the first AddName
     QStringList FPBereiche;
-    std::vector<TEinkaufsort> FEinkaufsorte;
+    // The shopping places and reading records: FEOCount and FNKVCount records from FEOStart and
+    // FNKVStart of the bytes (those of the file after loading).
+    QByteArray FEOBytes;
+    qsizetype FEOStart = 0;
+    qint32 FEOCount = 0;
+    QByteArray FNKVBytes;
+    qsizetype FNKVStart = 0;
+    qint32 FNKVCount = 0;
     std::vector<TMAList> FMALists;
-    std::vector<TNKVValue> FNKVValues;
     std::vector<TMAState> FStates;
-    std::vector<std::vector<quint16>> FKombis;            // sized by the first AddKombiTeil
-    std::vector<std::array<quint16, MAOberCount>> FGOber; // index 0 unused
+    std::vector<std::vector<quint16>> FKombis; // sized by the first AddKombiTeil
+    // The parent table, 10 codes of 2 bytes per area 1..MAGebietMax, from FGOberStart.
+    QByteArray FGOberBytes;
+    qsizetype FGOberStart = 0;
     TXBools FEmpty;
     bool FKombisDone = false;
     qint32 FNKVBuild = 0; // the interviews reading records and shopping places are added to
@@ -283,4 +351,5 @@ private:
     mutable std::once_flag FAncestorsOnce;
     mutable std::vector<qint32> FAncStart; // MAGebietMax + 2 offsets into FAncCodes
     mutable std::vector<quint16> FAncCodes;
+    mutable TAncestorIndex FAncIndex;
 };

@@ -4,16 +4,20 @@
 // as a distribution of contact numbers; and the merging of combinations into reading records.
 #include "unMAData.h"
 
+#include "unBytes.h"
+
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <limits>
 
 namespace {
 
-// (1 - N)^n for N = 0..100 per cent and n up to 16 insertions, formed as repeated products.
+// (1 - N)^n for N = 0..100 per cent and n up to 16 insertions, formed as repeated products; the
+// column after them is not a number and marks a count beyond the table.
 constexpr int PowTabN = 16;
 struct TPowTab {
-    double F[101][PowTabN + 1];
+    double F[101][PowTabN + 2];
 };
 
 const TPowTab& PowTab() {
@@ -26,6 +30,7 @@ const TPowTab& PowTab() {
                 t.F[nv][n] = p;
                 p *= f;
             }
+            t.F[nv][PowTabN + 1] = std::numeric_limits<double>::quiet_NaN();
         }
         return t;
     }();
@@ -39,6 +44,23 @@ inline double Miss(const TPowTab& t, quint8 nValue, quint32 n) {
         return t.F[nValue][n];
     return std::pow(t.F[nValue][1], double(n));
 }
+
+// N = NValue / 100 without a division per record.
+const std::array<double, 101>& NTab() {
+    static const std::array<double, 101> tab = [] {
+        std::array<double, 101> t{};
+        for (int nv = 0; nv <= 100; ++nv)
+            t[std::size_t(nv)] = nv / 100.0;
+        return t;
+    }();
+    return tab;
+}
+
+// The fields of a reading record in the file's layout.
+inline quint16 RecTraeger(const char* r) { return LE::Load<quint16>(r); }
+inline quint8 RecN(const char* r) { return quint8(r[2]); }
+inline quint16 RecK(const char* r) { return LE::Load<quint16>(r + 3); }
+inline quint16 RecV(const char* r) { return LE::Load<quint16>(r + 5); }
 
 inline bool IsKern(double rho) { return rho >= MAKernleser; }
 
@@ -79,16 +101,36 @@ struct TReach {
     double Kappa = 0; // expected contacts
 };
 
-inline TReach ReachOf(const TPowTab& t, const TNKVValue* r, qint32 cnt, const TPlanRef& plan) {
-    TReach x;
-    for (qint32 k = 0; k < cnt; ++k) {
-        const quint32 n = plan[r[k].Traeger];
-        if (n == 0)
-            continue;
-        x.Q *= Miss(t, r[k].NValue, n);
-        x.Kappa += n * (r[k].KValue / 100.0);
+// Over an interview's reading records r (cnt records in the file's layout). A newspaper
+// without insertions multiplies by 1 and adds no contacts, so the loop needs no branch; the
+// product runs in two halves (records alternately) to halve its chain of multiplications, and
+// the contacts are summed exactly, in hundredths. A count beyond the table shows as "not a
+// number" at the end and takes the slow way.
+inline TReach ReachOf(const TPowTab& t, const char* r, qint32 cnt, const TPlanRef& plan) {
+    const char* const r0 = r;
+    double qa = 1, qb = 1;
+    quint64 k = 0;
+    const auto column = [](quint32 n) { return std::min<quint32>(n, PowTabN + 1); };
+    qint32 j = 0;
+    for (; j + 2 <= cnt; j += 2, r += 2 * TNKVValue::Size) {
+        const char* s = r + TNKVValue::Size;
+        const quint32 n = plan[RecTraeger(r)], m = plan[RecTraeger(s)];
+        qa *= t.F[RecN(r)][column(n)];
+        qb *= t.F[RecN(s)][column(m)];
+        k += quint64(n) * RecK(r) + quint64(m) * RecK(s);
     }
-    return x;
+    if (j < cnt) {
+        const quint32 n = plan[RecTraeger(r)];
+        qa *= t.F[RecN(r)][column(n)];
+        k += quint64(n) * RecK(r);
+    }
+    double q = qa * qb;
+    if (std::isnan(q)) {
+        q = 1;
+        for (j = 0, r = r0; j < cnt; ++j, r += TNKVValue::Size)
+            q *= Miss(t, RecN(r), plan[RecTraeger(r)]);
+    }
+    return {q, double(k) / 100.0};
 }
 
 // The contributions of one interview with weight w and reach probability rho.
@@ -96,10 +138,8 @@ inline void AddReach(TZResult& z, const TInterview& iv, double w, double rho, do
     const double wr = w * rho;
     z.NRW += wr;
     z.BRW += w * kappa;
-    if (rho > 0)
-        z.WLK += w;
-    if (IsKern(rho))
-        z.KLK += w;
+    z.WLK += rho > 0 ? w : 0.0;
+    z.KLK += IsKern(rho) ? w : 0.0;
     z.NAlter += wr * iv.Alter;
     z.NEink += wr * iv.Eink;
     z.NHHEink += wr * iv.HHEink;
@@ -118,15 +158,30 @@ const std::vector<double>& LogFact() {
     return tab;
 }
 
+// Up to this many trials the terms are formed one after the other; beyond, from the most likely.
+constexpr qint32 SmallTrials = 64;
+
+// 1 / k for k = 0..SmallTrials + 1 (0 for k = 0).
+const std::array<double, SmallTrials + 2>& Inverses() {
+    static const std::array<double, SmallTrials + 2> tab = [] {
+        std::array<double, SmallTrials + 2> t{};
+        for (std::size_t k = 1; k < t.size(); ++k)
+            t[k] = 1.0 / double(k);
+        return t;
+    }();
+    return tab;
+}
+
 void Grow(TKKlassen& kk, qint32 last) {
     if (kk.size() <= std::size_t(last))
         kk.resize(std::size_t(last) + 1, 0.0);
 }
 
 // Adds w × P(X = j) of a binomial distribution X of n trials with probability p to class j,
-// j = 1..n. The terms are formed by the ratio of neighbours, starting from the most likely one
-// (found through logarithms), so that nothing overflows; terms below 1e-18 of it are left out,
-// as they stay far below the one case from which a class counts.
+// j = 1..n. The terms are formed by the ratio of neighbours, so that no factorial or power
+// overflows; for many trials from the most likely one (found through logarithms) outwards,
+// leaving out the terms below 1e-18 of it, which stay far below the one case from which a
+// class counts.
 void AddBinomial(TKKlassen& kk, double w, qint32 n, double p) {
     if (p >= 1) {
         Grow(kk, n);
@@ -134,14 +189,32 @@ void AddBinomial(TKKlassen& kk, double w, qint32 n, double p) {
         return;
     }
     const double ratio = p / (1 - p); // P(j + 1) / P(j) = ratio × (n - j) / (j + 1)
-    const double p0 = std::pow(1 - p, double(n));
-    if (n <= 64 && p0 > 1e-250) {
-        Grow(kk, n);
-        double pj = p0;
-        for (qint32 j = 0; j < n; ++j) {
-            pj *= ratio * double(n - j) / double(j + 1);
-            kk[std::size_t(j) + 1] += w * pj;
+    if (n <= SmallTrials) {
+        // Terms relative to the end where they are largest, from there towards the other end
+        // (the ratio is then at most 1, nothing overflows), divided by their sum at last.
+        const std::array<double, SmallTrials + 2>& inv = Inverses();
+        std::array<double, SmallTrials + 1> u;
+        double sum = 0;
+        if (p <= 0.5) {
+            double x = 1;
+            for (qint32 j = 0; j <= n; ++j) {
+                u[std::size_t(j)] = x;
+                sum += x;
+                x *= ratio * double(n - j) * inv[std::size_t(j) + 1];
+            }
+        } else {
+            const double back = (1 - p) / p;
+            double x = 1;
+            for (qint32 j = n; j >= 0; --j) {
+                u[std::size_t(j)] = x;
+                sum += x;
+                x *= back * double(j) * inv[std::size_t(n - j) + 1];
+            }
         }
+        Grow(kk, n);
+        const double f = w / sum;
+        for (qint32 j = 1; j <= n; ++j)
+            kk[std::size_t(j)] += f * u[std::size_t(j)];
         return;
     }
     const std::vector<double>& lf = LogFact();
@@ -188,10 +261,11 @@ qint32 TMAData::GetInterviewCnt(const TXBools& ib) const {
 TZResult TMAData::GetPResult(const TXBools& ib, const TMAPlan& p) const {
     const TPowTab& t = PowTab();
     const TPlanRef plan(p);
+    const char* recs = FNKVBytes.constData() + FNKVStart;
     TZResult z;
     ForEachInterview(ib, FGesNum, [&](qint32 i) {
         const TInterview& iv = FInterviews[std::size_t(i)];
-        const TReach x = ReachOf(t, FNKVValues.data() + iv.NKVPos, iv.NKVCnt, plan);
+        const TReach x = ReachOf(t, recs + qsizetype(iv.NKVPos) * TNKVValue::Size, iv.NKVCnt, plan);
         AddReach(z, iv, iv.Gewicht / 1000.0, 1 - x.Q, x.Kappa);
     });
     return z;
@@ -200,10 +274,11 @@ TZResult TMAData::GetPResult(const TXBools& ib, const TMAPlan& p) const {
 TGResults TMAData::GetWOResults(const TXBools& ib, const TMAPlan& p) const {
     const TPowTab& t = PowTab();
     const TPlanRef plan(p);
+    const char* recs = FNKVBytes.constData() + FNKVStart;
     TGResults g(MAGebietMax + 1);
     ForEachInterview(ib, FGesNum, [&](qint32 i) {
         const TInterview& iv = FInterviews[std::size_t(i)];
-        const TReach x = ReachOf(t, FNKVValues.data() + iv.NKVPos, iv.NKVCnt, plan);
+        const TReach x = ReachOf(t, recs + qsizetype(iv.NKVPos) * TNKVValue::Size, iv.NKVCnt, plan);
         const double w = iv.Gewicht / 1000.0;
         TGResult& a = g[iv.Gebiet];
         AddReach(a, iv, w, 1 - x.Q, x.Kappa);
@@ -211,20 +286,25 @@ TGResults TMAData::GetWOResults(const TXBools& ib, const TMAPlan& p) const {
         a.Int += 1;
     });
     // Each area's own interviews go once to every area above it, in whatever order the areas
-    // are numbered; an area never receives the same interviews twice.
-    std::vector<std::pair<qint32, TGResult>> own;
-    for (qint32 k = 1; k <= MAGebietMax; ++k)
-        if (g[std::size_t(k)].Int != 0)
-            own.emplace_back(k, g[std::size_t(k)]);
-    for (const auto& [k, r] : own)
-        for (const quint16 a : Ancestors(k))
-            g[a] += r;
+    // are numbered; an area never receives the same interviews twice. The sums above are
+    // gathered apart first, as an area above may have residents of its own.
+    const TAncestorIndex& anc = AncestorIndex();
+    std::vector<TGResult> above(anc.Codes.size());
+    for (qint32 k = 1; k <= MAGebietMax; ++k) {
+        const TGResult& own = g[std::size_t(k)];
+        if (own.Int != 0)
+            for (const quint16 a : Ancestors(k))
+                above[std::size_t(anc.Slot[a])] += own;
+    }
+    for (std::size_t s = 0; s < anc.Codes.size(); ++s)
+        g[anc.Codes[s]] += above[s];
     return g;
 }
 
 TGResults TMAData::GetEOResults(const TXBools& ib, const TMAPlan& p, TProduktbereiche pb) const {
     const TPowTab& t = PowTab();
     const TPlanRef plan(p);
+    const char* recs = FNKVBytes.constData() + FNKVStart;
     TGResults g(MAGebietMax + 1);
     std::vector<qint32> stamp(MAGebietMax + 1, -1);
     std::vector<quint16> areas;
@@ -248,7 +328,7 @@ TGResults TMAData::GetEOResults(const TXBools& ib, const TMAPlan& p, TProduktber
         if (areas.empty())
             return;
         const TInterview& iv = FInterviews[std::size_t(i)];
-        const TReach x = ReachOf(t, FNKVValues.data() + iv.NKVPos, iv.NKVCnt, plan);
+        const TReach x = ReachOf(t, recs + qsizetype(iv.NKVPos) * TNKVValue::Size, iv.NKVCnt, plan);
         TGResult c;
         const double w = iv.Gewicht / 1000.0;
         AddReach(c, iv, w, 1 - x.Q, x.Kappa);
@@ -263,44 +343,54 @@ TGResults TMAData::GetEOResults(const TXBools& ib, const TMAPlan& p, TProduktber
 TZResults TMAData::GetZResults(const TXBools& ib, const TMAPlan& p) const {
     const TPowTab& t = PowTab();
     const TPlanRef plan(p);
+    const char* recs = FNKVBytes.constData() + FNKVStart;
     TZResults z(MATraegerCount);
+    // Contacts are summed as weight × hundredths and divided once at the end.
     ForEachInterview(ib, FGesNum, [&](qint32 i) {
         const TInterview& iv = FInterviews[std::size_t(i)];
         const double w = iv.Gewicht / 1000.0;
-        for (const TNKVValue& r : NKVOf(i)) {
-            const quint32 n = plan[r.Traeger];
+        const char* r = recs + qsizetype(iv.NKVPos) * TNKVValue::Size;
+        for (qint32 j = 0; j < iv.NKVCnt; ++j, r += TNKVValue::Size) {
+            const quint32 n = plan[RecTraeger(r)];
             if (n == 0)
                 continue;
-            AddReach(z[r.Traeger], iv, w, 1 - Miss(t, r.NValue, n), n * (r.KValue / 100.0));
+            AddReach(z[RecTraeger(r)], iv, w, 1 - Miss(t, RecN(r), n), double(quint64(n) * RecK(r)));
         }
     });
+    for (TZResult& r : z)
+        r.BRW /= 100.0;
     return z;
 }
 
 TZResults TMAData::GetZPlusResults(const TXBools& ib, const TMAPlan& p) const {
     const TPowTab& t = PowTab();
+    const std::array<double, 101>& nTab = NTab();
     const TPlanRef plan(p);
+    const char* recs = FNKVBytes.constData() + FNKVStart;
     TZResults z(MATraegerCount);
     ForEachInterview(ib, FGesNum, [&](qint32 i) {
         const TInterview& iv = FInterviews[std::size_t(i)];
         const double w = iv.Gewicht / 1000.0;
-        const double q = ReachOf(t, FNKVValues.data() + iv.NKVPos, iv.NKVCnt, plan).Q;
-        for (const TNKVValue& r : NKVOf(i)) {
-            const double n = r.NValue / 100.0;
+        const char* r0 = recs + qsizetype(iv.NKVPos) * TNKVValue::Size;
+        const double q = ReachOf(t, r0, iv.NKVCnt, plan).Q;
+        const bool reached = 1 - q > 0, kern = IsKern(1 - q);
+        const char* r = r0;
+        for (qint32 j = 0; j < iv.NKVCnt; ++j, r += TNKVValue::Size) {
+            const double n = nTab[RecN(r)];
             const double q1 = q * (1 - n);
             const double gain = w * q * n;
-            TZResult& a = z[r.Traeger];
+            TZResult& a = z[RecTraeger(r)];
             a.NRW += gain;
-            a.BRW += w * (r.KValue / 100.0);
-            if (1 - q == 0 && 1 - q1 > 0)
-                a.WLK += w;
-            if (!IsKern(1 - q) && IsKern(1 - q1))
-                a.KLK += w;
+            a.BRW += w * RecK(r);
+            a.WLK += !reached && 1 - q1 > 0 ? w : 0.0;
+            a.KLK += !kern && IsKern(1 - q1) ? w : 0.0;
             a.NAlter += gain * iv.Alter;
             a.NEink += gain * iv.Eink;
             a.NHHEink += gain * iv.HHEink;
         }
     });
+    for (TZResult& r : z)
+        r.BRW /= 100.0;
     return z;
 }
 
@@ -308,17 +398,17 @@ TCrossResult TMAData::GetCrossResult(const TXBools& ib, const TMAPlan& p1, const
                                      TNettoBrutto nb2) const {
     const TPowTab& t = PowTab();
     const TPlanRef plan1(p1), plan2(p2);
-    auto factor = [&](qint32 i, const TMAPlan& p, const TPlanRef& plan, TNettoBrutto nb) {
+    const char* recs = FNKVBytes.constData() + FNKVStart;
+    auto factor = [&](const TInterview& iv, const TMAPlan& p, const TPlanRef& plan, TNettoBrutto nb) {
         if (p.empty())
             return 1.0;
-        const TInterview& iv = FInterviews[std::size_t(i)];
-        const TReach x = ReachOf(t, FNKVValues.data() + iv.NKVPos, iv.NKVCnt, plan);
+        const TReach x = ReachOf(t, recs + qsizetype(iv.NKVPos) * TNKVValue::Size, iv.NKVCnt, plan);
         return nb == nbNetto ? 1 - x.Q : x.Kappa;
     };
     TCrossResult c;
     ForEachInterview(ib, FGesNum, [&](qint32 i) {
         const TInterview& iv = FInterviews[std::size_t(i)];
-        const double e = factor(i, p2, plan2, nb2) * factor(i, p1, plan1, nb1) * (iv.Gewicht / 1000.0);
+        const double e = factor(iv, p2, plan2, nb2) * factor(iv, p1, plan1, nb1) * (iv.Gewicht / 1000.0);
         c.Faelle += e;
         c.NAlter += e * iv.Alter;
         c.NEink += e * iv.Eink;
@@ -330,26 +420,28 @@ TCrossResult TMAData::GetCrossResult(const TXBools& ib, const TMAPlan& p1, const
 TKKlassen TMAData::GetKKlassen(const TXBools& ib, const TMAPlan& p) const {
     const TPowTab& t = PowTab();
     const TPlanRef plan(p);
+    const char* recs = FNKVBytes.constData() + FNKVStart;
     TKKlassen kk(1, 0.0);
     double reach = 0;
     ForEachInterview(ib, FGesNum, [&](qint32 i) {
         const TInterview& iv = FInterviews[std::size_t(i)];
         const double w = iv.Gewicht / 1000.0;
-        double q = 1, k = 0, v = 0;
-        for (const TNKVValue& r : NKVOf(i)) {
-            const quint32 n = plan[r.Traeger];
-            if (n == 0)
-                continue;
-            q *= Miss(t, r.NValue, n);
-            k += n * (r.KValue / 100.0);
-            v += n * (r.VValue / 100.0);
+        const char* r = recs + qsizetype(iv.NKVPos) * TNKVValue::Size;
+        const double q = ReachOf(t, r, iv.NKVCnt, plan).Q;
+        // Contacts and variance in exact hundredths: K = V is decided without rounding noise.
+        quint64 k100 = 0, v100 = 0;
+        for (qint32 j = 0; j < iv.NKVCnt; ++j, r += TNKVValue::Size) {
+            const quint32 n = plan[RecTraeger(r)];
+            k100 += quint64(n) * RecK(r);
+            v100 += quint64(n) * RecV(r);
         }
         reach += w * (1 - q);
-        if (!(k > 0) || k == v)
+        if (k100 == 0 || k100 == v100)
             return;
         // A binomial distribution with mean k and variance v: n = k² / (k - v) trials of
         // probability (k - v) / k. Where v comes close to k the trials are held at the limit
         // with the mean kept (the distribution is then all but a Poisson one anyway).
+        const double k = double(k100) / 100.0, v = double(v100) / 100.0;
         const double trials = k * k / (k - v);
         if (!(trials > 0.5)) // rounds to no trial at all, or v > k
             return;
@@ -411,14 +503,14 @@ void TMAData::CalcKombis() {
     FKombisDone = true;
     if (FKombis.empty())
         return; // no combination registered: the records stay as they are
-    std::vector<TNKVValue> out;
-    out.reserve(FNKVValues.size() * 2);
+    QByteArray out;
+    out.reserve(qsizetype(FNKVCount) * 2 * TNKVValue::Size);
+    qint32 count = 0;
     std::vector<TNKVMerge> list;                // the working list of one interview, reused
     std::vector<qint32> at(MATraegerCount, -1); // entry of a code in the working list
-    for (TInterview& iv : FInterviews) {
+    for (qint32 i = 0; i < FGesNum; ++i) {
         list.clear();
-        for (qint32 k = 0; k < iv.NKVCnt; ++k) {
-            const TNKVValue& r = FNKVValues[std::size_t(iv.NKVPos + k)];
+        for (const TNKVValue& r : NKVOf(i)) {
             if (at[r.Traeger] < 0)
                 at[r.Traeger] = qint32(list.size());
             list.push_back({r.Traeger});
@@ -433,12 +525,16 @@ void TMAData::CalcKombis() {
                 }
             }
         }
-        iv.NKVPos = qint32(out.size());
+        TInterview& iv = FInterviews[std::size_t(i)];
+        iv.NKVPos = count;
         iv.NKVCnt = qint32(list.size());
         for (const TNKVMerge& e : list) {
-            out.push_back(e.Result());
+            e.Result().Append(out);
             at[e.Traeger] = -1;
         }
+        count += iv.NKVCnt;
     }
-    FNKVValues = std::move(out);
+    FNKVBytes = out;
+    FNKVStart = 0;
+    FNKVCount = count;
 }

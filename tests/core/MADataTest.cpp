@@ -430,6 +430,27 @@ TEST(MAData, ASaveThatFailsSaysSo) {
     EXPECT_EQ(ErrorOf([&] { TMAData::Open(file); }), QStringLiteral("\"%1\" kann nicht geöffnet werden.").arg(file));
 }
 
+TEST(MAData, ValuesAtTheirLimitsAreRead) {
+    TSurveyFixture f;
+    const qint32 a = f.Person(MAGebietMax, 65.535, 255, 65535, 65535);
+    f.Reads(a, MATraegerCount - 1, 100, 65535, 0);
+    f.Reads(a, 39936, 0); // the high byte of the largest codes
+    f.Shops(a, MAPBereichMax, MAGebietMax);
+    f.Parents(MAGebietMax, {MAGebietMax - 1, 19968, 1});
+    f.State(MATraegerCount - 2, msCalc2);
+    f.List(MAListIDMax, MATraegerCount - 1, "Liste");
+    const auto s = f.Build();
+    EXPECT_EQ(s->Interviews()[0].Gebiet, MAGebietMax);
+    EXPECT_EQ(s->Interviews()[0].Gewicht, 65535);
+    EXPECT_EQ(s->NKVOf(0)[0], (TNKVValue{MATraegerCount - 1, 100, 65535, 0}));
+    EXPECT_EQ(s->NKVOf(0)[1].Traeger, 39936);
+    EXPECT_EQ(s->EinkaufsorteOf(0)[0], (TEinkaufsort{MAPBereichMax, MAGebietMax}));
+    EXPECT_EQ(s->GOber(MAGebietMax), (std::array<quint16, MAOberCount>{MAGebietMax - 1, 19968, 1}));
+    EXPECT_EQ(s->GetState(MATraegerCount - 2), msCalc2);
+    EXPECT_EQ(s->GetState(MATraegerCount - 1), msRaw); // the list's code
+    EXPECT_EQ(s->MALists()[0].ID, MAListIDMax);
+}
+
 TEST(MAData, DamagedFilesAreRefused) {
     const QByteArray good = SmallSurvey().Bytes();
     ASSERT_NO_THROW(TMAData::FromBytes(good, "bad.dat"));
