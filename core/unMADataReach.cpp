@@ -99,6 +99,8 @@ template <typename F> void ForEachInterview(const TXBools& ib, qint32 gesNum, F&
 struct TReach {
     double Q = 1;     // probability of not being reached
     double Kappa = 0; // expected contacts
+    quint64 K100 = 0; // the contacts in hundredths
+    quint64 V100 = 0; // the variance terms in hundredths (when asked for)
 };
 
 // Over an interview's reading records r (cnt records in the file's layout). A newspaper
@@ -106,10 +108,11 @@ struct TReach {
 // product runs in two halves (records alternately) to halve its chain of multiplications, and
 // the contacts are summed exactly, in hundredths. A count beyond the table shows as "not a
 // number" at the end and takes the slow way.
+template <bool Variance = false>
 inline TReach ReachOf(const TPowTab& t, const char* r, qint32 cnt, const TPlanRef& plan) {
     const char* const r0 = r;
     double qa = 1, qb = 1;
-    quint64 k = 0;
+    quint64 k = 0, v = 0;
     const auto column = [](quint32 n) { return std::min<quint32>(n, PowTabN + 1); };
     qint32 j = 0;
     for (; j + 2 <= cnt; j += 2, r += 2 * TNKVValue::Size) {
@@ -118,11 +121,15 @@ inline TReach ReachOf(const TPowTab& t, const char* r, qint32 cnt, const TPlanRe
         qa *= t.F[RecN(r)][column(n)];
         qb *= t.F[RecN(s)][column(m)];
         k += quint64(n) * RecK(r) + quint64(m) * RecK(s);
+        if constexpr (Variance)
+            v += quint64(n) * RecV(r) + quint64(m) * RecV(s);
     }
     if (j < cnt) {
         const quint32 n = plan[RecTraeger(r)];
         qa *= t.F[RecN(r)][column(n)];
         k += quint64(n) * RecK(r);
+        if constexpr (Variance)
+            v += quint64(n) * RecV(r);
     }
     double q = qa * qb;
     if (std::isnan(q)) {
@@ -130,7 +137,7 @@ inline TReach ReachOf(const TPowTab& t, const char* r, qint32 cnt, const TPlanRe
         for (j = 0, r = r0; j < cnt; ++j, r += TNKVValue::Size)
             q *= Miss(t, RecN(r), plan[RecTraeger(r)]);
     }
-    return {q, double(k) / 100.0};
+    return {q, double(k) / 100.0, k, v};
 }
 
 // The contributions of one interview with weight w and reach probability rho.
@@ -426,15 +433,10 @@ TKKlassen TMAData::GetKKlassen(const TXBools& ib, const TMAPlan& p) const {
     ForEachInterview(ib, FGesNum, [&](qint32 i) {
         const TInterview& iv = FInterviews[std::size_t(i)];
         const double w = iv.Gewicht / 1000.0;
-        const char* r = recs + qsizetype(iv.NKVPos) * TNKVValue::Size;
-        const double q = ReachOf(t, r, iv.NKVCnt, plan).Q;
+        const TReach x = ReachOf<true>(t, recs + qsizetype(iv.NKVPos) * TNKVValue::Size, iv.NKVCnt, plan);
+        const double q = x.Q;
         // Contacts and variance in exact hundredths: K = V is decided without rounding noise.
-        quint64 k100 = 0, v100 = 0;
-        for (qint32 j = 0; j < iv.NKVCnt; ++j, r += TNKVValue::Size) {
-            const quint32 n = plan[RecTraeger(r)];
-            k100 += quint64(n) * RecK(r);
-            v100 += quint64(n) * RecV(r);
-        }
+        const quint64 k100 = x.K100, v100 = x.V100;
         reach += w * (1 - q);
         if (k100 == 0 || k100 == v100)
             return;
