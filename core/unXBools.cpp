@@ -97,7 +97,7 @@ bool EmptyXBools(const TXBools& a) {
     return std::all_of(a.Words.begin(), a.Words.end(), [](quint64 w) { return w == 0; });
 }
 
-#if defined(__x86_64__) && defined(__GNUC__)
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
 __attribute__((target_clones("popcnt", "default")))
 #endif
 int CountXBools(const TXBools& a) {
