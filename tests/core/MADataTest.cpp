@@ -1,5 +1,6 @@
 // tests/core/MADataTest.cpp
 #include "SurveyFixture.h"
+#include "TestSupport.h"
 #include "unBytes.h"
 
 #include <QFile>
@@ -10,15 +11,6 @@
 #include <limits>
 
 namespace {
-
-QString ErrorOf(const std::function<void()>& f) {
-    try {
-        f();
-    } catch (const EError& e) {
-        return e.Message();
-    }
-    return {};
-}
 
 // Where the sections of a survey file begin, found by walking its counts.
 struct TLayout {
