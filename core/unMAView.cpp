@@ -932,6 +932,7 @@ TMAView::TMAView(const TMAData& data)
     : Plaene(std::make_unique<TPlaene>()), PlanOne(MATraegerCount, 1), BGebiete(data.NewIBools()),
       Ges(data.NewIBools()), WOGesamt(data.GetWOGesamt()), ZGCache(std::make_unique<TZGCache>(*this)), FData(&data) {
     NotXBools(Ges, Ges);
+    FGesCases = data.GetBasis(Ges);
 }
 
 TMAView::~TMAView() = default;
@@ -944,6 +945,7 @@ void TMAView::SetNew() {
     GIDOffset = 0;
     Gebiete.clear();
     BGebiete = FData->NewIBools();
+    FBGebieteCases = 0;
     const auto builtIn = [this](qint32 id, const QString& name, TMAGebArt art) {
         auto g = NewGroup();
         g->ID = id;
@@ -1067,6 +1069,7 @@ void TMAView::SetGebiete(const std::vector<TGebiet>& l) {
     }
     FData->CompleteGBools(gb);
     BGebiete = FData->GetIBoolsWO(gb);
+    FBGebieteCases = FData->GetBasis(BGebiete);
     for (const auto& g : Groups)
         if (g->Art == mgWohnort1)
             g->Invalidate();
@@ -1091,8 +1094,9 @@ void TMAView::MakeSets(TMAGroup& g) {
     }
     AndXBools(g.Node->GetValue(*FData), g.IGeb, g.IGrp);
     g.Ges = FData->GetBasis(g.IGrp);
-    g.GesGeb = FData->GetBasis(g.IGeb);
-    g.Interviews = FData->GetInterviewCnt(g.IGrp);
+    // The restrictions of the built-in groups are the same for every group of their kind.
+    g.GesGeb = g.Art == mgKeins ? FGesCases : g.Art == mgWohnort1 ? FBGebieteCases : FData->GetBasis(g.IGeb);
+    g.Interviews = CountXBools(g.IGrp); // the sets hold no bits beyond the interviews
     g.Valids.Include(vaGrp);
 }
 

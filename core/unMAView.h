@@ -446,6 +446,9 @@ private:
     void PlanChanged(TMAPID pid);
 
     const TMAData* FData;
+    // Cases of the sets every group of kind mgKeins or mgWohnort1 is restricted to.
+    double FGesCases = 0;
+    double FBGebieteCases = 0;
 };
 
 // The open plan's target-group view through the request hook; without a plan, an empty view
