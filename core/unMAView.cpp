@@ -765,9 +765,11 @@ const TZGCacheItem& TZGCache::GetItem(qint32 gid, qint32 tc, TMASchaltung s) {
         std::erase_if(Items, [i](const auto& p) { return p.get() == i; });
     }
     std::unique_ptr<TZGCacheItem> item = MakeItem(*g, tc, s);
-    const TZGCacheItem& ref = *item;
+    const TZGCacheItem* made = item.get();
     AddItem(std::move(item));
-    return ref;
+    if (!Items.empty() && Items.back().get() == made)
+        return *made;
+    return *Find(gid, tc, s); // an equal entry was there already and stays
 }
 
 void TZGCache::AddItem(std::unique_ptr<TZGCacheItem> i) {
