@@ -1,0 +1,415 @@
+// tests/core/FieldsTest.cpp
+#include "TestSupport.h"
+#include "unBlockStream.h"
+#include "unFields.h"
+#include "unMAView.h"
+
+#include <QBuffer>
+#include <QMap>
+
+#include <typeinfo>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QByteArray Bytes(const TBlockStream& s) { return qobject_cast<QBuffer*>(s.Stm())->data(); }
+
+QByteArray Stored(const TFields& f) {
+    auto s = TBlockStream::MemCreate();
+    f.BlockStore(*s);
+    return Bytes(*s);
+}
+
+// Reads a stored catalogue into f the way its owner does: with the begin block current.
+void Load(TFields& f, const QByteArray& bytes, bool insert, const TMAView& ma) {
+    auto buffer = std::make_unique<QBuffer>();
+    buffer->setData(bytes);
+    buffer->open(QIODevice::ReadOnly);
+    TBlockStream s(std::move(buffer));
+    ASSERT_TRUE(s.ReadBlock(3350));
+    ASSERT_EQ(s.ID(), 3350);
+    f.BlockLoad(s, insert, ma);
+}
+
+std::vector<qint32> IDs(const TFields& f) {
+    std::vector<qint32> ids;
+    for (qint32 i = 0; i < f.Count(); ++i)
+        ids.push_back(f[i]->ID);
+    return ids;
+}
+
+// The survey and target groups a catalogue is loaded against; no MA columns in these tests
+// unless they say so.
+struct MAFixture {
+    std::unique_ptr<TMAData> Data = TMAData::Create(QString(), 0, 1, 0, 0, 0);
+    TMAView MA{*Data};
+    MAFixture() { MA.SetNew(); }
+};
+
+TDataField* AddData(TFields& f, qint32 id, TFieldKind kind = fkNum) {
+    auto d = std::make_unique<TDataField>(kind);
+    d->ID = id;
+    return static_cast<TDataField*>(f.Add(std::move(d)));
+}
+
+TMathField* AsMath(TField* f) { return dynamic_cast<TMathField*>(f); }
+
+} // namespace
+
+TEST(Fields, NewIDsFollowTheHighestUserID) {
+    struct Case {
+        std::vector<qint32> ids;
+        qint32 expected;
+    };
+    for (const Case& c : {Case{{}, 10001}, Case{{1, 7, 2050}, 10001}, Case{{3, 10007, 10002}, 10008}}) {
+        TFields f(fiZFace);
+        for (qint32 id : c.ids)
+            f.AddField(id, fkNum, "x", "", {});
+        EXPECT_EQ(f.GetNewID(), c.expected);
+    }
+}
+
+TEST(Fields, InsertingMovesUserColumnsAboveTheOpenPlansAndRemapsFormulaVariables) {
+    MAFixture m;
+    TFields file(fiGView);
+    file.AddField(6, fkNum, "Haushalte (Datei)", "", {});
+    AddData(file, 10001)->Name = "Umsatz";
+    file.AddField(10002, fkStr, "Notiz", "", {});
+    file.AddMathField(10003, "Umsatz je Haushalt", "", "A/B", {}, {10001, 6});
+    const QByteArray bytes = Stored(file);
+
+    TFields open(fiGView);
+    open.AddField(6, fkNum, "Haushalte", "", {});
+    open.AddField(10005, fkNum, "Eigene", "", {});
+    Load(open, bytes, true, m.MA);
+
+    // The open plan's built-in column stays; the file's user columns follow under new IDs,
+    // shifted by the open plan's next ID less 10000, so that no stored ID can meet one in use.
+    EXPECT_EQ(IDs(open), (std::vector<qint32>{6, 10005, 10007, 10008, 10009}));
+    EXPECT_EQ(open.GetField(6)->Name, "Haushalte");
+    EXPECT_EQ(open.GetField(10007)->Name, "Umsatz");
+    EXPECT_EQ(open.GetLoadID(10001), 10007);
+    EXPECT_EQ(open.GetLoadID(6), 6);
+    TMathField* formula = AsMath(open.GetField(10009));
+    ASSERT_TRUE(formula);
+    ASSERT_EQ(formula->VarList.size(), 2u);
+    EXPECT_EQ(formula->VarList[0]->ID, 10007);
+    EXPECT_EQ(formula->VarList[0]->Field, open.GetField(10007));
+    EXPECT_EQ(formula->VarList[1]->ID, 6); // built-in columns keep their IDs
+    EXPECT_EQ(formula->VarList[1]->Field, open.GetField(6));
+    EXPECT_EQ(formula->Fields, &open);
+}
+
+TEST(Fields, LoadingKeepsTheFileOrderAndAppendsMissingBuiltInColumns) {
+    MAFixture m;
+    TFields file(fiGView);
+    file.AddField(3, fkNum, "Auflage", "", {});
+    file.AddField(1, fkStr, "", "", {});
+    AddData(file, 10002);
+    const QByteArray bytes = Stored(file);
+
+    TFields open(fiGView);
+    open.AddField(1, fkStr, "", "", {fpFix});
+    open.AddField(7, fkNum, "Orv-Code", "#0;;-", {fpMov, fpSiz});
+    open.AddField(10001, fkNum, "Nur im offenen Plan", "", {});
+    Load(open, bytes, false, m.MA);
+
+    // Column 7 is not in the file: it follows the loaded ones. The user column that only the
+    // open plan had is gone; the file's built-in column 1 replaces the open plan's.
+    EXPECT_EQ(IDs(open), (std::vector<qint32>{3, 1, 10002, 7}));
+    EXPECT_EQ(open.GetField(7)->Format, "#0;;-");
+    EXPECT_FALSE(open.GetField(1)->Properties.Contains(fpFix));
+    EXPECT_EQ(open.LoadOffset(), 0);
+    for (qint32 i = 0; i < open.Count(); ++i)
+        EXPECT_EQ(open[i]->Fields, &open);
+}
+
+TEST(Fields, ObsoleteColumnsNeverSurviveALoad) {
+    const std::vector<qint32> obsolete{59, 60, 64, 66, 69, 76, 2000, 2050, 2099};
+    const std::vector<qint32> kept{58, 65, 70, 75, 77, 1999, 2100};
+    for (bool insert : {false, true}) {
+        SCOPED_TRACE(insert);
+        MAFixture m;
+        TFields file(fiZFace);
+        for (qint32 id : obsolete)
+            file.AddField(id, fkNum, "alt", "", {});
+        for (qint32 id : kept)
+            file.AddField(id, fkNum, "", "", {});
+        file.AddMathField(10001, "über eine alte Spalte", "", "A*2", {}, {61});
+        const QByteArray bytes = Stored(file);
+
+        // The open plan has some of them too (from an older file read before).
+        TFields open(fiZFace);
+        open.AddField(63, fkNum, "alt", "", {});
+        open.AddField(2001, fkNum, "alt", "", {});
+        Load(open, bytes, insert, m.MA);
+        for (qint32 id : obsolete)
+            EXPECT_FALSE(open.GetField(id)) << id;
+        EXPECT_FALSE(open.GetField(63));
+        EXPECT_FALSE(open.GetField(2001));
+        if (!insert) {
+            for (qint32 id : kept)
+                EXPECT_TRUE(open.GetField(id)) << id;
+        }
+        // A formula over an obsolete column goes with it.
+        for (qint32 i = 0; i < open.Count(); ++i)
+            EXPECT_FALSE(AsMath(open[i])) << open[i]->ID;
+    }
+}
+
+TEST(Fields, DataValuesReadTheSameInEveryLocale) {
+    MAFixture m;
+    QByteArray bytes;
+    {
+        TFormatScope de(TFormatSettings::German());
+        TFields f(fiGView);
+        TDataField* d = AddData(f, 10001);
+        d->SetValue("7", 1234.5);
+        d->SetValue("8", QString("2.345,25")); // typed in the user's notation
+        EXPECT_EQ(d->Values(), QStringList({"7^1234.5", "8^2345.25"}));
+        bytes = Stored(f);
+    }
+    for (const TFormatSettings& fs : {TFormatSettings::US(), TFormatSettings::German()}) {
+        TFormatScope scope(fs);
+        TFields f(fiGView);
+        Load(f, bytes, false, m.MA);
+        auto* d = dynamic_cast<TDataField*>(f.GetField(10001));
+        ASSERT_TRUE(d);
+        EXPECT_EQ(d->GetValue("7").toDouble(), 1234.5);
+        EXPECT_EQ(d->GetValue("8").toDouble(), 2345.25);
+    }
+    TFormatScope us(TFormatSettings::US());
+    TDataField d(fkNum);
+    d.SetValue("1", QString("1,234.5"));
+    EXPECT_EQ(d.Values(), QStringList({"1^1234.5"}));
+}
+
+TEST(Fields, DataValuesByKind) {
+    TDataField num(fkNum);
+    num.SetValue("7", 3.5);
+    num.SetValue("7", QVariant()); // null keeps a number
+    EXPECT_EQ(num.GetValue("7").toDouble(), 3.5);
+    num.SetValue("7", QString("kein Wert")); // no number: stored empty
+    EXPECT_EQ(num.Values(), QStringList({"7^"}));
+    EXPECT_EQ(num.GetValue("7"), QVariant(0));
+    EXPECT_EQ(num.GetValue("fehlt"), QVariant(0));
+
+    TDataField text(fkStr);
+    text.SetValue("1", QString("alt"));
+    text.SetValue("1", QVariant()); // null empties a text
+    EXPECT_EQ(text.GetValue("1"), QVariant(QString()));
+    EXPECT_EQ(text.Values(), QStringList({"1^"}));
+    text.SetValue("2", true);
+    text.SetValue("3", QString("zwei\r\nZeilen"));
+    EXPECT_EQ(text.GetValue("2").toString(), "ja");
+    EXPECT_EQ(text.GetValue("3").toString(), "zwei Zeilen");
+
+    TFormatScope de(TFormatSettings::German());
+    TDataField date(fkDate);
+    date.SetValue("1", QString("17.05.2024"));
+    date.SetValue("2", QDate(2024, 5, 17));
+    date.SetValue("3", QString("31.02.2024"));
+    EXPECT_EQ(date.GetValue("1").toDouble(), EncodeDate(QDate(2024, 5, 17)));
+    EXPECT_EQ(date.GetValue("2").toDouble(), EncodeDate(QDate(2024, 5, 17)));
+    EXPECT_EQ(date.GetValue("3"), QVariant(0));
+}
+
+TEST(Fields, ABadCodeLeavesTheStoredValue) {
+    TDataField d(fkNum);
+    d.SetValue("a", 2);
+    for (const char* code : {"a^b", "a^", "a\r\n"}) {
+        SCOPED_TRACE(code);
+        EXPECT_EQ(ErrorOf([&] { d.SetValue(code, 5); }), QString("Ungültiger Code: ") + code);
+        EXPECT_EQ(d.GetValue("a").toDouble(), 2);
+    }
+    // The line of "a" is found, not one whose code merely begins with "a".
+    d.SetValue("a1", 3);
+    d.SetValue("a", 4);
+    EXPECT_EQ(d.Values(), QStringList({"a1^3", "a^4"}));
+}
+
+TEST(Fields, MaxNumCodeCountsIntegerCodesOnly) {
+    TDataField d(fkStr);
+    EXPECT_EQ(d.MaxNumCode(), 0);
+    for (const char* code : {"3", "12", "x"})
+        d.SetValue(code, QString("v"));
+    EXPECT_EQ(d.MaxNumCode(), 12);
+}
+
+TEST(Fields, EveryKindOfColumnSurvivesABlockRoundTrip) {
+    MAFixture m;
+    TFields f(fiKFace);
+    TField* plain = f.AddField(5, fkDate, "Termin", "dd.mm.yy", {fpMov, fpFix});
+    plain->OldWidth = 17;
+    auto ivw = std::make_unique<TIVWField>();
+    ivw->ID = 10001;
+    ivw->Name = "IVW 2023-4 Ø EP Verkauf";
+    ivw->Jahr = 2023;
+    ivw->Quartal = 4;
+    ivw->Tag = qt3;
+    ivw->Typ = qaVerkauf;
+    ivw->EPaper = true;
+    f.Add(std::move(ivw));
+    auto gfk = std::make_unique<TGfKField>();
+    gfk->ID = 10002;
+    gfk->Jahr = 2022;
+    gfk->Typ = gfkK2PKW;
+    f.Add(std::move(gfk));
+    auto cross = std::make_unique<TMACrossField>();
+    cross->ID = 10003;
+    cross->CID = 12;
+    cross->CResult = crProCol;
+    cross->Band = 2;
+    cross->Subband = 3;
+    f.Add(std::move(cross));
+    TDataField* num = AddData(f, 10004);
+    num->SetValue("200", 12.75);
+    num->SetValue("400", -3);
+    TDataField* text = AddData(f, 10005, fkStr);
+    text->SetValue("1", QString("Grüße"));
+    f.AddMathField(10006, "Summe", "#0", "(A+B)*2", {fpTot}, {10004, 5});
+
+    const QByteArray bytes = Stored(f);
+    TFields g(fiKFace);
+    Load(g, bytes, false, m.MA);
+    EXPECT_EQ(Stored(g), bytes);
+
+    ASSERT_EQ(IDs(g), IDs(f));
+    for (qint32 i = 0; i < f.Count(); ++i) {
+        const TField& a = *f[i];
+        const TField& b = *g[i];
+        EXPECT_EQ(typeid(a), typeid(b)) << a.ID;
+    }
+    EXPECT_EQ(g.GetField(5)->Kind, fkDate);
+    EXPECT_EQ(g.GetField(5)->Properties, (TFieldProperties{fpMov, fpFix}));
+    EXPECT_EQ(g.GetField(5)->OldWidth, 17);
+    auto* i = dynamic_cast<TIVWField*>(g.GetField(10001));
+    EXPECT_EQ(i->Name, "IVW 2023-4 Ø EP Verkauf");
+    EXPECT_EQ(std::tuple(i->Jahr, i->Quartal, i->Tag, i->Typ, i->EPaper), std::tuple(2023, 4, qt3, qaVerkauf, true));
+    EXPECT_TRUE(i->HasTotal());
+    auto* k = dynamic_cast<TGfKField*>(g.GetField(10002));
+    EXPECT_EQ(std::tuple(k->Jahr, k->Typ), std::tuple(2022, gfkK2PKW));
+    auto* c = dynamic_cast<TMACrossField*>(g.GetField(10003));
+    EXPECT_EQ(std::tuple(c->CID, c->CResult, c->Band, c->Subband), std::tuple(12, crProCol, 2, 3));
+    EXPECT_EQ(dynamic_cast<TDataField*>(g.GetField(10004))->GetValue("200").toDouble(), 12.75);
+    EXPECT_EQ(dynamic_cast<TDataField*>(g.GetField(10005))->GetValue("1").toString(), "Grüße");
+    TMathField* formula = AsMath(g.GetField(10006));
+    EXPECT_EQ(formula->Express, "(A+B)*2");
+    EXPECT_EQ(formula->VarList[1]->Field, g.GetField(5));
+    const QMap<qint32, double> row{{10004, 4}, {5, 1}};
+    EXPECT_EQ(formula->GetValue([&](const TField& v) { return row.value(v.ID); }), 10);
+
+    // A copy holds the same and binds to its own columns.
+    TFields copy;
+    copy.Assign(g);
+    EXPECT_EQ(Stored(copy), bytes);
+    EXPECT_EQ(AsMath(copy.GetField(10006))->VarList[0]->Field, copy.GetField(10004));
+}
+
+TEST(Fields, ALongFormulaIsKeptWholeAndOlderReadersFindItsBeginning) {
+    MAFixture m;
+    QString express = "A";
+    while (express.size() < 300)
+        express += "+A";
+    TFields f(fiZFace);
+    AddData(f, 10001);
+    f.AddMathField(10002, "lang", "", express, {}, {10001});
+
+    const QByteArray bytes = Stored(f);
+    TFields g(fiZFace);
+    Load(g, bytes, false, m.MA);
+    TMathField* formula = AsMath(g.GetField(10002));
+    ASSERT_TRUE(formula);
+    EXPECT_EQ(formula->Express, express);
+    EXPECT_EQ(formula->GetValue([](const TField&) { return 1.0; }), 151);
+
+    // The formula leaf an older reader takes holds the first 255 characters.
+    auto buffer = std::make_unique<QBuffer>();
+    buffer->setData(bytes);
+    buffer->open(QIODevice::ReadOnly);
+    TBlockStream s(std::move(buffer));
+    QString leaf;
+    while (s.ReadBlock(3350))
+        s.ReadStr(3344, leaf);
+    EXPECT_EQ(leaf, express.left(255));
+}
+
+TEST(Fields, AFormulaThatRefersToItselfIsZero) {
+    TFields f(fiGView);
+    AddData(f, 10001);
+    TMathField* self = f.AddMathField(10002, "selbst", "", "A+B", {}, {10001, 10002});
+    TMathField* x = f.AddMathField(10003, "x", "", "A*2", {}, {10004}); // x and y need each other
+    TMathField* y = f.AddMathField(10004, "y", "", "A+1", {}, {10003});
+    TMathField* overY = f.AddMathField(10005, "über y", "", "A+5", {}, {10004});
+    TMathField* plain = f.AddMathField(10006, "einfach", "", "A*3", {}, {10001});
+    f.UpdatePointer();
+    ASSERT_EQ(f.Count(), 6);
+
+    // The row's value of a column: a formula column evaluates with the same callback.
+    std::function<double(const TField&)> value = [&](const TField& c) -> double {
+        if (auto* m = dynamic_cast<TMathField*>(const_cast<TField*>(&c)))
+            return m->GetValue(value);
+        return 7;
+    };
+    EXPECT_EQ(self->GetValue(value), 0);
+    EXPECT_EQ(x->GetValue(value), 0);
+    EXPECT_EQ(y->GetValue(value), 0);
+    EXPECT_EQ(overY->GetValue(value), 0);
+    EXPECT_EQ(plain->GetValue(value), 21);
+
+    // The walks over the variables' columns end too.
+    EXPECT_TRUE(self->IsConcerned(10001));
+    EXPECT_FALSE(x->IsConcerned(10001));
+    EXPECT_TRUE(overY->IsConcerned(10003));
+    EXPECT_FALSE(x->HasMA());
+    EXPECT_FALSE(self->HasTotal()); // column 10001 has no total
+}
+
+TEST(Fields, UpdatePointerRemovesFormulasUntilEveryVariableIsBound) {
+    TFields f(fiZFace);
+    AddData(f, 10001);
+    // 10002 is checked after 10003 and goes only then: 10003, bound to it before, must go too.
+    f.AddMathField(10002, "fehlt", "", "A", {}, {10009});
+    f.AddMathField(10003, "über fehlt", "", "A", {}, {10002});
+    f.AddMathField(10004, "bleibt", "", "A", {}, {10001});
+    f.UpdatePointer();
+    EXPECT_EQ(IDs(f), (std::vector<qint32>{10001, 10004}));
+
+    // A freed column leaves its formulas without a column until the next binding removes them.
+    f.FreeField(10001);
+    TMathField* left = AsMath(f.GetField(10004));
+    ASSERT_TRUE(left);
+    EXPECT_EQ(left->VarList[0]->Field, nullptr);
+    EXPECT_EQ(left->GetValue([](const TField&) { return 1.0; }), 0);
+    f.UpdatePointer();
+    EXPECT_EQ(f.Count(), 0);
+}
+
+TEST(Fields, FormulaTotalsFollowTheirColumns) {
+    TFields f(fiGView);
+    f.AddField(4, fkNum, "Einw.", "", {fpTot});
+    f.AddField(6, fkNum, "Haushalte", "", {fpTot});
+    f.AddField(18, fkStr, "Bundesland", "", {fpTot});
+    EXPECT_TRUE(f.AddMathField(10001, "", "", "A+B", {}, {4, 6})->HasTotal());
+    EXPECT_FALSE(f.AddMathField(10002, "", "", "A+B", {}, {4, 18})->HasTotal());
+    EXPECT_TRUE(f.AddMathField(10003, "", "", "2*3", {}, {})->HasTotal());
+    EXPECT_TRUE(f.AddMathField(10004, "", "", "A+B", {fpTot}, {4, 18})->HasTotal());
+}
+
+TEST(Fields, AFormulaWithASyntaxErrorIsZero) {
+    TFields f(fiZFace);
+    AddData(f, 10001);
+    TMathField* m = f.AddMathField(10002, "", "", "A+*2", {}, {10001});
+    EXPECT_FALSE(m->Evaluater->HasTree());
+    EXPECT_EQ(m->GetValue([](const TField&) { return 1.0; }), 0);
+    int pos = 0;
+    int len = 0;
+    EXPECT_FALSE(m->Parse("A+C", [&](int p, int l) {
+        pos = p;
+        len = l;
+    }));
+    EXPECT_EQ(std::pair(pos, len), std::pair(3, 1)); // C is no variable of the column
+    EXPECT_TRUE(m->Parse("a*2"));
+    EXPECT_EQ(m->GetValue([](const TField&) { return 4.0; }), 8);
+}
