@@ -349,8 +349,9 @@ private:
     };
     TZGCacheItem* Find(qint32 gid, qint32 tc, TMASchaltung s);
     std::unique_ptr<TZGCacheItem> MakeItem(TMAGroup& g, qint32 tc, TMASchaltung s);
+    void SetBase(const TMAGroup& g, const TGResults& r);
     const TBase& Base(TMAGroup& g);
-    double AreaResult(const TMAGroup& g, const TZGCacheItem& item, std::span<const qint32> codes, TMAResult mr);
+    double AreaResult(TMAGroup& g, const TZGCacheItem& item, std::span<const qint32> codes, TMAResult mr);
 
     TMAView* MAView;
     std::vector<TBase> Bases;
@@ -445,6 +446,9 @@ private:
     void PlanChanged(TMAPID pid);
 
     const TMAData* FData;
+    // Cases of the sets every group of kind mgKeins or mgWohnort1 is restricted to.
+    double FGesCases = 0;
+    double FBGebieteCases = 0;
 };
 
 // The open plan's target-group view through the request hook; without a plan, an empty view
