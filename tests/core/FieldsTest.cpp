@@ -45,7 +45,23 @@ struct MAFixture {
     std::unique_ptr<TMAData> Data = TMAData::Create(QString(), 0, 1, 0, 0, 0);
     TMAView MA{*Data};
     MAFixture() { MA.SetNew(); }
+
+    TMAGroup* Group(qint32 id, const QString& name) {
+        TMAGroup* g = MA.AddGroup(MA.NewGroup());
+        g->ID = id;
+        g->Name = name;
+        return g;
+    }
 };
+
+TMAField* AddMA(TFields& f, qint32 id, qint32 gid, TMAResult mr = mrNRWPro, TMASchaltung s = msPlan) {
+    auto m = std::make_unique<TMAField>();
+    m->ID = id;
+    m->GId = gid;
+    m->MAResult = mr;
+    m->Schaltung = s;
+    return static_cast<TMAField*>(f.Add(std::move(m)));
+}
 
 TDataField* AddData(TFields& f, qint32 id, TFieldKind kind = fkNum) {
     auto d = std::make_unique<TDataField>(kind);
@@ -269,6 +285,9 @@ TEST(Fields, EveryKindOfColumnSurvivesABlockRoundTrip) {
     TDataField* text = AddData(f, 10005, fkStr);
     text->SetValue("1", QString("Grüße"));
     f.AddMathField(10006, "Summe", "#0", "(A+B)*2", {fpTot}, {10004, 5});
+    m.Group(100, "Frauen");
+    AddMA(f, 26, GIDGesamt, mrNRWPro, msPlan)->Name = "MA-Netto [%]";
+    AddMA(f, 10007, 100, mrTKP, msPlus)->SetFormat();
 
     const QByteArray bytes = Stored(f);
     TFields g(fiKFace);
@@ -299,6 +318,10 @@ TEST(Fields, EveryKindOfColumnSurvivesABlockRoundTrip) {
     EXPECT_EQ(formula->VarList[1]->Field, g.GetField(5));
     const QMap<qint32, double> row{{10004, 4}, {5, 1}};
     EXPECT_EQ(formula->GetValue([&](const TField& v) { return row.value(v.ID); }), 10);
+    auto* ma = dynamic_cast<TMAField*>(g.GetField(10007));
+    EXPECT_EQ(std::tuple(ma->GId, ma->MAResult, ma->Schaltung, ma->Format),
+              std::tuple(100, mrTKP, msPlus, QString("#,##0.00;;-")));
+    EXPECT_EQ(g.GetField(26)->Name, "MA-Netto [%]");
 
     // A copy holds the same and binds to its own columns.
     TFields copy;
@@ -412,4 +435,84 @@ TEST(Fields, AFormulaWithASyntaxErrorIsZero) {
     EXPECT_EQ(std::pair(pos, len), std::pair(3, 1)); // C is no variable of the column
     EXPECT_TRUE(m->Parse("a*2"));
     EXPECT_EQ(m->GetValue([](const TField&) { return 4.0; }), 8);
+}
+
+TEST(Fields, MAColumnsOfMissingGroupsAreDropped) {
+    for (bool insert : {false, true}) {
+        SCOPED_TRACE(insert);
+        MAFixture m;
+        TFields file(fiZFace);
+        AddMA(file, 10001, GIDGesamt);
+        AddMA(file, 10002, 100);
+        AddMA(file, 10003, 101);
+        file.AddMathField(10004, "über eine verlorene", "", "A", {}, {10003});
+        const QByteArray bytes = Stored(file);
+
+        // Inserting: the file's groups 100 and 101 arrived as 105 and 106, and 106 did not
+        // (it was dropped as undefined, say); the built-in groups keep their IDs.
+        m.Group(insert ? 105 : 100, "Frauen");
+        m.MA.GIDOffset = insert ? 5 : 0;
+        TFields open(fiZFace);
+        Load(open, bytes, insert, m.MA);
+        EXPECT_EQ(IDs(open), insert ? (std::vector<qint32>{10002, 10003}) : (std::vector<qint32>{10001, 10002}));
+        EXPECT_EQ(dynamic_cast<TMAField*>(open[0])->GId, GIDGesamt);
+        EXPECT_EQ(dynamic_cast<TMAField*>(open[1])->GId, insert ? 105 : 100);
+    }
+}
+
+TEST(Fields, MAColumnNamesAndFormats) {
+    MAFixture m;
+    m.Group(100, "Frauen");
+    struct Case {
+        qint32 gid;
+        TMAResult mr;
+        TMASchaltung s;
+        const char* name;
+        const char* format;
+        bool total;
+    };
+    const Case cases[] = {
+        {100, mrNRWPro, msOne, "Frauen MA-Netto[%](1)", "#,##0.0;;-", false},
+        {100, mrAffin, msOne, "Frauen MA-Affinität", "#,##0;;-", true},
+        {100, mrNRWTsd, msPlus, "Frauen MA-Netto[Tsd](Z)", "#,##0;;-", false},
+        {GIDGesamt, mrKonNut, msPlan, "Gesamtheit MA-Kontakte", "#,##0.0;;-", true},
+        {100, mrTKP, msOne, "Frauen MA-TKP[€](1)", "#,##0.00;;-", false},
+        {100, mrHHEink, msPlan, "Frauen MA-ØHH-Eink.[€]", "#,##0;;-", true},
+        {7, mrNRWPro, msOne, "Undefiniert", "#,##0.0;;-", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TMAField f;
+        f.GId = c.gid;
+        f.MAResult = c.mr;
+        f.Schaltung = c.s;
+        f.SetName(m.MA);
+        f.SetFormat();
+        EXPECT_EQ(f.Name, QString::fromUtf8(c.name));
+        EXPECT_EQ(f.Format, c.format);
+        EXPECT_EQ(f.HasTotal(), c.total);
+        EXPECT_TRUE(f.HasMA());
+    }
+    EXPECT_EQ(MAResultCaption(mrZGInt), "MA-Gruppe[Interviews]");
+    EXPECT_EQ(MAResultCaption(mrKLKFal), QString::fromUtf8("MA-Kernleser [Fälle]"));
+}
+
+TEST(Fields, SurveyDependenceReachesFormulas) {
+    MAFixture m;
+    TFields area(fiGView);
+    area.AddField(42, fkNum, "L-Wert", "", {fpTot});
+    area.AddField(46, fkNum, "L-Wert Basis", "", {fpTot});
+    area.AddMathField(43, "L-Wert [%]", "#0.0;;-", "A/B*100", {}, {42, 46});
+    TFields papers(fiZFace);
+    papers.AddField(42, fkNum, "", "", {});
+    AddMA(papers, 10001, GIDGesamt);
+    papers.AddMathField(10002, "", "", "A*2", {}, {10001});
+    papers.AddMathField(10003, "", "", "A*2", {}, {42});
+    EXPECT_TRUE(area.GetField(42)->HasMA()); // the L-value of the areas only
+    EXPECT_FALSE(area.GetField(46)->HasMA());
+    EXPECT_TRUE(area.GetField(43)->HasMA());
+    EXPECT_FALSE(papers.GetField(42)->HasMA());
+    EXPECT_TRUE(papers.GetField(10002)->HasMA());
+    EXPECT_FALSE(papers.GetField(10003)->HasMA());
+    EXPECT_EQ(papers.GetField(10002)->AbsID(), 1010002);
 }
