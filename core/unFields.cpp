@@ -885,8 +885,9 @@ std::unique_ptr<TField> NewFieldOfSection(quint16 section) {
 } // namespace
 
 void TFields::BlockLoad(TBlockStream& s, bool insert, const TMAView& ma) {
-    FLoadOffset = insert ? GetNewID() - UserFieldIDBase : 0;
-    // Read into a catalogue of its own, so that a file that breaks off leaves this one as it was.
+    // Read into a catalogue of its own, so that a damaged file leaves this one as it was.
+    const qint32 offset = insert ? GetNewID() - UserFieldIDBase : 0;
+    const auto loadID = [offset](qint32 id) { return IsUserFieldID(id) ? id + offset : id; };
     TFields loaded(ID);
     while (s.ReadBlock(3350)) {
         std::unique_ptr<TField> f = NewFieldOfSection(s.ID());
@@ -895,7 +896,7 @@ void TFields::BlockLoad(TBlockStream& s, bool insert, const TMAView& ma) {
         f->BlockLoad(s, insert);
         if (auto* m = dynamic_cast<TMathField*>(f.get()))
             for (auto& v : m->VarList)
-                v->ID = GetLoadID(v->ID);
+                v->ID = loadID(v->ID);
         if (auto* m = dynamic_cast<TMAField*>(f.get())) {
             // The built-in groups keep their IDs when a plan is inserted.
             if (m->GId >= GIDUser)
@@ -903,11 +904,12 @@ void TFields::BlockLoad(TBlockStream& s, bool insert, const TMAView& ma) {
             if (!ma.GetGroup(m->GId))
                 continue;
         }
-        f->ID = GetLoadID(f->ID);
+        f->ID = loadID(f->ID);
         if (loaded.GetField(f->ID))
             continue; // a damaged file: the first column of an ID holds
         loaded.Add(std::move(f));
     }
+    FLoadOffset = offset;
     if (insert) {
         for (auto& f : loaded.FItems)
             if (IsUserFieldID(f->ID))

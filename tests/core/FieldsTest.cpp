@@ -516,3 +516,48 @@ TEST(Fields, SurveyDependenceReachesFormulas) {
     EXPECT_FALSE(papers.GetField(10003)->HasMA());
     EXPECT_EQ(papers.GetField(10002)->AbsID(), 1010002);
 }
+
+TEST(Fields, ADamagedCatalogueLeavesTheOpenOneAsItWas) {
+    MAFixture m;
+    TFields open(fiZFace);
+    open.AddField(3, fkNum, "Auflage", "", {});
+    AddData(open, 10001)->SetValue("1", 2.5);
+    const QByteArray before = Stored(open);
+
+    auto s = TBlockStream::MemCreate();
+    s->WriteBegin(3350);
+    s->WriteBegin(3300);
+    s->WriteLon(3301, 4);
+    s->WriteEnd(3300);
+    s->WriteBegin(3300);
+    s->WriteSma(3301, 5); // a number of the wrong width
+    s->WriteEnd(3300);
+    s->WriteEnd(3350);
+    for (bool insert : {false, true}) {
+        EXPECT_EQ(ErrorOf([&] { Load(open, Bytes(*s), insert, m.MA); }), "Ungültiger Blockstream");
+        EXPECT_EQ(Stored(open), before);
+        EXPECT_EQ(open.LoadOffset(), 0);
+    }
+
+    // Bytes no enumeration has become its first member; a second column of an ID is left out.
+    s = TBlockStream::MemCreate();
+    s->WriteBegin(3350);
+    for (qint32 i = 0; i < 2; ++i) {
+        s->WriteBegin(3325);
+        s->WriteBegin(3300);
+        s->WriteLon(3301, 10001);
+        s->WriteByt(3304, 9);
+        s->WriteByt(3306, 0xFF);
+        s->WriteEnd(3300);
+        s->WriteByt(3327, 200);
+        s->WriteByt(3328, 3 + i);
+        s->WriteEnd(3325);
+    }
+    s->WriteEnd(3350);
+    Load(open, Bytes(*s), false, m.MA);
+    ASSERT_EQ(IDs(open), (std::vector<qint32>{10001, 3}));
+    auto* f = dynamic_cast<TMAField*>(open[0]);
+    ASSERT_TRUE(f);
+    EXPECT_EQ(std::tuple(f->Kind, f->MAResult, f->Schaltung), std::tuple(fkNum, mrNone, msOne));
+    EXPECT_EQ(f->Properties.Bits(), 0x7F);
+}
