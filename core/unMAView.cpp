@@ -746,9 +746,14 @@ const TZResult* TZGAreas::Find(qint32 code) const {
 }
 
 TZGCacheItem* TZGCache::Find(qint32 gid, qint32 tc, TMASchaltung s) {
-    for (const auto& i : Items)
-        if (i->GID == gid && i->Traeger == tc && i->S == s)
-            return i.get();
+    const auto match = [&](const TZGCacheItem* i) { return i->GID == gid && i->Traeger == tc && i->S == s; };
+    if (FLast < Items.size() && match(Items[FLast].get()))
+        return Items[FLast].get();
+    for (std::size_t k = 0; k < Items.size(); ++k)
+        if (match(Items[k].get())) {
+            FLast = k;
+            return Items[k].get();
+        }
     return nullptr;
 }
 

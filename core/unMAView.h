@@ -355,6 +355,7 @@ private:
 
     TMAView* MAView;
     std::vector<TBase> Bases;
+    std::size_t FLast = 0; // where the entry found last was: a report asks one entry for many areas
 };
 
 // ---- the view ------------------------------------------------------------------------------
