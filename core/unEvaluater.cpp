@@ -4,6 +4,7 @@
 #include "unFormat.h"
 
 #include <cmath>
+#include <exception>
 #include <optional>
 
 struct TEvaluater::TNode {
@@ -144,6 +145,11 @@ std::unique_ptr<TEvaluater::TNode> TEvaluater::Build(int first, int last) {
             --l;
             k = findOperator(f, l);
         }
+        if (l < f) {
+            // An empty pair of brackets: the pair itself is what is wrong.
+            error = TBuildError{f - 1, l + 1};
+            return nullptr;
+        }
         if (f == l) {
             const TPart& p = FParts[f];
             if (p.Kind != pkNum && !(p.Kind == pkVar && KnowsVar(p.Name))) {
@@ -218,11 +224,25 @@ double TEvaluater::Evaluate() const {
     }
     if (ActiveEvaluations == 0)
         CycleFound = false;
-    ++ActiveEvaluations;
-    Evaluating = true;
-    const double v = Eval(Tree.get());
-    Evaluating = false;
-    --ActiveEvaluations;
+    // Left on every way out, so that a variable that raised does not leave the formula marked
+    // as running (which would make it 0 for good).
+    struct TRunning {
+        const TEvaluater& E;
+        explicit TRunning(const TEvaluater& e) : E(e) {
+            ++ActiveEvaluations;
+            E.Evaluating = true;
+        }
+        ~TRunning() {
+            E.Evaluating = false;
+            --ActiveEvaluations;
+        }
+    } running(*this);
+    double v = 0;
+    try {
+        v = Eval(Tree.get());
+    } catch (const std::exception&) {
+        return 0; // a variable that cannot be read is a failure like any other
+    }
     return std::isfinite(v) && !CycleFound ? v : 0.0;
 }
 

@@ -63,7 +63,15 @@ TEST(Evaluater, ValuesOfFormulas) {
         {"1 + 2\t", NoTree},        // a tab is no token
         {" A * B ", 4},
         {"1.5*2", 3},
-        {"1,5*2", 3}, // "." and the user's ","
+        {"1,5*2", 3},    // "." and the user's ","
+        {"a/b*100", 25}, // names are not case-sensitive
+        {"Sqrt(16)*x", 12},
+        {"  2  *  ( 1 + 2 )  ", 6}, // blanks between tokens
+        {"1-2*3", -5},
+        {"2*3-4/2", 4},
+        {"-(1+2)*2", -6},
+        {"A/B/NULL", 0},
+        {"TRUNC(EXP(50))", 0}, // too large for a whole number
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
@@ -92,6 +100,8 @@ TEST(Evaluater, SyntaxErrorsArePlaced) {
         {"Y*2", 1, 1},                   // an unknown name
         {"SQRT", 1, 4},   {"A B", 1, 3}, // two operands without an operator: the whole range
         {"1\t+2", 1, 2},                 // a tab is no token of the language
+        {"()", 1, 2},                    // empty brackets: the pair
+        {"( )", 1, 3},    {"SQRT()", 5, 2}, {"2*(3+)", 5, 1}, {"A+y", 3, 1}, // an unknown name in lower case
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
@@ -129,4 +139,14 @@ TEST(Evaluater, AFormulaThatNeedsItselfIsZero) {
     EXPECT_EQ(f2.Evaluate(), 0);
     ASSERT_TRUE(f2.Parse("C*2"));
     EXPECT_EQ(f1.Evaluate(), 3); // the cycle is gone, and so is its mark
+}
+
+TEST(Evaluater, AVariableThatRaisesGivesZeroAndLeavesTheFormulaUsable) {
+    Formula f;
+    ASSERT_TRUE(f.E.Parse("A+X"));
+    auto read = f.E.OnGetVar;
+    f.E.OnGetVar = [](const QString&, double&, bool&) { throw EError("kaputt"); };
+    EXPECT_EQ(f.E.Evaluate(), 0);
+    f.E.OnGetVar = read;
+    EXPECT_EQ(f.E.Evaluate(), 4);
 }
