@@ -1,6 +1,7 @@
 // tests/demo/DemoDataTest.cpp
 #include "unDemoCheck.h"
 #include "unDemoGeo.h"
+#include "unDemoNachbarn.h"
 #include "unDemoRead.h"
 #include "unDemoWrite.h"
 #include "unDemoZtg.h"
@@ -15,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <map>
 #include <set>
 
@@ -306,6 +308,32 @@ TEST(DemoData, ValidatorReportsDamagedData) {
             gemGKZ = a.GKZ();
         }
     const quint16 editionAtom = TTraeger(ZStore().GetSingle(zkTraeger, edition)).Atom();
+    // The mainland municipality farthest from the edition's areas that it does not reach (pieces
+    // on islands may lie apart).
+    const TGemNachbarn nb = GemNachbarn(ReadGeoModel());
+    std::vector<quint16> all;
+    for (const auto& [code, list] : nb)
+        all.push_back(code);
+    const std::vector<quint16> mainland = GemStuecke(nb, all).front();
+    std::vector<TPoint> areas;
+    for (const TVGebiet v : TRecs<TVGebiet>(ZStore().Get(zkVGebiet, edition)))
+        areas.push_back(TGebiet(GStore().GetSingle(gkGebiet, v.Gebiet())).GrenzenCenter());
+    qint32 farGKZ = 0;
+    double farthest = -1;
+    for (const TGebiet a : TRecs<TGebiet>(GStore().GetAll(gkGebiet))) {
+        if (a.Art() != gaGem || !std::binary_search(mainland.begin(), mainland.end(), a.Code()))
+            continue;
+        bool reached = false;
+        for (const TAtomAuflage r : TRecs<TAtomAuflage>(ZStore().Get(zkAtomAuflage, a.GKZ())))
+            reached = reached || r.Atom() == editionAtom;
+        double d = 1e18;
+        for (const TPoint p : areas)
+            d = std::min(d, std::hypot(double(p.X) - a.GrenzenCenter().X, double(p.Y) - a.GrenzenCenter().Y));
+        if (!reached && d > farthest) {
+            farthest = d;
+            farGKZ = a.GKZ();
+        }
+    }
     FreeZStore();
     FreeGStore();
 
@@ -332,6 +360,8 @@ TEST(DemoData, ValidatorReportsDamagedData) {
         {"edition's circulation no longer the sum", false, zkTraeger, QString::number(edition), 95, i32(1), "Auflagen"},
         {"two editions own one atom", false, zkTraeger, QString::number(other), 147, u16(editionAtom), "Zeitungen"},
         {"circulation of an atom nobody owns", false, zkAtomAuflage, QString::number(gemGKZ), 0, u16(1099), "Auflagen"},
+        {"edition far from its area", false, zkAtomAuflage, QString::number(farGKZ), 0, u16(editionAtom),
+         "Verbreitung"},
         {"tariff under another newspaper", false, zkAnzeigenTarif, QString::number(edition), 4, u16(quint16(other)),
          "Tarife"},
         {"period list out of order", false, zkQAuflage, QStringLiteral("0"), 2, u16(2100), "Statistik"},

@@ -571,7 +571,11 @@ void TCheck::Auflagen() {
               QStringLiteral("Auflagen unter %1, dem Schlüssel keines Kreises und keiner Gemeinde").arg(codes.Code(i)));
             continue;
         }
-        const TGeoGebiet& g = *it->second;
+        // Municipalities (also those sharing the key with their district) count once per atom.
+        const TGeoGebiet* gem = nullptr;
+        for (const TGeoGebiet* o : ProGKZ[qint32(gkz)])
+            if (o->Art == TGeoArt::Gem)
+                gem = o;
         std::set<int> atome;
         qint64 gesamt = 0;
         for (const TAtomAuflage a : TRecs<TAtomAuflage>(z.Get(zkAtomAuflage, codes.Code(i)))) {
@@ -584,18 +588,11 @@ void TCheck::Auflagen() {
             if (n[0] < 0 || n[1] < 0 || e[0] > n[0] || e[1] > n[1] || a.LWert() < 0 || (n[0] == 0 && n[1] == 0))
                 F("Auflagen", QStringLiteral("Schlüssel %1, Atom %2: unstimmige Zahlen").arg(gkz).arg(atom));
             proGKZ[qint32(gkz)][atom] = {n[0], n[1], e[0], e[1], a.LWert()};
-            if (g.Art == TGeoArt::Gem || kreisOderGem.count(qint32(gkz))) {
-                if (g.Art == TGeoArt::Gem && a.LWert() > g.LWertEinw)
-                    F("Auflagen",
-                      QStringLiteral("Gemeinde %1, Atom %2: L-Wert über den L-Wert-Einwohnern").arg(g.Code).arg(atom));
-            }
+            if (gem && a.LWert() > gem->LWertEinw)
+                F("Auflagen",
+                  QStringLiteral("Gemeinde %1, Atom %2: L-Wert über den L-Wert-Einwohnern").arg(gem->Code).arg(atom));
             gesamt += n[0];
         }
-        // Municipalities (also those sharing the key with their district) count once per atom.
-        const TGeoGebiet* gem = nullptr;
-        for (const TGeoGebiet* o : ProGKZ[qint32(gkz)])
-            if (o->Art == TGeoArt::Gem)
-                gem = o;
         if (gem) {
             for (const auto& [atom, w] : proGKZ[qint32(gkz)]) {
                 for (int k = 0; k < 4; ++k)

@@ -5,6 +5,8 @@
 #include "unDemoRaster.h"
 #include "unDemoTables.h"
 
+#include "unError.h"
+
 #include <QDate>
 
 #include <algorithm>
@@ -109,6 +111,14 @@ double Km(TPoint a, TPoint b) {
 double Runden(double v, int stellen) {
     const double f = std::pow(10.0, stellen);
     return std::round(v * f) / f;
+}
+
+// A number for a text that stays the same on every platform and Qt version (unlike qHash).
+std::uint64_t TextKey(const QString& s) {
+    std::uint64_t h = 1469598103934665603ull;
+    for (const QChar c : s)
+        h = TDemoRandom::Mix(h ^ c.unicode());
+    return h;
 }
 
 // Plain letters for web and file names.
@@ -247,6 +257,7 @@ struct TGemI {
     int Kreis = -1;
     int Land = 0; // state key
     std::vector<int> Nb;
+    bool Festland = false; // in the largest connected piece of the country (not on an island)
 };
 
 struct TKreisI {
@@ -271,6 +282,7 @@ struct TEd {
     double EPaper = 0.1;
     bool Sonntag = false;
     bool Ueberall = false; // a national paper: circulation in every municipality
+    std::set<int> Bruecke; // municipalities that join its pieces: always circulation, not listed
 };
 
 struct TTitelW {
@@ -328,6 +340,7 @@ private:
     void Ueberregionale();
     void Sonntagszeitungen();
     void Auflagen();
+    void Verbinden(TEd& d);
     void Kombis();
     void Verlage();
     void Seiten();
@@ -465,6 +478,70 @@ void TZtgBuilder::Geografie() {
         std::sort(k.Nb.begin(), k.Nb.end());
         k.Nb.erase(std::unique(k.Nb.begin(), k.Nb.end()), k.Nb.end());
     }
+
+    std::vector<quint16> alle;
+    for (const TGemI& m : Gems)
+        alle.push_back(m.Code);
+    const auto stuecke = GemStuecke(nb, alle);
+    if (!stuecke.empty())
+        for (const quint16 c : stuecke[0])
+            Gems[std::size_t(GemIndex.at(c))].Festland = true;
+}
+
+// Joins the pieces of an edition's area (not those on islands) to its largest piece through the
+// nearest chain of municipalities, which get a few copies: an edition covers a connected area.
+void TZtgBuilder::Verbinden(TEd& d) {
+    std::set<int> menge;
+    for (const auto& [g, anteil] : d.Anteil)
+        menge.insert(g);
+    std::vector<std::vector<int>> stuecke;
+    std::set<int> offen = menge;
+    while (!offen.empty()) {
+        std::vector<int> stueck{*offen.begin()};
+        offen.erase(offen.begin());
+        for (std::size_t i = 0; i < stueck.size(); ++i)
+            for (const int n : Gems[std::size_t(stueck[i])].Nb)
+                if (offen.erase(n))
+                    stueck.push_back(n);
+        stuecke.push_back(std::move(stueck));
+    }
+    if (stuecke.size() <= 1)
+        return;
+    std::stable_sort(stuecke.begin(), stuecke.end(), [](const auto& a, const auto& b) { return a.size() > b.size(); });
+    std::set<int> haupt(stuecke[0].begin(), stuecke[0].end());
+    for (std::size_t s = 1; s < stuecke.size(); ++s) {
+        bool festland = false;
+        for (const int g : stuecke[s])
+            festland = festland || Gems[std::size_t(g)].Festland;
+        if (!festland)
+            continue;
+        // Breadth first from the piece to the main piece.
+        std::map<int, int> von;
+        std::vector<int> welle(stuecke[s].begin(), stuecke[s].end());
+        for (const int g : welle)
+            von[g] = -1;
+        int ziel = -1;
+        for (std::size_t i = 0; i < welle.size() && ziel < 0; ++i)
+            for (const int n : Gems[std::size_t(welle[i])].Nb) {
+                if (von.count(n))
+                    continue;
+                von[n] = welle[i];
+                if (haupt.count(n)) {
+                    ziel = n;
+                    break;
+                }
+                welle.push_back(n);
+            }
+        if (ziel < 0)
+            continue;
+        for (int g = von[ziel]; g >= 0 && !menge.count(g); g = von[g]) {
+            d.Anteil[g] = 0.01;
+            d.Bruecke.insert(g);
+            menge.insert(g);
+            haupt.insert(g);
+        }
+        haupt.insert(stuecke[s].begin(), stuecke[s].end());
+    }
 }
 
 std::vector<int> TZtgBuilder::Saaten(const std::vector<int>& cand, int k, const std::function<double(int)>& gewicht,
@@ -589,6 +666,10 @@ QString TZtgBuilder::TitelName(int land, int sitz, TDemoRandom& rnd) {
 }
 
 int TZtgBuilder::NeuerTraeger(int code, const QString& name, TZtgRolle rolle) {
+    // The blocks of codes are wide enough for the country; a set that outgrows one must not
+    // silently reuse a code.
+    if (code <= 0 || code > 39999 || TraegerIndex.count(code))
+        RaiseError(QStringLiteral("Der Zeitungscode %1 ist doppelt oder ungültig.").arg(code));
     TZtgTraeger t;
     t.Code = quint16(code);
     t.Name = name;
@@ -603,6 +684,8 @@ int TZtgBuilder::NeuerTraeger(int code, const QString& name, TZtgRolle rolle) {
 }
 
 int TZtgBuilder::NeueEd(int t) {
+    if (NextAtom > 1100)
+        RaiseError(QStringLiteral("Mehr als 1100 Ausgaben-Atome."));
     TEd e;
     e.T = t;
     M.Traeger[std::size_t(t)].Atom = quint16(NextAtom++);
@@ -763,6 +846,8 @@ void TZtgBuilder::Konkurrenten() {
 void TZtgBuilder::Ausgaben(TTitelW& titel, int index) {
     TDemoRandom rnd = Rnd(tgAusgaben, std::uint64_t(index));
     const int code = TitelCode0 + 20 * index;
+    if (code + 19 >= KaufCode0)
+        RaiseError(QStringLiteral("Zu viele Regionalzeitungen für ihren Codebereich."));
     std::vector<std::vector<int>> kerne;
     std::vector<int> sitze;
     if (titel.Konkurrent) {
@@ -1076,10 +1161,13 @@ void TZtgBuilder::Sonntagszeitungen() {
 
 void TZtgBuilder::Auflagen() {
     std::map<int, std::map<quint16, TZtgAtomAuflage>> proGem; // municipality -> atom -> record
-    for (const TEd& d : Eds) {
+    for (TEd& d : Eds) {
+        if (!d.Ueberall)
+            Verbinden(d);
         TZtgTraeger& t = M.Traeger[std::size_t(d.T)];
         TDemoRandom rnd = Rnd(tgAuflage, t.Code);
         std::set<int> kern(d.Kern.begin(), d.Kern.end());
+        kern.insert(d.Bruecke.begin(), d.Bruecke.end());
         TZtgPaar summe{}, epaper{};
         std::set<int> laender;
         for (const auto& [g, anteil] : d.Anteil) {
@@ -1678,7 +1766,7 @@ QString TZtgBuilder::Mappe(const TZtgTraeger& t, int jahr) const {
 void TZtgBuilder::NeueMappe(const QString& mappe, int jahr, const TZtgTraeger* t, quint8 heimat, quint16 adresse) {
     if (M.TarifDateien.count(mappe))
         return;
-    TDemoRandom rnd = Rnd(tgAdresse, qHash(mappe));
+    TDemoRandom rnd = Rnd(tgAdresse, TextKey(mappe));
     TZtgTarifDatei d;
     d.Nummer = 40 + jahr - 2000;
     if (rnd.Unit() < 0.9 || !t)
