@@ -51,7 +51,6 @@ enum TTag : std::uint64_t {
     tgTitel = 101,
     tgAusgaben,
     tgAuflage,
-    tgNamen,
     tgVerlage,
     tgProfil,
     tgTarif,
