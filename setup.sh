@@ -38,9 +38,21 @@ run)
     build build/release -DCMAKE_BUILD_TYPE=Release -DORV_BUILD_TESTS=OFF
     bin=build/release/bin
     if [ -x "$bin/OrvDemo" ]; then
-        if [ ! -f "$bin/orvz.dat" ] || [ ! -f "$bin/orvg.dat" ] || [ ! -f "$bin/orvm.dat" ]; then
+        # The generator names the files of the set; data files it does not write yet are not waited for.
+        mapfile -t files < <("$bin/OrvDemo" files)
+        missing=0
+        for f in "${files[@]}"; do
+            [ -f "$bin/$f" ] || missing=1
+        done
+        if ((missing)); then
             echo "Generating the demo data in $bin ..."
             "$bin/OrvDemo" generate --scale full --out "$bin"
+            if ! "$bin/OrvDemo" validate "$bin"; then
+                # Taken away, so that the next run generates them again instead of starting on them.
+                for f in "${files[@]}"; do rm -f "$bin/$f"; done
+                echo "The generated demo data failed the validator." >&2
+                exit 1
+            fi
         fi
     else
         echo "The demo data generator (tools/) is not built yet: no data files in $bin."

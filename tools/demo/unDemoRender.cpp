@@ -29,19 +29,29 @@ public:
         return poly;
     }
 
-    // The first ancestor of the given kind, 0 when none.
-    int Ancestor(int code, TGeoArt art) const {
-        for (int guard = 0; guard < 8 && code; ++guard) {
-            const TGeoGebiet* g = M.Gebiet(code);
-            if (g && g->Art == art)
-                return code;
-            const auto it = Parents.find(code);
-            code = it == Parents.end() ? 0 : it->second.front();
-        }
+    // The first ancestor of the given kind, depth first over all parents (read from a file, a
+    // district's first parent may be its Nielsen region); 0 when none.
+    int Ancestor(int code, TGeoArt art, int depth = 0) const {
+        const TGeoGebiet* g = M.Gebiet(code);
+        if (g && g->Art == art)
+            return code;
+        const auto it = Parents.find(code);
+        if (it == Parents.end() || depth > 8)
+            return 0;
+        for (const int p : it->second)
+            if (const int found = Ancestor(p, art, depth + 1))
+                return found;
         return 0;
     }
 
     QColor Colour(const TGeoGebiet& g) const {
+        if (Gruppen) {
+            const auto it = Gruppen->find(g.Code);
+            if (it == Gruppen->end())
+                return QColor(250, 250, 250);
+            const int k = it->second;
+            return QColor::fromHsl(k * 137 % 360, 90 + k * 53 % 100, 150 + k * 31 % 70);
+        }
         if (g.Art == TGeoArt::PLZ) {
             // By postcode region, the zones (first digit) in neighbouring hues.
             const int region = (g.GKZ - 100000) / 1000;
@@ -87,12 +97,14 @@ public:
     int Height = 0;
     static constexpr int Rand = 16;
     std::map<int, std::vector<int>> Parents;
+    const std::map<int, int>* Gruppen = nullptr;
 };
 
 } // namespace
 
-QImage RenderGeoModel(const TGeoModel& model, int width, TGeoArt art, TRect box) {
-    const TRender r(model, width, box);
+QImage RenderGeoModel(const TGeoModel& model, int width, TGeoArt art, TRect box, const std::map<int, int>* gruppen) {
+    TRender r(model, width, box);
+    r.Gruppen = gruppen;
     QImage img(width, r.Height, QImage::Format_RGB32);
     img.fill(QColor(167, 203, 239));
     QPainter p(&img);
