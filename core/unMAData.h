@@ -315,6 +315,8 @@ private:
         std::vector<qint32> Slot; // by area code; -1 for an area above none
     };
     const TAncestorIndex& AncestorIndex() const;
+    // The interviews of whom some newspaper of the plan reaches a probability that `reached` accepts.
+    template <class TReached> TXBools InterviewsReached(const TMAPlan& p, TReached reached) const;
 
     bool FIsNew = false;
     QString FFileName;

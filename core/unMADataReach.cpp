@@ -465,7 +465,7 @@ TKKlassen TMAData::GetKKlassen(const TXBools& ib, const TMAPlan& p) const {
     return kk;
 }
 
-TXBools TMAData::GetIBoolsKernleser(const TMAPlan& p) const {
+template <class TReached> TXBools TMAData::InterviewsReached(const TMAPlan& p, TReached reached) const {
     TXBools r(FGesNum);
     if (p.empty())
         return r;
@@ -474,7 +474,7 @@ TXBools TMAData::GetIBoolsKernleser(const TMAPlan& p) const {
     for (qint32 i = 0; i < FGesNum; ++i)
         for (const TNKVValue& rec : NKVOf(i)) {
             const quint32 n = plan[rec.Traeger];
-            if (n != 0 && IsKern(1 - Miss(t, rec.NValue, n))) {
+            if (n != 0 && reached(1 - Miss(t, rec.NValue, n))) {
                 SetXBool(r, i);
                 break;
             }
@@ -482,21 +482,12 @@ TXBools TMAData::GetIBoolsKernleser(const TMAPlan& p) const {
     return r;
 }
 
+TXBools TMAData::GetIBoolsKernleser(const TMAPlan& p) const {
+    return InterviewsReached(p, [](double rho) { return IsKern(rho); });
+}
+
 TXBools TMAData::GetIBoolsWLK(const TMAPlan& p) const {
-    TXBools r(FGesNum);
-    if (p.empty())
-        return r;
-    const TPowTab& t = PowTab();
-    const TPlanRef plan(p);
-    for (qint32 i = 0; i < FGesNum; ++i)
-        for (const TNKVValue& rec : NKVOf(i)) {
-            const quint32 n = plan[rec.Traeger];
-            if (n != 0 && 1 - Miss(t, rec.NValue, n) > 0) {
-                SetXBool(r, i);
-                break;
-            }
-        }
-    return r;
+    return InterviewsReached(p, [](double rho) { return rho > 0; });
 }
 
 void TMAData::CalcKombis() {
