@@ -35,6 +35,13 @@ qint32 Clamp32(qint64 v) {
 // The cost kinds the settings offer as a basis of another: a basis on itself would never end.
 TKostenart Basis(TKostenart k, TKostenart highest) { return k >= kaBrutto && k <= highest ? k : kaNone; }
 
+// A number of a plan file; one that is none (a damaged file) reads as 0, so that no price,
+// factor or width of a booking computes with it.
+double Num(const TBlockStream& s) {
+    const double v = s.Dou();
+    return std::isfinite(v) ? v : 0.0;
+}
+
 constexpr quint8 LowFlags = 0x1F; // the five flags of the older layout
 constexpr quint8 NoPZAFlag = 0x20;
 
@@ -638,29 +645,29 @@ void TTeilBuchung::BlockLoad(TBlockStream& s, bool) {
         case 4107: Spalten = s.Lon(); break;
         case 4108: KostenSpalten = s.Lon(); break;
         case 4109: Hoehe = s.Lon(); break;
-        case 4186: Breite = s.Dou(); break;
+        case 4186: Breite = Num(s); break;
         case 4110: intBreite = s.Lon(); break;
-        case 4132: Seiten = s.Dou(); break;
+        case 4132: Seiten = Num(s); break;
         case 4142: Masse = s.Lon(); break;
         case 4143: BKosten = s.Lon(); break;
         case 4188: BPrint = s.Lon(); break;
         case 4189: BDigital = s.Lon(); break;
         case 4220: DZwang = s.Boo(); break;
         case 4221: DOptional = s.Boo(); break;
-        case 4222: DPreis = s.Dou(); break;
-        case 4223: DZuschlag = s.Dou(); break;
+        case 4222: DPreis = Num(s); break;
+        case 4223: DZuschlag = Num(s); break;
         case 4144: MaxAuflage = s.Boo(); break;
         case 4114: Ortspreis = s.Boo(); break;
-        case 4115: Faktor = s.Dou(); break;
-        case 4116: KostenFaktor = s.Dou(); break;
-        case 4117: Preis = s.Dou(); break;
-        case 4118: Zuschlag = s.Dou(); break;
-        case 4121: Rabatt = s.Dou(); break;
-        case 4129: Bonus = s.Dou(); break;
-        case 4122: Nachlass = s.Dou(); break;
-        case 4123: MVG = s.Dou(); break;
-        case 4128: Skonto = s.Dou(); break;
-        case 4133: Prov = s.Dou(); break;
+        case 4115: Faktor = Num(s); break;
+        case 4116: KostenFaktor = Num(s); break;
+        case 4117: Preis = Num(s); break;
+        case 4118: Zuschlag = Num(s); break;
+        case 4121: Rabatt = Num(s); break;
+        case 4129: Bonus = Num(s); break;
+        case 4122: Nachlass = Num(s); break;
+        case 4123: MVG = Num(s); break;
+        case 4128: Skonto = Num(s); break;
+        case 4133: Prov = Num(s); break;
         case 4130: Laender = TLaender::FromBits(quint32(s.Lon()) & LaenderMask); break;
         case 4135: Limits = TAnzeigenLimits::FromBytes(QByteArray(s.Data(), s.Len())); break;
         case 4146: TarifHinweis = s.Str(); break;
@@ -679,10 +686,10 @@ void TTeilBuchung::BlockLoad(TBlockStream& s, bool) {
             Aufschlagsart = TTarifFlags::FromBits(s.Wor());
             flagWords = true;
             break;
-        case 4183: Aufschlag = s.Dou(); break;
-        case 4184: MinAufschlag = s.Dou(); break;
-        case 4119: oldAufschlag = s.Dou(); break;
-        case 4120: oldMinAufschlag = s.Dou(); break;
+        case 4183: Aufschlag = Num(s); break;
+        case 4184: MinAufschlag = Num(s); break;
+        case 4119: oldAufschlag = Num(s); break;
+        case 4120: oldMinAufschlag = Num(s); break;
         case 4124: oldPreisart = s.Byt(); break;
         case 4125: oldZuschlagsart = s.Byt(); break;
         case 4126: oldAufschlagsart = s.Byt(); break;

@@ -495,7 +495,11 @@ void TTermin::BlockLoad(TBlockStream& s, bool) {
         case 4191: Erscheinung = s.Lon(); break;
         case 4192: Abschluss = s.Lon(); break;
         case 4193: Anlieferung = s.Lon(); break;
-        case 4194: Uhrzeit = s.Dou(); break;
+        case 4194: {
+            const double v = s.Dou();
+            Uhrzeit = std::isfinite(v) ? v : 0.0; // a time that is no number: none
+            break;
+        }
         case 4195: FixedValues.SetText(s.LongStr()); break;
         default: break;
         }

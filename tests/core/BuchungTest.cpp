@@ -5,6 +5,8 @@
 
 #include <QBuffer>
 
+#include <limits>
+
 #include <gtest/gtest.h>
 
 using namespace buchung_test;
@@ -736,6 +738,65 @@ TEST(Buchung, CompleteKeepsTheBestPartOfEachNewspaper) {
     EXPECT_EQ(sf.Tage, TTage::FromBits(254));
 }
 
+TEST(Buchung, CombinationTariffGathersItsMembers) {
+    TRefDataBuilder rb = Testblatt();
+    rb.Traeger(950, QStringLiteral("Kombi")).U8(14, 1);
+    rb.Traeger(951, QStringLiteral("Glied Eins"));
+    rb.Traeger(952, QStringLiteral("Glied Zwei"));
+    const qint32 mappe = rb.ZText(QStringLiteral("Nord"));
+    Tarif(rb, 1, 950, taAN, 1.0).U16(12, 951).I32(6, mappe);
+    Tarif(rb, 2, 950, taAN, 2.0).U16(12, 952).I32(6, mappe);
+    Tarif(rb, 3, 950, taAN, 2.0).U16(12, 952).U8(30, fa4c); // another colour: another booking
+    Tarif(rb, 4, 950, taAN, 2.0);                           // the combination's own tariff
+    Zahlung(rb, 950, 3, 14, 2.0f);
+    rb.Adresse(zkAdresse, 1, QStringLiteral("Vertretung Nord"), QStringLiteral("24937"), QStringLiteral("Flensburg"),
+               QStringLiteral("Hafenstraße 1"));
+    rb.AddZ(zkZustaendigkeit, QStringLiteral("Nord")).U16(2, 1).U8(8, 1 << ni1).I32(9, rb.ZText(QStringLiteral("N1")));
+    TRefDataScope scope(rb);
+    const TRecs<TTarif> tarife(ZStore().Get(zkAnzeigenTarif, 950));
+    const auto aus = Spec(taAN, afSpHo, 3, 100);
+
+    TBuchung b;
+    b.SetTarif(*aus, tarife[0], {taAN});
+    EXPECT_EQ(b.Traeger, 950);
+    EXPECT_EQ(b.Name, "Kombi");
+    EXPECT_EQ(b.Mappe, "Nord");
+    ASSERT_EQ(b.Teile.size(), 1u);
+    EXPECT_TRUE(b.IsTeilTarif(tarife[1]));
+    EXPECT_FALSE(b.IsTeilTarif(tarife[2]));
+    EXPECT_FALSE(b.IsTeilTarif(tarife[3]));
+    b.SetTarif(*aus, tarife[1], {taAN});
+    b.Complete(*aus);
+    ASSERT_EQ(b.Teile.size(), 2u);
+    const TTeilBuchung& eins = *b.Teile[0];
+    EXPECT_EQ(eins.Traeger, 951);
+    EXPECT_EQ(eins.NLTraeger, 951);
+    EXPECT_EQ(eins.Name, "Glied Eins");
+    EXPECT_EQ(eins.TarifCode, 1);
+    EXPECT_EQ(b.GetTeil(952), b.Teile[1].get());
+    EXPECT_EQ(b.GetTeil(950), &b);
+    EXPECT_EQ(b.GetTeil(953), nullptr);
+
+    // The combination has no price of its own: 3 x 100 mm at 1.00 and at 2.00 €/mm.
+    EXPECT_FALSE(b.EigenPreis());
+    EXPECT_EQ(b.GetKosten(kaBrutto), 900.0);
+    b.SetProv(5);
+    EXPECT_EQ(b.Prov, 0);
+    EXPECT_EQ(b.Teile[1]->Prov, 5);
+    b.SetZahlung(svMax);
+    EXPECT_EQ(b.Teile[0]->Skonto, 2);
+    EXPECT_EQ(b.Teile[1]->Zahlung, b.Teile[0]->Zahlung);
+    EXPECT_EQ(b.Skonto, 0);
+
+    TTermin& first = b.SetDefaultTermin();
+    EXPECT_EQ(&b.SetDefaultTermin(), &first);
+    EXPECT_EQ(b.Termine.size(), 1u);
+
+    EXPECT_TRUE(b.GetVertretung({ni1}).startsWith(QStringLiteral("Vertretung Nord;")));
+    EXPECT_EQ(b.GetVertretung({}), "<Zuständigkeits-Bereich unbestimmt>");
+    EXPECT_EQ(b.Teile[0]->GetVertretung({ni1}), "");
+}
+
 TEST(Buchung, GroupBookingFromSingleBookings) {
     TRefDataBuilder rb = Testblatt();
     rb.NLGruppe(5, QStringLiteral("Gruppe"), From, To);
@@ -1029,6 +1090,29 @@ TEST(Buchung, ShortLimitsLeafReadsAsZeros) {
     // The walk toward 40 columns reads no pair beyond the 19 of the layout and ends.
     EXPECT_EQ(FitAnzeige(b.Limits, 25, 100), TFit());
     EXPECT_EQ(FitAnzeige(b.Limits, 1, 100), (TFit{50, 1}));
+}
+
+TEST(Buchung, NumbersThatAreNoneReadAsZero) {
+    auto s = TBlockStream::MemCreate();
+    s->WriteBegin(4150);
+    s->WriteBegin(4100);
+    s->WriteDou(4117, std::numeric_limits<double>::quiet_NaN());
+    s->WriteDou(4116, std::numeric_limits<double>::infinity());
+    s->WriteDou(4118, 25);
+    s->WriteEnd(4100);
+    s->WriteBegin(4190);
+    s->WriteDou(4194, -std::numeric_limits<double>::infinity());
+    s->WriteEnd(4190);
+    s->WriteEnd(4150);
+    s->Stm()->seek(0);
+    ASSERT_TRUE(s->ReadBlock(0));
+    TBuchung b;
+    b.BlockLoad(*s, false);
+    EXPECT_EQ(b.Preis, 0);
+    EXPECT_EQ(b.KostenFaktor, 0);
+    EXPECT_EQ(b.Zuschlag, 25);
+    ASSERT_EQ(b.Termine.size(), 1u);
+    EXPECT_EQ(b.Termine[0]->Uhrzeit, 0);
 }
 
 TEST(Buchung, AssignMakesFreshCopies) {
