@@ -65,7 +65,7 @@ TEST(Buchung, FullPriceChainOfATextPageAd) {
     // Newspaper 900: 7 ad / 6 text columns of 45 / 53 mm, type area 330 x 487, A/T factor 1.25.
     // Tariff: a text-page corner ad (TE) at 2.40 €/mm with a surcharge of 150.00 € (flags M and N,
     // so it bears no discount) and an add-on of 10 % of the price (flags M, R, N and PZA);
-    // 15 % agency commission. Specification: text page, keep columns and height, 3 x 100 mm.
+    // 15 % agency commission. Ad specification: text page, keep columns and height, 3 x 100 mm.
     //   width            3 columns of 53 mm and 2 gaps of (330 − 6 × 53) / 5 = 2.4 mm: 163.8 → 164 mm
     //   billed mm        3 columns × 100 mm × factor 1.25 = 375 (not the full width, no FIP)
     //   price            2.40 × 375 = 900.00; surcharge 150.00; add-on 900 × 10 % = 90.00
@@ -92,7 +92,7 @@ TEST(Buchung, FullPriceChainOfATextPageAd) {
     Zahlung(rb, 900, 3, 14, 2.0f);
     TerminRegel(rb, 900, taTS, 0x1F, 126, true, 3, 2, 0.5);
     TRefDataScope scope(rb);
-    const auto aus = Spec(taTS, afSpHo, 3, 100);
+    const auto aus = Ausstattung(taTS, afSpHo, 3, 100);
 
     TBuchung b;
     const TTarif tarif(ZStore().GetSingle(zkAnzeigenTarif, 900));
@@ -251,7 +251,7 @@ TEST(Buchung, AdSizeAndErrorsFromTheTariff) {
         std::function<void(TRecBytes&)> SetTariff;
         TTarifArt Asked;
         int Spalten, Hoehe;
-        std::function<void(TAusstattung&)> SetSpec;
+        std::function<void(TAusstattung&)> SetAus;
         int ExpSpalten, ExpHoehe;
         TBErrors Errors;
     };
@@ -312,8 +312,8 @@ TEST(Buchung, AdSizeAndErrorsFromTheTariff) {
         TRefDataBuilder rb = Testblatt();
         c.SetTariff(Tarif(rb, 1, 900, taTE, 2.0));
         TRefDataScope scope(rb);
-        const auto aus = Spec(c.Asked, afSpHo, c.Spalten, c.Hoehe);
-        c.SetSpec(*aus);
+        const auto aus = Ausstattung(c.Asked, afSpHo, c.Spalten, c.Hoehe);
+        c.SetAus(*aus);
         TBuchung b;
         const TTarif tarif(ZStore().GetSingle(zkAnzeigenTarif, 900));
         b.SetTarif(*aus, tarif, {tarif.Art()});
@@ -330,7 +330,7 @@ TEST(Buchung, LocalPriceAndPageDataCompletedFromTheFormat) {
     rb.Traeger(900, QStringLiteral("Testblatt")).U8(18, 0); // no ad columns: page data from format 11
     Tarif(rb, 1, 900, taTE, 2.0).F64(61, 1.5).F64(69, 20);
     TRefDataScope scope(rb);
-    const auto aus = Spec(taTS, afSpHo, 3, 100);
+    const auto aus = Ausstattung(taTS, afSpHo, 3, 100);
     aus->Ort = true;
     TBuchung b;
     b.SetTarif(*aus, TTarif(ZStore().GetSingle(zkAnzeigenTarif, 900)), {taTE});
@@ -371,7 +371,7 @@ TEST(Buchung, InsertFromTheTariff) {
             .I32(79, 3000);
         Tarif(rb, 1, 900, taBE, 80, zkBeilagenTarif).U16(31, 0).U16(33, 50);
         TRefDataScope scope(rb);
-        auto aus = Spec(taBE, afSpHo, 4, 250);
+        auto aus = Ausstattung(taBE, afSpHo, 4, 250);
         aus->Auflage = c.Auflage;
         aus->Masse = c.Masse;
         aus->MaxMasse = c.MaxMasse;
@@ -393,7 +393,7 @@ TEST(Buchung, InsertFromTheTariff) {
 
 TEST(Buchung, ErrorRowWithoutTariff) {
     TRefDataScope scope(Testblatt());
-    const auto aus = Spec(taTS, afSpHo, 3, 100);
+    const auto aus = Ausstattung(taTS, afSpHo, 3, 100);
     aus->Farbe = fa4c;
     aus->Masse = 35;
     TBuchung b;
@@ -687,7 +687,7 @@ TEST(Buchung, VolumesOfADiscountScale) {
 
 TEST(Buchung, CompleteKeepsTheBestPartOfEachNewspaper) {
     TRefDataScope scope(Testblatt());
-    const auto aus = Spec(taAN, afSpHo, 3, 100);
+    const auto aus = Ausstattung(taAN, afSpHo, 3, 100);
     TBuchung b;
     b.NLGruppe = 7;
     b.Errors = {beAlt};
@@ -754,7 +754,7 @@ TEST(Buchung, CombinationTariffGathersItsMembers) {
     rb.AddZ(zkZustaendigkeit, QStringLiteral("Nord")).U16(2, 1).U8(8, 1 << ni1).I32(9, rb.ZText(QStringLiteral("N1")));
     TRefDataScope scope(rb);
     const TRecs<TTarif> tarife(ZStore().Get(zkAnzeigenTarif, 950));
-    const auto aus = Spec(taAN, afSpHo, 3, 100);
+    const auto aus = Ausstattung(taAN, afSpHo, 3, 100);
 
     TBuchung b;
     b.SetTarif(*aus, tarife[0], {taAN});
@@ -1139,7 +1139,7 @@ TEST(Buchung, AssignMakesFreshCopies) {
 
 // ---- the specification of a booking and its tariffs ---------------------------------------------
 
-TEST(Buchung, SpecificationThatReproducesTheBooking) {
+TEST(Buchung, AdSpecificationThatReproducesTheBooking) {
     TRefDataBuilder rb = Testblatt();
     rb.FormatTyp(12, QStringLiteral("Berliner"), 1, 6, 5).U16(16, 430);
     rb.Traeger(950, QStringLiteral("Kombi")).U8(14, 1);
