@@ -8,15 +8,34 @@
 
 #include <cmath>
 #include <cstring>
+#include <limits>
+
+namespace {
+
+// A whole number as an integer type; values beyond its range (damaged plan data) are held at
+// its ends and NaN reads as 0, instead of the undefined conversion.
+template <class T> T ClampToInt(double whole) {
+    constexpr double lo = double(std::numeric_limits<T>::min());
+    constexpr double hi = double(std::numeric_limits<T>::max());
+    if (std::isnan(whole))
+        return 0;
+    if (whole <= lo)
+        return std::numeric_limits<T>::min();
+    if (whole >= hi)
+        return std::numeric_limits<T>::max();
+    return static_cast<T>(whole);
+}
+
+} // namespace
 
 qint64 RoundHalf(double x) {
     const double t = std::trunc(x);
-    return static_cast<qint64>(t) + static_cast<qint64>(std::trunc((x - t) * 2));
+    return ClampToInt<qint64>(t + std::trunc((x - t) * 2));
 }
 
 qint32 CeilTol(double x) {
     const double t = std::trunc(x);
-    return x - t <= 0.01 ? static_cast<qint32>(t) : static_cast<qint32>(t) + 1;
+    return ClampToInt<qint32>(x - t <= 0.01 ? t : t + 1);
 }
 
 double RoundDec(double x, int n) {

@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
+
 TEST(Utils, Rounding) {
     struct Case {
         double x;
@@ -17,6 +20,11 @@ TEST(Utils, Rounding) {
         EXPECT_EQ(RoundHalf(c.x), c.half);
         EXPECT_EQ(CeilTol(c.x), c.ceilTol);
     }
+    // Damaged numbers from a file end up at the ends of the range, never in undefined conversions.
+    EXPECT_EQ(RoundHalf(1e300), std::numeric_limits<qint64>::max());
+    EXPECT_EQ(RoundHalf(std::nan("")), 0);
+    EXPECT_EQ(CeilTol(-1e20), std::numeric_limits<qint32>::min());
+    EXPECT_EQ(CeilTol(std::numeric_limits<double>::infinity()), std::numeric_limits<qint32>::max());
     EXPECT_DOUBLE_EQ(RoundDec(2.675, 2), 2.68); // 2.675 has no exact double
     EXPECT_DOUBLE_EQ(RoundDec(765.0049, 2), 765.0);
     EXPECT_DOUBLE_EQ(RoundDec(1234.5, 0), 1235);
