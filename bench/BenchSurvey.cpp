@@ -84,12 +84,20 @@ TBenchSurvey::TBenchSurvey() {
     Survey = TMAData::Open(File);
     All = Survey->NewIBools();
     NotXBools(All, All);
-    // The 50 most read codes, so that the plan reaches a good part of the country.
+    // The 50 most read editions, so that the plan reaches a good part of the country: codes with
+    // data of their own; neither survey lists nor titles computed from editions, which a plan
+    // does not book beside them.
     std::vector<std::pair<int, int>> reads(MATraegerCount, {0, 0});
     for (int c = 0; c < MATraegerCount; ++c)
         reads[std::size_t(c)].second = c;
+    std::vector<bool> bookable(MATraegerCount, false);
+    for (int c = 0; c < MATraegerCount; ++c)
+        bookable[std::size_t(c)] = Survey->GetState(c) == msRaw;
+    for (const TMAList& l : Survey->MALists())
+        bookable[l.Traeger] = false;
     for (const TNKVValue& r : Survey->NKVValues())
-        ++reads[r.Traeger].first;
+        if (bookable[r.Traeger])
+            ++reads[r.Traeger].first;
     std::stable_sort(reads.begin(), reads.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
     Plan = TMAData::NewMAPlan();
     for (int k = 0; k < 50; ++k)

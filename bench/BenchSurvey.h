@@ -21,7 +21,7 @@ struct TBenchSurvey {
     QString File;
     std::unique_ptr<TMAData> Survey;
     TXBools All;
-    TMAPlan Plan;    // the 50 most read codes, 1 to 4 insertions
+    TMAPlan Plan;    // the 50 most read editions, 1 to 4 insertions
     TMAPlan PlanOne; // one insertion in every code
 
     TBenchSurvey();

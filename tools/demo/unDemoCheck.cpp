@@ -10,6 +10,7 @@
 
 #include <QDate>
 #include <QDir>
+#include <QFile>
 
 #include <algorithm>
 #include <cmath>
@@ -1076,5 +1077,11 @@ TDemoBefund ValidateDemoDir(const QString& dir) {
         b.Fehler(QStringLiteral("Lesen"), e.Message());
         return b;
     }
-    return ValidateDemoStores(std::move(g), std::move(z));
+    b = ValidateDemoStores(std::move(g), std::move(z));
+    QFile f(QDir(dir).filePath(QStringLiteral("orvm.dat")));
+    if (!f.open(QIODevice::ReadOnly))
+        b.Fehler(QStringLiteral("Lesen"), QStringLiteral("\"%1\" kann nicht geöffnet werden.").arg(f.fileName()));
+    else
+        ValidateDemoSurvey(b, f.readAll());
+    return b;
 }

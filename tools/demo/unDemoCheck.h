@@ -30,7 +30,13 @@ private:
 };
 
 // Reads "orvg.dat" and "orvz.dat" of the folder as the process's area and newspaper stores (they
-// stay loaded) and checks them; a file that cannot be read is a violation.
+// stay loaded) and checks them, then "orvm.dat" against them; a file that cannot be read is a
+// violation.
 TDemoBefund ValidateDemoDir(const QString& dir);
 // The same on stores already read (tests hand in changed bytes).
 TDemoBefund ValidateDemoStores(std::unique_ptr<TRecStream> g, std::unique_ptr<TRecStream> z);
+// Checks the bytes of a survey file against the area and newspaper stores loaded (tests hand in
+// changed bytes): its reader and writer, weights, residences and shopping places, parent areas,
+// reading records and states, the records of titles and lists, the items and the demography,
+// and the merging of the combinations.
+void ValidateDemoSurvey(TDemoBefund& b, const QByteArray& bytes);

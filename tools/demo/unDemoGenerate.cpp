@@ -1,5 +1,6 @@
 // tools/demo/unDemoGenerate.cpp
 #include "unDemoGenerate.h"
+#include "unDemoMA.h"
 #include "unDemoWrite.h"
 
 #include "unError.h"
@@ -53,6 +54,16 @@ const std::vector<TDemoSchritt>& DemoSchritte() {
              k.Zeit(QString());
              BuildZtgStore(z)->ToFile(file);
              k.Zeit(QStringLiteral("orvz.dat schreiben"));
+         }},
+        {QStringLiteral("orvm.dat"),
+         [](TDemoKontext& k, const QString& file) {
+             const TGeoModel& geo = k.Geo();
+             const TZtgModel& z = k.Ztg();
+             k.Zeit(QString());
+             const std::unique_ptr<TMAData> d = BuildDemoSurvey(geo, z, file);
+             k.Zeit(QStringLiteral("Umfrage"));
+             d->Save();
+             k.Zeit(QStringLiteral("orvm.dat schreiben"));
          }},
     };
     return schritte;

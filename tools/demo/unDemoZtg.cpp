@@ -991,11 +991,14 @@ void TZtgBuilder::Ausgaben(TTitelW& titel, int index) {
             p *= m.Einw > 500000 ? 0.55 : m.Einw > 200000 ? 0.7 : m.Einw > 50000 ? 0.85 : m.Einw < 2000 ? 1.1 : 1.0;
             p *= rnd.Range(0.9, 1.1);
             d.Anteil[g] = std::clamp(p, 0.05, 0.5);
-            // Spill-over into the neighbouring municipalities outside the title's region.
+            // Spill-over into the neighbouring municipalities outside the title's region: a few
+            // hundred copies at most, so that a neighbouring city does not hold more of them than
+            // the edition's own area.
             if (!titel.Konkurrent && !umland)
                 for (const int n : m.Nb)
                     if (!region.count(n) && !d.Anteil.count(n) && rnd.Unit() < 0.5)
-                        d.Anteil[n] = rnd.Range(0.01, 0.04);
+                        d.Anteil[n] =
+                            rnd.Range(0.01, 0.04) * std::min(1.0, 20000 / std::max(1.0, Gems[std::size_t(n)].Einw));
         }
     }
 }
