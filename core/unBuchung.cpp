@@ -1,5 +1,5 @@
 // Part bookings and bookings: construction, row IDs, pricing from tariffs, the price chain,
-// payment terms, discounts, the specification of a booking and the plan blocks 4100 and 4150.
+// payment terms, discounts, the ad specification of a booking and the plan blocks 4100 and 4150.
 #include "unBuchung.h"
 
 #include "unBlockStream.h"
@@ -1112,7 +1112,7 @@ void TBuchung::SetRabatt(const TGetKondiVol& getVol) {
             SetRabattTeil(*p, getVol);
 }
 
-// ---- the specification of a booking and its tariffs ------------------------------------------
+// ---- the ad specification of a booking and its tariffs ------------------------------------------
 
 std::unique_ptr<TAusstattung> TBuchung::GetAusstattung() const {
     auto a = std::make_unique<TAusstattung>();

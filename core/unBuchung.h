@@ -146,7 +146,7 @@ bool NLGruppeKomplett(const TNLGruppe& gruppe, std::vector<TNLAusgabe>& ausgaben
 bool IsPageFraction(TTarifArt a);
 // Rubric kinds (tourism, travel, jobs, cars, real estate), which appear on their own days.
 bool IsRubricKind(TTarifArt a);
-// The tariff kinds that may price the specification's kind.
+// The tariff kinds that may price the ad specification's kind.
 TTarifArten AllowedTarifArten(const TAusstattung& aus);
 // The kind errors of a tariff for a specification part, given the kinds of all candidate tariffs.
 TBErrors TarifArtErrors(const TAusTeil& teil, const TTarif& tarif, TTarifArten arten);
@@ -290,7 +290,7 @@ public:
     bool CanEditing(qint32 fid) const;
     // The hint of column 33: error texts (silent kinds only with all), price notes, placement.
     QString GetHinweis(bool all) const;
-    // The ranking of the row as a candidate for the specification.
+    // The ranking of the row as a candidate for the ad specification.
     TRangKey RangKey(const TAusstattung& aus) const;
     // The same as the ranking text of the tariff data's tools (compared ordinally).
     QString RangText(const TAusstattung& aus) const;
@@ -453,5 +453,5 @@ private:
     qint32 FirstTraeger() const;
 };
 
-// Sorts candidate bookings by their ranking keys for the specification; equal keys keep their order.
+// Sorts candidate bookings by their ranking keys for the ad specification; equal keys keep their order.
 void SortByRang(std::vector<TBuchung*>& list, const TAusstattung& aus);

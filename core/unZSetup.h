@@ -135,7 +135,7 @@ public:
     TAusTeil* GetTeil(int aSp, int tSp) const;
 
     void BlockStore(TBlockStream& s) const;
-    // Reads section 3700; parts of formats that the specification does not have are skipped.
+    // Reads section 3700; parts of formats that the ad specification does not have are skipped.
     void BlockLoad(TBlockStream& s);
 
     std::vector<std::unique_ptr<TAusTeil>> Teile;
@@ -161,7 +161,7 @@ private:
 // The newspaper settings of a plan.
 class TZSetup {
 public:
-    // The specification built from the page formats (none without newspaper data), defaults.
+    // The ad specification built from the page formats (none without newspaper data), defaults.
     TZSetup();
     TZSetup(const TZSetup&) = delete;
     TZSetup& operator=(const TZSetup&) = delete;

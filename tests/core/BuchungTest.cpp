@@ -353,7 +353,7 @@ TEST(Buchung, InsertFromTheTariff) {
         TBErrors Errors;
     };
     for (const Case& c : {
-             Case{"count of the specification", 30000, 45000, 20, false, 30000, 20, false, {}},
+             Case{"count of the ad specification", 30000, 45000, 20, false, 30000, 20, false, {}},
              Case{"the newspaper's insert count", 0, 45000, 20, false, 45000, 20, true, {}},
              Case{"the circulation in whole thousands", 0, 0, 20, false, 53000, 20, true, {beVerkAuf}},
              Case{"heavier than the tariff: its maximum", 0, 45000, 60, true, 45000, 50, true, {beMaxMasse}},
@@ -1137,7 +1137,7 @@ TEST(Buchung, AssignMakesFreshCopies) {
     EXPECT_EQ(dst.Termine[0]->Buchung, &dst);
 }
 
-// ---- the specification of a booking and its tariffs ---------------------------------------------
+// ---- the ad specification of a booking and its tariffs ---------------------------------------------
 
 TEST(Buchung, AdSpecificationThatReproducesTheBooking) {
     TRefDataBuilder rb = Testblatt();
