@@ -46,6 +46,20 @@ std::vector<TZtgVerbreitung> TZtgModel::Verbreitung(const TGeoGebiet& gemeinde) 
 
 namespace {
 
+// A title or combination sums the circulation of its parts and takes over their states, kinds
+// and days of appearance.
+void AddKind(TZtgTraeger& t, const TZtgTraeger& kind) {
+    for (std::size_t i = 0; i < 2; ++i) {
+        t.Auflage[i] += kind.Auflage[i];
+        t.EPaper[i] += kind.EPaper[i];
+    }
+    t.Laender |= kind.Laender;
+    t.Art |= kind.Art;
+    t.AuflArt |= kind.AuflArt;
+    t.Tage1 = kind.Tage1;
+    t.Tage2 = kind.Tage2;
+}
+
 // Stream tags of the parts of the newspaper generator (apart from those of the geography).
 enum TTag : std::uint64_t {
     tgTitel = 101,
@@ -1243,18 +1257,8 @@ void TZtgBuilder::Auflagen() {
         if (t.Rolle != TZtgRolle::Titel &&
             !(t.Rolle == TZtgRolle::Kombi && TitelVon[std::size_t(TraegerIndex[t.Code])] >= 0))
             continue;
-        for (const quint16 c : t.Kinder) {
-            const TZtgTraeger& k = M.Traeger[std::size_t(TraegerIndex[c])];
-            for (int i = 0; i < 2; ++i) {
-                t.Auflage[std::size_t(i)] += k.Auflage[std::size_t(i)];
-                t.EPaper[std::size_t(i)] += k.EPaper[std::size_t(i)];
-            }
-            t.Laender |= k.Laender;
-            t.Art |= k.Art;
-            t.AuflArt |= k.AuflArt;
-            t.Tage1 = k.Tage1;
-            t.Tage2 = k.Tage2;
-        }
+        for (const quint16 c : t.Kinder)
+            AddKind(t, M.Traeger[std::size_t(TraegerIndex[c])]);
     }
 }
 
@@ -1284,18 +1288,8 @@ void TZtgBuilder::Kombis() {
         const int t = NeuerTraeger(next++, NeuerName(name), TZtgRolle::Kombi);
         TZtgTraeger& k = M.Traeger[std::size_t(t)];
         k.Kinder = kinder;
-        for (const quint16 c : kinder) {
-            const TZtgTraeger& kind = M.Traeger[std::size_t(TraegerIndex[c])];
-            for (int i = 0; i < 2; ++i) {
-                k.Auflage[std::size_t(i)] += kind.Auflage[std::size_t(i)];
-                k.EPaper[std::size_t(i)] += kind.EPaper[std::size_t(i)];
-            }
-            k.Laender |= kind.Laender;
-            k.Art |= kind.Art;
-            k.AuflArt |= kind.AuflArt;
-            k.Tage1 = kind.Tage1;
-            k.Tage2 = kind.Tage2;
-        }
+        for (const quint16 c : kinder)
+            AddKind(k, M.Traeger[std::size_t(TraegerIndex[c])]);
         const TZtgTraeger& erst = M.Traeger[std::size_t(TraegerIndex[kinder[0]])];
         k.Vermarkter = nvTLO ? TalmoAdresse : erst.Vermarkter;
         k.BeiAdresse = erst.BeiAdresse;
