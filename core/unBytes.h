@@ -9,6 +9,7 @@
 #include <array>
 #include <bit>
 #include <cstring>
+#include <span>
 #include <type_traits>
 #include <utility>
 
@@ -151,3 +152,32 @@ void AppendU32(QByteArray& buf, quint32 v);
 void AppendI32(QByteArray& buf, qint32 v);
 void AppendF32(QByteArray& buf, float v);
 void AppendF64(QByteArray& buf, double v);
+
+// A record built field by field at its layout's offsets, for the writers of data files and
+// their test fixtures; every write is checked against the record's size.
+class TRecWriter {
+public:
+    explicit TRecWriter(qsizetype size) : B(size, '\0') {}
+    TRecWriter& U8(qsizetype o, quint8 v) { return Put(PutU8, o, v); }
+    TRecWriter& U16(qsizetype o, quint16 v) { return Put(PutU16, o, v); }
+    TRecWriter& I16(qsizetype o, qint16 v) { return Put(PutI16, o, v); }
+    TRecWriter& U32(qsizetype o, quint32 v) { return Put(PutU32, o, v); }
+    TRecWriter& I32(qsizetype o, qint32 v) { return Put(PutI32, o, v); }
+    TRecWriter& F32(qsizetype o, float v) { return Put(PutF32, o, v); }
+    TRecWriter& F64(qsizetype o, double v) { return Put(PutF64, o, v); }
+    // Consecutive 32-bit integers from offset o on.
+    TRecWriter& I32s(qsizetype o, std::span<const qint32> v) {
+        for (std::size_t i = 0; i < v.size(); ++i)
+            PutI32(B, o + 4 * qsizetype(i), v[i]);
+        return *this;
+    }
+    const QByteArray& Bytes() const { return B; }
+
+private:
+    template <class T> TRecWriter& Put(void (*put)(QByteArray&, qsizetype, T), qsizetype o, T v) {
+        put(B, o, v);
+        return *this;
+    }
+
+    QByteArray B;
+};

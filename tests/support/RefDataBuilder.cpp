@@ -6,37 +6,6 @@
 
 #include <limits>
 
-// ---- record bytes
-
-TRecBytes& TRecBytes::U8(int offset, quint8 v) {
-    PutU8(B, offset, v);
-    return *this;
-}
-TRecBytes& TRecBytes::U16(int offset, quint16 v) {
-    PutU16(B, offset, v);
-    return *this;
-}
-TRecBytes& TRecBytes::I16(int offset, qint16 v) {
-    PutI16(B, offset, v);
-    return *this;
-}
-TRecBytes& TRecBytes::I32(int offset, qint32 v) {
-    PutI32(B, offset, v);
-    return *this;
-}
-TRecBytes& TRecBytes::U32(int offset, quint32 v) {
-    PutU32(B, offset, v);
-    return *this;
-}
-TRecBytes& TRecBytes::F32(int offset, float v) {
-    PutF32(B, offset, v);
-    return *this;
-}
-TRecBytes& TRecBytes::F64(int offset, double v) {
-    PutF64(B, offset, v);
-    return *this;
-}
-
 // ---- builder
 
 const std::array<qint32, 31> TRefDataBuilder::ZSizes = {0, 162, 4,  22, 0, 6, 20, 19, 6,  54, 54, 104, 104, 35, 22, 110,

@@ -22,21 +22,7 @@
 //   TRefDataScope scope(b);                           // ZStore() and GStore() for the test
 
 // The bytes of one record, set field by field (little-endian); the size is the record kind's.
-class TRecBytes {
-public:
-    explicit TRecBytes(int size) : B(size, '\0') {}
-    TRecBytes& U8(int offset, quint8 v);
-    TRecBytes& U16(int offset, quint16 v);
-    TRecBytes& I16(int offset, qint16 v);
-    TRecBytes& I32(int offset, qint32 v);
-    TRecBytes& U32(int offset, quint32 v);
-    TRecBytes& F32(int offset, float v);
-    TRecBytes& F64(int offset, double v);
-    const QByteArray& Bytes() const { return B; }
-
-private:
-    QByteArray B;
-};
+using TRecBytes = TRecWriter;
 
 class TRefDataBuilder {
 public:

@@ -16,47 +16,10 @@ const std::array<qint32, 31> DemoZSizes = {0, 162, 4,  22, 0, 6, 20, 19, 6,  54,
 
 namespace {
 
-// One record, written field by field at the layout's offsets.
-class TRec {
-public:
-    explicit TRec(int size) : B(size, '\0') {}
-    TRec& U8(int o, quint8 v) {
-        PutU8(B, o, v);
-        return *this;
-    }
-    TRec& U16(int o, quint16 v) {
-        PutU16(B, o, v);
-        return *this;
-    }
-    TRec& I16(int o, qint16 v) {
-        PutI16(B, o, v);
-        return *this;
-    }
-    TRec& U32(int o, quint32 v) {
-        PutU32(B, o, v);
-        return *this;
-    }
-    TRec& I32(int o, qint32 v) {
-        PutI32(B, o, v);
-        return *this;
-    }
-    TRec& F32(int o, float v) {
-        PutF32(B, o, v);
-        return *this;
-    }
-    TRec& F64(int o, double v) {
-        PutF64(B, o, v);
-        return *this;
-    }
-    TRec& Rect(int o, const TRect& r) {
-        return I32(o, r.Left).I32(o + 4, r.Top).I32(o + 8, r.Right).I32(o + 12, r.Bottom);
-    }
-    TRec& Pair(int o, const std::array<qint32, 2>& v) { return I32(o, v[0]).I32(o + 4, v[1]); }
-    const QByteArray& Bytes() const { return B; }
+using TRec = TRecWriter;
 
-private:
-    QByteArray B;
-};
+// The four corners of a rectangle as the records hold them.
+std::array<qint32, 4> Ints(const TRect& r) { return {r.Left, r.Top, r.Right, r.Bottom}; }
 
 // The store's pool appends every text again (AddStr); the writer hands out one line per text.
 class TPool {
@@ -144,7 +107,7 @@ std::unique_ptr<TRecStream> BuildGeoStore(const TGeoModel& m) {
                     .I32(27, g.Haushalte)
                     .I32(31, g.LWertEinw)
                     .U8(35, g.BIKTyp)
-                    .Rect(36, g.GrenzenClip)
+                    .I32s(36, Ints(g.GrenzenClip))
                     .I32(52, g.GrenzenCenter.X)
                     .I32(56, g.GrenzenCenter.Y));
         run.Flush(g.Code);
@@ -213,9 +176,13 @@ std::unique_ptr<TRecStream> BuildGeoStore(const TGeoModel& m) {
     for (const TGeoFlaeche& f : m.Flaechen)
         flaechen[f.Code] = &f;
     for (const auto& [code, f] : flaechen) {
-        s->Append(
-            9, code,
-            TRec(DemoGSizes[9]).I32(0, f->Code).I32(4, text(f->Name)).U8(8, quint8(f->Art)).Rect(9, f->Clip).Bytes());
+        s->Append(9, code,
+                  TRec(DemoGSizes[9])
+                      .I32(0, f->Code)
+                      .I32(4, text(f->Name))
+                      .U8(8, quint8(f->Art))
+                      .I32s(9, Ints(f->Clip))
+                      .Bytes());
         s->Append(10, code, PolygonBlob(f->Linie));
     }
     std::map<qint32, std::vector<qint32>> nachfolger;
@@ -329,13 +296,13 @@ std::unique_ptr<TRecStream> BuildZtgStore(const TZtgModel& z) {
                       .U16(56, t.PanBr)
                       .U8(58, 0)
                       .I32(59, text(t.Name))
-                      .Pair(63, t.BAuflage)
-                      .Pair(71, t.BPrint)
-                      .Pair(79, t.BDigital)
-                      .Pair(87, t.Auflage)
-                      .Pair(95, t.EAuflage)
-                      .Pair(103, t.EPaper)
-                      .Pair(111, t.EEPaper)
+                      .I32s(63, t.BAuflage)
+                      .I32s(71, t.BPrint)
+                      .I32s(79, t.BDigital)
+                      .I32s(87, t.Auflage)
+                      .I32s(95, t.EAuflage)
+                      .I32s(103, t.EPaper)
+                      .I32s(111, t.EEPaper)
                       .U8(119, t.BZwang)
                       .U32(120, t.Laender)
                       .U8(124, t.Tage1)
@@ -369,7 +336,7 @@ std::unique_ptr<TRecStream> BuildZtgStore(const TZtgModel& z) {
     for (const auto& [gkz, list] : z.Auflagen) {
         TRun run(*s, 3);
         for (const TZtgAtomAuflage& a : list)
-            run.Add(TRec(DemoZSizes[3]).U16(0, a.Atom).I32(2, a.LWert).Pair(6, a.Auflage).Pair(14, a.EPaper));
+            run.Add(TRec(DemoZSizes[3]).U16(0, a.Atom).I32(2, a.LWert).I32s(6, a.Auflage).I32s(14, a.EPaper));
         run.Flush(gkz);
     }
     for (const auto& [code, name] : z.Verlage)

@@ -1816,7 +1816,8 @@ void TZtgBuilder::Jahrestarife(TZtgTraeger& t, int jahr, double preis, TDemoRand
     const quint8 alleTage = sonntag ? t.Tage2 : quint8(t.Tage1 | t.Tage2);
     const double seiteMM = double(t.ASp) * t.SatzHo;
     std::vector<TZtgTarif>& list = M.AnzeigenTarife[t.Code];
-    const auto neu = [&](quint8 art, quint8 farbe, double p, quint8 tage) -> TZtgTarif& {
+    // A new print tariff of the newspaper's own for the year.
+    const auto grund = [&](quint8 art, quint8 tage) {
         TZtgTarif r;
         r.Code = NextTarif++;
         r.Traeger = t.Code;
@@ -1827,10 +1828,14 @@ void TZtgBuilder::Jahrestarife(TZtgTraeger& t, int jahr, double preis, TDemoRand
         r.Tage = tage;
         r.Art = art;
         r.BArt = baPrint;
-        r.Farbe = farbe;
-        r.Preis = Runden(p, 2);
         r.Preisart = r.Zuschlagsart = r.Aufschlagsart = Standard;
         r.MVG = 15;
+        return r;
+    };
+    const auto neu = [&](quint8 art, quint8 farbe, double p, quint8 tage) -> TZtgTarif& {
+        TZtgTarif r = grund(art, tage);
+        r.Farbe = farbe;
+        r.Preis = Runden(p, 2);
         list.push_back(r);
         return list.back();
     };
@@ -1931,25 +1936,14 @@ void TZtgBuilder::Jahrestarife(TZtgTraeger& t, int jahr, double preis, TDemoRand
     std::vector<TZtgTarif>& bl = M.BeilagenTarife[t.Code];
     const std::pair<quint16, quint16> klassen[] = {{0, 20}, {21, 40}, {41, 60}, {61, 100}};
     for (std::size_t k = 0; k < 4; ++k) {
-        TZtgTarif r;
-        r.Code = NextTarif++;
-        r.Traeger = t.Code;
-        r.Mappe = mappe;
-        r.MTyp = 1;
-        r.GVon = von;
-        r.GBis = bis;
-        r.Tage = alleTage;
-        r.Art = taBE;
-        r.BArt = baPrint;
+        TZtgTarif r = grund(taBE, alleTage);
         r.VolMin = klassen[k].first;
         r.VolMax = klassen[k].second;
         r.Preis = Runden((beilage + 11.0 * double(k)) * jahrFaktor, 2);
-        r.Preisart = r.Zuschlagsart = r.Aufschlagsart = Standard;
         if (beilageTPB) {
             r.Aufschlag = 3.5;
             r.Aufschlagsart = tfMVG | tfTPB;
         }
-        r.MVG = 15;
         bl.push_back(r);
     }
     if (t.BZwang) {
