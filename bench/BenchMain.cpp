@@ -1,5 +1,5 @@
 // bench/BenchMain.cpp
-#include "unFormat.h"
+#include "base/unFormat.h"
 
 #include <QCoreApplication>
 #include <benchmark/benchmark.h>

@@ -1,7 +1,7 @@
 // bench/BenchSurvey.cpp
 #include "BenchSurvey.h"
 
-#include "unBytes.h"
+#include "files/unBytes.h"
 
 #include <QFile>
 

@@ -1,6 +1,6 @@
 // bench/BenchSurvey.h
 #pragma once
-#include "unMAData.h"
+#include "survey/unMAData.h"
 
 #include <QString>
 #include <QTemporaryDir>

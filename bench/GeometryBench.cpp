@@ -1,5 +1,5 @@
 // bench/GeometryBench.cpp
-#include "unGeometry.h"
+#include "refdata/unGeometry.h"
 
 #include <benchmark/benchmark.h>
 

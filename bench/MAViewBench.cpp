@@ -3,7 +3,7 @@
 // results of plan 0 in that group for every area, against plain loops over the same data; and
 // the same requests again with nothing changed, which the cached results answer.
 #include "BenchSurvey.h"
-#include "unMAView.h"
+#include "survey/unMAView.h"
 
 #include <benchmark/benchmark.h>
 

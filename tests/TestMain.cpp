@@ -1,5 +1,5 @@
 // tests/TestMain.cpp
-#include "unFormat.h"
+#include "base/unFormat.h"
 
 #ifdef ORV_TEST_GUI
 #include <QApplication>

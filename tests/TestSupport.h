@@ -1,7 +1,7 @@
 // tests/TestSupport.h
 #pragma once
-#include "unError.h"
-#include "unFormat.h"
+#include "base/unError.h"
+#include "base/unFormat.h"
 
 #include <functional>
 

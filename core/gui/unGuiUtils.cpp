@@ -1,5 +1,5 @@
 // core/gui/unGuiUtils.cpp
-#include "unGuiUtils.h"
+#include "gui/unGuiUtils.h"
 
 #include <QDesktopServices>
 #include <QFileInfo>

@@ -1,6 +1,6 @@
 // core/gui/unGuiUtils.h
 #pragma once
-#include "unUtils.h"
+#include "base/unUtils.h"
 
 #include <QColor>
 #include <QFont>

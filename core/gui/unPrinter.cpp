@@ -1,4 +1,4 @@
-#include "unPrinter.h"
+#include "gui/unPrinter.h"
 
 #include <QPageLayout>
 #include <QPageSetupDialog>

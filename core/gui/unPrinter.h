@@ -1,6 +1,6 @@
 // core/gui/unPrinter.h
 #pragma once
-#include "unPhysicalPage.h"
+#include "refdata/unPhysicalPage.h"
 
 #include <memory>
 

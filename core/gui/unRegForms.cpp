@@ -1,5 +1,5 @@
 // core/gui/unRegForms.cpp
-#include "unRegForms.h"
+#include "gui/unRegForms.h"
 
 #include <QGuiApplication>
 #include <QScreen>

@@ -1,6 +1,6 @@
 // core/gui/unRegForms.h
 #pragma once
-#include "unReg.h"
+#include "settings/unReg.h"
 
 class QWidget;
 

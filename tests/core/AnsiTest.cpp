@@ -1,5 +1,5 @@
 // tests/core/AnsiTest.cpp
-#include "unAnsi.h"
+#include "base/unAnsi.h"
 
 #include <gtest/gtest.h>
 

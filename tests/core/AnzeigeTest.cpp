@@ -1,6 +1,6 @@
 // tests/core/AnzeigeTest.cpp
 #include "RefDataBuilder.h"
-#include "unAnzeige.h"
+#include "booking/unAnzeige.h"
 
 #include <gtest/gtest.h>
 

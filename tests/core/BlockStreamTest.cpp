@@ -1,6 +1,6 @@
 // tests/core/BlockStreamTest.cpp
 #include "TestSupport.h"
-#include "unBlockStream.h"
+#include "files/unBlockStream.h"
 
 #include <QBuffer>
 #include <QDir>

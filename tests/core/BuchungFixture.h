@@ -1,11 +1,11 @@
 // tests/core/BuchungFixture.h
 #pragma once
 #include "RefDataBuilder.h"
-#include "unBasisValue.h"
-#include "unBuchung.h"
-#include "unDate.h"
-#include "unMainRequest.h"
-#include "unZSetup.h"
+#include "booking/unBasisValue.h"
+#include "booking/unBuchung.h"
+#include "base/unDate.h"
+#include "base/unMainRequest.h"
+#include "booking/unZSetup.h"
 
 #include <QDate>
 

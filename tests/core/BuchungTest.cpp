@@ -1,7 +1,7 @@
 // tests/core/BuchungTest.cpp
 #include "BuchungFixture.h"
-#include "unBlockStream.h"
-#include "unRandom.h"
+#include "files/unBlockStream.h"
+#include "base/unRandom.h"
 
 #include <QBuffer>
 

@@ -1,6 +1,6 @@
 // tests/core/BuchungValuesTest.cpp
 #include "BuchungFixture.h"
-#include "unFields.h"
+#include "fields/unFields.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // tests/core/BytesTest.cpp
 #include "TestSupport.h"
-#include "unBytes.h"
+#include "files/unBytes.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // tests/core/DesktopTest.cpp
-#include "unDesktop.h"
+#include "settings/unDesktop.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // tests/core/EvaluaterTest.cpp
 #include "TestSupport.h"
-#include "unEvaluater.h"
+#include "fields/unEvaluater.h"
 
 #include <QMap>
 

@@ -1,8 +1,8 @@
 // tests/core/FieldsTest.cpp
 #include "TestSupport.h"
-#include "unBlockStream.h"
-#include "unFields.h"
-#include "unMAView.h"
+#include "files/unBlockStream.h"
+#include "fields/unFields.h"
+#include "survey/unMAView.h"
 
 #include <QBuffer>
 #include <QMap>

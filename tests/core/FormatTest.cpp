@@ -1,6 +1,6 @@
 // tests/core/FormatTest.cpp
 #include "TestSupport.h"
-#include "unFormat.h"
+#include "base/unFormat.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // tests/core/GDataTest.cpp
 #include "RefDataBuilder.h"
 #include "TestSupport.h"
-#include "unGData.h"
+#include "refdata/unGData.h"
 
 #include <gtest/gtest.h>
 

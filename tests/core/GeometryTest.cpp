@@ -1,5 +1,5 @@
 // tests/core/GeometryTest.cpp
-#include "unGeometry.h"
+#include "refdata/unGeometry.h"
 
 #include <gtest/gtest.h>
 

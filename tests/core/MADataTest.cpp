@@ -1,7 +1,7 @@
 // tests/core/MADataTest.cpp
 #include "SurveyFixture.h"
 #include "TestSupport.h"
-#include "unBytes.h"
+#include "files/unBytes.h"
 
 #include <QFile>
 #include <QTemporaryDir>

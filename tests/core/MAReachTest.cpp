@@ -1,6 +1,6 @@
 // tests/core/MAReachTest.cpp
 #include "SurveyFixture.h"
-#include "unError.h"
+#include "base/unError.h"
 
 #include <gtest/gtest.h>
 

@@ -2,10 +2,10 @@
 #include "RefDataBuilder.h"
 #include "SurveyFixture.h"
 #include "TestSupport.h"
-#include "unBlockStream.h"
-#include "unMAView.h"
-#include "unMainRequest.h"
-#include "unZSetup.h"
+#include "files/unBlockStream.h"
+#include "survey/unMAView.h"
+#include "base/unMainRequest.h"
+#include "booking/unZSetup.h"
 
 #include <QBuffer>
 #include <gtest/gtest.h>

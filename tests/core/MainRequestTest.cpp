@@ -1,5 +1,5 @@
 // tests/core/MainRequestTest.cpp
-#include "unMainRequest.h"
+#include "base/unMainRequest.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // tests/core/PhysicalPageTest.cpp
-#include "unBlockStream.h"
-#include "unPhysicalPage.h"
+#include "files/unBlockStream.h"
+#include "refdata/unPhysicalPage.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // tests/core/PrinterTest.cpp
-#include "unPrinter.h"
+#include "gui/unPrinter.h"
 
 #include <QPageSetupDialog>
 #include <QPrinter>

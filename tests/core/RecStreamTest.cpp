@@ -1,6 +1,6 @@
 // tests/core/RecStreamTest.cpp
 #include "TestSupport.h"
-#include "unRecStream.h"
+#include "files/unRecStream.h"
 
 #include <QFile>
 #include <QTemporaryDir>

@@ -1,5 +1,5 @@
 // tests/core/RegFormsTest.cpp
-#include "unRegForms.h"
+#include "gui/unRegForms.h"
 
 #include <QGuiApplication>
 #include <QScreen>

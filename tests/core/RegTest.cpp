@@ -1,7 +1,7 @@
 // tests/core/RegTest.cpp
-#include "unDate.h"
-#include "unDesktop.h"
-#include "unReg.h"
+#include "base/unDate.h"
+#include "settings/unDesktop.h"
+#include "settings/unReg.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,6 +1,6 @@
 // tests/core/SFBuchungTest.cpp
 #include "RefDataBuilder.h"
-#include "unSFBuchung.h"
+#include "booking/unSFBuchung.h"
 
 #include <gtest/gtest.h>
 

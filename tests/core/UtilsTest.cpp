@@ -1,7 +1,7 @@
 // tests/core/UtilsTest.cpp
 #include "TestSupport.h"
-#include "unRandom.h"
-#include "unUtils.h"
+#include "base/unRandom.h"
+#include "base/unUtils.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // tests/core/VersInfoTest.cpp
-#include "unVersInfo.h"
+#include "settings/unVersInfo.h"
 
 #include <QCoreApplication>
 #include <QTemporaryDir>

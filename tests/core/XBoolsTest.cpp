@@ -1,5 +1,5 @@
 // tests/core/XBoolsTest.cpp
-#include "unXBools.h"
+#include "base/unXBools.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // tests/core/ZDataTest.cpp
 #include "TestSupport.h"
 #include "RefDataBuilder.h"
-#include "unZData.h"
+#include "refdata/unZData.h"
 
 #include <QUrl>
 #include <gtest/gtest.h>

@@ -1,8 +1,8 @@
 // tests/core/ZSetupTest.cpp
 #include "RefDataBuilder.h"
-#include "unBlockStream.h"
-#include "unMainRequest.h"
-#include "unZSetup.h"
+#include "files/unBlockStream.h"
+#include "base/unMainRequest.h"
+#include "booking/unZSetup.h"
 
 #include <gtest/gtest.h>
 

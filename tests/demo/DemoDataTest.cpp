@@ -6,8 +6,8 @@
 #include "unDemoWrite.h"
 #include "unDemoZtg.h"
 
-#include "unGData.h"
-#include "unZData.h"
+#include "refdata/unGData.h"
+#include "refdata/unZData.h"
 
 #include <QDate>
 #include <QDir>

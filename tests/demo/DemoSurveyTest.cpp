@@ -4,9 +4,9 @@
 #include "unDemoMA.h"
 #include "unDemoZtg.h"
 
-#include "unBytes.h"
-#include "unGData.h"
-#include "unZData.h"
+#include "files/unBytes.h"
+#include "refdata/unGData.h"
+#include "refdata/unZData.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,7 +1,7 @@
 // tests/fuzz/BlockStreamFuzz.cpp
 // Reads arbitrary bytes as a plan file or snapshot the way the loaders do, and checks that
 // whatever is written reads back unchanged.
-#include "unBlockStream.h"
+#include "files/unBlockStream.h"
 
 #include <QBuffer>
 

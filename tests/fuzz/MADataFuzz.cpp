@@ -6,7 +6,7 @@
 // is, an input whose first byte is odd holds the file without that table, followed by the parent
 // lists of areas 1..32 (640 bytes); the rest of the table is zero. An even first byte: the
 // rest of the input is the whole file. MADataFuzzSeeds writes inputs of both kinds.
-#include "unMAData.h"
+#include "survey/unMAData.h"
 
 #include <cmath>
 #include <cstdlib>

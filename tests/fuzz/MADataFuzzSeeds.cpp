@@ -1,8 +1,8 @@
 // tests/fuzz/MADataFuzzSeeds.cpp
 // Writes starting inputs for MADataFuzz into the folder given: small surveys built with the
 // survey's own builder, as whole files and in the short form without the parent table.
-#include "unBytes.h"
-#include "unMAData.h"
+#include "files/unBytes.h"
+#include "survey/unMAData.h"
 
 #include <QDir>
 #include <QFile>

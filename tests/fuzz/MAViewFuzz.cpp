@@ -2,9 +2,9 @@
 // Reads arbitrary bytes as the target-group section of a plan (block 3800) into a view over a
 // small survey, as a load or an insert; evaluates and shows every group loaded, and checks that
 // what is written reads back to the same bytes.
-#include "unBlockStream.h"
-#include "unError.h"
-#include "unMAView.h"
+#include "files/unBlockStream.h"
+#include "base/unError.h"
+#include "survey/unMAView.h"
 
 #include <QBuffer>
 

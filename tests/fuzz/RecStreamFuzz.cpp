@@ -1,7 +1,7 @@
 // tests/fuzz/RecStreamFuzz.cpp
 // Opens arbitrary bytes as a data file and reads everything a program could reach in it; a
 // file that opens must also write out and open again with the same keys and records.
-#include "unRecStream.h"
+#include "files/unRecStream.h"
 
 #include <cstdlib>
 

@@ -1,8 +1,8 @@
 // tests/fuzz/RefDataFuzz.cpp
 // Opens arbitrary bytes as newspaper and as area data and reads every record through the typed
 // records and the unit routines, as the program would.
-#include "unGData.h"
-#include "unZData.h"
+#include "refdata/unGData.h"
+#include "refdata/unZData.h"
 
 #include <cstdlib>
 

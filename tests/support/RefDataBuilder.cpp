@@ -1,8 +1,8 @@
 #include "RefDataBuilder.h"
 
-#include "unBytes.h"
-#include "unGData.h"
-#include "unZData.h"
+#include "files/unBytes.h"
+#include "refdata/unGData.h"
+#include "refdata/unZData.h"
 
 #include <limits>
 

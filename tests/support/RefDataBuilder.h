@@ -1,7 +1,7 @@
 // tests/support/RefDataBuilder.h
 #pragma once
-#include "unGeometry.h"
-#include "unRecStream.h"
+#include "refdata/unGeometry.h"
+#include "files/unRecStream.h"
 
 #include <QByteArray>
 #include <QString>

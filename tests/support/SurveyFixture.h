@@ -1,6 +1,6 @@
 // tests/support/SurveyFixture.h
 #pragma once
-#include "unMAData.h"
+#include "survey/unMAData.h"
 
 #include <initializer_list>
 #include <memory>

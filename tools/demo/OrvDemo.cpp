@@ -12,9 +12,9 @@
 #include "unDemoRead.h"
 #include "unDemoRender.h"
 
-#include "unError.h"
-#include "unGData.h"
-#include "unZData.h"
+#include "base/unError.h"
+#include "refdata/unGData.h"
+#include "refdata/unZData.h"
 
 #include <QDir>
 #include <QElapsedTimer>

@@ -4,9 +4,9 @@
 #include "unDemoRead.h"
 #include "unDemoWrite.h"
 
-#include "unError.h"
-#include "unGData.h"
-#include "unZData.h"
+#include "base/unError.h"
+#include "refdata/unGData.h"
+#include "refdata/unZData.h"
 
 #include <QDate>
 #include <QDir>

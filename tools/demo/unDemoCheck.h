@@ -1,6 +1,6 @@
 // tools/demo/unDemoCheck.h
 #pragma once
-#include "unRecStream.h"
+#include "files/unRecStream.h"
 
 #include <QString>
 #include <QStringList>

@@ -3,7 +3,7 @@
 #include "unDemoMA.h"
 #include "unDemoWrite.h"
 
-#include "unError.h"
+#include "base/unError.h"
 
 #include <QDir>
 

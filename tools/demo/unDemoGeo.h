@@ -1,6 +1,6 @@
 // tools/demo/unDemoGeo.h
 #pragma once
-#include "unGeometry.h"
+#include "refdata/unGeometry.h"
 
 #include <QString>
 

@@ -2,7 +2,7 @@
 #include "unDemoMA.h"
 #include "unDemoRandom.h"
 
-#include "unError.h"
+#include "base/unError.h"
 
 #include <algorithm>
 #include <array>

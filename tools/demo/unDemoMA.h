@@ -3,7 +3,7 @@
 #include "unDemoGeo.h"
 #include "unDemoZtg.h"
 
-#include "unMAData.h"
+#include "survey/unMAData.h"
 
 #include <memory>
 #include <vector>

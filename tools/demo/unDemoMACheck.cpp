@@ -4,9 +4,9 @@
 #include "unDemoCheck.h"
 #include "unDemoMA.h"
 
-#include "unError.h"
-#include "unGData.h"
-#include "unZData.h"
+#include "base/unError.h"
+#include "refdata/unGData.h"
+#include "refdata/unZData.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,7 +1,7 @@
 // tools/demo/unDemoRaster.h
 #pragma once
 #include "unDemoTables.h"
-#include "unGeometry.h"
+#include "refdata/unGeometry.h"
 
 #include <QtGlobal>
 

@@ -1,7 +1,7 @@
 // tools/demo/unDemoRead.cpp
 #include "unDemoRead.h"
 
-#include "unGData.h"
+#include "refdata/unGData.h"
 
 #include <algorithm>
 #include <set>

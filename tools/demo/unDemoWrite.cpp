@@ -1,9 +1,9 @@
 // tools/demo/unDemoWrite.cpp
 #include "unDemoWrite.h"
 
-#include "unBytes.h"
+#include "files/unBytes.h"
 #include "unDemoZtg.h"
-#include "unError.h"
+#include "base/unError.h"
 
 #include <limits>
 #include <unordered_map>

@@ -1,7 +1,7 @@
 // tools/demo/unDemoWrite.h
 #pragma once
 #include "unDemoGeo.h"
-#include "unRecStream.h"
+#include "files/unRecStream.h"
 
 #include <array>
 #include <memory>

@@ -5,7 +5,7 @@
 #include "unDemoRaster.h"
 #include "unDemoTables.h"
 
-#include "unError.h"
+#include "base/unError.h"
 
 #include <QDate>
 

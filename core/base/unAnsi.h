@@ -1,0 +1,10 @@
+// core/base/unAnsi.h
+#pragma once
+#include <QByteArray>
+#include <QString>
+
+// The "ANSI" code page of plan files, string pools and font names: Windows-1252.
+// Characters the code page cannot hold become "?".
+QString AnsiToString(const char* data, qsizetype size);
+inline QString AnsiToString(const QByteArray& bytes) { return AnsiToString(bytes.constData(), bytes.size()); }
+QByteArray StringToAnsi(const QString& text);

@@ -1,0 +1,42 @@
+// core/base/unDate.cpp
+#include "base/unDate.h"
+
+#include <cmath>
+
+namespace {
+
+const QDate DayZero(1899, 12, 30);
+TClock Clock;
+
+} // namespace
+
+TDateTime EncodeDate(const QDate& date) { return date.isValid() ? double(DayZero.daysTo(date)) : 0.0; }
+
+TDateTime EncodeDateTime(const QDateTime& dateTime) {
+    const QTime t = dateTime.time();
+    return EncodeDate(dateTime.date()) + t.msecsSinceStartOfDay() / 86400000.0;
+}
+
+QDate DecodeDate(TDateTime value) {
+    if (!std::isfinite(value) || std::fabs(value) > 3.0e6)
+        return {};
+    return DayZero.addDays(static_cast<qint64>(std::trunc(value)));
+}
+
+QDateTime DecodeDateTime(TDateTime value) {
+    const QDate d = DecodeDate(value);
+    if (!d.isValid())
+        return {};
+    // Before day 0 the fraction still counts forward from midnight.
+    const double frac = std::fabs(value - std::trunc(value));
+    auto ms = static_cast<int>(std::llround(frac * 86400000.0));
+    if (ms >= 86400000)
+        ms = 86400000 - 1;
+    return QDateTime(d, QTime::fromMSecsSinceStartOfDay(ms));
+}
+
+void SetClock(TClock clock) { Clock = std::move(clock); }
+
+TDateTime Now() { return EncodeDateTime(Clock ? Clock() : QDateTime::currentDateTime()); }
+
+TDateTime Today() { return std::trunc(Now()); }

@@ -1,0 +1,22 @@
+// core/base/unDate.h
+#pragma once
+#include <QDate>
+#include <QDateTime>
+#include <functional>
+
+// A date is a day number counted from 30 December 1899; the fraction is the time of day.
+// The reference data hold whole days as 32-bit integers, plan files and the model doubles.
+using TDateTime = double;
+
+TDateTime EncodeDate(const QDate& date);
+TDateTime EncodeDateTime(const QDateTime& dateTime);
+// The date of a day number; an invalid date for numbers outside the calendar.
+QDate DecodeDate(TDateTime value);
+QDateTime DecodeDateTime(TDateTime value);
+
+// "Now" and "today" of the whole program. Tests and reproducible runs put in their own clock;
+// an empty function returns to the system clock.
+using TClock = std::function<QDateTime()>;
+void SetClock(TClock clock);
+TDateTime Now();
+TDateTime Today();

@@ -1,0 +1,510 @@
+// core/base/unFormat.cpp
+#include "base/unFormat.h"
+
+#include <QLocale>
+
+#include <charconv>
+#include <cmath>
+#include <string>
+#include <vector>
+
+TFormatSettings FormatSystem;
+TFormatSettings FormatDE;
+TFormatSettings FormatUS;
+
+TFormatSettings TFormatSettings::German() {
+    TFormatSettings fs;
+    fs.DecimalSeparator = ',';
+    fs.ThousandSeparator = '.';
+    fs.DateSeparator = '.';
+    fs.TimeSeparator = ':';
+    fs.ShortDayNames = {"So", "Mo", "Di", "Mi", "Do", "Fr", "Sa"};
+    fs.LongDayNames = {"Sonntag", "Montag", "Dienstag", "Mittwoch", "Donnerstag", "Freitag", "Samstag"};
+    fs.ShortMonthNames = {"Jan", "Feb", "Mär", "Apr", "Mai", "Jun", "Jul", "Aug", "Sep", "Okt", "Nov", "Dez"};
+    fs.LongMonthNames = {"Januar", "Februar", "März",      "April",   "Mai",      "Juni",
+                         "Juli",   "August",  "September", "Oktober", "November", "Dezember"};
+    return fs;
+}
+
+TFormatSettings TFormatSettings::US() {
+    TFormatSettings fs;
+    fs.ShortDayNames = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
+    fs.LongDayNames = {"Sunday", "Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday"};
+    fs.ShortMonthNames = {"Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+    fs.LongMonthNames = {"January", "February", "March",     "April",   "May",      "June",
+                         "July",    "August",   "September", "October", "November", "December"};
+    return fs;
+}
+
+TFormatSettings TFormatSettings::FromLocale(const QLocale& locale) {
+    TFormatSettings fs = locale.language() == QLocale::German ? German() : US();
+    const QString dp = locale.decimalPoint();
+    const QString gs = locale.groupSeparator();
+    if (dp.size() == 1)
+        fs.DecimalSeparator = dp.at(0);
+    if (gs.size() == 1)
+        fs.ThousandSeparator = gs.at(0);
+    for (int d = 0; d < 7; ++d) {
+        const int qtDay = d == 0 ? 7 : d; // Qt counts Monday as 1
+        fs.ShortDayNames[d] = locale.dayName(qtDay, QLocale::ShortFormat);
+        fs.LongDayNames[d] = locale.dayName(qtDay, QLocale::LongFormat);
+    }
+    for (int m = 0; m < 12; ++m) {
+        fs.ShortMonthNames[m] = locale.monthName(m + 1, QLocale::ShortFormat);
+        fs.LongMonthNames[m] = locale.monthName(m + 1, QLocale::LongFormat);
+    }
+    return fs;
+}
+
+void InitFormatSettings() { InitFormatSettings(TFormatSettings::FromLocale(QLocale::system())); }
+
+void InitFormatSettings(const TFormatSettings& system) {
+    FormatSystem = system;
+    FormatDE = TFormatSettings::German();
+    FormatUS = TFormatSettings::US();
+}
+
+namespace {
+
+// ---- numbers ---------------------------------------------------------------------------
+
+// |value| as decimal digits, rounded half away from zero to `decimals` places on the shortest
+// decimal form that reads back as the same double (so 2.675 is 2.675, not 2.67499...).
+struct TDecimal {
+    std::string Int;  // no leading zeros; empty for zero
+    std::string Frac; // exactly `decimals` digits
+    bool IsZero() const { return Int.empty() && Frac.find_first_not_of('0') == std::string::npos; }
+};
+
+TDecimal ToDecimal(double value, int decimals) {
+    char buf[64];
+    const auto res = std::to_chars(buf, buf + sizeof buf, std::fabs(value), std::chars_format::scientific);
+    const std::string sci(buf, res.ptr);
+    const auto e = sci.find('e');
+    std::string digits;
+    for (std::size_t i = 0; i < e; ++i)
+        if (sci[i] != '.')
+            digits += sci[i];
+    const int exponent = std::stoi(sci.substr(e + 1));
+    // digits d0 d1 d2 ... mean d0.d1d2 × 10^exponent: the decimal point sits after
+    // position exponent + 1.
+    const int point = exponent + 1;
+    std::string all; // integer digits, then the fraction digits
+    int intLen = point;
+    if (point <= 0) {
+        all = std::string(-point, '0') + digits;
+        intLen = 0;
+    } else if (point >= int(digits.size())) {
+        all = digits + std::string(point - digits.size(), '0');
+    } else {
+        all = digits;
+    }
+    const int keep = intLen + decimals;
+    if (int(all.size()) < keep)
+        all += std::string(keep - all.size(), '0');
+    bool roundUp = int(all.size()) > keep && all[keep] >= '5';
+    all.resize(keep);
+    for (int i = keep - 1; roundUp && i >= 0; --i) {
+        if (all[i] == '9') {
+            all[i] = '0';
+        } else {
+            ++all[i];
+            roundUp = false;
+        }
+    }
+    if (roundUp) {
+        all.insert(all.begin(), '1');
+        ++intLen;
+    }
+    TDecimal d;
+    d.Int = all.substr(0, intLen);
+    d.Frac = all.substr(intLen);
+    const auto nz = d.Int.find_first_not_of('0');
+    d.Int = nz == std::string::npos ? std::string() : d.Int.substr(nz);
+    return d;
+}
+
+struct TToken {
+    enum Kind { Literal, Digit, Point } K;
+    QString Text;        // literal text
+    bool Forced = false; // "0" rather than "#"
+};
+
+struct TSection {
+    std::vector<TToken> Tokens;
+    bool Thousands = false;
+    int IntPlaces = 0;  // placeholders before the point
+    int MinInt = 0;     // forced integer digits: placeholders from the first "0" on
+    int FracPlaces = 0; // placeholders after the point
+    int MinFrac = 0;    // fraction digits up to the last "0"
+};
+
+TSection ParseSection(const QString& s) {
+    TSection sec;
+    bool afterPoint = false;
+    bool seenIntZero = false;
+    for (qsizetype i = 0; i < s.size(); ++i) {
+        const QChar c = s.at(i);
+        if (c == '"' || c == '\'') {
+            const qsizetype end = s.indexOf(c, i + 1);
+            const qsizetype stop = end < 0 ? s.size() : end;
+            sec.Tokens.push_back({TToken::Literal, s.mid(i + 1, stop - i - 1)});
+            i = stop;
+        } else if (c == '0' || c == '#') {
+            sec.Tokens.push_back({TToken::Digit, {}, c == '0'});
+            if (afterPoint) {
+                ++sec.FracPlaces;
+                if (c == '0')
+                    sec.MinFrac = sec.FracPlaces;
+            } else {
+                ++sec.IntPlaces;
+                if (c == '0')
+                    seenIntZero = true;
+                if (seenIntZero)
+                    ++sec.MinInt;
+            }
+        } else if (c == '.' && !afterPoint) {
+            afterPoint = true;
+            sec.Tokens.push_back({TToken::Point, {}});
+        } else if (c == '.') {
+            // a second point has no meaning
+        } else if (c == ',') {
+            sec.Thousands = true;
+        } else {
+            if (!sec.Tokens.empty() && sec.Tokens.back().K == TToken::Literal)
+                sec.Tokens.back().Text += c;
+            else
+                sec.Tokens.push_back({TToken::Literal, QString(c)});
+        }
+    }
+    return sec;
+}
+
+QString ApplySection(const TSection& sec, const TDecimal& value, const TFormatSettings& fs) {
+    std::string intDigits = value.Int;
+    if (int(intDigits.size()) < sec.MinInt)
+        intDigits.insert(0, sec.MinInt - intDigits.size(), '0');
+    std::string frac = value.Frac;
+    while (int(frac.size()) > sec.MinFrac && frac.back() == '0')
+        frac.pop_back();
+
+    const int n = int(intDigits.size());
+    QString out;
+    auto emitInt = [&](int pos) {
+        out += QChar(intDigits[pos]);
+        const int remaining = n - 1 - pos;
+        if (sec.Thousands && remaining > 0 && remaining % 3 == 0)
+            out += fs.ThousandSeparator;
+    };
+    int intIndex = 0;  // integer placeholders met so far
+    int fracIndex = 0; // fraction placeholders met so far
+    bool intDone = sec.IntPlaces > 0;
+    auto emitIntWithoutPlaces = [&] {
+        if (!intDone) {
+            for (int p = 0; p < n; ++p)
+                emitInt(p);
+            intDone = true;
+        }
+    };
+    bool afterPoint = false;
+    for (const TToken& t : sec.Tokens) {
+        switch (t.K) {
+        case TToken::Literal: out += t.Text; break;
+        case TToken::Point:
+            emitIntWithoutPlaces();
+            afterPoint = true;
+            if (!frac.empty())
+                out += fs.DecimalSeparator;
+            break;
+        case TToken::Digit:
+            if (!afterPoint) {
+                // Digits beyond the placeholders all come out at the first one.
+                const int pos = n - sec.IntPlaces + intIndex;
+                if (intIndex == 0)
+                    for (int p = 0; p < pos; ++p)
+                        emitInt(p);
+                if (pos >= 0)
+                    emitInt(pos);
+                ++intIndex;
+            } else {
+                emitIntWithoutPlaces();
+                if (fracIndex < int(frac.size()))
+                    out += QChar(frac[fracIndex]);
+                ++fracIndex;
+            }
+            break;
+        }
+    }
+    return out;
+}
+
+QStringList SplitSections(const QString& format) {
+    QStringList sections;
+    QString cur;
+    QChar quote;
+    for (const QChar c : format) {
+        if (!quote.isNull()) {
+            if (c == quote)
+                quote = QChar();
+        } else if (c == '"' || c == '\'') {
+            quote = c;
+        } else if (c == ';') {
+            sections << cur;
+            cur.clear();
+            continue;
+        }
+        cur += c;
+    }
+    sections << cur;
+    return sections;
+}
+
+QString GeneralFloat(double value, QChar decimalSeparator) {
+    char buf[64];
+    const auto res = std::to_chars(buf, buf + sizeof buf, value);
+    QString s = QString::fromLatin1(buf, res.ptr - buf);
+    s.replace('.', decimalSeparator);
+    return s;
+}
+
+// ---- dates -----------------------------------------------------------------------------
+
+QString Pad(int v, int width) { return QString::number(v).rightJustified(width, '0'); }
+
+} // namespace
+
+QString FormatFloat(const QString& format, double value, const TFormatSettings& fs) {
+    if (std::isnan(value))
+        return QStringLiteral("NAN");
+    if (std::isinf(value))
+        return value > 0 ? QStringLiteral("INF") : QStringLiteral("-INF");
+    if (format.isEmpty())
+        return GeneralFloat(value, fs.DecimalSeparator);
+
+    const QStringList sections = SplitSections(format);
+    auto section = [&](int i) -> const QString* {
+        return i < sections.size() && !sections[i].isEmpty() ? &sections[i] : nullptr;
+    };
+    const QString* zero = section(2);
+    const QString* chosen = &sections[0];
+    bool minus = false;
+    if (value < 0) {
+        if (const QString* neg = section(1))
+            chosen = neg;
+        else
+            minus = true;
+    } else if (value == 0 && zero) {
+        chosen = zero;
+    }
+    TSection sec = ParseSection(*chosen);
+    TDecimal dec = ToDecimal(value, sec.FracPlaces);
+    // A value that rounds to zero shows as zero, never as "-0".
+    if (dec.IsZero() && value != 0) {
+        minus = false;
+        if (zero) {
+            sec = ParseSection(*zero);
+            dec = ToDecimal(0.0, sec.FracPlaces);
+        } else if (chosen != &sections[0]) {
+            sec = ParseSection(sections[0]);
+            dec = ToDecimal(0.0, sec.FracPlaces);
+        }
+    }
+    const QString text = ApplySection(sec, dec, fs);
+    return minus ? QLatin1Char('-') + text : text;
+}
+
+QString FormatDateTime(const QString& format, TDateTime value, const TFormatSettings& fs) {
+    const QDateTime dt = DecodeDateTime(value);
+    if (!dt.isValid())
+        return {};
+    const QDate d = dt.date();
+    const QTime t = dt.time();
+    QString out;
+    bool lastWasHour = false;
+    const qsizetype len = format.size();
+    for (qsizetype i = 0; i < len;) {
+        const QChar c = format.at(i);
+        const QChar lc = c.toLower();
+        qsizetype run = 1;
+        while (i + run < len && format.at(i + run).toLower() == lc)
+            ++run;
+        if (c == '"' || c == '\'') {
+            const qsizetype end = format.indexOf(c, i + 1);
+            const qsizetype stop = end < 0 ? len : end;
+            out += format.mid(i + 1, stop - i - 1);
+            i = stop + 1;
+            continue;
+        }
+        bool isHour = false;
+        if (lc == 'd') {
+            run = std::min<qsizetype>(run, 4);
+            const int dow = d.dayOfWeek() % 7; // Sunday 0
+            if (run == 1)
+                out += QString::number(d.day());
+            else if (run == 2)
+                out += Pad(d.day(), 2);
+            else if (run == 3)
+                out += fs.ShortDayNames.value(dow);
+            else
+                out += fs.LongDayNames.value(dow);
+        } else if (lc == 'm') {
+            run = std::min<qsizetype>(run, 4);
+            if (lastWasHour && run <= 2) // "h:m" means minutes
+                out += run == 1 ? QString::number(t.minute()) : Pad(t.minute(), 2);
+            else if (run == 1)
+                out += QString::number(d.month());
+            else if (run == 2)
+                out += Pad(d.month(), 2);
+            else if (run == 3)
+                out += fs.ShortMonthNames.value(d.month() - 1);
+            else
+                out += fs.LongMonthNames.value(d.month() - 1);
+        } else if (lc == 'y') {
+            run = run <= 2 ? run : 4;
+            out += run <= 2 ? Pad(d.year() % 100, 2) : Pad(d.year(), 4);
+            if (run == 4)
+                while (i + run < len && format.at(i + run).toLower() == 'y')
+                    ++run;
+        } else if (lc == 'h') {
+            run = std::min<qsizetype>(run, 2);
+            out += run == 1 ? QString::number(t.hour()) : Pad(t.hour(), 2);
+            isHour = true;
+        } else if (lc == 'n') {
+            run = std::min<qsizetype>(run, 2);
+            out += run == 1 ? QString::number(t.minute()) : Pad(t.minute(), 2);
+        } else if (lc == 's') {
+            run = std::min<qsizetype>(run, 2);
+            out += run == 1 ? QString::number(t.second()) : Pad(t.second(), 2);
+        } else if (lc == 'z') {
+            run = run >= 3 ? 3 : 1;
+            out += run == 1 ? QString::number(t.msec()) : Pad(t.msec(), 3);
+        } else if (c == '/') {
+            out += fs.DateSeparator;
+        } else if (c == ':') {
+            out += fs.TimeSeparator;
+            isHour = lastWasHour; // "hh:mm"
+        } else {
+            run = 1;
+            out += c;
+        }
+        lastWasHour = isHour;
+        i += run;
+    }
+    return out;
+}
+
+QString FormatFromLocal(const QString& format) {
+    QString s = format;
+    for (QChar& c : s) {
+        if (c == FormatSystem.ThousandSeparator)
+            c = ',';
+        else if (c == FormatSystem.DecimalSeparator)
+            c = '.';
+    }
+    return s;
+}
+
+QString FormatToLocal(const QString& format) {
+    QString s = format;
+    for (QChar& c : s) {
+        if (c == '.')
+            c = FormatSystem.DecimalSeparator;
+        else if (c == ',')
+            c = FormatSystem.ThousandSeparator;
+    }
+    const qsizetype i = s.indexOf(QLatin1String(";;"));
+    if (i >= 0) {
+        const QString head = s.left(i + 1);
+        s = head + QLatin1Char('-') + head + s.mid(i + 2, 100);
+    }
+    return s;
+}
+
+QString FormatSample(const QString& format) {
+    return FormatFloat(format, 1234.56) + QLatin1String("; ") + FormatFloat(format, -1234.56) + QLatin1String("; ") +
+           FormatFloat(format, 0);
+}
+
+QVariant FormatNumValue(const QString& format, TValueFormat vf, const QVariant& value) {
+    if (vf == vfRaw || format.isEmpty() || value.isNull() || value.typeId() == QMetaType::QString)
+        return value;
+    bool ok = false;
+    const double v = value.toDouble(&ok);
+    if (!ok)
+        return value;
+    QString f = format;
+    const int type = value.typeId();
+    if (vf == vfCooked1 && type != QMetaType::Bool && type != QMetaType::UChar) {
+        const qsizetype semi = f.indexOf(';');
+        if (semi >= 0)
+            f.truncate(semi);
+    }
+    return FormatFloat(f, v);
+}
+
+QVariant FormatDateValue(const QString& format, TValueFormat vf, const QVariant& value) {
+    if (vf == vfRaw || format.isEmpty() || value.isNull())
+        return value;
+    bool ok = false;
+    const double v = value.toDouble(&ok);
+    if (!ok)
+        return value;
+    if (v == 0)
+        return QStringLiteral("-");
+    QString f = format;
+    if (vf == vfCooked1)
+        f = v != std::trunc(v) ? QStringLiteral("dd.mm.yyyy hh:nn") : QStringLiteral("dd.mm.yyyy");
+    return FormatDateTime(f, v);
+}
+
+QString RemoveThousandSep(const QString& text) {
+    QString s = text;
+    s.remove(FormatSystem.ThousandSeparator);
+    return s;
+}
+
+namespace {
+
+bool ParseDot(QString text, double& value) {
+    text = text.trimmed();
+    if (text.startsWith('+'))
+        text.remove(0, 1);
+    if (text.isEmpty())
+        return false;
+    const QByteArray a = text.toLatin1();
+    if (a.contains('?')) // a character outside Latin-1
+        return false;
+    double v = 0;
+    const auto res = std::from_chars(a.constData(), a.constData() + a.size(), v);
+    if (res.ec != std::errc() || res.ptr != a.constData() + a.size() || !std::isfinite(v))
+        return false;
+    value = v;
+    return true;
+}
+
+} // namespace
+
+bool TryTextToFloat(const QString& text, double& value, const TFormatSettings& fs) {
+    QString s = text;
+    s.remove(fs.ThousandSeparator);
+    if (fs.DecimalSeparator != '.') {
+        if (s.contains('.')) // neither a thousands nor the decimal separator here
+            return false;
+        s.replace(fs.DecimalSeparator, '.');
+    }
+    return ParseDot(s, value);
+}
+
+double TextToFloat(const QString& text, double defaultValue) {
+    double v = 0;
+    return TryTextToFloat(text, v, FormatSystem) ? v : defaultValue;
+}
+
+QString FloatToStorageText(double value) { return GeneralFloat(value, '.'); }
+
+bool StorageTextToFloat(const QString& text, double& value) {
+    QString s = text;
+    if (FormatSystem.DecimalSeparator != '.')
+        s.replace(FormatSystem.DecimalSeparator, '.');
+    return ParseDot(s, value);
+}

@@ -1,0 +1,286 @@
+// core/base/unUtils.cpp
+#include "base/unUtils.h"
+
+#include "base/unAnsi.h"
+#include "base/unFormat.h"
+
+#include <QLocale>
+
+#include <cmath>
+#include <cstring>
+#include <limits>
+
+namespace {
+
+// A whole number as an integer type; values beyond its range (damaged plan data) are held at
+// its ends and NaN reads as 0, instead of the undefined conversion.
+template <class T> T ClampToInt(double whole) {
+    constexpr double lo = double(std::numeric_limits<T>::min());
+    constexpr double hi = double(std::numeric_limits<T>::max());
+    if (std::isnan(whole))
+        return 0;
+    if (whole <= lo)
+        return std::numeric_limits<T>::min();
+    if (whole >= hi)
+        return std::numeric_limits<T>::max();
+    return static_cast<T>(whole);
+}
+
+} // namespace
+
+qint64 RoundHalf(double x) {
+    const double t = std::trunc(x);
+    return ClampToInt<qint64>(t + std::trunc((x - t) * 2));
+}
+
+qint32 CeilTol(double x) {
+    const double t = std::trunc(x);
+    return ClampToInt<qint32>(x - t <= 0.01 ? t : t + 1);
+}
+
+double RoundDec(double x, int n) {
+    const double p = std::pow(10.0, n);
+    return static_cast<double>(RoundHalf(x * p + 0.000000001)) / p;
+}
+
+bool PeriodsOverlap(double from1, double to1, double from2, double to2) {
+    return (from2 <= from1 && from1 <= to2) || (from1 <= from2 && from2 <= to1);
+}
+
+namespace {
+
+[[noreturn]] void RejectEdit(IEditBox& edit, const QString& message) {
+    if (edit.CanFocus())
+        edit.SetFocus();
+    edit.SelectAll();
+    RaiseError(message);
+}
+
+QString NotANumber(const QString& text) {
+    return QLatin1Char('"') + text + QStringLiteral("\" ist keine gültige Zahl");
+}
+
+} // namespace
+
+double EditToFloat(IEditBox& edit) {
+    double v = 0;
+    if (!TryTextToFloat(edit.Text(), v))
+        RejectEdit(edit, NotANumber(edit.Text()));
+    return v;
+}
+
+qint32 EditToInt(IEditBox& edit) {
+    bool ok = false;
+    QString t = edit.Text().trimmed();
+    if (t.startsWith('+'))
+        t.remove(0, 1);
+    const qint32 v = t.toInt(&ok, 10);
+    if (!ok)
+        RejectEdit(edit, NotANumber(edit.Text()));
+    return v;
+}
+
+qint32 EditToIntRange(IEditBox& edit, qint32 min, qint32 max) {
+    const qint32 v = EditToInt(edit);
+    if (v < min || v > max)
+        RejectEdit(edit, QStringLiteral("Zahl muss zwischen %1 und %2 liegen.").arg(min).arg(max));
+    return v;
+}
+
+// ---- TValues ---------------------------------------------------------------------------
+
+int TValues::GetIndex(qint32 id) const {
+    const QString star = QString::number(id) + QLatin1Char('*');
+    const QString hash = QString::number(id) + QLatin1Char('#');
+    for (int i = 0; i < Items.size(); ++i)
+        if (Items[i].startsWith(star) || Items[i].startsWith(hash))
+            return i;
+    return -1;
+}
+
+QVariant TValues::GetValue(qint32 id) const {
+    const int i = GetIndex(id);
+    if (i < 0)
+        return {};
+    const QString& line = Items[i];
+    const qsizetype star = line.indexOf('*');
+    const qsizetype hash = line.indexOf('#');
+    // The line begins with the ID and its mark, so the first mark is the one that counts.
+    if (star >= 0 && (hash < 0 || star < hash))
+        return line.mid(star + 1);
+    double v = 0;
+    if (!StorageTextToFloat(line.mid(hash + 1), v))
+        return {};
+    return v;
+}
+
+void TValues::SetValue(qint32 id, const QVariant& value) {
+    const int i = GetIndex(id);
+    const bool isText = value.typeId() == QMetaType::QString;
+    if (value.isNull() || !value.isValid() || (isText && value.toString().isEmpty())) {
+        if (i >= 0)
+            Items.removeAt(i);
+        return;
+    }
+    const QString line = isText ? QString::number(id) + QLatin1Char('*') + value.toString()
+                                : QString::number(id) + QLatin1Char('#') + FloatToStorageText(value.toDouble());
+    if (i >= 0)
+        Items[i] = line;
+    else
+        Items << line;
+}
+
+QString TValues::Text() const {
+    QString s;
+    for (const QString& line : Items)
+        s += line + QLatin1String("\r\n");
+    return s;
+}
+
+void TValues::SetText(const QString& text) {
+    Items.clear();
+    QString t = text;
+    t.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    const QStringList lines = t.split('\n');
+    for (qsizetype i = 0; i < lines.size(); ++i)
+        if (i + 1 < lines.size() || !lines[i].isEmpty())
+            Items << lines[i];
+}
+
+// ---- sort keys -------------------------------------------------------------------------
+
+void InsertCompareValue(TCompareValues& keys, const QVariant& value, bool asc) {
+    keys.insert(keys.begin(), TCompareValue{value, asc});
+}
+
+namespace {
+
+int Sign(double d) { return d < 0 ? -1 : d > 0 ? 1 : 0; }
+
+bool IsText(const QVariant& v) { return v.typeId() == QMetaType::QString || v.typeId() == QMetaType::QChar; }
+
+int CompareValue(const QVariant& a, const QVariant& b) {
+    const bool aEmpty = a.isNull();
+    const bool bEmpty = b.isNull();
+    if (aEmpty || bEmpty)
+        return aEmpty == bEmpty ? 0 : aEmpty ? -1 : 1;
+    if (IsText(a) || IsText(b))
+        return Sign(QString::localeAwareCompare(a.toString(), b.toString()));
+    if (a.typeId() == QMetaType::QDate || a.typeId() == QMetaType::QDateTime) {
+        const QDateTime da = a.toDateTime();
+        const QDateTime db = b.toDateTime();
+        return da < db ? -1 : da > db ? 1 : 0;
+    }
+    bool okA = false;
+    bool okB = false;
+    const double x = a.toDouble(&okA);
+    const double y = b.toDouble(&okB);
+    if (okA && okB)
+        return x < y ? -1 : x > y ? 1 : 0;
+    return Sign(QString::localeAwareCompare(a.toString(), b.toString()));
+}
+
+} // namespace
+
+int CompareSortKeys(const TCompareValues& a, const TCompareValues& b) {
+    const std::size_t n = std::min(a.size(), b.size());
+    for (std::size_t i = 0; i < n; ++i) {
+        const int r = CompareValue(a[i].Value, b[i].Value);
+        if (r != 0)
+            return a[i].Asc ? r : -r;
+    }
+    return 0;
+}
+
+// ---- fonts -----------------------------------------------------------------------------
+
+QByteArray TFontRec::ToBytes() const {
+    QByteArray b(Size, '\0');
+    const QByteArray name = StringToAnsi(Name).left(MaxName);
+    b[0] = static_cast<char>(name.size());
+    std::memcpy(b.data() + 1, name.constData(), name.size());
+    b[31] = static_cast<char>(Style);
+    const qint32 h = Height == 0 ? 1 : Height;
+    for (int i = 0; i < 4; ++i) {
+        b[32 + i] = static_cast<char>((quint32(h) >> (8 * i)) & 0xFF);
+        b[36 + i] = static_cast<char>((Color >> (8 * i)) & 0xFF);
+    }
+    return b;
+}
+
+TFontRec TFontRec::FromBytes(const QByteArray& bytes) {
+    QByteArray b = bytes.left(Size);
+    b.append(QByteArray(Size - b.size(), '\0'));
+    auto u8 = [&](int i) { return static_cast<quint32>(static_cast<unsigned char>(b[i])); };
+    auto u32 = [&](int i) { return u8(i) | u8(i + 1) << 8 | u8(i + 2) << 16 | u8(i + 3) << 24; };
+    TFontRec r;
+    const int len = std::min<int>(u8(0), MaxName);
+    r.Name = AnsiToString(b.constData() + 1, len);
+    r.Style = static_cast<quint8>(u8(31));
+    r.Height = static_cast<qint32>(u32(32));
+    r.Color = u32(36);
+    return r;
+}
+
+TFontRec InitFontRec() { return TFontRec{QStringLiteral("Tahoma"), 0, -15, 0}; }
+
+// ---- texts -----------------------------------------------------------------------------
+
+void ExpandLines(const QStringList& source, QStringList& dest, const QString& cellSep, const QString& valueSep) {
+    for (const QString& line : source) {
+        QString prefix;
+        QString rest = line;
+        bool first = true;
+        bool expanded = false;
+        while (true) {
+            const qsizetype sep = rest.indexOf(cellSep);
+            const QString cell = sep < 0 ? rest : rest.left(sep);
+            const bool last = sep < 0;
+            rest = last ? QString() : rest.mid(sep + cellSep.size());
+            QStringList values = cell.split(valueSep);
+            // "x;" is one value: a trailing separator opens no further value.
+            if (values.size() > 1 && values.last().isEmpty())
+                values.removeLast();
+            if (values.size() >= 2) {
+                for (const QString& v : values)
+                    dest << prefix + (first ? QString() : cellSep) + v + cellSep + rest;
+                expanded = true;
+                break;
+            }
+            if (!first)
+                prefix += cellSep;
+            prefix += cell;
+            first = false;
+            if (last)
+                break;
+        }
+        if (!expanded)
+            dest << prefix;
+    }
+}
+
+// ---- TXThread --------------------------------------------------------------------------
+
+TXThread::TXThread(TXProc proc)
+    : Thread([this, p = std::move(proc)] {
+          try {
+              p();
+          } catch (...) {
+              Error = std::current_exception();
+          }
+      }) {}
+
+TXThread::~TXThread() {
+    if (Thread.joinable())
+        Thread.join();
+}
+
+void TXThread::DoEnd() {
+    if (Thread.joinable())
+        Thread.join();
+    if (Error) {
+        auto e = Error;
+        Error = nullptr;
+        std::rethrow_exception(e);
+    }
+}

@@ -1,0 +1,125 @@
+// core/base/unUtils.h
+#pragma once
+#include "base/unError.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+#include <exception>
+#include <functional>
+#include <thread>
+#include <vector>
+
+// ---- numbers -----------------------------------------------------------------------------
+
+// A / B, and 0 when B is 0: every quotient of a result.
+inline double SafeDiv(double a, double b) { return b == 0 ? 0.0 : a / b; }
+// Halves away from zero: 2.5 → 3, -2.5 → -3, 2.49 → 2.
+qint64 RoundHalf(double x);
+// Up to a whole number unless the fraction is at most 0.01 (1.005 → 1, 1.02 → 2).
+qint32 CeilTol(double x);
+// X rounded to N decimals, halves away from zero; money and percentages.
+double RoundDec(double x, int n);
+// Inclusive ends.
+bool PeriodsOverlap(double from1, double to1, double from2, double to2);
+
+// An edit box as number input sees it; the widget adapter lives with the widgets.
+class IEditBox {
+public:
+    virtual ~IEditBox() = default;
+    virtual QString Text() const = 0;
+    virtual bool CanFocus() const = 0;
+    virtual void SetFocus() = 0;
+    virtual void SelectAll() = 0;
+};
+
+// Numbers typed by the planner; a bad text focuses the box, selects it and raises EError.
+double EditToFloat(IEditBox& edit);
+qint32 EditToInt(IEditBox& edit);
+qint32 EditToIntRange(IEditBox& edit, qint32 min, qint32 max);
+
+// ---- value map ---------------------------------------------------------------------------
+
+// A sparse map from numeric IDs to texts or numbers, kept as text lines "<ID>*<text>" or
+// "<ID>#<number>" in insertion order (the fixed values of a booking).
+class TValues {
+public:
+    int GetIndex(qint32 id) const;
+    QVariant GetValue(qint32 id) const;
+    void SetValue(qint32 id, const QVariant& value);
+
+    // The lines as one text, CR LF between lines, as a plan file holds them.
+    QString Text() const;
+    void SetText(const QString& text);
+    const QStringList& Lines() const { return Items; }
+    void Clear() { Items.clear(); }
+    bool operator==(const TValues&) const = default;
+
+private:
+    QStringList Items;
+};
+
+// ---- sort keys ---------------------------------------------------------------------------
+
+struct TCompareValue {
+    QVariant Value;
+    bool Asc = true;
+};
+// The sort key of one row, most significant key first.
+using TCompareValues = std::vector<TCompareValue>;
+
+// Puts a key in front; callers insert the least significant key first.
+void InsertCompareValue(TCompareValues& keys, const QVariant& value, bool asc);
+// -1, 0, 1 key by key: texts by the locale's case-sensitive comparison, other values by their
+// natural order (empty values first); a key with Asc false inverts its result; the shorter list
+// ends the comparison with 0.
+int CompareSortKeys(const TCompareValues& a, const TCompareValues& b);
+
+// ---- fonts -------------------------------------------------------------------------------
+
+// A font as plan data store it: 40 bytes, name length-prefixed in the ANSI code page.
+struct TFontRec {
+    enum : quint8 { fsBold = 1, fsItalic = 2, fsUnderline = 4, fsStrikeOut = 8 };
+    static constexpr int Size = 40;
+    static constexpr int MaxName = 30;
+
+    QString Name;
+    quint8 Style = 0;
+    qint32 Height = -15; // negative: character height in pixels at the design resolution
+    quint32 Color = 0;   // red in the low byte
+
+    QByteArray ToBytes() const;
+    // Reads the 40-byte layout; shorter data read as zeros, a name length above 30 as 30.
+    static TFontRec FromBytes(const QByteArray& bytes);
+    bool operator==(const TFontRec&) const = default;
+};
+
+// "Tahoma", no style, height -15, black.
+TFontRec InitFontRec();
+
+// ---- texts -------------------------------------------------------------------------------
+
+// Copies the lines of source into dest; the first cell holding several values (split at
+// valueSep) turns its line into one line per value.
+void ExpandLines(const QStringList& source, QStringList& dest, const QString& cellSep, const QString& valueSep);
+
+// ---- worker thread -----------------------------------------------------------------------
+
+// Runs one procedure on a worker thread at once; DoEnd waits for it and raises again, on the
+// calling thread, whatever the procedure raised.
+class TXThread {
+public:
+    using TXProc = std::function<void()>;
+    explicit TXThread(TXProc proc);
+    ~TXThread();
+    TXThread(const TXThread&) = delete;
+    TXThread& operator=(const TXThread&) = delete;
+
+    void DoEnd();
+
+private:
+    std::thread Thread;
+    std::exception_ptr Error;
+};

@@ -1,0 +1,54 @@
+// core/base/unXBools.h
+#pragma once
+#include <QtGlobal>
+
+#include <vector>
+
+// A bit set over 64-bit words: sets of survey interviews, areas, edition atoms and bookings.
+// A set made for N bits has N div 64 + 1 words; bit i lives in word i div 64 at position
+// i mod 64. The set remembers N and keeps the spare bits of its last word clear, so that
+// complement and count only ever see bits 0 .. N-1.
+struct TXBools {
+    std::vector<quint64> Words;
+    qint32 Bits = 0;
+
+    TXBools() = default;
+    explicit TXBools(qint32 n);
+    // A set over given words, as a file holds it; spare bits are cleared.
+    TXBools(std::vector<quint64> words, qint32 n);
+
+    qsizetype WordCount() const { return qsizetype(Words.size()); }
+    bool operator==(const TXBools& other) const;
+
+    // Clears the bits at and above Bits.
+    void ClearSpare();
+};
+
+// The routines work over the words of their first operand; R is sized like A first.
+// A second operand with fewer words reads as zero beyond its end.
+void NewXBools(qint32 n, TXBools& r);
+void ClearXBools(TXBools& a);
+void OrXBools(const TXBools& a, const TXBools& b, TXBools& r);
+void AndXBools(const TXBools& a, const TXBools& b, TXBools& r);
+void AndNotXBools(const TXBools& a, const TXBools& b, TXBools& r);
+void SubXBools(TXBools& a, const TXBools& b);
+bool SubsetXBools(const TXBools& a, const TXBools& b);
+bool IntersectXBools(const TXBools& a, const TXBools& b);
+void CopyXBools(const TXBools& a, TXBools& r);
+void NotXBools(const TXBools& a, TXBools& r);
+bool EqualXBools(const TXBools& a, const TXBools& b);
+bool EmptyXBools(const TXBools& a);
+int CountXBools(const TXBools& a);
+
+// Bits outside the set's words are ignored (set, clear) or read as clear (get).
+inline void SetXBool(TXBools& a, qint64 i) {
+    if (i >= 0 && std::size_t(i >> 6) < a.Words.size())
+        a.Words[i >> 6] |= quint64(1) << (i & 63);
+}
+inline void ClearXBool(TXBools& a, qint64 i) {
+    if (i >= 0 && std::size_t(i >> 6) < a.Words.size())
+        a.Words[i >> 6] &= ~(quint64(1) << (i & 63));
+}
+inline bool GetXBool(const TXBools& a, qint64 i) {
+    return i >= 0 && std::size_t(i >> 6) < a.Words.size() && ((a.Words[i >> 6] >> (i & 63)) & 1) != 0;
+}

@@ -1,0 +1,634 @@
+#include "booking/unZSetup.h"
+
+#include "files/unBlockStream.h"
+#include "base/unFormat.h"
+#include "base/unMainRequest.h"
+#include "base/unUtils.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace {
+
+constexpr int ReferenzFormat = 11; // the page format that a new specification refers to
+
+// A byte of a plan file as a member of an enumeration, clamped to the members that may be
+// chosen, so that no later lookup or cost formula meets a value it does not know.
+template <typename E> E ClampEnum(quint8 v, int lo, int hi) { return E(std::clamp<int>(v, lo, hi)); }
+
+// A measure of the newspaper data as a whole number of a field's range (halves to even).
+template <typename T> T RoundTo(double v) {
+    if (!std::isfinite(v))
+        return 0;
+    const double max = double(std::numeric_limits<T>::max());
+    return T(std::clamp(std::nearbyint(v), 0.0, max));
+}
+
+bool IsPanorama(TTarifArt a) { return a == taPT || a == taPA; }
+
+} // namespace
+
+// ---- texts ---------------------------------------------------------------------------------
+
+QString KostenartName(TKostenart k) {
+    static const char* const Names[KostenartCount] = {
+        "-", "Brutto", "Kunden-Netto", "Agentur-Netto", "Agentur-Netto nach Skonto", "Kunden-Preis", "Gesamt"};
+    return int(k) < KostenartCount ? QString::fromUtf8(Names[k]) : QString();
+}
+
+QString SkontoVorgabeName(TSkontoVorgabe s) {
+    static const char* const Names[SkontoVorgabeCount] = {"-", "Maximal/Kein Bankeinzug", "Bankeinzug/Maximal",
+                                                          "Maximal/Bankeinzug"};
+    return int(s) < SkontoVorgabeCount ? QString::fromUtf8(Names[s]) : QString();
+}
+
+QString AusFixName(TAusFix f) {
+    static const char* const Names[AusFixCount] = {"Seitenanteil", "Gesamtmillimeter", "Proportional",
+                                                   "Spalten und Höhe"};
+    return int(f) < AusFixCount ? QString::fromUtf8(Names[f]) : QString();
+}
+
+QString FarbVarName(TFarbVar v) {
+    static const char* const Names[FarbVarCount] = {"fixiert", "und mehr", "und weniger"};
+    return int(v) < FarbVarCount ? QString::fromUtf8(Names[v]) : QString();
+}
+
+int KostenartFeld(TKostenart k) {
+    static constexpr int Fields[KostenartCount] = {0, 32, 37, 39, 42, 43, 45};
+    return int(k) < KostenartCount ? Fields[k] : 0;
+}
+
+// ---- TAusTeil ------------------------------------------------------------------------------
+
+void TAusTeil::Assign(const TAusTeil& source) {
+    Traeger = source.Traeger;
+    ZtgTyp = source.ZtgTyp;
+    ASp = source.ASp;
+    TSp = source.TSp;
+    ASpBreite = source.ASpBreite;
+    TSpBreite = source.TSpBreite;
+    Faktor = source.Faktor;
+    SatzBreite = source.SatzBreite;
+    SatzHoehe = source.SatzHoehe;
+    PanBreite = source.PanBreite;
+    Spalten = source.Spalten;
+    Hoehe = source.Hoehe;
+    Changed = source.Changed;
+}
+
+void TAusTeil::SetNew() {
+    Spalten = 4;
+    Hoehe = 250;
+    Changed = false;
+}
+
+QString TAusTeil::GetName() const { return FormatTypeName(ZtgTyp); }
+
+bool TAusTeil::TextSeite() const {
+    switch (Haupt->Art) {
+    case taTH:
+    case taTB:
+    case taTE:
+    case taTT:
+    case taPT:
+    case taTS: return true;
+    default: return false;
+    }
+}
+
+int TAusTeil::SpMaxSeite() const { return TextSeite() ? TSp : ASp; }
+
+int TAusTeil::SpMax() const {
+    if (Haupt->Art == taPT)
+        return 2 * TSp + 1;
+    if (Haupt->Art == taPA)
+        return 2 * ASp + 1;
+    return SpMaxSeite();
+}
+
+int TAusTeil::GesBreite() const { return IsPanorama(Haupt->Art) ? PanBreite : SatzBreite; }
+
+double TAusTeil::Breite() const {
+    double w = 0;
+    if (Traeger != 0)
+        w = ColumnWidth(Traeger, Spalten, TextSeite());
+    if (w == 0) {
+        if (IsPanorama(Haupt->Art)) {
+            w = PanBreite;
+        } else {
+            const bool text = TextSeite();
+            const int sp = text ? TSp : ASp;
+            const int b = text ? TSpBreite : ASpBreite;
+            // The gutter is the type-area width left over by sp columns, shared by the sp - 1
+            // gaps between them; a page of one column (or none) has no gaps.
+            const double gutters = sp > 1 ? double(SatzBreite - sp * b) * (Spalten - 1) / (sp - 1) : 0.0;
+            w = std::trunc(gutters + double(b) * Spalten);
+        }
+    }
+    return w < 0 ? 0 : w;
+}
+
+double TAusTeil::Seiten() const {
+    const qint64 d = qint64(SpMaxSeite()) * SatzHoehe;
+    if (d == 0)
+        return 0;
+    // A size within 1 mm (inclusive) of a whole, half, third or quarter page is that fraction:
+    // low <= 1 / k <= high with low and high the shares at 1 mm less and more, in whole numbers.
+    const qint64 low = qint64(Spalten) * (Hoehe - 1);
+    const qint64 high = qint64(Spalten) * (Hoehe + 1);
+    for (int k = 1; k <= 4; ++k)
+        if (low * k <= d && d <= high * k)
+            return 1.0 / k;
+    return double(Spalten) * Hoehe / double(d);
+}
+
+QString TAusTeil::SeitenStr() const { return FormatFloat(QStringLiteral("0.000"), Seiten()); }
+
+TTarifArt TAusTeil::TarifArt() const {
+    const bool blattbreit = Spalten == SpMaxSeite();
+    const bool blatthoch = Hoehe == SatzHoehe;
+    switch (Haupt->Art) {
+    case taTS: return blattbreit ? taTB : blatthoch ? taTH : taTE;
+    case taAN: return blattbreit ? taAB : blatthoch ? taAH : taAN;
+    default: return Haupt->Art;
+    }
+}
+
+int TAusTeil::Kostenspalten() const {
+    const TTarifArt a = TarifArt();
+    if (a == taTB)
+        return ASp; // a full-width text-page ad is charged as the ad page's columns
+    if (IsPanorama(a))
+        return 2 * ASp + 1;
+    return Spalten;
+}
+
+double TAusTeil::GetKostenfaktor() const {
+    const TTarifArt a = TarifArt();
+    return a == taTH || a == taTE ? Faktor : 1.0;
+}
+
+double TAusTeil::GetFaktor() const {
+    const TTarifArt a = TarifArt();
+    return a == taTH || a == taTB || a == taTE || a == taPT ? Faktor : 1.0;
+}
+
+qint64 TAusTeil::GesMM() const { return RoundHalf(Kostenspalten() * double(Hoehe) * GetKostenfaktor()); }
+
+double TAusTeil::Proportion() const { return SafeDiv(Hoehe, Breite()); }
+
+bool TAusTeil::SetAnzeige(int s, int h) {
+    h = std::max(std::min(h, int(SatzHoehe)), 1);
+    const TTarifArt art = Haupt->Art;
+    // Panorama ads always span the whole double page.
+    if (s > SpMax() || IsPanorama(art))
+        s = SpMax();
+    s = std::max(s, 1);
+    if (art == taTT) {
+        s = std::min(s, 3);
+        h = std::min(h, 250);
+    }
+    if (s == Spalten && h == Hoehe)
+        return false;
+    Spalten = quint16(s);
+    Hoehe = quint16(h);
+    Changed = true;
+    return true;
+}
+
+void TAusTeil::SetSeitenanteil(double sa) {
+    // From the current columns upward: the first width at which the share fits the type area.
+    for (int c = std::max<int>(Spalten, 1); c <= SpMax(); ++c) {
+        const qint64 h = RoundHalf(SpMaxSeite() * sa * SatzHoehe / c);
+        if (h - 1 <= SatzHoehe) {
+            SetAnzeige(c, int(std::max<qint64>(h, 0)));
+            return;
+        }
+    }
+}
+
+// ---- TAusstattung --------------------------------------------------------------------------
+
+TAusstattung::TAusstattung() { SetNew(); }
+
+TAusTeil& TAusstattung::AddTeil() {
+    Teile.push_back(std::make_unique<TAusTeil>(*this));
+    Teile.back()->SetNew();
+    return *Teile.back();
+}
+
+void TAusstattung::SetVorgabe() {
+    Teile.clear();
+    // Settings made while no newspaper data are loaded (defaults without a plan) have no parts.
+    if (ZStoreLoaded()) {
+        for (const TFormatTyp f : TRecs<TFormatTyp>(ZStore().GetAll(zkFormatTyp))) {
+            if (f.ASp() == 0 || f.TSp() == 0 || f.Art() == 0)
+                continue;
+            TAusTeil& t = AddTeil();
+            t.ZtgTyp = f.Code();
+            t.ASp = f.ASp();
+            t.TSp = f.TSp();
+            t.ASpBreite = f.ASpBr();
+            t.TSpBreite = f.TSpBr();
+            t.Faktor = f.Faktor();
+            t.SatzBreite = f.SatzBr();
+            t.SatzHoehe = f.SatzHo();
+            t.PanBreite = f.PanBr();
+        }
+    }
+    SetNew();
+}
+
+void TAusstattung::SetNew() {
+    Art = taTS;
+    Fix = afGesMM;
+    WE = false;
+    Ort = false;
+    Farbe = faSw;
+    FarbVar = fvUp;
+    Masse = 20;
+    MaxMasse = false;
+    Auflage = 0;
+    Auto = true;
+    SFAus = TSFAus();
+    for (const auto& t : Teile)
+        t->SetNew();
+    SetReferenz(GetTeil(ReferenzFormat));
+}
+
+void TAusstattung::Assign(const TAusstattung& source) {
+    if (&source == this)
+        return;
+    Art = source.Art;
+    Fix = source.Fix;
+    WE = source.WE;
+    Ort = source.Ort;
+    Farbe = source.Farbe;
+    FarbVar = source.FarbVar;
+    Masse = source.Masse;
+    MaxMasse = source.MaxMasse;
+    Auflage = source.Auflage;
+    Referenz = source.Referenz;
+    Auto = source.Auto;
+    Teile.clear();
+    for (const auto& t : source.Teile)
+        AddTeil().Assign(*t);
+    SFAus = source.SFAus;
+}
+
+TAusTeil& TAusstattung::AddTraeger(const TTraeger& t) {
+    TAusTeil* p = GetTeil(t.Typ());
+    if (!p)
+        p = &AddTeil();
+    p->Traeger = t.Code();
+    p->ZtgTyp = t.Typ();
+    p->ASp = t.ASp();
+    p->TSp = t.TSp();
+    p->Faktor = t.Faktor();
+    p->PanBreite = t.PanBr();
+    p->ASpBreite = RoundTo<quint8>(t.ASpBr());
+    p->TSpBreite = RoundTo<quint8>(t.TSpBr());
+    p->SatzBreite = RoundTo<quint16>(t.SatzBr());
+    p->SatzHoehe = RoundTo<quint16>(t.SatzHo());
+    std::stable_sort(Teile.begin(), Teile.end(),
+                     [](const auto& a, const auto& b) { return a->ASp * 10 + a->TSp < b->ASp * 10 + b->TSp; });
+    return *p;
+}
+
+void TAusstattung::SetArt(TTarifArt art) {
+    Art = art;
+    if (art == taBE)
+        SFAus.Enabled = false; // inserts have no standard formats
+    for (const auto& t : Teile)
+        t->SetAnzeige(t->Spalten, t->Hoehe);
+}
+
+void TAusstattung::AdaptHoehe(TAusTeil& t, const TAusTeil& at) const {
+    if (at.Hoehe == at.SatzHoehe) {
+        t.Hoehe = t.SatzHoehe;
+        return;
+    }
+    // Quotients are safe: a part without columns, width or factor gets no height from them.
+    double h = 0;
+    switch (Fix) {
+    case afAnt: h = double(RoundHalf(SafeDiv(double(t.SpMaxSeite()) * t.SatzHoehe, t.Spalten) * at.Seiten())); break;
+    case afGesMM: h = double(RoundHalf(SafeDiv(double(at.GesMM()), t.Kostenspalten() * t.GetKostenfaktor()))); break;
+    case afPro: h = double(RoundHalf(SafeDiv(t.Breite() * at.Hoehe, at.Breite()))); break;
+    case afSpHo: h = at.Hoehe; break;
+    }
+    t.Hoehe = quint16(std::clamp(h, 0.0, double(t.SatzHoehe)));
+}
+
+int TAusstattung::BestSpalten(TAusTeil& t, const TAusTeil& at) const {
+    const double target = at.Proportion();
+    double best = 1000;
+    int result = 1;
+    // The closest proportion wins; a tie keeps the narrower ad.
+    for (int c = 1; c <= t.SpMax(); ++c) {
+        t.Spalten = quint16(c);
+        AdaptHoehe(t, at);
+        const double p = t.Proportion();
+        if (std::abs(p - target) < std::abs(best - target)) {
+            best = p;
+            result = c;
+        }
+    }
+    return result;
+}
+
+void TAusstattung::SetReferenz(TAusTeil* at) {
+    if (!at)
+        return;
+    Referenz = at->ZtgTyp;
+    for (const auto& tp : Teile) {
+        TAusTeil& t = *tp;
+        if (&t == at)
+            continue;
+        switch (Fix) {
+        case afSpHo: t.Spalten = at->Spalten; break;
+        case afPro: {
+            const int m = at->SpMax();
+            t.Spalten =
+                m == 0 ? 0 : quint16(std::clamp(std::nearbyint((t.SpMax() * at->Spalten + 0.2) / m), 0.0, 65535.0));
+            break;
+        }
+        case afAnt:
+        case afGesMM: t.Spalten = quint16(BestSpalten(t, *at)); break;
+        }
+        if (at->SpMax() == at->Spalten || t.Spalten > t.SpMax())
+            t.Spalten = quint16(t.SpMax());
+        AdaptHoehe(t, *at);
+    }
+    for (const auto& t : Teile)
+        t->Changed = false;
+    at->Changed = false;
+}
+
+TAusTeil* TAusstattung::GetTeil(int ztgTyp) const {
+    for (const auto& t : Teile)
+        if (t->ZtgTyp == ztgTyp)
+            return t.get();
+    return nullptr;
+}
+
+TAusTeil* TAusstattung::GetTeil(int aSp, int tSp) const {
+    for (const auto& t : Teile)
+        if (t->ASp == aSp && t->TSp == tSp)
+            return t.get();
+    return nullptr;
+}
+
+void TAusstattung::BlockStore(TBlockStream& s) const {
+    s.WriteBegin(3700);
+    s.WriteByt(3701, Art);
+    s.WriteByt(3702, Fix);
+    s.WriteBoo(3703, WE);
+    s.WriteBoo(3704, Ort);
+    s.WriteByt(3705, Farbe);
+    s.WriteByt(3710, FarbVar);
+    s.WriteLon(3706, Masse);
+    s.WriteBoo(3713, MaxMasse);
+    s.WriteLon(3711, Auflage);
+    s.WriteByt(3712, Referenz);
+    s.WriteBoo(3709, Auto);
+    for (const auto& t : Teile) {
+        s.WriteBegin(3720);
+        s.WriteLon(3721, t->Traeger);
+        s.WriteByt(3726, t->ZtgTyp);
+        s.WriteWor(3723, t->Spalten);
+        s.WriteWor(3724, t->Hoehe);
+        s.WriteBoo(3725, t->Changed);
+        s.WriteEnd(3720);
+    }
+    s.WriteBoo(3714, SFAus.Enabled);
+    s.WriteByt(3715, SFAus.Art);
+    s.WriteByt(3716, SFAus.Tag);
+    s.WriteByt(3717, SFAus.Farbe);
+    s.WriteEnd(3700);
+}
+
+void TAusstattung::LoadTeil(TBlockStream& s) {
+    // The leaves after the format code apply to that part; a format that the current newspaper
+    // data do not have locates none, and its leaves are passed over.
+    TAusTeil* t = nullptr;
+    while (s.ReadBlock(3720)) {
+        switch (s.ID()) {
+        case 3726: t = GetTeil(s.Byt()); break;
+        case 3722: t = GetTeil(FormatTypeByName(s.Str())); break; // older files name the format
+        case 3723:
+            if (t)
+                t->Spalten = s.Wor();
+            break;
+        case 3724:
+            if (t)
+                t->Hoehe = s.Wor();
+            break;
+        case 3725:
+            if (t)
+                t->Changed = s.Boo();
+            break;
+        default: break;
+        }
+    }
+}
+
+void TAusstattung::BlockLoad(TBlockStream& s) {
+    while (s.ReadBlock(3700)) {
+        switch (s.ID()) {
+        case 3701: Art = ClampEnum<TTarifArt>(s.Byt(), 0, TarifArtCount - 1); break;
+        case 3702: Fix = ClampEnum<TAusFix>(s.Byt(), 0, AusFixCount - 1); break;
+        case 3703: WE = s.Boo(); break;
+        case 3704: Ort = s.Boo(); break;
+        case 3705: Farbe = ClampEnum<TFarbe>(s.Byt(), 0, FarbeCount - 1); break;
+        case 3710: FarbVar = ClampEnum<TFarbVar>(s.Byt(), 0, FarbVarCount - 1); break;
+        case 3706: Masse = s.Lon(); break;
+        case 3713: MaxMasse = s.Boo(); break;
+        case 3711: Auflage = s.Lon(); break;
+        case 3712: Referenz = s.Byt(); break;
+        case 3708: Referenz = FormatTypeByName(s.Str()); break; // older files name the format
+        case 3709: Auto = s.Boo(); break;
+        case 3720: LoadTeil(s); break;
+        case 3714: SFAus.Enabled = s.Boo(); break;
+        case 3715: SFAus.Art = ClampEnum<TSFArt>(s.Byt(), sf11, sf1000); break; // the formats offered
+        case 3716: SFAus.Tag = ClampEnum<TSFTag>(s.Byt(), 0, SFTagCount - 1); break;
+        case 3717: SFAus.Farbe = ClampEnum<TFarbe>(s.Byt(), 0, FarbeCount - 1); break;
+        default: break;
+        }
+    }
+}
+
+// ---- TZSetup -------------------------------------------------------------------------------
+
+TZSetup::TZSetup() : Aus(std::make_unique<TAusstattung>()) {
+    Aus->SetVorgabe();
+    SetNew();
+}
+
+void TZSetup::SetNew() {
+    const TDateTime start = Today() + 14;
+    SetTime(start, start + 182);
+    Prov = 0;
+    Skonto = svMaxBank;
+    KPBasis = kaANettoSkt;
+    ProvBasis = kaANettoSkt;
+    GesBasis = kaANettoSkt;
+    AutoBasis = kaKNetto;
+    HHAbd = 0;
+    MaAnt = 70;
+    LWert = 60;
+    MiAufl = 10;
+    Art = TZtgArten{zaRe, zaKa, zaUeRe};
+    Kombis = TKombis{koEinzel, koKombi};
+    NurBuchbare = true;
+    NurOrt = false;
+    GebAll = false;
+    GebAufl = 10;
+    BuchAuto = true;
+    BuchWahl = true;
+    BuchErw = true;
+    Nielsens = TNielsens();
+    Aus->SetNew();
+}
+
+void TZSetup::Assign(const TZSetup& source) {
+    if (&source == this)
+        return;
+    Von = source.Von;
+    Bis = source.Bis;
+    Prov = source.Prov;
+    Skonto = source.Skonto;
+    KPBasis = source.KPBasis;
+    ProvBasis = source.ProvBasis;
+    GesBasis = source.GesBasis;
+    AutoBasis = source.AutoBasis;
+    HHAbd = source.HHAbd;
+    MaAnt = source.MaAnt;
+    LWert = source.LWert;
+    MiAufl = source.MiAufl;
+    Art = source.Art;
+    Kombis = source.Kombis;
+    NurBuchbare = source.NurBuchbare;
+    NurOrt = source.NurOrt;
+    NurMitPreis = source.NurMitPreis;
+    GebAll = source.GebAll;
+    GebAufl = source.GebAufl;
+    BuchAuto = source.BuchAuto;
+    BuchWahl = source.BuchWahl;
+    BuchErw = source.BuchErw;
+    Nielsens = source.Nielsens;
+    Aus->Assign(*source.Aus);
+}
+
+void TZSetup::SetTime(TDateTime v, TDateTime b) {
+    const TDateTime today = Today();
+    // Both ends within 1000 days of today (this also takes a value that is no number); whole
+    // days before the weekday is tested, so that the day tested is the day stored.
+    const auto window = [today](TDateTime d) {
+        return std::isfinite(d) ? std::clamp(d, today - 1000, today + 1000) : today;
+    };
+    qint32 von = qint32(std::nearbyint(window(v)));
+    while (WeekdayOf(von) != 1)
+        --von;
+    qint32 bis = qint32(std::nearbyint(window(b)));
+    while (WeekdayOf(bis) != 7)
+        ++bis;
+    // An end before the start gives the start's week.
+    if (bis < von)
+        bis = von + 6;
+    Von = von;
+    Bis = bis;
+}
+
+void TZSetup::UpdateTime() {
+    const TDateTime start = Today() + 14;
+    if (Von < start)
+        SetTime(start, start + Bis - Von);
+}
+
+int TZSetup::WeekCount() const { return int((qint64(std::trunc(Bis)) - qint64(std::trunc(Von))) / 7 + 1); }
+
+TDateTime TZSetup::WeekMonday(int index) const { return std::trunc(Von) + 7.0 * index; }
+
+void TZSetup::BlockStore(TBlockStream& s) const {
+    s.WriteBegin(1300);
+    s.WriteDou(1321, Von);
+    s.WriteDou(1322, Bis);
+    s.WriteDou(1323, Prov);
+    s.WriteByt(1324, Skonto);
+    s.WriteByt(1332, KPBasis);
+    s.WriteByt(1328, ProvBasis);
+    s.WriteByt(1329, GesBasis);
+    s.WriteByt(1340, AutoBasis);
+    s.WriteLon(1326, HHAbd);
+    s.WriteLon(1327, MaAnt);
+    s.WriteLon(1330, MiAufl);
+    s.WriteLon(1338, LWert);
+    s.WriteByt(1301, Art.Bits());
+    s.WriteByt(1302, Kombis.Bits());
+    s.WriteBoo(1303, NurBuchbare);
+    s.WriteBoo(1334, NurOrt);
+    s.WriteBoo(1306, NurMitPreis);
+    s.WriteBoo(1304, GebAll);
+    s.WriteLon(1305, GebAufl);
+    s.WriteBoo(1335, BuchAuto);
+    s.WriteBoo(1336, BuchWahl);
+    s.WriteBoo(1337, BuchErw);
+    s.WriteByt(1339, Nielsens.Bits());
+    Aus->BlockStore(s);
+    s.WriteEnd(1300);
+}
+
+void TZSetup::BlockLoad(TBlockStream& s, bool insert) {
+    if (insert)
+        return; // an inserted plan keeps the open plan's settings; the enclosing loop passes over
+    TDateTime von = Von, bis = Bis;
+    while (s.ReadBlock(1300)) {
+        switch (s.ID()) {
+        case 1321: von = s.Dou(); break;
+        case 1322: bis = s.Dou(); break;
+        case 1323: Prov = s.Dou(); break;
+        case 1324: Skonto = ClampEnum<TSkontoVorgabe>(s.Byt(), 0, SkontoVorgabeCount - 1); break;
+        // The cost bases the settings dialog offers; a basis on itself (customer price on customer
+        // price, total on total) would never end.
+        case 1332: KPBasis = ClampEnum<TKostenart>(s.Byt(), kaBrutto, kaANettoSkt); break;
+        case 1328: ProvBasis = ClampEnum<TKostenart>(s.Byt(), kaBrutto, kaANettoSkt); break;
+        case 1329: GesBasis = ClampEnum<TKostenart>(s.Byt(), kaBrutto, kaKPreis); break;
+        case 1340: AutoBasis = ClampEnum<TKostenart>(s.Byt(), kaBrutto, kaKNetto); break;
+        case 1326: HHAbd = s.Lon(); break;
+        case 1327: MaAnt = s.Lon(); break;
+        case 1330: MiAufl = s.Lon(); break;
+        case 1338: LWert = s.Lon(); break;
+        case 1301: Art = TZtgArten::FromBits(s.Byt()); break;
+        case 1302: Kombis = TKombis::FromBits(s.Byt()); break;
+        case 1303: NurBuchbare = s.Boo(); break;
+        case 1334: NurOrt = s.Boo(); break;
+        case 1306: NurMitPreis = s.Boo(); break;
+        case 1304: GebAll = s.Boo(); break;
+        case 1305: GebAufl = s.Lon(); break;
+        case 1335: BuchAuto = s.Boo(); break;
+        case 1336: BuchWahl = s.Boo(); break;
+        case 1337: BuchErw = s.Boo(); break;
+        case 1339: Nielsens = TNielsens::FromBits(s.Byt()); break;
+        case 3700: Aus->BlockLoad(s); break;
+        default: break;
+        }
+    }
+    // A damaged period (no number, or the end before the start) keeps what the plan had.
+    if (std::isfinite(von) && std::isfinite(bis) && von <= bis) {
+        Von = von;
+        Bis = bis;
+    }
+}
+
+// ---- the open plan -------------------------------------------------------------------------
+
+const TZSetup& CurrentSetup() {
+    if (const TZSetup* s = ArgObject<TZSetup>(MainRequest(rqNewspaperSetup, 0)))
+        return *s;
+    // No plan (start-up, tests): the defaults, made once.
+    static const TZSetup Defaults;
+    return Defaults;
+}
+
+bool CurrentWE() { return CurrentSetup().Aus->WE; }

@@ -1,0 +1,933 @@
+// core/fields/unFields.cpp
+#include "fields/unFields.h"
+
+#include "base/unAnsi.h"
+#include "files/unBlockStream.h"
+#include "base/unDate.h"
+#include "base/unError.h"
+#include "base/unFormat.h"
+
+#include <QMetaType>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+// A byte of a plan file as a member of an enumeration; a value the enumeration does not have
+// (a damaged or newer file) becomes its first member, so no lookup meets it.
+template <typename E> E EnumOrFirst(quint8 v, int count) { return v < count ? E(v) : E(0); }
+
+// Sets a flag for the lifetime of a scope.
+class TFlagScope {
+public:
+    explicit TFlagScope(bool& flag) : F(flag) { F = true; }
+    ~TFlagScope() { F = false; }
+    TFlagScope(const TFlagScope&) = delete;
+    TFlagScope& operator=(const TFlagScope&) = delete;
+
+private:
+    bool& F;
+};
+
+} // namespace
+
+QString MAResultCaption(TMAResult mr) {
+    static const char* const Captions[MAResultCount] = {
+        "-",                     // mrNone
+        "MA-Netto[%]",           // mrNRWPro
+        "MA-Netto[Tsd]",         // mrNRWTsd
+        "MA-Netto[Fälle]",       // mrNRWFal
+        "MA-Brutto[%]",          // mrBRWPro
+        "MA-Brutto[Tsd]",        // mrBRWTsd
+        "MA-Brutto[Fälle]",      // mrBRWFal
+        "MA-Affinität",          // mrAffin
+        "MA-Gruppe[Tsd]",        // mrZGTsd
+        "MA-Gruppe[Fälle]",      // mrZGFal
+        "MA-Kontakte",           // mrKonNut
+        "MA-Gruppe[%]",          // mrZGPro
+        "MA-TKP[€]",             // mrTKP
+        "MA-Gruppe[Interviews]", // mrZGInt
+        "MA-WLK [%]",            // mrWLKPro
+        "MA-WLK [Tsd]",          // mrWLKTsd
+        "MA-WLK [Fälle]",        // mrWLKFal
+        "MA-Kernleser [%]",      // mrKLKPro
+        "MA-Kernleser [Tsd]",    // mrKLKTsd
+        "MA-Kernleser [Fälle]",  // mrKLKFal
+        "MA-ØAlter",             // mrAlter
+        "MA-ØEink.[€]",          // mrEink
+        "MA-ØHH-Eink.[€]",       // mrHHEink
+        "MA-Gruppe Index",       // mrZGInd
+    };
+    return int(mr) < MAResultCount ? QString::fromUtf8(Captions[mr]) : QString();
+}
+
+// ---- TField --------------------------------------------------------------------------------
+
+TField::TField(TFieldKind kind) : Kind(kind) {
+    switch (kind) {
+    case fkNum: Format = QStringLiteral("#,##0.00;;-"); break;
+    case fkDate: Format = QStringLiteral("dd.mm.yyyy"); break;
+    case fkStr: break;
+    }
+}
+
+TField::~TField() = default;
+
+void TField::BlockLoad(TBlockStream& s, bool) {
+    while (s.ReadBlock(3300)) {
+        switch (s.ID()) {
+        case 3301: ID = s.Lon(); break;
+        case 3302: Name = s.Str(); break;
+        case 3304: Kind = EnumOrFirst<TFieldKind>(s.Byt(), FieldKindCount); break;
+        case 3305: Format = s.Str(); break;
+        case 3306: Properties = TFieldProperties::FromBits(s.Byt()); break;
+        case 3307: OldWidth = s.Lon(); break;
+        default: break;
+        }
+    }
+}
+
+void TField::BlockStore(TBlockStream& s) const {
+    s.WriteBegin(3300);
+    s.WriteLon(3301, ID);
+    s.WriteStr(3302, Name);
+    s.WriteByt(3304, Kind);
+    s.WriteStr(3305, Format);
+    s.WriteByt(3306, Properties.Bits());
+    s.WriteLon(3307, OldWidth);
+    s.WriteEnd(3300);
+}
+
+void TField::Assign(const TField& source) {
+    ID = source.ID;
+    Name = source.Name;
+    Kind = source.Kind;
+    Format = source.Format;
+    OldWidth = source.OldWidth;
+    Properties = source.Properties;
+}
+
+bool TField::HasTotal() const { return Kind == fkNum && Properties.Contains(fpTot); }
+
+bool TField::HasMA() const { return Fields && Fields->ID == fiGView && ID == 42; } // "L-Wert"
+
+QString TField::GetFormat() const { return Format; }
+
+bool TField::IsConcerned(qint32 aid) const { return aid == ID; }
+
+std::unique_ptr<TField> TField::Clone() const {
+    std::unique_ptr<TField> f = NewSame();
+    f->Assign(*this);
+    return f;
+}
+
+qint64 TField::AbsID() const { return qint64(Fields ? Fields->ID : fiNull) * 1000000 + ID; }
+
+std::unique_ptr<TField> TField::NewSame() const { return std::make_unique<TField>(Kind); }
+
+// ---- TMAField ------------------------------------------------------------------------------
+
+TMAField::TMAField() : TField(fkNum) {}
+
+void TMAField::BlockLoad(TBlockStream& s, bool insert) {
+    while (s.ReadBlock(3325)) {
+        switch (s.ID()) {
+        case 3300: TField::BlockLoad(s, insert); break;
+        case 3326: GId = s.Lon(); break;
+        case 3327: MAResult = EnumOrFirst<TMAResult>(s.Byt(), MAResultCount); break;
+        case 3328: Schaltung = EnumOrFirst<TMASchaltung>(s.Byt(), MASchaltungCount); break;
+        default: break;
+        }
+    }
+}
+
+void TMAField::BlockStore(TBlockStream& s) const {
+    s.WriteBegin(3325);
+    TField::BlockStore(s);
+    s.WriteLon(3326, GId);
+    s.WriteByt(3327, MAResult);
+    s.WriteByt(3328, Schaltung);
+    s.WriteEnd(3325);
+}
+
+void TMAField::Assign(const TField& source) {
+    TField::Assign(source);
+    if (const auto* m = dynamic_cast<const TMAField*>(&source)) {
+        GId = m->GId;
+        MAResult = m->MAResult;
+        Schaltung = m->Schaltung;
+    }
+}
+
+bool TMAField::HasTotal() const { return Schaltung == msPlan || MAResult == mrAffin; }
+
+void TMAField::SetFormat() {
+    switch (MAResult) {
+    case mrNRWPro:
+    case mrBRWPro:
+    case mrKonNut:
+    case mrWLKPro:
+    case mrKLKPro:
+    case mrAlter: Format = QStringLiteral("#,##0.0;;-"); break;
+    case mrTKP: Format = QStringLiteral("#,##0.00;;-"); break;
+    default: Format = QStringLiteral("#,##0;;-"); break;
+    }
+}
+
+void TMAField::SetName(const TMAView& ma) {
+    const TMAGroup* g = ma.GetGroup(GId);
+    if (!g) {
+        Name = QStringLiteral("Undefiniert");
+        return;
+    }
+    Name = g->Name + QLatin1Char(' ') + MAResultCaption(MAResult);
+    if (Schaltung == msOne && MAResult != mrAffin)
+        Name += QStringLiteral("(1)");
+    else if (Schaltung == msPlus)
+        Name += QStringLiteral("(Z)");
+}
+
+std::unique_ptr<TField> TMAField::NewSame() const { return std::make_unique<TMAField>(); }
+
+// ---- TIVWField -----------------------------------------------------------------------------
+
+TIVWField::TIVWField() : TField(fkNum) {
+    Format = QStringLiteral("#,##0;;-");
+    Properties.Include(fpTot);
+}
+
+void TIVWField::BlockLoad(TBlockStream& s, bool insert) {
+    while (s.ReadBlock(3314)) {
+        switch (s.ID()) {
+        case 3300: TField::BlockLoad(s, insert); break;
+        case 3315: Jahr = s.Lon(); break;
+        case 3316: Quartal = s.Lon(); break;
+        case 3317: Typ = EnumOrFirst<TQATyp>(s.Byt(), QATypCount); break;
+        case 3318: Tag = EnumOrFirst<TQATag>(s.Byt(), QATagCount); break;
+        case 3319: EPaper = s.Boo(); break;
+        default: break;
+        }
+    }
+}
+
+void TIVWField::BlockStore(TBlockStream& s) const {
+    s.WriteBegin(3314);
+    TField::BlockStore(s);
+    s.WriteLon(3315, Jahr);
+    s.WriteLon(3316, Quartal);
+    s.WriteByt(3317, Typ);
+    s.WriteByt(3318, Tag);
+    s.WriteBoo(3319, EPaper);
+    s.WriteEnd(3314);
+}
+
+void TIVWField::Assign(const TField& source) {
+    TField::Assign(source);
+    if (const auto* f = dynamic_cast<const TIVWField*>(&source)) {
+        Jahr = f->Jahr;
+        Quartal = f->Quartal;
+        Tag = f->Tag;
+        Typ = f->Typ;
+        EPaper = f->EPaper;
+    }
+}
+
+std::unique_ptr<TField> TIVWField::NewSame() const { return std::make_unique<TIVWField>(); }
+
+// ---- TGfKField -----------------------------------------------------------------------------
+
+TGfKField::TGfKField() : TField(fkNum) {
+    Format = QStringLiteral("#,##0;;-");
+    Properties.Include(fpTot);
+}
+
+void TGfKField::BlockLoad(TBlockStream& s, bool insert) {
+    while (s.ReadBlock(3347)) {
+        switch (s.ID()) {
+        case 3300: TField::BlockLoad(s, insert); break;
+        case 3348: Jahr = s.Lon(); break;
+        case 3349: Typ = EnumOrFirst<TGfKTyp>(s.Byt(), GfKTypCount); break;
+        default: break;
+        }
+    }
+}
+
+void TGfKField::BlockStore(TBlockStream& s) const {
+    s.WriteBegin(3347);
+    TField::BlockStore(s);
+    s.WriteLon(3348, Jahr);
+    s.WriteByt(3349, Typ);
+    s.WriteEnd(3347);
+}
+
+void TGfKField::Assign(const TField& source) {
+    TField::Assign(source);
+    if (const auto* f = dynamic_cast<const TGfKField*>(&source)) {
+        Jahr = f->Jahr;
+        Typ = f->Typ;
+    }
+}
+
+std::unique_ptr<TField> TGfKField::NewSame() const { return std::make_unique<TGfKField>(); }
+
+// ---- TMACrossField -------------------------------------------------------------------------
+
+TMACrossField::TMACrossField() : TField(fkNum) {}
+
+void TMACrossField::BlockLoad(TBlockStream& s, bool insert) {
+    while (s.ReadBlock(3335)) {
+        switch (s.ID()) {
+        case 3300: TField::BlockLoad(s, insert); break;
+        case 3336: CID = s.Lon(); break;
+        case 3337: CResult = EnumOrFirst<TMACrossResult>(s.Byt(), MACrossResultCount); break;
+        case 3338: Band = s.Lon(); break;
+        case 3339: Subband = s.Lon(); break;
+        default: break;
+        }
+    }
+}
+
+void TMACrossField::BlockStore(TBlockStream& s) const {
+    s.WriteBegin(3335);
+    TField::BlockStore(s);
+    s.WriteLon(3336, CID);
+    s.WriteByt(3337, CResult);
+    s.WriteLon(3338, Band);
+    s.WriteLon(3339, Subband);
+    s.WriteEnd(3335);
+}
+
+void TMACrossField::Assign(const TField& source) {
+    TField::Assign(source);
+    if (const auto* f = dynamic_cast<const TMACrossField*>(&source)) {
+        CID = f->CID;
+        CResult = f->CResult;
+        Band = f->Band;
+        Subband = f->Subband;
+    }
+}
+
+std::unique_ptr<TField> TMACrossField::NewSame() const { return std::make_unique<TMACrossField>(); }
+
+// ---- TDataField ----------------------------------------------------------------------------
+
+namespace {
+
+// A variant that holds a number (not a text, date or Boolean).
+bool VariantNumber(const QVariant& v, double& value) {
+    switch (v.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Long:
+    case QMetaType::ULong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::SChar:
+    case QMetaType::UChar:
+    case QMetaType::Double:
+    case QMetaType::Float: value = v.toDouble(); return std::isfinite(value);
+    default: return false;
+    }
+}
+
+// A number typed or imported in the user's notation; "." is read as a decimal point too.
+bool TextNumber(const QString& text, double& value) {
+    return TryTextToFloat(text.trimmed(), value) || StorageTextToFloat(text, value);
+}
+
+// A date in the user's notation: day, month and year (month first where "/" separates them),
+// the year optional (this year) and with two digits counted from 1950 to 2049; also
+// "yyyy-mm-dd". A time after the date is ignored.
+bool TextDate(const QString& text, TDateTime& value) {
+    const QString t = text.trimmed().section(QLatin1Char(' '), 0, 0);
+    const QChar sep =
+        t.contains(QLatin1Char('-')) && !t.startsWith(QLatin1Char('-')) ? QChar(u'-') : FormatSystem.DateSeparator;
+    const QStringList parts = t.split(sep);
+    if (parts.size() < 2 || parts.size() > 3)
+        return false;
+    int n[3] = {0, 0, 0};
+    for (int i = 0; i < parts.size(); ++i) {
+        bool ok = false;
+        const QString& p = parts[i];
+        if (p.isEmpty() || p.size() > 4 || !std::all_of(p.begin(), p.end(), [](QChar c) { return c.isDigit(); }))
+            return false;
+        n[i] = p.toInt(&ok);
+        if (!ok)
+            return false;
+    }
+    int d = 0;
+    int m = 0;
+    int y = 0;
+    const bool hasYear = parts.size() == 3;
+    if (sep == QLatin1Char('-') && parts[0].size() == 4 && hasYear) {
+        y = n[0];
+        m = n[1];
+        d = n[2];
+    } else if (sep == QLatin1Char('/')) {
+        m = n[0];
+        d = n[1];
+        y = n[2];
+    } else {
+        d = n[0];
+        m = n[1];
+        y = n[2];
+    }
+    if (!hasYear)
+        y = DecodeDate(Today()).year();
+    else if (parts[2].size() <= 2 && !(sep == QLatin1Char('-') && parts[0].size() == 4))
+        y += y < 50 ? 2000 : 1900;
+    const QDate date(y, m, d);
+    if (!date.isValid())
+        return false;
+    value = EncodeDate(date);
+    return true;
+}
+
+// The stored text of a value for a column of this kind; empty when it does not convert.
+QString StoredText(TFieldKind kind, const QVariant& v) {
+    double x = 0;
+    switch (kind) {
+    case fkNum:
+        if (VariantNumber(v, x) || (v.typeId() == QMetaType::QString && TextNumber(v.toString(), x)))
+            return FloatToStorageText(x);
+        return {};
+    case fkDate:
+        if (v.typeId() == QMetaType::QString) {
+            if (!TextDate(v.toString(), x))
+                return {};
+        } else if (v.typeId() == QMetaType::QDate) {
+            if (!v.toDate().isValid())
+                return {};
+            x = EncodeDate(v.toDate());
+        } else if (v.typeId() == QMetaType::QDateTime) {
+            if (!v.toDateTime().isValid())
+                return {};
+            x = EncodeDateTime(v.toDateTime());
+        } else if (!VariantNumber(v, x)) {
+            return {};
+        }
+        return FloatToStorageText(x);
+    case fkStr: {
+        QString t;
+        if (v.typeId() == QMetaType::Bool)
+            t = v.toBool() ? QStringLiteral("ja") : QStringLiteral("nein");
+        else if (VariantNumber(v, x) && (v.typeId() == QMetaType::Double || v.typeId() == QMetaType::Float))
+            t = FormatFloat(QString(), x);
+        else
+            t = v.toString();
+        // The lines of the column are stored one per row: a line break would split the value.
+        t.replace(QLatin1String("\r\n"), QLatin1String(" "));
+        t.replace(QLatin1Char('\r'), QLatin1Char(' '));
+        t.replace(QLatin1Char('\n'), QLatin1Char(' '));
+        return t;
+    }
+    }
+    return {};
+}
+
+} // namespace
+
+TDataField::TDataField(TFieldKind kind) : TField(kind) { Properties.Include(fpEdi); }
+
+bool TDataField::Find(const QString& code, qint32& index, QString& txt) const {
+    index = -1;
+    const QString key = code + QLatin1Char('^');
+    const auto it = std::lower_bound(FValues.begin(), FValues.end(), key,
+                                     [](const QString& a, const QString& b) { return a.compare(b) < 0; });
+    if (it == FValues.end())
+        return false;
+    const qsizetype caret = it->indexOf(QLatin1Char('^'));
+    if (caret < 0 || QStringView(*it).left(caret) != code)
+        return false;
+    index = qint32(it - FValues.begin());
+    txt = it->mid(caret + 1);
+    return true;
+}
+
+void TDataField::SetValue(const QString& code, const QVariant& value) {
+    // Checked before anything changes, so that a bad code never costs the row its value.
+    if (code.contains(QLatin1Char('^')) || code.contains(QLatin1Char('\r')) || code.contains(QLatin1Char('\n')))
+        RaiseError(QStringLiteral("Ungültiger Code: ") + code);
+    QString text;
+    if (!value.isValid() || value.isNull()) {
+        if (Kind != fkStr)
+            return;
+    } else {
+        text = StoredText(Kind, value);
+    }
+    qint32 index = -1;
+    QString old;
+    if (Find(code, index, old))
+        FValues.removeAt(index);
+    const QString line = code + QLatin1Char('^') + text;
+    const auto it = std::lower_bound(FValues.begin(), FValues.end(), line,
+                                     [](const QString& a, const QString& b) { return a.compare(b) < 0; });
+    FValues.insert(it, line);
+}
+
+QVariant TDataField::GetValue(const QString& code) const {
+    qint32 index = -1;
+    QString txt;
+    const bool found = Find(code, index, txt);
+    if (Kind == fkStr)
+        return found ? txt : QString();
+    if (!found || txt.isEmpty())
+        return 0;
+    double v = 0;
+    return StorageTextToFloat(txt, v) ? v : 0.0;
+}
+
+qint32 TDataField::MaxNumCode() const {
+    if (FValues.isEmpty())
+        return 0;
+    qint32 result = -1;
+    for (const QString& line : FValues) {
+        bool ok = false;
+        const qint32 n = line.section(QLatin1Char('^'), 0, 0).toInt(&ok);
+        result = std::max(result, ok ? n : -1);
+    }
+    return result;
+}
+
+void TDataField::BlockLoad(TBlockStream& s, bool insert) {
+    FValues.clear();
+    while (s.ReadBlock(3320)) {
+        switch (s.ID()) {
+        case 3300: TField::BlockLoad(s, insert); break;
+        case 3321: {
+            QStringList lines;
+            for (QString line : s.LongStr().split(QLatin1Char('\n'))) {
+                if (line.endsWith(QLatin1Char('\r')))
+                    line.chop(1);
+                if (!line.isEmpty())
+                    lines << line;
+            }
+            std::sort(lines.begin(), lines.end(), [](const QString& a, const QString& b) { return a.compare(b) < 0; });
+            FValues = lines;
+            break;
+        }
+        default: break;
+        }
+    }
+}
+
+void TDataField::BlockStore(TBlockStream& s) const {
+    s.WriteBegin(3320);
+    TField::BlockStore(s);
+    QString text;
+    for (const QString& line : FValues)
+        text += line + QLatin1String("\r\n");
+    s.WriteLongStr(3321, text);
+    s.WriteEnd(3320);
+}
+
+void TDataField::Assign(const TField& source) {
+    TField::Assign(source);
+    if (const auto* f = dynamic_cast<const TDataField*>(&source))
+        FValues = f->FValues;
+}
+
+std::unique_ptr<TField> TDataField::NewSame() const { return std::make_unique<TDataField>(Kind); }
+
+// ---- TMathVar ------------------------------------------------------------------------------
+
+void TMathVar::BlockLoad(TBlockStream& s, bool) {
+    while (s.ReadBlock(3330)) {
+        switch (s.ID()) {
+        case 3331: Name = s.Str(); break;
+        case 3332: ID = s.Lon(); break;
+        default: break;
+        }
+    }
+}
+
+void TMathVar::BlockStore(TBlockStream& s) const {
+    s.WriteBegin(3330);
+    s.WriteStr(3331, Name);
+    s.WriteLon(3332, ID);
+    s.WriteEnd(3330);
+}
+
+void TMathVar::Assign(const TMathVar& source) {
+    Name = source.Name;
+    ID = source.ID;
+    Field = source.Field;
+}
+
+// ---- TMathField ----------------------------------------------------------------------------
+
+namespace {
+
+// The formula leaf holds 255 bytes; a longer formula is written whole under this number too,
+// so that this program reads it back in full while older readers still find its beginning.
+constexpr quint16 LongExpressID = 3345;
+constexpr int StrLeafBytes = 255;
+
+} // namespace
+
+TMathField::TMathField() : TField(fkNum), Evaluater(std::make_unique<TEvaluater>()) {
+    Properties.Exclude(fpTot);
+    Evaluater->OnGetVar = [this](const QString& name, double& value, bool& found) { GetVar(name, value, found); };
+}
+
+TMathField::~TMathField() = default;
+
+TMathVar* TMathField::AddVar(const QString& name, TField* f) {
+    auto v = std::make_unique<TMathVar>();
+    v->Name = name;
+    v->Field = f;
+    v->ID = f ? f->ID : 0;
+    VarList.push_back(std::move(v));
+    return VarList.back().get();
+}
+
+void TMathField::ClearVars() { VarList.clear(); }
+
+bool TMathField::Parse(const QString& express, const TEvaluater::TParseErrorEvent& onError) {
+    OnGetFieldValue = nullptr;
+    Express = express;
+    // The handler is the caller's for this parse only.
+    struct TReset {
+        TEvaluater& E;
+        ~TReset() { E.OnParseError = nullptr; }
+    } reset{*Evaluater};
+    Evaluater->OnParseError = onError;
+    return Evaluater->Parse(express);
+}
+
+double TMathField::GetValue(const TGetFieldValue& onGetFieldValue) {
+    // A formula that comes back to itself finds it running: the callback that is being called
+    // stays in place, and the evaluator answers 0 for the whole chain.
+    if (FDepth == 0)
+        OnGetFieldValue = onGetFieldValue;
+    struct TDepth {
+        int& D;
+        explicit TDepth(int& d) : D(d) { ++D; }
+        ~TDepth() { --D; }
+    } depth(FDepth);
+    return Evaluater->Evaluate();
+}
+
+void TMathField::GetVar(const QString& name, double& value, bool& found) const {
+    value = 1;
+    found = false;
+    for (const auto& v : VarList) {
+        if (v->Name != name)
+            continue;
+        found = true;
+        if (OnGetFieldValue)
+            value = v->Field ? OnGetFieldValue(*v->Field) : 0;
+        return;
+    }
+}
+
+bool TMathField::HasVar(const TField* f) const {
+    return std::any_of(VarList.begin(), VarList.end(), [f](const auto& v) { return v->Field == f; });
+}
+
+void TMathField::ReplaceVarField(const TField* oldField, TField* newField) {
+    for (auto& v : VarList) {
+        if (v->Field != oldField)
+            continue;
+        v->Field = newField;
+        v->ID = newField ? newField->ID : v->ID;
+    }
+}
+
+void TMathField::BlockLoad(TBlockStream& s, bool insert) {
+    ClearVars();
+    QString whole;
+    while (s.ReadBlock(3340)) {
+        switch (s.ID()) {
+        case 3300: TField::BlockLoad(s, insert); break;
+        case 3344: Express = s.Str(); break;
+        case LongExpressID: whole = s.LongStr(); break;
+        case 3330: {
+            auto v = std::make_unique<TMathVar>();
+            v->BlockLoad(s, insert);
+            VarList.push_back(std::move(v));
+            break;
+        }
+        default: break;
+        }
+    }
+    if (!whole.isEmpty())
+        Express = whole;
+}
+
+void TMathField::BlockStore(TBlockStream& s) const {
+    s.WriteBegin(3340);
+    TField::BlockStore(s);
+    s.WriteStr(3344, Express);
+    if (StringToAnsi(Express).size() > StrLeafBytes)
+        s.WriteLongStr(LongExpressID, Express);
+    for (const auto& v : VarList)
+        v->BlockStore(s);
+    s.WriteEnd(3340);
+}
+
+void TMathField::Assign(const TField& source) {
+    TField::Assign(source);
+    if (const auto* m = dynamic_cast<const TMathField*>(&source); m && m != this) {
+        Express = m->Express;
+        OnGetFieldValue = m->OnGetFieldValue;
+        ClearVars();
+        for (const auto& v : m->VarList) {
+            auto copy = std::make_unique<TMathVar>();
+            copy->Assign(*v);
+            VarList.push_back(std::move(copy));
+        }
+    }
+    Parse(Express);
+}
+
+bool TMathField::HasTotal() const {
+    if (Properties.Contains(fpTot))
+        return true;
+    if (FVisiting)
+        return true; // a formula that needs itself leaves the answer to the others
+    TFlagScope visiting(FVisiting);
+    return std::all_of(VarList.begin(), VarList.end(), [](const auto& v) { return v->Field && v->Field->HasTotal(); });
+}
+
+bool TMathField::HasMA() const {
+    if (FVisiting)
+        return false;
+    TFlagScope visiting(FVisiting);
+    return std::any_of(VarList.begin(), VarList.end(), [](const auto& v) { return v->Field && v->Field->HasMA(); });
+}
+
+bool TMathField::IsConcerned(qint32 aid) const {
+    if (aid == ID)
+        return true;
+    if (FVisiting)
+        return false;
+    TFlagScope visiting(FVisiting);
+    return std::any_of(VarList.begin(), VarList.end(),
+                       [aid](const auto& v) { return v->Field && v->Field->IsConcerned(aid); });
+}
+
+std::unique_ptr<TField> TMathField::NewSame() const { return std::make_unique<TMathField>(); }
+
+// ---- TFields -------------------------------------------------------------------------------
+
+TFields::TFields(TFieldsID id) : ID(id) {}
+
+TFields::~TFields() = default;
+
+qint32 TFields::IndexOf(const TField* f) const {
+    for (qint32 i = 0; i < Count(); ++i)
+        if (FItems[std::size_t(i)].get() == f)
+            return i;
+    return -1;
+}
+
+void TFields::Clear() { FItems.clear(); }
+
+TField* TFields::Add(std::unique_ptr<TField> f) {
+    f->Fields = this;
+    FItems.push_back(std::move(f));
+    return FItems.back().get();
+}
+
+std::unique_ptr<TField> TFields::Extract(const TField* f) {
+    const qint32 i = IndexOf(f);
+    if (i < 0)
+        return nullptr;
+    Unbind(f);
+    std::unique_ptr<TField> result = std::move(FItems[std::size_t(i)]);
+    FItems.erase(FItems.begin() + i);
+    result->Fields = nullptr;
+    return result;
+}
+
+TField* TFields::GetField(qint32 id) const {
+    for (const auto& f : FItems)
+        if (f->ID == id)
+            return f.get();
+    return nullptr;
+}
+
+void TFields::FreeField(qint32 id) {
+    for (qint32 i = 0; i < Count(); ++i) {
+        if (FItems[std::size_t(i)]->ID == id) {
+            RemoveAt(i);
+            return;
+        }
+    }
+}
+
+qint32 TFields::GetNewID() const {
+    qint32 highest = UserFieldIDBase;
+    for (const auto& f : FItems)
+        highest = std::max(highest, f->ID);
+    return highest + 1;
+}
+
+qint32 TFields::GetLoadID(qint32 id) const { return IsUserFieldID(id) ? id + FLoadOffset : id; }
+
+TField* TFields::AddField(qint32 id, TFieldKind kind, const QString& name, const QString& format,
+                          TFieldProperties props) {
+    auto f = std::make_unique<TField>(kind);
+    f->ID = id;
+    f->Name = name;
+    f->Format = format;
+    f->Properties = props;
+    return Add(std::move(f));
+}
+
+TMathField* TFields::AddMathField(qint32 id, const QString& name, const QString& format, const QString& express,
+                                  TFieldProperties props, std::span<const qint32> vars) {
+    auto m = std::make_unique<TMathField>();
+    m->ID = id;
+    m->Name = name;
+    m->Format = format;
+    m->Properties = props;
+    for (std::size_t i = 0; i < vars.size(); ++i) {
+        TMathVar* v = m->AddVar(QString(QChar(u'A' + char16_t(i))), GetField(vars[i]));
+        v->ID = vars[i]; // also while the column is still to come
+    }
+    m->Parse(express);
+    return static_cast<TMathField*>(Add(std::move(m)));
+}
+
+void TFields::Assign(const TFields& source) {
+    if (&source == this)
+        return;
+    Clear();
+    ID = source.ID;
+    FLoadOffset = source.FLoadOffset;
+    for (const auto& f : source.FItems)
+        Add(f->Clone());
+    UpdatePointer();
+    ParseMathFields();
+}
+
+void TFields::RemoveAt(qint32 i) {
+    Unbind(FItems[std::size_t(i)].get());
+    FItems.erase(FItems.begin() + i);
+}
+
+void TFields::Unbind(const TField* f) {
+    // Variables keep the ID, so that the next UpdatePointer removes their formula.
+    for (const auto& item : FItems)
+        if (auto* m = dynamic_cast<TMathField*>(item.get()))
+            for (auto& v : m->VarList)
+                if (v->Field == f)
+                    v->Field = nullptr;
+}
+
+void TFields::UpdatePointer() {
+    // A formula removed late in a pass may have been bound by one checked earlier: the passes
+    // repeat until one removes nothing, so that every variable left is bound.
+    bool removed = true;
+    while (removed) {
+        removed = false;
+        for (qint32 i = Count() - 1; i >= 0; --i) {
+            auto* m = dynamic_cast<TMathField*>(FItems[std::size_t(i)].get());
+            if (!m)
+                continue;
+            bool missing = false;
+            for (auto& v : m->VarList) {
+                v->Field = GetField(v->ID);
+                missing = missing || !v->Field;
+            }
+            if (missing) {
+                RemoveAt(i);
+                removed = true;
+            }
+        }
+    }
+}
+
+void TFields::ParseMathFields() {
+    for (const auto& f : FItems) {
+        auto* m = dynamic_cast<TMathField*>(f.get());
+        if (!m)
+            continue;
+        try {
+            m->Parse(m->Express);
+        } catch (const std::exception&) {
+            RaiseError(QStringLiteral("Parse Error: ") + m->Express);
+        }
+    }
+}
+
+void TFields::BlockStore(TBlockStream& s) const {
+    s.WriteBegin(3350);
+    for (const auto& f : FItems)
+        f->BlockStore(s);
+    s.WriteEnd(3350);
+}
+
+bool TFields::IsObsoleteID(qint32 id) {
+    return (id >= 59 && id <= 64) || (id >= 66 && id <= 69) || id == 76 || (id >= 2000 && id <= 2099);
+}
+
+namespace {
+
+std::unique_ptr<TField> NewFieldOfSection(quint16 section) {
+    switch (section) {
+    case 3300: return std::make_unique<TField>(fkNum);
+    case 3314: return std::make_unique<TIVWField>();
+    case 3320: return std::make_unique<TDataField>(fkNum);
+    case 3325: return std::make_unique<TMAField>();
+    case 3335: return std::make_unique<TMACrossField>();
+    case 3340: return std::make_unique<TMathField>();
+    case 3347: return std::make_unique<TGfKField>();
+    default: return nullptr;
+    }
+}
+
+} // namespace
+
+void TFields::BlockLoad(TBlockStream& s, bool insert, const TMAView& ma) {
+    // Read into a catalogue of its own, so that a damaged file leaves this one as it was.
+    const qint32 offset = insert ? GetNewID() - UserFieldIDBase : 0;
+    const auto loadID = [offset](qint32 id) { return IsUserFieldID(id) ? id + offset : id; };
+    TFields loaded(ID);
+    while (s.ReadBlock(3350)) {
+        std::unique_ptr<TField> f = NewFieldOfSection(s.ID());
+        if (!f)
+            continue;
+        f->BlockLoad(s, insert);
+        if (auto* m = dynamic_cast<TMathField*>(f.get()))
+            for (auto& v : m->VarList)
+                v->ID = loadID(v->ID);
+        if (auto* m = dynamic_cast<TMAField*>(f.get())) {
+            // The built-in groups keep their IDs when a plan is inserted.
+            if (m->GId >= GIDUser)
+                m->GId += ma.GIDOffset;
+            if (!ma.GetGroup(m->GId))
+                continue;
+        }
+        f->ID = loadID(f->ID);
+        if (loaded.GetField(f->ID))
+            continue; // a damaged file: the first column of an ID holds
+        loaded.Add(std::move(f));
+    }
+    FLoadOffset = offset;
+    if (insert) {
+        for (auto& f : loaded.FItems)
+            if (IsUserFieldID(f->ID))
+                Add(std::move(f));
+    } else {
+        for (qint32 i = 0; i < Count(); ++i) {
+            const qint32 id = FItems[std::size_t(i)]->ID;
+            if (!IsUserFieldID(id) && !loaded.GetField(id))
+                loaded.Add(std::move(FItems[std::size_t(i)]));
+        }
+        FItems = std::move(loaded.FItems);
+        for (auto& f : FItems)
+            f->Fields = this;
+    }
+    // Obsolete columns go before the formulas are bound, so that no formula keeps one.
+    for (qint32 i = Count() - 1; i >= 0; --i)
+        if (IsObsoleteID(FItems[std::size_t(i)]->ID))
+            RemoveAt(i);
+    UpdatePointer();
+    ParseMathFields();
+}

@@ -1,0 +1,438 @@
+#include "files/unRecStream.h"
+
+#include "base/unAnsi.h"
+
+#include <QFile>
+#include <QSaveFile>
+
+#include <algorithm>
+#include <cstring>
+#include <limits>
+
+namespace {
+
+[[noreturn]] void RaiseRecStream(const char* text = "RecStream") { RaiseError(QString::fromLatin1(text)); }
+
+QString Damaged(const QString& name, const QString& detail) {
+    if (name.isEmpty())
+        return QStringLiteral("Die Datei ist fehlerhaft: %1.").arg(detail);
+    return QStringLiteral("Die Datei \"%1\" ist fehlerhaft: %2.").arg(name, detail);
+}
+
+// Lines as the system's string lists take them from a text: broken at CR, LF or CR LF; a
+// last line without a break counts, a break at the very end adds no empty line.
+template <typename F> void SplitLines(QStringView text, F&& line) {
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = text[i].unicode();
+        if (c != '\r' && c != '\n')
+            continue;
+        line(start, i - start);
+        if (c == '\r' && i + 1 < text.size() && text[i + 1] == u'\n')
+            ++i;
+        start = i + 1;
+    }
+    if (start < text.size())
+        line(start, text.size() - start);
+}
+
+QString Utf16(const char* p, qsizetype bytes, bool bigEndian) {
+    QString s(bytes / 2, Qt::Uninitialized);
+    for (qsizetype i = 0; i < s.size(); ++i) {
+        const quint16 u = LE::Load<quint16>(p + 2 * i);
+        s[i] = QChar(bigEndian ? quint16((u >> 8) | (u << 8)) : u);
+    }
+    return s;
+}
+
+// The string pool: ANSI, unless a byte-order mark says UTF-8 or UTF-16.
+QString PoolText(TByteView pool) {
+    const char* p = pool.Data();
+    const qsizetype n = pool.Size();
+    auto starts = [&](const char* bom, qsizetype len) { return n >= len && std::memcmp(p, bom, len) == 0; };
+    if (starts("\xEF\xBB\xBF", 3))
+        return QString::fromUtf8(p + 3, n - 3);
+    if (starts("\xFF\xFE", 2))
+        return Utf16(p + 2, n - 2, false);
+    if (starts("\xFE\xFF", 2))
+        return Utf16(p + 2, n - 2, true);
+    return AnsiToString(p, n);
+}
+
+// The record type of a key "<type>*<code>"; -1 when the key has no such form.
+qint64 KeyType(QStringView key) {
+    const qsizetype star = key.indexOf(u'*');
+    if (star <= 0 || star > 9)
+        return -1;
+    qint64 type = 0;
+    for (qsizetype i = 0; i < star; ++i) {
+        const char16_t c = key[i].unicode();
+        if (c < '0' || c > '9')
+            return -1;
+        type = type * 10 + (c - '0');
+    }
+    return type;
+}
+
+// The system's trimming: every character up to the blank counts as space.
+QString TrimmedText(const QString& s) {
+    qsizetype b = 0, e = s.size();
+    while (b < e && s[b].unicode() <= ' ')
+        ++b;
+    while (e > b && s[e - 1].unicode() <= ' ')
+        --e;
+    return s.mid(b, e - b);
+}
+
+} // namespace
+
+int CompareOrdinal(QStringView a, QStringView b) {
+    const qsizetype n = std::min(a.size(), b.size());
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t x = a[i].unicode(), y = b[i].unicode();
+        if (x != y)
+            return x < y ? -1 : 1;
+    }
+    return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
+}
+
+TByteView TRecFind::GetRec(qint32 i) const {
+    if (!FRec0 || i < 0 || i >= FCount)
+        RaiseError(QStringLiteral("Ungültiger Datensatzindex %1 (%2 Datensätze)").arg(i).arg(FCount));
+    return TByteView(FRec0 + qint64(i) * FSize, FSize);
+}
+
+QString TRecCodeFind::Code(qint32 i) const {
+    if (!FList || i < 0 || i >= FCount)
+        RaiseError(QStringLiteral("Ungültiger Schlüsselindex %1 (%2 Schlüssel)").arg(i).arg(FCount));
+    const QString key = FList->Key(FStart + i);
+    return key.mid(key.indexOf(u'*') + 1);
+}
+
+TByteView RecOfTwo(const TRecFind& a, const TRecFind& b, qint32 i) {
+    return i < a.FCount ? a.GetRec(i) : b.GetRec(i - a.FCount);
+}
+
+// ---- reading
+
+std::unique_ptr<TRecStream> TRecStream::Open(const QString& fileName) {
+    QFile f(fileName);
+    if (!f.open(QIODevice::ReadOnly))
+        RaiseError(QStringLiteral("\"%1\" kann nicht geöffnet werden.").arg(fileName));
+    QByteArray bytes = f.readAll();
+    if (f.error() != QFileDevice::NoError)
+        RaiseError(QStringLiteral("\"%1\" kann nicht gelesen werden.").arg(fileName));
+    return FromBytes(std::move(bytes), fileName);
+}
+
+std::unique_ptr<TRecStream> TRecStream::FromBytes(QByteArray bytes, const QString& name) {
+    std::unique_ptr<TRecStream> s(new TRecStream);
+    s->Load(std::move(bytes), name);
+    return s;
+}
+
+TRecStream::~TRecStream() = default;
+
+void TRecStream::Load(QByteArray bytes, const QString& name) {
+    Buf = std::move(bytes);
+    TByteReader r{TByteView(Buf), Damaged(name, QStringLiteral("Größentabelle unvollständig"))};
+
+    const qint32 n = r.I32();
+    if (n < 0 || qint64(n) * 4 > r.Remaining())
+        r.Fail();
+    Sizes.resize(n);
+    for (qint32& size : Sizes) {
+        size = r.I32();
+        if (size < 0)
+            RaiseError(Damaged(name, QStringLiteral("Satzgröße %1 ungültig").arg(size)));
+    }
+
+    r.SetError(Damaged(name, QStringLiteral("Schlüsseltext unvollständig")));
+    const qint32 m = r.I32();
+    const TByteView keyBytes = r.Take(qint64(m) * 2);
+    KeyText = Utf16(keyBytes.Data(), keyBytes.Size(), false);
+    SplitLines(KeyText, [&](qsizetype start, qsizetype length) { Keys.push_back({qint32(start), qint32(length)}); });
+
+    r.SetError(Damaged(name, QStringLiteral("Satzverzeichnis unvollständig")));
+    const TByteView infoBytes = r.Take(qint64(Keys.size()) * 8);
+    Infos.resize(Keys.size());
+    for (std::size_t i = 0; i < Infos.size(); ++i)
+        Infos[i] = {infoBytes.I32(qsizetype(8 * i)), infoBytes.I32(qsizetype(8 * i + 4))};
+
+    r.SetError(Damaged(name, QStringLiteral("Datenbereich unvollständig")));
+    const qint32 d = r.I32();
+    const TByteView data = r.Take(d);
+    DataPtr = data.Data();
+    DataLen = d;
+
+    // Every run must lie in the data area, right after the one before (lookups of a whole type
+    // rely on it), and the keys must stand in the order the lookups search them in.
+    qint64 next = 0;
+    for (qint32 i = 0; i < KeyCount(); ++i) {
+        const QStringView key = KeyAt(i);
+        const QStringView shown = key.left(40); // a damaged key may be a whole file long
+        const qint64 type = KeyType(key);
+        if (type < 0 || type >= n)
+            RaiseError(Damaged(name, QStringLiteral("Schlüssel \"%1\" ungültig").arg(shown)));
+        if (i > 0 && CompareOrdinal(KeyAt(i - 1), key) > 0)
+            RaiseError(Damaged(name, QStringLiteral("Schlüssel \"%1\" nicht sortiert").arg(shown)));
+        const TRecInfo& info = Infos[i];
+        const qint32 size = Sizes[type];
+        if (info.Count < 0 || info.Index != next || (size == 0 && info.Count > 0) ||
+            qint64(info.Count) * size > DataLen - next)
+            RaiseError(
+                Damaged(name, QStringLiteral("Datensätze zu \"%1\" liegen außerhalb des Datenbereichs").arg(shown)));
+        next += qint64(info.Count) * size;
+    }
+
+    Strings.clear();
+    const QString pool = PoolText(r.Take(r.Remaining()));
+    SplitLines(pool, [&](qsizetype start, qsizetype length) { Strings.append(pool.mid(start, length)); });
+    // Line 0 is the empty text whatever the file holds there; so a pool written back starts
+    // with its line break again and cannot begin with bytes that read as a byte-order mark.
+    if (Strings.isEmpty())
+        Strings.append(QString());
+    Strings[0] = QString();
+    FAppendEnabled = false;
+}
+
+QStringView TRecStream::KeyAt(qint32 i) const {
+    const TKeyLine& k = Keys[std::size_t(i)];
+    return QStringView(KeyText).mid(k.Start, k.Length);
+}
+
+QString TRecStream::Key(qint32 i) const {
+    if (i < 0 || i >= KeyCount())
+        RaiseError(QStringLiteral("Ungültiger Schlüsselindex %1 (%2 Schlüssel)").arg(i).arg(KeyCount()));
+    return KeyAt(i).toString();
+}
+
+TRecInfo TRecStream::Info(qint32 i) const {
+    if (i < 0 || i >= KeyCount())
+        RaiseError(QStringLiteral("Ungültiger Schlüsselindex %1 (%2 Schlüssel)").arg(i).arg(KeyCount()));
+    return Infos[std::size_t(i)];
+}
+
+qint32 TRecStream::Find(QStringView key) const {
+    qint32 lo = 0, hi = KeyCount();
+    while (lo < hi) {
+        const qint32 mid = lo + (hi - lo) / 2;
+        if (CompareOrdinal(KeyAt(mid), key) < 0)
+            lo = mid + 1;
+        else
+            hi = mid;
+    }
+    return lo;
+}
+
+qint32 TRecStream::RecSize(int recType) const {
+    return recType >= 0 && std::size_t(recType) < Sizes.size() ? Sizes[std::size_t(recType)] : 0;
+}
+
+TRecFind TRecStream::Found(int recType, const TRecInfo& info) const {
+    const char* base = FAppendEnabled ? BuildData.constData() : DataPtr;
+    return TRecFind{base + info.Index, info.Count, RecSize(recType)};
+}
+
+TRecFind TRecStream::Get(int recType, const QString& code) const {
+    const QString key = QString::number(recType) + u'*' + code;
+    if (FAppendEnabled) {
+        const auto it = BuildKeys.find(key);
+        if (it == BuildKeys.end())
+            return TRecFind{nullptr, 0, RecSize(recType)};
+        return Found(recType, TRecInfo{it->second.Index, it->second.Count});
+    }
+    const qint32 i = Find(key);
+    if (i >= KeyCount() || KeyAt(i) != key)
+        return TRecFind{nullptr, 0, RecSize(recType)};
+    return Found(recType, Infos[std::size_t(i)]);
+}
+
+TRecFind TRecStream::Get(int recType, qint64 code) const { return Get(recType, QString::number(code)); }
+
+TByteView TRecStream::GetSingle(int recType, const QString& code) const {
+    // A key without records has no first record: its address would be the next run's.
+    const TRecFind f = Get(recType, code);
+    return f.FCount > 0 ? TByteView(f.FRec0, f.FSize) : TByteView();
+}
+
+TByteView TRecStream::GetSingle(int recType, qint64 code) const { return GetSingle(recType, QString::number(code)); }
+
+TRecFind TRecStream::GetAll(int recType) const {
+    if (FAppendEnabled)
+        RaiseRecStream();
+    const QString prefix = QString::number(recType) + u'*';
+    const qint32 start = Find(prefix);
+    qint64 count = 0;
+    qint32 i = start;
+    for (; i < KeyCount() && KeyAt(i).startsWith(prefix); ++i)
+        count += Infos[std::size_t(i)].Count;
+    if (i == start)
+        return TRecFind{nullptr, 0, RecSize(recType)};
+    return TRecFind{DataPtr + Infos[std::size_t(start)].Index, qint32(count), RecSize(recType)};
+}
+
+TRecCodeFind TRecStream::GetCodes(int recType) const {
+    if (FAppendEnabled)
+        RaiseRecStream();
+    const QString prefix = QString::number(recType) + u'*';
+    const qint32 start = Find(prefix);
+    qint32 i = start;
+    while (i < KeyCount() && KeyAt(i).startsWith(prefix))
+        ++i;
+    return TRecCodeFind{this, i - start, start};
+}
+
+QString TRecStream::GetStr(qint32 i) const {
+    if (i == 0)
+        return QString();
+    if (i < 0 || i >= Strings.size())
+        RaiseError(QStringLiteral("Listenindex überschreitet das Maximum (%1)").arg(i));
+    return Strings.at(i);
+}
+
+qint32 TRecStream::AddStr(const QString& s) {
+    QString text = s;
+    text.replace(u'\r', u' ').replace(u'\n', u' ');
+    const QString trimmed = TrimmedText(text);
+    if (trimmed.isEmpty() || trimmed == u"-")
+        return 0;
+    Strings.append(text);
+    return qint32(Strings.size() - 1);
+}
+
+// ---- building
+
+std::unique_ptr<TRecStream> TRecStream::Create(qint64 maxDataLen) {
+    std::unique_ptr<TRecStream> s(new TRecStream);
+    s->Clear(maxDataLen);
+    return s;
+}
+
+void TRecStream::Clear(qint64 maxDataLen) {
+    Buf.clear();
+    DataPtr = nullptr;
+    DataLen = 0;
+    KeyText.clear();
+    Keys.clear();
+    Infos.clear();
+    Strings = QStringList{QString()};
+    BuildKeys.clear();
+    BuildData.clear();
+    MaxDataLen = std::clamp<qint64>(maxDataLen, 0, std::numeric_limits<qint32>::max());
+    FAppendEnabled = true;
+}
+
+void TRecStream::SetRecSize(int recType, qint32 size) {
+    if (!FAppendEnabled || recType < 0 || size < 0)
+        RaiseRecStream();
+    if (std::size_t(recType) >= Sizes.size())
+        Sizes.resize(std::size_t(recType) + 1, 0);
+    qint32& current = Sizes[std::size_t(recType)];
+    if (current != 0 && current != size)
+        RaiseRecStream();
+    current = size;
+}
+
+qint32 TRecStream::AppendSize(int recType) const {
+    if (!FAppendEnabled)
+        RaiseRecStream();
+    const qint32 size = RecSize(recType);
+    if (size <= 0)
+        RaiseRecStream();
+    return size;
+}
+
+void TRecStream::Append(int recType, const QString& code, qint32 cnt, const char* rec) {
+    const qint32 size = AppendSize(recType);
+    // A line break in a code would split its key line in the file.
+    if (cnt < 0 || code.contains(u'\r') || code.contains(u'\n'))
+        RaiseRecStream();
+    const QString key = QString::number(recType) + u'*' + code;
+    auto it = BuildKeys.find(key);
+    if (it != BuildKeys.end() && qint64(it->second.Index) + qint64(it->second.Count) * size != BuildData.size())
+        RaiseRecStream("RecStream: Append error");
+    const qint64 bytes = qint64(cnt) * size;
+    if (BuildData.size() + bytes > MaxDataLen)
+        RaiseRecStream("RecStream: Too large");
+    if (it == BuildKeys.end())
+        it = BuildKeys.emplace(key, TBuildRun{qint32(BuildData.size()), 0, size}).first;
+    BuildData.append(rec, bytes);
+    it->second.Count += cnt;
+}
+
+void TRecStream::Append(int recType, qint64 code, qint32 cnt, const char* rec) {
+    Append(recType, QString::number(code), cnt, rec);
+}
+
+void TRecStream::Append(int recType, const QString& code, const QByteArray& recs) {
+    const qint32 size = AppendSize(recType);
+    if (recs.size() % size != 0 || recs.size() / size > std::numeric_limits<qint32>::max())
+        RaiseRecStream();
+    Append(recType, code, qint32(recs.size() / size), recs.constData());
+}
+
+void TRecStream::Append(int recType, qint64 code, const QByteArray& recs) {
+    Append(recType, QString::number(code), recs);
+}
+
+void TRecStream::DisableAppend() {
+    if (!FAppendEnabled)
+        return;
+    QByteArray data;
+    data.reserve(BuildData.size());
+    KeyText.clear();
+    Keys.clear();
+    Infos.clear();
+    for (const auto& [key, run] : BuildKeys) {
+        Infos.push_back({qint32(data.size()), run.Count});
+        data.append(BuildData.constData() + run.Index, qint64(run.Count) * run.Size);
+        Keys.push_back({qint32(KeyText.size()), qint32(key.size())});
+        KeyText += key;
+        KeyText += u"\r\n";
+    }
+    BuildKeys.clear();
+    BuildData.clear();
+    Buf = std::move(data);
+    DataPtr = Buf.constData();
+    DataLen = Buf.size();
+    FAppendEnabled = false;
+}
+
+QByteArray TRecStream::ToBytes() {
+    DisableAppend();
+    QByteArray out;
+    AppendI32(out, qint32(Sizes.size()));
+    for (const qint32 size : Sizes)
+        AppendI32(out, size);
+
+    QString text;
+    for (qint32 i = 0; i < KeyCount(); ++i) {
+        text += KeyAt(i);
+        text += u"\r\n";
+    }
+    AppendI32(out, qint32(text.size()));
+    for (const QChar c : text)
+        AppendU16(out, c.unicode());
+    for (const TRecInfo& info : Infos) {
+        AppendI32(out, info.Index);
+        AppendI32(out, info.Count);
+    }
+    AppendI32(out, qint32(DataLen));
+    if (DataLen > 0)
+        out.append(DataPtr, DataLen);
+    for (const QString& line : Strings) {
+        out += StringToAnsi(line);
+        out += "\r\n";
+    }
+    return out;
+}
+
+void TRecStream::ToFile(const QString& fileName) {
+    const QByteArray bytes = ToBytes();
+    QSaveFile f(fileName);
+    if (!f.open(QIODevice::WriteOnly))
+        RaiseError(QStringLiteral("\"%1\" kann nicht erzeugt werden.").arg(fileName));
+    if (f.write(bytes) != bytes.size() || !f.commit())
+        RaiseError(QStringLiteral("\"%1\" kann nicht gespeichert werden.").arg(fileName));
+}

@@ -1,0 +1,123 @@
+#include "refdata/unPhysicalPage.h"
+
+#include "files/unBlockStream.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+IPagePrinter* CurrentPrinter = nullptr;
+
+constexpr int NoPrinterPPI = 600;
+constexpr int NoPrinterWidth = 5000; // pixels of a portrait sheet
+constexpr int NoPrinterHeight = 7000;
+
+} // namespace
+
+IPagePrinter* PagePrinter() { return CurrentPrinter; }
+void SetPagePrinter(IPagePrinter* printer) { CurrentPrinter = printer; }
+
+bool PrinterAvailable() { return CurrentPrinter && CurrentPrinter->Available(); }
+
+TPhysicalPage::TPhysicalPage(qint32 unitsPerInch, IPagePrinter* printer)
+    : FUnitsPerInch(unitsPerInch), FPrinter(printer && printer->Available() ? printer : nullptr) {}
+
+void TPhysicalPage::Init(const TRect& margins, quint8 orientation) {
+    Margins = margins;
+    Orientation = orientation;
+}
+
+void TPhysicalPage::BlockStore(TBlockStream& s) const {
+    s.WriteBegin(Block);
+    s.WriteByt(3621, Orientation);
+    QByteArray rec;
+    AppendI32(rec, Margins.Left);
+    AppendI32(rec, Margins.Top);
+    AppendI32(rec, Margins.Right);
+    AppendI32(rec, Margins.Bottom);
+    s.WriteRec(3622, rec);
+    s.WriteEnd(Block);
+}
+
+void TPhysicalPage::BlockLoad(TBlockStream& s, bool insert) {
+    if (insert)
+        return; // the enclosing loop passes over the section's blocks
+    while (s.ReadBlock(Block)) {
+        switch (s.ID()) {
+        case 3621: {
+            quint8 o = Orientation;
+            s.ReadByt(3621, o);
+            Orientation = o <= 1 ? o : 0; // an unknown orientation is portrait
+            break;
+        }
+        case 3622: {
+            QByteArray rec(16, '\0');
+            PutI32(rec, 0, Margins.Left);
+            PutI32(rec, 4, Margins.Top);
+            PutI32(rec, 8, Margins.Right);
+            PutI32(rec, 12, Margins.Bottom);
+            s.ReadRec(3622, rec);
+            const TByteView v(rec);
+            Margins = {v.I32(0), v.I32(4), v.I32(8), v.I32(12)};
+            break;
+        }
+        default: break;
+        }
+    }
+}
+
+int TPhysicalPage::PixelsPerInch() const {
+    const int ppi = FPrinter ? FPrinter->PixelsPerInch() : NoPrinterPPI;
+    return ppi > 0 ? ppi : NoPrinterPPI;
+}
+
+double TPhysicalPage::UnitsPerPixel() const { return double(FUnitsPerInch) / PixelsPerInch(); }
+
+double TPhysicalPage::UnitsPerMM() const { return FUnitsPerInch / 25.4; }
+
+qint32 TPhysicalPage::Units(double pixels) const { return qint32(std::nearbyint(pixels * UnitsPerPixel())); }
+
+QSize TPhysicalPage::TotalSize() {
+    SetPrinter();
+    QSize px = FPrinter ? FPrinter->PhysicalSize() : QSize(NoPrinterWidth, NoPrinterHeight);
+    if (!FPrinter && Orientation == 1)
+        px.transpose();
+    return QSize(Units(px.width()), Units(px.height()));
+}
+
+TRect TPhysicalPage::GetMargins() {
+    TRect m = ScaleRect(Margins, UnitsPerMM());
+    if (FPrinter) {
+        // The borders follow the orientation the page gives the printer.
+        SetPrinter();
+        const QSize phys = FPrinter->PhysicalSize();
+        const QSize print = FPrinter->PrintableSize();
+        const QPoint off = FPrinter->PhysicalOffset();
+        m.Left = std::max(m.Left, Units(off.x()) + 1);
+        m.Top = std::max(m.Top, Units(off.y()) + 1);
+        m.Right = std::max(m.Right, Units(phys.width() - print.width() - off.x()) + 1);
+        m.Bottom = std::max(m.Bottom, Units(phys.height() - print.height() - off.y()) + 1);
+    }
+    return m;
+}
+
+QSize TPhysicalPage::Size() {
+    const QSize total = TotalSize();
+    const TRect m = GetMargins();
+    return QSize(total.width() - m.Left - m.Right, total.height() - m.Top - m.Bottom);
+}
+
+TPoint TPhysicalPage::PrinterOffset() {
+    SetPrinter();
+    if (!FPrinter)
+        return {0, 0};
+    const TRect m = GetMargins();
+    const QPoint off = FPrinter->PhysicalOffset();
+    return {m.Left - Units(off.x()), m.Top - Units(off.y())};
+}
+
+void TPhysicalPage::SetPrinter() {
+    if (FPrinter && FPrinter->Orientation() != Orientation)
+        FPrinter->SetOrientation(Orientation);
+}
