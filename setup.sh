@@ -23,7 +23,8 @@ install_missing() {
     fi
 }
 
-njobs() { nproc 2>/dev/null || echo 2; }
+# ORV_JOBS caps the parallel jobs of the build and the tests (a machine shared with other builds).
+njobs() { echo "${ORV_JOBS:-$(nproc 2>/dev/null || echo 2)}"; }
 
 build() { # <dir> <cmake args...>
     local dir=$1
