@@ -4,6 +4,7 @@
 #include "TestSupport.h"
 #include "files/unBlockStream.h"
 #include "survey/unMAView.h"
+#include "survey/unMAViewBlocks.h"
 #include "base/unMainRequest.h"
 #include "booking/unZSetup.h"
 
@@ -131,8 +132,8 @@ void LoadInto(TMAView& v, const QByteArray& bytes, bool insert) {
     auto* buf = qobject_cast<QBuffer*>(s->Stm());
     buf->setData(bytes);
     buf->open(QIODevice::ReadOnly);
-    ASSERT_TRUE(s->ReadBlock(3800));
-    ASSERT_EQ(s->ID(), 3800);
+    ASSERT_TRUE(s->ReadBlock(bkMAView::Section));
+    ASSERT_EQ(s->ID(), bkMAView::Section);
     v.BlockLoad(*s, insert);
 }
 
@@ -891,29 +892,29 @@ TEST(MAView, LoadingDamagedOrForeignBlocks) {
     TView t;
     const TMAData& d = *t.Survey;
     auto s = TBlockStream::MemCreate();
-    s->WriteBegin(3800);
-    s->WriteStr(3801, d.GetItemID());
+    s->WriteBegin(bkMAView::Section);
+    s->WriteStr(bkMAView::ItemsID, d.GetItemID());
     // A group naming a built-in ID, an unknown restriction kind and an area the data lack.
-    s->WriteBegin(3830);
-    s->WriteStr(3831, "Kaputt");
-    s->WriteLon(3832, 1);
-    s->WriteByt(3833, 9);
-    s->WriteWor(3835, 46);
-    s->WriteWor(3835, 9999);
+    s->WriteBegin(bkMAGroup::Section);
+    s->WriteStr(bkMAGroup::Name, "Kaputt");
+    s->WriteLon(bkMAGroup::ID, 1);
+    s->WriteByt(bkMAGroup::Art, 9);
+    s->WriteWor(bkMAGroup::Gebiet, 46);
+    s->WriteWor(bkMAGroup::Gebiet, 9999);
     TMANode n;
     n.AddNode(std::make_unique<TMANode>())->AddMAItem(d.GetItem(300, 1));
     n.BlockStore(*s, d);
-    s->WriteEnd(3830);
+    s->WriteEnd(bkMAGroup::Section);
     // Brackets nested far deeper than anyone writes.
-    s->WriteBegin(3830);
-    s->WriteStr(3831, "Tief");
-    s->WriteLon(3832, 100);
+    s->WriteBegin(bkMAGroup::Section);
+    s->WriteStr(bkMAGroup::Name, "Tief");
+    s->WriteLon(bkMAGroup::ID, 100);
     for (int i = 0; i < 5000; ++i)
-        s->WriteBegin(3870);
+        s->WriteBegin(bkMANode::Section);
     for (int i = 0; i < 5000; ++i)
-        s->WriteEnd(3870);
-    s->WriteEnd(3830);
-    s->WriteEnd(3800);
+        s->WriteEnd(bkMANode::Section);
+    s->WriteEnd(bkMAGroup::Section);
+    s->WriteEnd(bkMAView::Section);
     const QByteArray bytes = qobject_cast<QBuffer*>(s->Stm())->data();
 
     TMAView& v = *t.View;
