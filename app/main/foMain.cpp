@@ -349,19 +349,19 @@ void TfrmMain::FramesNewPlan() {
 }
 
 void TfrmMain::StoreBlocks(TBlockStream& s) {
-    s.WriteBegin(MainBlock::Root);
+    s.WriteBegin(bkMain::Root);
     FPlan->BlockStore(s);
     for (TTabFrame* f : Frames)
         f->BlockStore(s);
-    s.WriteEnd(MainBlock::Root);
+    s.WriteEnd(bkMain::Root);
 }
 
 void TfrmMain::LoadBlocks(TBlockStream& s, bool insert) {
     TUpdateLock lock(*this);
-    if (!s.ReadBlock(MainBlock::Root) || s.ID() != MainBlock::Root || s.Len() != 0)
+    if (!s.ReadBlock(bkMain::Root) || s.ID() != bkMain::Root || s.Len() != 0)
         RaiseError(QStringLiteral("Die Datei ist fehlerhaft"));
-    while (s.ReadBlock(MainBlock::Root)) {
-        if (s.ID() == PlanBlock::Plan) {
+    while (s.ReadBlock(bkMain::Root)) {
+        if (s.ID() == bkPlan::Section) {
             FPlan->BlockLoad(s, insert);
             continue;
         }

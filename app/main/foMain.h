@@ -1,6 +1,7 @@
 // app/main/foMain.h
 #pragma once
 #include "main/frTab.h"
+#include "main/unMainBlocks.h"
 #include "main/unMenus.h"
 #include "main/unStates.h"
 
@@ -25,11 +26,6 @@ TTabFrame* CreateFrame(const TTabInfo& tab, QWidget* parent);
 
 // The panels of the status bar: row position, filter state, sort mode, messages.
 enum TPanel { paPos, paState, paMode, paMessage };
-
-// Plan file block numbers of the shell.
-namespace MainBlock {
-constexpr quint16 Root = 1000;
-}
 
 // The planning program's main window: the nine tabs with their frames, one main menu per tab,
 // the window's own actions, the status bar, and the owner of the plan, the undo history and

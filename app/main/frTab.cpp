@@ -2,20 +2,21 @@
 #include "main/frTab.h"
 
 #include "base/unAppError.h"
+#include "main/unMainBlocks.h"
 
 #include <array>
 
 const TTabInfo& TabInfo(int index) {
     static const std::array<TTabInfo, TabCount> tabs{{
-        {tiAuswahl, QStringLiteral("tabAuswahl"), QStringLiteral("Auswahl"), 1110, 1100},
-        {tiOrte, QStringLiteral("tabOrte"), QStringLiteral("Standorte"), 1120, 1180},
-        {tiKosten, QStringLiteral("tabKosten"), QStringLiteral("Kostenplan"), 1130, 1130},
-        {tiStreu, QStringLiteral("tabStreu"), QStringLiteral("Streuplan"), 1140, 1140},
-        {tiSchalt, QStringLiteral("tabSchalt"), QStringLiteral("Schaltungsplan"), 1150, 1150},
-        {tiMAPlan, QStringLiteral("tabMAPlan"), QStringLiteral("MA-Pläne"), 1160, 1160},
-        {tiMACross, QStringLiteral("tabMACross"), QStringLiteral("MA-Kreuztabelle"), 1170, 1170},
-        {tiMap, QStringLiteral("tabMap"), QStringLiteral("Karte"), 1180, 1120},
-        {tiReports, QStringLiteral("tabReports"), QStringLiteral("Berichte"), 1190, 1200},
+        {tiAuswahl, QStringLiteral("tabAuswahl"), QStringLiteral("Auswahl"), 1110, bkTab::Auswahl},
+        {tiOrte, QStringLiteral("tabOrte"), QStringLiteral("Standorte"), 1120, bkTab::Orte},
+        {tiKosten, QStringLiteral("tabKosten"), QStringLiteral("Kostenplan"), 1130, bkTab::Kosten},
+        {tiStreu, QStringLiteral("tabStreu"), QStringLiteral("Streuplan"), 1140, bkTab::Streu},
+        {tiSchalt, QStringLiteral("tabSchalt"), QStringLiteral("Schaltungsplan"), 1150, bkTab::Schalt},
+        {tiMAPlan, QStringLiteral("tabMAPlan"), QStringLiteral("MA-Pläne"), 1160, bkTab::MAPlan},
+        {tiMACross, QStringLiteral("tabMACross"), QStringLiteral("MA-Kreuztabelle"), 1170, bkTab::MACross},
+        {tiMap, QStringLiteral("tabMap"), QStringLiteral("Karte"), 1180, bkTab::Map},
+        {tiReports, QStringLiteral("tabReports"), QStringLiteral("Berichte"), 1190, bkTab::Reports},
     }};
     return tabs.at(std::size_t(index));
 }

@@ -3,6 +3,7 @@
 
 #include "files/unBlockStream.h"
 #include "survey/unMAView.h"
+#include "survey/unMAViewBlocks.h"
 
 QString DialogColors;
 
@@ -40,20 +41,20 @@ void TPlan::BlockStore(TBlockStream& s) {
     DateEdit = Now();
     IDEdit = InstallationID;
     VerEdit = FEdition;
-    s.WriteBegin(PlanBlock::Plan);
-    s.WriteLon(PlanBlock::IDNew, IDNew);
-    s.WriteLon(PlanBlock::IDEdit, IDEdit);
-    s.WriteDou(PlanBlock::DateNew, DateNew);
-    s.WriteDou(PlanBlock::DateEdit, DateEdit);
-    s.WriteLongStr(PlanBlock::Memo, Memo);
-    s.WriteStr(PlanBlock::VerNew, VerNew);
-    s.WriteStr(PlanBlock::VerEdit, VerEdit);
-    s.WriteStr(PlanBlock::DialogColors, DialogColors);
+    s.WriteBegin(bkPlan::Section);
+    s.WriteLon(bkPlan::IDNew, IDNew);
+    s.WriteLon(bkPlan::IDEdit, IDEdit);
+    s.WriteDou(bkPlan::DateNew, DateNew);
+    s.WriteDou(bkPlan::DateEdit, DateEdit);
+    s.WriteLongStr(bkPlan::Memo, Memo);
+    s.WriteStr(bkPlan::VerNew, VerNew);
+    s.WriteStr(bkPlan::VerEdit, VerEdit);
+    s.WriteStr(bkPlan::DialogColors, DialogColors);
     MAView->BlockStore(s);
     ZViewSection.Store(s);
     GViewSection.Store(s);
     OViewSection.Store(s);
-    s.WriteEnd(PlanBlock::Plan);
+    s.WriteEnd(bkPlan::Section);
 }
 
 void TPlan::BlockLoad(TBlockStream& s, bool insert) {
@@ -68,23 +69,23 @@ void TPlan::BlockLoad(TBlockStream& s, bool insert) {
         else
             section.Load(s);
     };
-    while (s.ReadBlock(PlanBlock::Plan)) {
+    while (s.ReadBlock(bkPlan::Section)) {
         switch (s.ID()) {
-        case PlanBlock::IDNew: if (!insert) IDNew = s.Lon(); break;
-        case PlanBlock::IDEdit: if (!insert) IDEdit = s.Lon(); break;
-        case PlanBlock::DateNew: if (!insert) DateNew = s.Dou(); break;
-        case PlanBlock::DateEdit: if (!insert) DateEdit = s.Dou(); break;
-        case PlanBlock::VerNew: if (!insert) VerNew = s.Str(); break;
-        case PlanBlock::VerEdit: if (!insert) VerEdit = s.Str(); break;
-        case PlanBlock::Memo: memo = s.LongStr(); break;
-        case PlanBlock::DialogColors:
+        case bkPlan::IDNew: if (!insert) IDNew = s.Lon(); break;
+        case bkPlan::IDEdit: if (!insert) IDEdit = s.Lon(); break;
+        case bkPlan::DateNew: if (!insert) DateNew = s.Dou(); break;
+        case bkPlan::DateEdit: if (!insert) DateEdit = s.Dou(); break;
+        case bkPlan::VerNew: if (!insert) VerNew = s.Str(); break;
+        case bkPlan::VerEdit: if (!insert) VerEdit = s.Str(); break;
+        case bkPlan::Memo: memo = s.LongStr(); break;
+        case bkPlan::DialogColors:
             if (DialogColors.isEmpty())
                 DialogColors = s.Str();
             break;
-        case PlanBlock::MAView: MAView->BlockLoad(s, insert); break;
-        case PlanBlock::ZView: keep(ZViewSection); break;
-        case PlanBlock::GView: keep(GViewSection); break;
-        case PlanBlock::OView: keep(OViewSection); break;
+        case bkMAView::Section: MAView->BlockLoad(s, insert); break;
+        case bkPlan::ZView: keep(ZViewSection); break;
+        case bkPlan::GView: keep(GViewSection); break;
+        case bkPlan::OView: keep(OViewSection); break;
         default: break;
         }
     }

@@ -2,6 +2,7 @@
 #pragma once
 #include "base/unDate.h"
 #include "files/unKeptSection.h"
+#include "plan/unPlanBlocks.h"
 
 #include <QString>
 
@@ -10,23 +11,6 @@
 class TBlockStream;
 class TMAData;
 class TMAView;
-
-// Plan block numbers: the plan section, its header leaves and the sections of its views.
-namespace PlanBlock {
-constexpr quint16 Plan = 3000;
-constexpr quint16 IDNew = 3002;
-constexpr quint16 IDEdit = 3003;
-constexpr quint16 DateNew = 3004;
-constexpr quint16 DateEdit = 3005;
-constexpr quint16 Memo = 3006;
-constexpr quint16 VerNew = 3008;
-constexpr quint16 VerEdit = 3009;
-constexpr quint16 DialogColors = 3010;
-constexpr quint16 ZView = 3100;
-constexpr quint16 GView = 3200;
-constexpr quint16 MAView = 3800;
-constexpr quint16 OView = 4350;
-} // namespace PlanBlock
 
 // The custom colours of every colour dialog of the program, one text for the process; a new
 // plan empties it and the plan block carries it.
@@ -72,7 +56,7 @@ public:
 private:
     QString FEdition;
     // Sections of the views that are not built yet.
-    TKeptSection ZViewSection{PlanBlock::ZView};
-    TKeptSection GViewSection{PlanBlock::GView};
-    TKeptSection OViewSection{PlanBlock::OView};
+    TKeptSection ZViewSection{bkPlan::ZView};
+    TKeptSection GViewSection{bkPlan::GView};
+    TKeptSection OViewSection{bkPlan::OView};
 };

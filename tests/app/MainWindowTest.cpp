@@ -125,7 +125,7 @@ TEST_F(MainWindow, PlaceholderTabsKeepTheirSectionsByteForByte) {
     const QString file = Path("voll.orv4");
     {
         auto s = TBlockStream::FileCreate(file, "Orv 4 - 260101\x1a");
-        s->WriteBegin(MainBlock::Root);
+        s->WriteBegin(bkMain::Root);
         TPlan p(*Survey, "Ausgabe 01.01.2026");
         p.SetNew(false);
         p.BlockStore(*s);
@@ -139,7 +139,7 @@ TEST_F(MainWindow, PlaceholderTabsKeepTheirSectionsByteForByte) {
             s->WriteEnd(b + 50);
             s->WriteEnd(b);
         }
-        s->WriteEnd(MainBlock::Root);
+        s->WriteEnd(bkMain::Root);
         s->Commit();
     }
     const auto sections = [](const QString& f) {

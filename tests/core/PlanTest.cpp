@@ -92,7 +92,7 @@ protected:
     void Load(TPlan& p, const QByteArray& bytes, bool insert) const {
         auto r = ReadBack(bytes);
         ASSERT_TRUE(r->ReadBlock(0));
-        ASSERT_EQ(r->ID(), PlanBlock::Plan);
+        ASSERT_EQ(r->ID(), bkPlan::Section);
         p.BlockLoad(*r, insert);
     }
 
@@ -157,11 +157,11 @@ TEST_F(Plan, DialogColorsComeFromTheFileOnlyIntoAnEmptyText) {
 TEST_F(Plan, SectionsOfViewsNotBuiltYetSurviveOpenAndSave) {
     // A plan file of a program that has the newspaper, area and location views.
     auto w = TBlockStream::MemCreate();
-    w->WriteBegin(PlanBlock::Plan);
-    w->WriteLongStr(PlanBlock::Memo, "M");
-    for (const quint16 id : {PlanBlock::ZView, PlanBlock::GView, PlanBlock::OView})
+    w->WriteBegin(bkPlan::Section);
+    w->WriteLongStr(bkPlan::Memo, "M");
+    for (const quint16 id : {bkPlan::ZView, bkPlan::GView, bkPlan::OView})
         WriteForeignSection(*w, id);
-    w->WriteEnd(PlanBlock::Plan);
+    w->WriteEnd(bkPlan::Section);
     const QByteArray file = Bytes(*w);
     const QByteArray views = file.mid(file.indexOf(QByteArray::fromRawData("\x1c\x0c\x00", 3)));
 
