@@ -396,9 +396,11 @@ std::unique_ptr<TBuchung> TBucher::GenerateWahl(const TAusstattung& aus, qint32 
     TBuchung* result = nullptr;
     // The member editions' own bookings come from a generator of their own, so that this run's
     // candidates stay as they are.
+    std::unique_ptr<TBucher> einzeln;
     const auto addEinzeln = [&](TBuchung& b, const TNLAusgabe& a, double nachlass) {
-        TBucher einzeln;
-        const std::unique_ptr<TBuchung> e = einzeln.GenerateNorm(aus, stichtag, a.Traeger());
+        if (!einzeln)
+            einzeln = std::make_unique<TBucher>();
+        const std::unique_ptr<TBuchung> e = einzeln->GenerateNorm(aus, stichtag, a.Traeger());
         b.AddNLTeil(*e, a, nachlass);
     };
 
