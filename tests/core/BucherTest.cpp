@@ -496,7 +496,7 @@ TEST(Bucher, RegenerationKeepsWhatThePlannerFixed) {
     const auto aus = Ausstattung(taAN, afSpHo, 4, 100);
     TBucher bucher;
     std::unique_ptr<TBuchung> b = bucher.GenerateNorm(*aus, Day(2025, 6, 1), 900);
-    b->SetValue(33, QStringLiteral("Rücksprache"));
+    b->SetValue(fbHinweis, QStringLiteral("Rücksprache"));
     b->Fix = bfPlus;
     b->Schutz = bsGesetzt;
     b->Termine.clear();
@@ -509,7 +509,7 @@ TEST(Bucher, RegenerationKeepsWhatThePlannerFixed) {
     const TBuchung& r = *n.Buchung;
     EXPECT_EQ(r.TarifCode, 2);
     EXPECT_EQ(r.GetKosten(kaBrutto), 1000.0);
-    EXPECT_EQ(r.GetInternalValue(33).toString(), u"Rücksprache");
+    EXPECT_EQ(r.GetInternalValue(fbHinweis).toString(), u"Rücksprache");
     EXPECT_EQ(r.Fix, bfPlus);
     EXPECT_EQ(r.Schutz, bsGesetzt);
     ASSERT_EQ(r.Termine.size(), 2u);
@@ -535,13 +535,13 @@ TEST(Bucher, RegenerationOfPartsAndGroups) {
     // A combination booking: each part keeps its fixed values; a part regenerates on its own.
     std::unique_ptr<TBuchung> k = bucher.GenerateNorm(*aus, Day(2025, 6, 1), 900);
     ASSERT_EQ(TeilTraeger(*k), (std::vector<qint32>{901, 902}));
-    k->Teile[1]->SetValue(50, 120);
+    k->Teile[1]->SetValue(fbHoehe, 120);
     aus->GetTeil(11)->Hoehe = 150;
     const TNeueBuchung whole = bucher.GenerateByBuchung(*aus, Day(2025, 6, 1), QString(), *k);
     ASSERT_TRUE(whole);
     EXPECT_EQ(whole.Buchung->Teile[0]->Hoehe, 150);
-    EXPECT_FALSE(whole.Buchung->Teile[0]->IsFixed(50));
-    EXPECT_EQ(whole.Buchung->Teile[1]->GetInternalValue(50).toInt(), 120);
+    EXPECT_FALSE(whole.Buchung->Teile[0]->IsFixed(fbHoehe));
+    EXPECT_EQ(whole.Buchung->Teile[1]->GetInternalValue(fbHoehe).toInt(), 120);
 
     const TNeueBuchung part = bucher.GenerateByBuchung(*aus, Day(2025, 6, 1), QString(), *k->Teile[1]);
     ASSERT_TRUE(part);
@@ -549,7 +549,7 @@ TEST(Bucher, RegenerationOfPartsAndGroups) {
     EXPECT_EQ(part.Teil->Haupt, part.Buchung.get());
     EXPECT_EQ(part.Teil->Traeger, 902);
     EXPECT_EQ(part.Teil->Hoehe, 150);
-    EXPECT_EQ(part.Teil->GetInternalValue(50).toInt(), 120);
+    EXPECT_EQ(part.Teil->GetInternalValue(fbHoehe).toInt(), 120);
 
     // A part whose newspaper the new booking no longer holds keeps its old values.
     TTeilBuchung& fremd = k->AddTeil();
