@@ -3,7 +3,6 @@
 
 #include "base/unFormat.h"
 #include "base/unMainRequest.h"
-#include "base/unRandom.h"
 #include "base/unUtils.h"
 
 #include <algorithm>
@@ -70,13 +69,16 @@ struct TNormKombinator::TWork {
             U[std::size_t(*w)] &= ~a[*w];
     }
 
-    bool MeetsU(int i) const {
-        const quint64* a = Atoms(i);
-        return std::any_of(UNz.begin(), UNz.end(), [&](int w) { return (a[w] & U[std::size_t(w)]) != 0; });
-    }
-
     void ShrinkUNz() {
         std::erase_if(UNz, [&](int w) { return U[std::size_t(w)] == 0; });
+    }
+
+    // The search's own generator: the process's generator seeded with 0 draws the same numbers,
+    // but this one no other code can advance while the search runs, on whatever thread.
+    quint32 Seed = 0;
+    int Random(int n) {
+        Seed = Seed * 134775813u + 1u;
+        return int((quint64(Seed) * quint64(n)) >> 32);
     }
 
     // A trial state from the current state: one candidate flipped, the chosen ones that meet it
@@ -96,13 +98,21 @@ struct TNormKombinator::TWork {
                 UNz.push_back(w);
         // Every atom left is covered by a candidate that is not chosen (the chosen ones took
         // theirs out of U), so the drawing ends.
+        quint64* trial = Trial.data();
+        quint64* u = U.data();
         while (!UNz.empty()) {
             const int q = Random(N);
-            if (Test(Trial, q) || !MeetsU(q))
+            if ((trial[q >> 6] >> (q & 63)) & 1)
+                continue;
+            const quint64* a = Atoms(q);
+            bool meets = false;
+            for (const int w : UNz)
+                meets = meets || (a[w] & u[w]) != 0;
+            if (!meets)
                 continue;
             for (const int* c = Covered.begin(q); c != Covered.end(q); ++c)
-                Reset(Trial, *c);
-            Set(Trial, q);
+                trial[*c >> 6] &= ~(quint64(1) << (*c & 63));
+            trial[q >> 6] |= quint64(1) << (q & 63);
             Uncover(q);
             ShrinkUNz();
         }
@@ -212,11 +222,9 @@ void TNormKombinator::Run(bool fine) {
             Set(w.Trial, i);
     }
 
-    {
-        // The same candidates give the same search; afterwards the generator runs on from the clock.
-        const TRandSeedScope seed(0);
-        Anneal(w, fine);
-    }
+    // The same candidates give the same search.
+    w.Seed = 0;
+    Anneal(w, fine);
 
     const double current = w.Cost(w.Cur);
     double start = w.Cost(w.Start);
