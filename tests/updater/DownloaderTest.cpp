@@ -439,3 +439,22 @@ TEST_F(Downloader, TheServersAddressIsItsPeer) {
     }
     EXPECT_EQ(Make(closed)->GetIPAddress(), QString());
 }
+
+TEST_F(Downloader, TheTrafficLogIsWrittenOnlyWhenAskedForAndNeverDeleted) {
+    Publish(QStringLiteral("a.dat"), "new a");
+    const QString saved = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(Tmp.path()));
+    WriteFile(QStringLiteral("updater.log"), "earlier\n");
+    auto d = Make(QString(), QStringLiteral("127.0.0.1"), Server.Port(), QStringLiteral("planer"),
+                  QStringLiteral("geheim"));
+    EXPECT_TRUE(d->Download(false));
+    EXPECT_EQ(ReadFile(QStringLiteral("updater.log")), "earlier\n");
+    QFile::remove(Dir + QStringLiteral("a.dat"));
+    EXPECT_TRUE(d->Download(true));
+    const QByteArray log = ReadFile(QStringLiteral("updater.log"));
+    QDir::setCurrent(saved);
+    EXPECT_TRUE(log.startsWith("earlier\n"));
+    EXPECT_TRUE(log.contains("GET " + Server.BaseUrl().toUtf8() + "files.txt -> 200"));
+    EXPECT_TRUE(log.contains("HEAD " + Server.BaseUrl().toUtf8() + "a.dat.gzip -> 200"));
+    EXPECT_FALSE(log.contains("geheim"));
+}
