@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QPushButton>
 #include <QTemporaryDir>
 
@@ -252,4 +253,20 @@ TEST_F(UpdaterWindow, TheFallbackBuildShowsItsProductVersionAndAsksForNoAddress)
     Run(*w);
     EXPECT_EQ(Server.Requests().front().Query.left(11), "V=" + GetBuildDate(date).toUtf8() + "&T=");
     EXPECT_EQ(Tail(w->Lines(), 2)[0], QStringLiteral("Orv ist bereits aktuell."));
+}
+
+TEST_F(UpdaterWindow, ClosingTheWindowEndsARunningDownloadAsFailed) {
+    Publish(QStringLiteral("orvz.dat"), "neu");
+    Server.Set("/orvz.dat.gzip", TTestHttpServer::TRoute(Pack(TextBytes(100000), stGzip), 200,
+                                                         TTestHttpServer::Stall, 100));
+    Env.Options.HTTP.ReadTimeoutMS = 60000;
+    auto w = Make();
+    w->show();
+    w->Button()->click();
+    ASSERT_TRUE(WaitUntil([this] { return Server.Requests().size() >= 3; })); // list, size, download
+    EXPECT_TRUE(w->Busy());
+    EXPECT_TRUE(w->close());
+    EXPECT_FALSE(w->Busy());
+    EXPECT_EQ(w->ExitCode(), 1);
+    EXPECT_FALSE(QFileInfo::exists(Dir + QStringLiteral("orvz.dat")));
 }

@@ -200,6 +200,12 @@ QString THTTPClient::ConnectPeer(const QString& url) {
     curl_easy_setopt(c.H, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(c.H, CURLOPT_PROXY, "");
     curl_easy_setopt(c.H, CURLOPT_CONNECTTIMEOUT_MS, long(Impl->Options.ConnectTimeoutMS));
+    // Cancel ends a connection attempt too.
+    curl_easy_setopt(c.H, CURLOPT_NOPROGRESS, 0L);
+    curl_easy_setopt(c.H, CURLOPT_XFERINFOFUNCTION, +[](void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+        return static_cast<THTTPClient*>(user)->Cancel ? 1 : 0;
+    });
+    curl_easy_setopt(c.H, CURLOPT_XFERINFODATA, this);
     const CURLcode rc = curl_easy_perform(c.H);
     if (rc != CURLE_OK)
         throw EHTTPError(QString::fromUtf8(curl_easy_strerror(rc)));
