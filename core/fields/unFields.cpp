@@ -995,8 +995,12 @@ void TFields::BlockLoad(TBlockStream& s, bool insert, const TMAView& ma) {
                 v->ID = loadID(v->ID);
         if (auto* m = dynamic_cast<TMAField*>(f.get())) {
             // The built-in groups keep their IDs when a plan is inserted.
-            if (m->GId >= GIDUser)
-                m->GId += ma.GIDOffset;
+            if (m->GId >= GIDUser) {
+                const qint64 gid = qint64(m->GId) + ma.GIDOffset;
+                if (gid >= GIDLimit)
+                    continue; // no group can have it
+                m->GId = qint32(gid);
+            }
             if (!ma.GetGroup(m->GId))
                 continue;
         }

@@ -992,8 +992,7 @@ void TMAView::BlockLoad(TBlockStream& s, bool insert) {
             g->BlockLoad(s, insert, itemsID);
             const qint64 id = qint64(GIDOffset) + g->ID;
             // A damaged file may name a built-in or a taken ID, or one at the end of the range.
-            g->ID = id >= GIDUser && id < std::numeric_limits<qint32>::max() && !GetGroup(qint32(id)) ? qint32(id)
-                                                                                                      : GetNewGID();
+            g->ID = id >= GIDUser && id < GIDLimit && !GetGroup(qint32(id)) ? qint32(id) : GetNewGID();
             GIDMax = std::max(GIDMax, g->ID + 1);
             if (!g->Node->Defined()) {
                 g->Clear();
@@ -1023,7 +1022,25 @@ qint32 TMAView::GroupIndex(qint32 gid) const {
     return -1;
 }
 
-qint32 TMAView::GetNewGID() { return GIDMax++; }
+qint32 TMAView::GetNewGID() {
+    while (GIDMax < GIDLimit && GetGroup(GIDMax))
+        ++GIDMax;
+    if (GIDMax >= GIDUser && GIDMax < GIDLimit)
+        return GIDMax++;
+    std::vector<qint32> used;
+    for (const auto& g : Groups)
+        used.push_back(g->ID);
+    std::sort(used.begin(), used.end());
+    qint32 id = GIDUser;
+    for (qint32 u : used)
+        if (u == id)
+            ++id;
+        else if (u > id)
+            break;
+    if (id >= GIDLimit)
+        RaiseError(QStringLiteral("Es können keine weiteren Zielgruppen angelegt werden."));
+    return id;
+}
 
 std::unique_ptr<TMAGroup> TMAView::NewGroup() const { return std::make_unique<TMAGroup>(*FData); }
 
@@ -1032,7 +1049,7 @@ TMAGroup* TMAView::AddGroup(std::unique_ptr<TMAGroup> g) { return InsertGroup(qi
 TMAGroup* TMAView::InsertGroup(qint32 index, std::unique_ptr<TMAGroup> g) {
     if (!g)
         return nullptr;
-    if (g->ID >= GIDMax && g->ID < std::numeric_limits<qint32>::max())
+    if (g->ID >= GIDMax && g->ID < GIDLimit)
         GIDMax = g->ID + 1;
     index = std::clamp<qint32>(index, 0, qint32(Groups.size()));
     return Groups.insert(Groups.begin() + index, std::move(g))->get();

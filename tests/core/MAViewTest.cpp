@@ -10,6 +10,7 @@
 
 #include <QBuffer>
 #include <gtest/gtest.h>
+#include <set>
 
 namespace {
 
@@ -885,6 +886,68 @@ TEST(MAView, InsertingAPlanShiftsItsGroupIDs) {
     LoadInto(v, Stored(*source.View), false);
     EXPECT_EQ(v.GIDOffset, 0);
     EXPECT_EQ(v.Groups.back()->ID, 100);
+}
+
+TEST(MAView, GroupIDsAtTheTopOfTheRangeNeverOverflow) {
+    TView t;
+    const TMAData& d = *t.Survey;
+    auto s = TBlockStream::MemCreate();
+    s->WriteBegin(3800);
+    s->WriteStr(3801, d.GetItemID());
+    const std::vector<qint32> stored = {2147483646, GIDGesamtGebiet, 2147483647, GIDLimit - 1, GIDLimit, 101};
+    for (qint32 id : stored) {
+        s->WriteBegin(3830);
+        s->WriteStr(3831, QString::number(id));
+        s->WriteLon(3832, id);
+        TMANode n;
+        n.AddNode(std::make_unique<TMANode>())->AddMAItem(d.GetItem(300, 1));
+        n.BlockStore(*s, d);
+        s->WriteEnd(3830);
+    }
+    s->WriteEnd(3800);
+    const QByteArray bytes = qobject_cast<QBuffer*>(s->Stm())->data();
+
+    const auto userIDs = [](const TMAView& v) {
+        std::set<qint32> ids;
+        for (const auto& g : v.Groups)
+            if (g->ID >= GIDUser) {
+                EXPECT_LT(g->ID, GIDLimit) << g->Name.toStdString();
+                ids.insert(g->ID);
+            }
+        return ids;
+    };
+    TMAView& v = *t.View;
+    v.SetNew();
+    LoadInto(v, bytes, false);
+    ASSERT_EQ(v.Groups.size(), 2 + stored.size());
+    EXPECT_EQ(userIDs(v).size(), stored.size());
+    EXPECT_EQ(v.GetGroup(GIDLimit - 1)->Name, QString::number(GIDLimit - 1)); // the highest that may stay
+    v.AddGroup(v.NewGroup())->ID = v.GetNewGID();
+    EXPECT_EQ(userIDs(v).size(), stored.size() + 1);
+
+    // Saved and loaded again, every group comes back, and once more when inserted.
+    TMAView w(d);
+    w.SetNew();
+    LoadInto(w, Stored(v), false);
+    EXPECT_EQ(userIDs(w).size(), stored.size() + 1);
+    LoadInto(w, Stored(v), true);
+    EXPECT_EQ(userIDs(w).size(), 2 * (stored.size() + 1));
+}
+
+TEST(MAView, NewGroupIDsFillGapsOnceTheRangeIsUsedUp) {
+    TView t;
+    TMAView& v = *t.View;
+    const auto add = [&v](qint32 id) {
+        auto g = v.NewGroup();
+        g->ID = id;
+        v.AddGroup(std::move(g));
+    };
+    add(GIDLimit - 1);
+    EXPECT_EQ(v.GIDMax, GIDLimit);
+    EXPECT_EQ(v.GetNewGID(), 101); // 100 is the fixture's group
+    add(101);
+    EXPECT_EQ(v.GetNewGID(), 102);
+    EXPECT_EQ(v.GIDMax, GIDLimit);
 }
 
 TEST(MAView, LoadingDamagedOrForeignBlocks) {
