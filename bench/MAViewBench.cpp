@@ -74,7 +74,7 @@ TGroupSetup& GroupSetup() {
 double PlainCriteria(const TGroupSetup& g, const TMAData& d) {
     const auto& it = g.Items;
     const auto word = [&](std::size_t leaf, std::size_t w) {
-        return it[leaf][0]->Bools.Words[w] | it[leaf][1]->Bools.Words[w];
+        return it[leaf][0]->Bools.Words()[w] | it[leaf][1]->Bools.Words()[w];
     };
     const qint32 n = d.GesNum();
     const std::size_t words = std::size_t(n / 64 + 1);
@@ -96,10 +96,10 @@ void BM_GroupCriteria(benchmark::State& state) {
     for (auto _ : state) {
         g.Invalidate();
         s.View->MakeValid(g, vaGrp);
-        benchmark::DoNotOptimize(g.Ges);
+        benchmark::DoNotOptimize(g.Results().Ges);
     }
-    state.counters["cases"] = g.Ges;
-    state.counters["check"] = g.Ges - PlainCriteria(s, *BenchSurvey().Survey); // 0 up to rounding
+    state.counters["cases"] = g.Results().Ges;
+    state.counters["check"] = g.Results().Ges - PlainCriteria(s, *BenchSurvey().Survey); // 0 up to rounding
 }
 void BM_GroupCriteriaRef(benchmark::State& state) {
     const TGroupSetup& s = GroupSetup();

@@ -127,7 +127,7 @@ TNormKombinator::TNormKombinator() {
 
 void TNormKombinator::Init(const TXBools& b) {
     CopyXBools(b, FBelegung);
-    FAtoms = TXBools(b.Bits);
+    FAtoms = TXBools(b.Bits());
     FBasen.clear();
     FSteps = 0;
 }
@@ -155,7 +155,7 @@ void TNormKombinator::AddBasis(TBuchung* bb, double preis, const TXBools& a, boo
     TBasis& b = FBasen.emplace_back();
     b.Buchung = bb;
     b.Preis = preis;
-    b.Atoms = TXBools(FBelegung.Bits);
+    b.Atoms = TXBools(FBelegung.Bits());
     // A candidate without a price covers nothing: the refill never takes it.
     if (preis != 0)
         OrXBools(b.Atoms, a, b.Atoms);
@@ -180,7 +180,7 @@ void TNormKombinator::Run(bool fine) {
     w.Preis.resize(std::size_t(n));
     for (int i = 0; i < n; ++i) {
         const TBasis& b = FBasen[std::size_t(i)];
-        std::copy_n(b.Atoms.Words.begin(), std::min(words, b.Atoms.Words.size()), w.A.begin() + qsizetype(i) * w.W);
+        std::copy_n(b.Atoms.Words().begin(), std::min(words, b.Atoms.Words().size()), w.A.begin() + qsizetype(i) * w.W);
         w.Preis[std::size_t(i)] = b.Preis;
         for (int k = 0; k < w.W; ++k)
             if (w.Atoms(i)[k] != 0)
@@ -210,7 +210,7 @@ void TNormKombinator::Run(bool fine) {
         w.Covered.Close();
         w.Cut.Close();
     }
-    w.Bel = FBelegung.Words;
+    w.Bel = FBelegung.Words();
     const std::size_t flagWords = std::size_t(n + 63) / 64;
     w.Start.assign(flagWords, 0);
     w.Cur.assign(flagWords, 0);

@@ -212,6 +212,3 @@ const TZSetup& CurrentSetup();
 // The weekend flag of the open plan's specification.
 bool CurrentWE();
 
-class TMAView;
-// The open plan's target-group view (unMAView.h); without a plan an empty view, never a null object.
-TMAView& CurrentMAView();

@@ -452,37 +452,37 @@ bool NumberCode(const QString& code, qint64& n) {
 } // namespace
 
 const QString* TDataField::Text(qint64 code) const {
-    const auto it = FByNumber.find(code);
-    return it == FByNumber.end() ? nullptr : &it->second;
+    const auto it = ByNumber.find(code);
+    return it == ByNumber.end() ? nullptr : &it->second;
 }
 
 const QString* TDataField::Text(const QString& code) const {
     qint64 n = 0;
     if (NumberCode(code, n))
         return Text(n);
-    const auto it = FByText.find(code);
-    return it == FByText.end() ? nullptr : &it->second;
+    const auto it = ByText.find(code);
+    return it == ByText.end() ? nullptr : &it->second;
 }
 
 const QStringList& TDataField::Values() const {
-    if (!FLinesValid) {
-        FLines.clear();
-        FLines.reserve(qsizetype(FByNumber.size() + FByText.size()) + FShadowed.size());
-        for (const auto& [code, text] : FByNumber)
-            FLines << QString::number(code) + QLatin1Char('^') + text;
-        for (const auto& [code, text] : FByText)
-            FLines << code + QLatin1Char('^') + text;
-        FLines << FShadowed;
-        std::sort(FLines.begin(), FLines.end(), TOrdinalLess());
-        FLinesValid = true;
+    if (!LinesValid) {
+        Lines.clear();
+        Lines.reserve(qsizetype(ByNumber.size() + ByText.size()) + Shadowed.size());
+        for (const auto& [code, text] : ByNumber)
+            Lines << QString::number(code) + QLatin1Char('^') + text;
+        for (const auto& [code, text] : ByText)
+            Lines << code + QLatin1Char('^') + text;
+        Lines << Shadowed;
+        std::sort(Lines.begin(), Lines.end(), TOrdinalLess());
+        LinesValid = true;
     }
-    return FLines;
+    return Lines;
 }
 
 void TDataField::ClearValues() {
-    FByNumber.clear();
-    FByText.clear();
-    FShadowed.clear();
+    ByNumber.clear();
+    ByText.clear();
+    Shadowed.clear();
     Changed();
 }
 
@@ -514,9 +514,9 @@ void TDataField::SetValue(const QString& code, const QVariant& value) {
     }
     qint64 n = 0;
     if (NumberCode(code, n))
-        FByNumber[n] = text;
+        ByNumber[n] = text;
     else
-        FByText[code] = text;
+        ByText[code] = text;
     Changed();
 }
 
@@ -536,7 +536,7 @@ QVariant TDataField::GetValue(qint64 code) const { return ValueOf(Text(code)); }
 QVariant TDataField::RowValue(const IFieldRow& row) const { return GetValue(row.DataCode()); }
 
 qint32 TDataField::MaxNumCode() const {
-    if (FByNumber.empty() && FByText.empty() && FShadowed.isEmpty())
+    if (ByNumber.empty() && ByText.empty() && Shadowed.isEmpty())
         return 0;
     const auto intCode = [](const QString& code) {
         bool ok = false;
@@ -544,16 +544,16 @@ qint32 TDataField::MaxNumCode() const {
         return ok ? n : -1;
     };
     qint32 result = -1;
-    for (const auto& entry : FByNumber) {
+    for (const auto& entry : ByNumber) {
         const qint64 code = entry.first;
         result =
             std::max(result, code >= std::numeric_limits<qint32>::min() && code <= std::numeric_limits<qint32>::max()
                                  ? qint32(code)
                                  : -1);
     }
-    for (const auto& entry : FByText)
+    for (const auto& entry : ByText)
         result = std::max(result, intCode(entry.first));
-    for (const QString& line : FShadowed)
+    for (const QString& line : Shadowed)
         result = std::max(result, intCode(line.section(QLatin1Char('^'), 0, 0)));
     return result;
 }
@@ -580,13 +580,13 @@ void TDataField::BlockLoad(TBlockStream& s, bool insert) {
                 const QString code = line.left(caret);
                 qint64 n = 0;
                 const bool byNumber = caret >= 0 && NumberCode(code, n);
-                const bool taken = caret < 0 || (byNumber ? FByNumber.contains(n) : FByText.contains(code));
+                const bool taken = caret < 0 || (byNumber ? ByNumber.contains(n) : ByText.contains(code));
                 if (taken)
-                    FShadowed << line;
+                    Shadowed << line;
                 else if (byNumber)
-                    FByNumber.emplace(n, line.mid(caret + 1));
+                    ByNumber.emplace(n, line.mid(caret + 1));
                 else
-                    FByText.emplace(code, line.mid(caret + 1));
+                    ByText.emplace(code, line.mid(caret + 1));
             }
             break;
         }
@@ -608,9 +608,9 @@ void TDataField::BlockStore(TBlockStream& s) const {
 void TDataField::Assign(const TField& source) {
     TField::Assign(source);
     if (const auto* f = dynamic_cast<const TDataField*>(&source); f && f != this) {
-        FByNumber = f->FByNumber;
-        FByText = f->FByText;
-        FShadowed = f->FShadowed;
+        ByNumber = f->ByNumber;
+        ByText = f->ByText;
+        Shadowed = f->Shadowed;
         Changed();
     }
 }
@@ -685,13 +685,13 @@ bool TMathField::Parse(const QString& express, const TEvaluater::TParseErrorEven
 double TMathField::GetValue(const TGetFieldValue& onGetFieldValue) const {
     // A formula that comes back to itself finds it running: the callback that is being called
     // stays in place, and the evaluator answers 0 for the whole chain.
-    if (FDepth == 0)
+    if (Depth == 0)
         OnGetFieldValue = onGetFieldValue;
     struct TDepth {
         int& D;
         explicit TDepth(int& d) : D(d) { ++D; }
         ~TDepth() { --D; }
-    } depth(FDepth);
+    } depth(Depth);
     return Evaluater->Evaluate();
 }
 
@@ -775,25 +775,25 @@ void TMathField::Assign(const TField& source) {
 bool TMathField::HasTotal() const {
     if (Properties.Contains(fpTot))
         return true;
-    if (FVisiting)
+    if (Visiting)
         return true; // a formula that needs itself leaves the answer to the others
-    TFlagScope visiting(FVisiting);
+    TFlagScope visiting(Visiting);
     return std::all_of(VarList.begin(), VarList.end(), [](const auto& v) { return v->Field && v->Field->HasTotal(); });
 }
 
 bool TMathField::HasMA() const {
-    if (FVisiting)
+    if (Visiting)
         return false;
-    TFlagScope visiting(FVisiting);
+    TFlagScope visiting(Visiting);
     return std::any_of(VarList.begin(), VarList.end(), [](const auto& v) { return v->Field && v->Field->HasMA(); });
 }
 
 bool TMathField::IsConcerned(qint32 aid) const {
     if (aid == ID)
         return true;
-    if (FVisiting)
+    if (Visiting)
         return false;
-    TFlagScope visiting(FVisiting);
+    TFlagScope visiting(Visiting);
     return std::any_of(VarList.begin(), VarList.end(),
                        [aid](const auto& v) { return v->Field && v->Field->IsConcerned(aid); });
 }
@@ -808,17 +808,17 @@ TFields::~TFields() = default;
 
 qint32 TFields::IndexOf(const TField* f) const {
     for (qint32 i = 0; i < Count(); ++i)
-        if (FItems[std::size_t(i)].get() == f)
+        if (Items[std::size_t(i)].get() == f)
             return i;
     return -1;
 }
 
-void TFields::Clear() { FItems.clear(); }
+void TFields::Clear() { Items.clear(); }
 
 TField* TFields::Add(std::unique_ptr<TField> f) {
     f->Fields = this;
-    FItems.push_back(std::move(f));
-    return FItems.back().get();
+    Items.push_back(std::move(f));
+    return Items.back().get();
 }
 
 std::unique_ptr<TField> TFields::Extract(const TField* f) {
@@ -826,14 +826,14 @@ std::unique_ptr<TField> TFields::Extract(const TField* f) {
     if (i < 0)
         return nullptr;
     Unbind(f);
-    std::unique_ptr<TField> result = std::move(FItems[std::size_t(i)]);
-    FItems.erase(FItems.begin() + i);
+    std::unique_ptr<TField> result = std::move(Items[std::size_t(i)]);
+    Items.erase(Items.begin() + i);
     result->Fields = nullptr;
     return result;
 }
 
 TField* TFields::GetField(qint32 id) const {
-    for (const auto& f : FItems)
+    for (const auto& f : Items)
         if (f->ID == id)
             return f.get();
     return nullptr;
@@ -841,7 +841,7 @@ TField* TFields::GetField(qint32 id) const {
 
 void TFields::FreeField(qint32 id) {
     for (qint32 i = 0; i < Count(); ++i) {
-        if (FItems[std::size_t(i)]->ID == id) {
+        if (Items[std::size_t(i)]->ID == id) {
             RemoveAt(i);
             return;
         }
@@ -850,12 +850,12 @@ void TFields::FreeField(qint32 id) {
 
 qint32 TFields::GetNewID() const {
     qint32 highest = UserFieldIDBase;
-    for (const auto& f : FItems)
+    for (const auto& f : Items)
         highest = std::max(highest, f->ID);
     return highest + 1;
 }
 
-qint32 TFields::GetLoadID(qint32 id) const { return IsUserFieldID(id) ? id + FLoadOffset : id; }
+qint32 TFields::GetLoadID(qint32 id) const { return IsUserFieldID(id) ? id + Offset : id; }
 
 TField* TFields::AddField(qint32 id, TFieldKind kind, const QString& name, const QString& format,
                           TFieldProperties props) {
@@ -887,21 +887,21 @@ void TFields::Assign(const TFields& source) {
         return;
     Clear();
     ID = source.ID;
-    FLoadOffset = source.FLoadOffset;
-    for (const auto& f : source.FItems)
+    Offset = source.Offset;
+    for (const auto& f : source.Items)
         Add(f->Clone());
     UpdatePointer();
     ParseMathFields();
 }
 
 void TFields::RemoveAt(qint32 i) {
-    Unbind(FItems[std::size_t(i)].get());
-    FItems.erase(FItems.begin() + i);
+    Unbind(Items[std::size_t(i)].get());
+    Items.erase(Items.begin() + i);
 }
 
 void TFields::Unbind(const TField* f) {
     // Variables keep the ID, so that the next UpdatePointer removes their formula.
-    for (const auto& item : FItems)
+    for (const auto& item : Items)
         if (auto* m = dynamic_cast<TMathField*>(item.get()))
             for (auto& v : m->VarList)
                 if (v->Field == f)
@@ -915,7 +915,7 @@ void TFields::UpdatePointer() {
     while (removed) {
         removed = false;
         for (qint32 i = Count() - 1; i >= 0; --i) {
-            auto* m = dynamic_cast<TMathField*>(FItems[std::size_t(i)].get());
+            auto* m = dynamic_cast<TMathField*>(Items[std::size_t(i)].get());
             if (!m)
                 continue;
             bool missing = false;
@@ -932,7 +932,7 @@ void TFields::UpdatePointer() {
 }
 
 void TFields::ParseMathFields() {
-    for (const auto& f : FItems) {
+    for (const auto& f : Items) {
         auto* m = dynamic_cast<TMathField*>(f.get());
         if (!m)
             continue;
@@ -946,7 +946,7 @@ void TFields::ParseMathFields() {
 
 void TFields::BlockStore(TBlockStream& s) const {
     s.WriteBegin(bkFields::Section);
-    for (const auto& f : FItems)
+    for (const auto& f : Items)
         f->BlockStore(s);
     s.WriteEnd(bkFields::Section);
 }
@@ -1009,24 +1009,24 @@ void TFields::BlockLoad(TBlockStream& s, bool insert, const TMAView& ma) {
             continue; // a damaged file: the first column of an ID holds
         loaded.Add(std::move(f));
     }
-    FLoadOffset = offset;
+    Offset = offset;
     if (insert) {
-        for (auto& f : loaded.FItems)
+        for (auto& f : loaded.Items)
             if (IsUserFieldID(f->ID))
                 Add(std::move(f));
     } else {
         for (qint32 i = 0; i < Count(); ++i) {
-            const qint32 id = FItems[std::size_t(i)]->ID;
+            const qint32 id = Items[std::size_t(i)]->ID;
             if (!IsUserFieldID(id) && !loaded.GetField(id))
-                loaded.Add(std::move(FItems[std::size_t(i)]));
+                loaded.Add(std::move(Items[std::size_t(i)]));
         }
-        FItems = std::move(loaded.FItems);
-        for (auto& f : FItems)
+        Items = std::move(loaded.Items);
+        for (auto& f : Items)
             f->Fields = this;
     }
     // Obsolete columns go before the formulas are bound, so that no formula keeps one.
     for (qint32 i = Count() - 1; i >= 0; --i)
-        if (IsObsoleteID(FItems[std::size_t(i)]->ID))
+        if (IsObsoleteID(Items[std::size_t(i)]->ID))
             RemoveAt(i);
     UpdatePointer();
     ParseMathFields();

@@ -242,13 +242,13 @@ private:
     const QString* Text(const QString& code) const;
     const QString* Text(qint64 code) const;
     QVariant ValueOf(const QString* text) const;
-    void Changed() { FLinesValid = false; }
+    void Changed() { LinesValid = false; }
 
-    std::unordered_map<qint64, QString> FByNumber;    // codes written as QString::number writes them
-    std::map<QString, QString, TOrdinalLess> FByText; // every other code
-    QStringList FShadowed;                            // lines of a damaged file: no "^", or a code again
-    mutable QStringList FLines;                       // all lines, sorted; made when asked for
-    mutable bool FLinesValid = true;
+    std::unordered_map<qint64, QString> ByNumber;    // codes written as QString::number writes them
+    std::map<QString, QString, TOrdinalLess> ByText; // every other code
+    QStringList Shadowed;                            // lines of a damaged file: no "^", or a code again
+    mutable QStringList Lines;                       // all lines, sorted; made when asked for
+    mutable bool LinesValid = true;
 };
 
 // A variable of a formula: its letter and the column it stands for.
@@ -309,8 +309,8 @@ private:
 
     // The callback of the evaluation running: evaluating reads a column but changes none.
     mutable TGetFieldValue OnGetFieldValue;
-    mutable int FDepth = 0;         // GetValue calls running
-    mutable bool FVisiting = false; // a walk over the variables' columns is running
+    mutable int Depth = 0;         // GetValue calls running
+    mutable bool Visiting = false; // a walk over the variables' columns is running
 };
 
 // ---- the catalogue -------------------------------------------------------------------------
@@ -325,8 +325,8 @@ public:
 
     TFieldsID ID;
 
-    qint32 Count() const { return qint32(FItems.size()); }
-    TField* Get(qint32 i) const { return FItems.at(std::size_t(i)).get(); }
+    qint32 Count() const { return qint32(Items.size()); }
+    TField* Get(qint32 i) const { return Items.at(std::size_t(i)).get(); }
     TField* operator[](qint32 i) const { return Get(i); }
     qint32 IndexOf(const TField* f) const;
 
@@ -345,7 +345,7 @@ public:
     qint32 GetNewID() const;
     // A user ID of a plan being inserted, moved above the open plan's; built-in IDs as they are.
     qint32 GetLoadID(qint32 id) const;
-    qint32 LoadOffset() const { return FLoadOffset; }
+    qint32 LoadOffset() const { return Offset; }
 
     TField* AddField(qint32 id, TFieldKind kind, const QString& name, const QString& format, TFieldProperties props);
     // A formula column whose variables "A", "B", ... stand for the columns with the IDs in vars.
@@ -379,6 +379,6 @@ private:
     void RemoveAt(qint32 i);
     void Unbind(const TField* f);
 
-    std::vector<std::unique_ptr<TField>> FItems;
-    qint32 FLoadOffset = 0;
+    std::vector<std::unique_ptr<TField>> Items;
+    qint32 Offset = 0;
 };

@@ -470,10 +470,8 @@ void TMAData::DeleteItem(qint32 konst, qint32 wert) {
 // ---- interview sets and areas
 
 void TMAData::CompleteGBools(TXBools& gb) const {
-    if (gb.Bits < MAGebietMax + 1) {
-        gb.Words.resize(std::size_t(MAGebietMax + 1) / 64 + 1, 0);
-        gb.Bits = MAGebietMax + 1;
-    }
+    if (gb.Bits() < MAGebietMax + 1)
+        gb.Resize(MAGebietMax + 1);
     if (EmptyXBools(gb))
         return;
     for (qint32 k = 1; k <= MAGebietMax; ++k) {
@@ -749,8 +747,7 @@ QByteArray TMAData::ToBytes() const {
             AppendU16(out, v);
         TXBools b(FGesNum);
         OrXBools(b, item->Bools, b); // sized to GesNum, spare bits clear
-        b.ClearSpare();
-        for (const quint64 w : b.Words) {
+        for (const quint64 w : b.Words()) {
             AppendU32(out, quint32(w));
             AppendU32(out, quint32(w >> 32));
         }

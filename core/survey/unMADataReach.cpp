@@ -85,9 +85,9 @@ private:
 
 // Calls f(i) for every interview i of the set below gesNum, in ascending order.
 template <typename F> void ForEachInterview(const TXBools& ib, qint32 gesNum, F&& f) {
-    const std::size_t words = std::min(ib.Words.size(), std::size_t(gesNum) / 64 + 1);
+    const std::size_t words = std::min(ib.Words().size(), std::size_t(gesNum) / 64 + 1);
     for (std::size_t w = 0; w < words; ++w) {
-        for (quint64 x = ib.Words[w]; x != 0; x &= x - 1) {
+        for (quint64 x = ib.Words()[w]; x != 0; x &= x - 1) {
             const qint32 i = qint32(w * 64 + std::size_t(std::countr_zero(x)));
             if (i >= gesNum)
                 return;

@@ -480,24 +480,28 @@ const TMANode* TMANode::Root() const {
     return n;
 }
 
+namespace {
+
 // A selected node stands for everything below it, so the walk does not descend into it: the
 // topmost selected nodes never contain one another, whatever is selected below them.
-void TMANode::SelectedTop(std::vector<TMANode*>& l) {
-    if (Selected) {
-        l.push_back(this);
+template <typename TNode> void SelectedTop(TNode& n, std::vector<TNode*>& l) {
+    if (n.Selected) {
+        l.push_back(&n);
         return;
     }
-    for (const auto& c : Nodes)
-        c->SelectedTop(l);
+    for (const auto& c : n.Nodes)
+        SelectedTop<TNode>(*c, l);
 }
 
+} // namespace
+
 qint32 TMANode::SelectCount() const {
-    std::vector<TMANode*> l;
-    const_cast<TMANode*>(this)->SelectedTop(l);
+    std::vector<const TMANode*> l;
+    SelectedTop(*this, l);
     return qint32(l.size());
 }
 
-void TMANode::AddSelected(std::vector<TMANode*>& l) { SelectedTop(l); }
+void TMANode::AddSelected(std::vector<TMANode*>& l) { SelectedTop(*this, l); }
 
 void TMANode::SetSelected(bool enable) {
     Selected = enable;
@@ -516,7 +520,7 @@ void TMANode::DragAt(TMANode* n) {
     if (!n || n->Selected || !n->Parent || !Contains(n))
         return;
     std::vector<TMANode*> top;
-    SelectedTop(top);
+    SelectedTop(*this, top);
     for (TMANode* t : top) {
         // The root cannot move, nor a node into itself.
         if (!t->Parent || t->Contains(n))
@@ -530,7 +534,7 @@ void TMANode::DragAt(TMANode* n) {
 
 TMANode* TMANode::Connect() {
     std::vector<TMANode*> top;
-    SelectedTop(top);
+    SelectedTop(*this, top);
     std::erase_if(top, [](TMANode* t) { return !t->Parent; });
     if (top.empty())
         return nullptr;
@@ -564,9 +568,9 @@ TMANode* TMANode::Separate() {
 
 // ---- TMAGroup ------------------------------------------------------------------------------
 
-TMAGroup::TMAGroup(const TMAData& data) : Node(std::make_unique<TMANode>()), FData(&data) { NewGeneration(); }
+TMAGroup::TMAGroup(const TMAData& data) : Node(std::make_unique<TMANode>()), Survey(&data) { NewGeneration(); }
 
-void TMAGroup::NewGeneration() { FGeneration = ++GenerationCounter; }
+void TMAGroup::NewGeneration() { Cache.Generation = ++GenerationCounter; }
 
 void TMAGroup::Assign(const TMAGroup& source) {
     if (&source == this)
@@ -592,23 +596,23 @@ void TMAGroup::Clear() {
 void TMAGroup::SetTotal() {
     Node->Clear();
     Node->OpNot = false;
-    Node->AddNode(std::make_unique<TMANode>())->AddMAItem(FData->GetTotalItem());
+    Node->AddNode(std::make_unique<TMANode>())->AddMAItem(Survey->GetTotalItem());
     Invalidate();
 }
 
 void TMAGroup::Invalidate() {
-    Valids = {};
-    PRValids = {};
-    KKValids = {};
+    Cache.Valids = {};
+    Cache.PRValids = {};
+    Cache.KKValids = {};
     NewGeneration();
 }
 
 void TMAGroup::InvalidatePlan(TMAPID pid) {
-    PRValids.Exclude(pid);
-    KKValids.Exclude(pid);
+    Cache.PRValids.Exclude(pid);
+    Cache.KKValids.Exclude(pid);
     if (pid == 0) {
         // The sets and the results of one insertion per newspaper do not depend on the plan.
-        Valids = Valids & TMAValids{vaGrp, vaZROne, vaZRGes};
+        Cache.Valids = Cache.Valids & TMAValids{vaGrp, vaZROne, vaZRGes};
         NewGeneration();
     }
 }
@@ -621,7 +625,7 @@ void TMAGroup::BlockStore(TBlockStream& s) const {
     s.WriteSma(bkMAGroup::Bereiche, qint16(Bereiche));
     for (const TGebiet& g : Gebiete)
         s.WriteWor(bkMAGroup::Gebiet, g.Code());
-    Node->BlockStore(s, *FData);
+    Node->BlockStore(s, *Survey);
     s.WriteEnd(bkMAGroup::Section);
 }
 
@@ -640,7 +644,7 @@ void TMAGroup::BlockLoad(TBlockStream& s, bool /*insert*/, const QString& itemsI
                 if (const TGebiet g(GStore().GetSingle(gkGebiet, s.Wor())); !g.IsNull())
                     Gebiete.push_back(g);
             break;
-        case bkMANode::Section: Node->BlockLoad(s, *FData, itemsID); break;
+        case bkMANode::Section: Node->BlockLoad(s, *Survey, itemsID); break;
         default: break;
         }
     }
@@ -648,7 +652,7 @@ void TMAGroup::BlockLoad(TBlockStream& s, bool /*insert*/, const QString& itemsI
 }
 
 QString TMAGroup::GetGrpStr() const {
-    QString t = Node->GetText(*FData);
+    QString t = Node->GetText(*Survey);
     if (Node->OpNot)
         t = QStringLiteral("nicht (") + t + QLatin1Char(')');
     if (Art != mgKeins)
@@ -659,7 +663,7 @@ QString TMAGroup::GetGrpStr() const {
 QString TMAGroup::GetGebieteStr() const {
     const auto bereiche = [this] {
         QStringList names;
-        const QStringList& pb = FData->PBereiche();
+        const QStringList& pb = Survey->PBereiche();
         for (int j = 0; j <= MAPBereichMax; ++j)
             if ((Bereiche >> j) & 1)
                 if (j < pb.size() && !pb.at(j).isEmpty())
@@ -746,20 +750,20 @@ const TZResult* TZGAreas::Find(qint32 code) const {
     return it != Codes.end() && *it == code ? &R[std::size_t(it - Codes.begin())] : nullptr;
 }
 
-TZGCacheItem* TZGCache::Find(qint32 gid, qint32 tc, TMASchaltung s) {
+TZGCacheItem* TZGCache::Find(qint32 gid, qint32 tc, TMASchaltung s) const {
     const auto match = [&](const TZGCacheItem* i) { return i->GID == gid && i->Traeger == tc && i->S == s; };
-    if (FLast < Items.size() && match(Items[FLast].get()))
-        return Items[FLast].get();
+    if (Last < Items.size() && match(Items[Last].get()))
+        return Items[Last].get();
     for (std::size_t k = 0; k < Items.size(); ++k)
         if (match(Items[k].get())) {
-            FLast = k;
+            Last = k;
             return Items[k].get();
         }
     return nullptr;
 }
 
-const TZGCacheItem& TZGCache::GetItem(qint32 gid, qint32 tc, TMASchaltung s) {
-    TMAGroup* g = MAView->GetGroup(gid);
+const TZGCacheItem& TZGCache::GetItem(qint32 gid, qint32 tc, TMASchaltung s) const {
+    TMAGroup* g = View->GetGroup(gid);
     if (!g) {
         static const TZGCacheItem none;
         return none;
@@ -778,7 +782,7 @@ const TZGCacheItem& TZGCache::GetItem(qint32 gid, qint32 tc, TMASchaltung s) {
     return *Find(gid, tc, s); // an equal entry was there already and stays
 }
 
-void TZGCache::AddItem(std::unique_ptr<TZGCacheItem> i) {
+void TZGCache::AddItem(std::unique_ptr<TZGCacheItem> i) const {
     if (!i || std::any_of(Items.begin(), Items.end(), [&](const auto& p) {
             return p.get() == i.get() ||
                    (p->GID == i->GID && p->Traeger == i->Traeger && p->S == i->S && p->Generation == i->Generation);
@@ -789,9 +793,9 @@ void TZGCache::AddItem(std::unique_ptr<TZGCacheItem> i) {
     Items.push_back(std::move(i));
 }
 
-std::unique_ptr<TZGCacheItem> TZGCache::MakeItem(TMAGroup& g, qint32 tc, TMASchaltung s) {
-    MAView->MakeValid(g, vaGrp);
-    const TMAData& d = MAView->Data();
+std::unique_ptr<TZGCacheItem> TZGCache::MakeItem(const TMAGroup& g, qint32 tc, TMASchaltung s) const {
+    View->MakeValid(g, vaGrp);
+    const TMAData& d = View->Data();
     auto item = std::make_unique<TZGCacheItem>();
     item->GID = g.ID;
     item->Generation = g.Generation();
@@ -803,7 +807,7 @@ std::unique_ptr<TZGCacheItem> TZGCache::MakeItem(TMAGroup& g, qint32 tc, TMAScha
         return eo ? d.GetEOResults(ib, p, g.Bereiche) : d.GetWOResults(ib, p);
     };
     const bool one = ValidTraeger(tc) && tc != 0;
-    const TMAPlan plan0 = MAView->Plaene->GetPlan(0);
+    const TMAPlan plan0 = View->Plaene->GetPlan(0);
     TMAPlan p = TMAData::NewMAPlan();
     switch (s) {
     case msOne:
@@ -822,27 +826,27 @@ std::unique_ptr<TZGCacheItem> TZGCache::MakeItem(TMAGroup& g, qint32 tc, TMAScha
         if (one && plan0[std::size_t(tc)] < std::numeric_limits<quint16>::max()) {
             TMAPlan plus = plan0;
             ++plus[std::size_t(tc)];
-            const TGResults grp = areas(g.IGrp, plus), grp0 = areas(g.IGrp, plan0);
-            item->PR = Diff(d.GetPResult(g.IGrp, plus), d.GetPResult(g.IGrp, plan0));
-            item->PRGesGeb = Diff(d.GetPResult(g.IGeb, plus), d.GetPResult(g.IGeb, plan0));
+            const TGResults grp = areas(g.Cache.IGrp, plus), grp0 = areas(g.Cache.IGrp, plan0);
+            item->PR = Diff(d.GetPResult(g.Cache.IGrp, plus), d.GetPResult(g.Cache.IGrp, plan0));
+            item->PRGesGeb = Diff(d.GetPResult(g.Cache.IGeb, plus), d.GetPResult(g.Cache.IGeb, plan0));
             item->GR = Sparse(grp, &grp0);
-            const TGResults ges = areas(MAView->Ges, plus), ges0 = areas(MAView->Ges, plan0);
+            const TGResults ges = areas(View->Ges, plus), ges0 = areas(View->Ges, plan0);
             item->GRGes = Sparse(ges, &ges0);
             SetBase(g, grp);
             return item;
         }
         break;
     }
-    const TGResults grp = areas(g.IGrp, p);
-    item->PR = d.GetPResult(g.IGrp, p);
-    item->PRGesGeb = d.GetPResult(g.IGeb, p);
+    const TGResults grp = areas(g.Cache.IGrp, p);
+    item->PR = d.GetPResult(g.Cache.IGrp, p);
+    item->PRGesGeb = d.GetPResult(g.Cache.IGeb, p);
     item->GR = Sparse(grp);
-    item->GRGes = Sparse(areas(MAView->Ges, p));
+    item->GRGes = Sparse(areas(View->Ges, p));
     SetBase(g, grp);
     return item;
 }
 
-void TZGCache::SetBase(const TMAGroup& g, const TGResults& r) {
+void TZGCache::SetBase(const TMAGroup& g, const TGResults& r) const {
     auto it = std::find_if(Bases.begin(), Bases.end(), [&](const TBase& b) { return b.GID == g.ID; });
     if (it != Bases.end() && it->Generation == g.Generation())
         return;
@@ -858,23 +862,25 @@ void TZGCache::SetBase(const TMAGroup& g, const TGResults& r) {
     }
 }
 
-const TZGCache::TBase& TZGCache::Base(TMAGroup& g) {
+const TZGCache::TBase& TZGCache::Base(const TMAGroup& g) const {
     const auto find = [&] {
         return std::find_if(Bases.begin(), Bases.end(),
                             [&](const TBase& b) { return b.GID == g.ID && b.Generation == g.Generation(); });
     };
     auto it = find();
     if (it == Bases.end()) {
-        MAView->MakeValid(g, vaGrp);
-        const TMAData& d = MAView->Data();
+        View->MakeValid(g, vaGrp);
+        const TMAData& d = View->Data();
         const TMAPlan none = TMAData::NewMAPlan();
-        SetBase(g, g.Art == mgKaeuferWohnort ? d.GetEOResults(g.IGrp, none, g.Bereiche) : d.GetWOResults(g.IGrp, none));
+        SetBase(g, g.Art == mgKaeuferWohnort ? d.GetEOResults(g.Cache.IGrp, none, g.Bereiche)
+                                             : d.GetWOResults(g.Cache.IGrp, none));
         it = find();
     }
     return *it;
 }
 
-double TZGCache::AreaResult(TMAGroup& g, const TZGCacheItem& item, std::span<const qint32> codes, TMAResult mr) {
+double TZGCache::AreaResult(const TMAGroup& g, const TZGCacheItem& item, std::span<const qint32> codes,
+                            TMAResult mr) const {
     const TBase& base = Base(g);
     TGResult a;
     double x2 = 0, w = 0;
@@ -889,14 +895,14 @@ double TZGCache::AreaResult(TMAGroup& g, const TZGCacheItem& item, std::span<con
         }
         if (const TZResult* r = item.GRGes.Find(c))
             x2 += r->NRW;
-        if (std::size_t(c) < MAView->WOGesamt.size())
-            w += MAView->WOGesamt[std::size_t(c)];
+        if (std::size_t(c) < View->WOGesamt.size())
+            w += View->WOGesamt[std::size_t(c)];
     }
-    return MAView->AreaResult(g, a, x2, w, mr);
+    return View->AreaResult(g, a, x2, w, mr);
 }
 
-double TZGCache::GetResult(qint32 gid, qint32 tc, qint32 gc, TMAResult mr, TMASchaltung s) {
-    TMAGroup* g = MAView->GetGroup(gid);
+double TZGCache::GetResult(qint32 gid, qint32 tc, qint32 gc, TMAResult mr, TMASchaltung s) const {
+    TMAGroup* g = View->GetGroup(gid);
     if (!g)
         return 0;
     const TZGCacheItem& item = GetItem(gid, tc, s);
@@ -906,23 +912,24 @@ double TZGCache::GetResult(qint32 gid, qint32 tc, qint32 gc, TMAResult mr, TMASc
     }
     const TZResult& pr = item.PR;
     switch (mr) {
-    case mrNRWPro: return SafeDiv(pr.NRW * 100, g->Ges);
-    case mrBRWPro: return SafeDiv(pr.BRW * 100, g->Ges);
-    case mrNRWTsd: return pr.NRW * MAView->GesTsd();
-    case mrBRWTsd: return pr.BRW * MAView->GesTsd();
+    case mrNRWPro: return SafeDiv(pr.NRW * 100, g->Cache.Ges);
+    case mrBRWPro: return SafeDiv(pr.BRW * 100, g->Cache.Ges);
+    case mrNRWTsd: return pr.NRW * View->GesTsd();
+    case mrBRWTsd: return pr.BRW * View->GesTsd();
     case mrNRWFal: return pr.NRW;
     case mrBRWFal: return pr.BRW;
-    case mrAffin: return SafeDiv(SafeDiv(pr.NRW, item.PRGesGeb.NRW), SafeDiv(g->Ges, g->GesGeb)) * 100;
-    case mrZGTsd: return g->Ges * MAView->GesTsd();
-    case mrZGFal: return g->Ges;
+    case mrAffin: return SafeDiv(SafeDiv(pr.NRW, item.PRGesGeb.NRW), SafeDiv(g->Cache.Ges, g->Cache.GesGeb)) * 100;
+    case mrZGTsd: return g->Cache.Ges * View->GesTsd();
+    case mrZGFal: return g->Cache.Ges;
     case mrKonNut: return SafeDiv(pr.BRW, pr.NRW);
-    case mrZGInt: return g->Interviews;
+    case mrZGInt: return g->Cache.Interviews;
     default: return 0;
     }
 }
 
-double TZGCache::GetResultByList(qint32 gid, qint32 tc, std::span<const qint32> gl, TMAResult mr, TMASchaltung s) {
-    TMAGroup* g = MAView->GetGroup(gid);
+double TZGCache::GetResultByList(qint32 gid, qint32 tc, std::span<const qint32> gl, TMAResult mr,
+                                 TMASchaltung s) const {
+    TMAGroup* g = View->GetGroup(gid);
     if (!g)
         return 0;
     const TZGCacheItem& item = GetItem(gid, tc, s);
@@ -938,9 +945,10 @@ void TZGCache::Clear() {
 
 TMAView::TMAView(const TMAData& data)
     : Plaene(std::make_unique<TPlaene>()), PlanOne(MATraegerCount, 1), BGebiete(data.NewIBools()),
-      Ges(data.NewIBools()), WOGesamt(data.GetWOGesamt()), ZGCache(std::make_unique<TZGCache>(*this)), FData(&data) {
+      Ges(data.NewIBools()), WOGesamt(data.GetWOGesamt()), Survey(&data),
+      ReportCache(std::make_unique<TZGCache>(*this)) {
     NotXBools(Ges, Ges);
-    FGesCases = data.GetBasis(Ges);
+    GesCases = data.GetBasis(Ges);
 }
 
 TMAView::~TMAView() = default;
@@ -948,19 +956,19 @@ TMAView::~TMAView() = default;
 void TMAView::SetNew() {
     Plaene->Clear();
     PlanOne.assign(MATraegerCount, 1);
-    Groups.clear();
+    GroupList.clear();
     GIDMax = GIDUser;
     GIDOffset = 0;
     Gebiete.clear();
-    BGebiete = FData->NewIBools();
-    FBGebieteCases = 0;
+    BGebiete = Survey->NewIBools();
+    BGebieteCases = 0;
     const auto builtIn = [this](qint32 id, const QString& name, TMAGebArt art) {
         auto g = NewGroup();
         g->ID = id;
         g->Name = name;
         g->Art = art;
         g->SetTotal();
-        Groups.push_back(std::move(g));
+        GroupList.push_back(std::move(g));
     };
     builtIn(GIDGesamt, QStringLiteral("Gesamtheit"), mgKeins);
     builtIn(GIDGesamtGebiet, QStringLiteral("Gesamtheit (Gebiet)"), mgWohnort1);
@@ -969,9 +977,9 @@ void TMAView::SetNew() {
 
 void TMAView::BlockStore(TBlockStream& s) const {
     s.WriteBegin(bkMAView::Section);
-    s.WriteStr(bkMAView::ItemsID, FData->GetItemID());
+    s.WriteStr(bkMAView::ItemsID, Survey->GetItemID());
     s.WriteLon(bkMAView::GIDMax, GIDMax);
-    for (const auto& g : Groups)
+    for (const auto& g : GroupList)
         if (g->ID >= GIDUser)
             g->BlockStore(s);
     QString lines;
@@ -1000,7 +1008,7 @@ void TMAView::BlockLoad(TBlockStream& s, bool insert) {
                 if (!g->Name.startsWith(UndefPrefix))
                     g->Name = UndefPrefix + g->Name;
             }
-            Groups.push_back(std::move(g));
+            GroupList.push_back(std::move(g));
             break;
         }
         default: break;
@@ -1009,15 +1017,15 @@ void TMAView::BlockLoad(TBlockStream& s, bool insert) {
 }
 
 TMAGroup* TMAView::GetGroup(qint32 gid) const {
-    for (const auto& g : Groups)
+    for (const auto& g : GroupList)
         if (g->ID == gid)
             return g.get();
     return nullptr;
 }
 
 qint32 TMAView::GroupIndex(qint32 gid) const {
-    for (std::size_t i = 0; i < Groups.size(); ++i)
-        if (Groups[i]->ID == gid)
+    for (std::size_t i = 0; i < GroupList.size(); ++i)
+        if (GroupList[i]->ID == gid)
             return qint32(i);
     return -1;
 }
@@ -1028,7 +1036,7 @@ qint32 TMAView::GetNewGID() {
     if (GIDMax >= GIDUser && GIDMax < GIDLimit)
         return GIDMax++;
     std::vector<qint32> used;
-    for (const auto& g : Groups)
+    for (const auto& g : GroupList)
         used.push_back(g->ID);
     std::sort(used.begin(), used.end());
     qint32 id = GIDUser;
@@ -1042,29 +1050,29 @@ qint32 TMAView::GetNewGID() {
     return id;
 }
 
-std::unique_ptr<TMAGroup> TMAView::NewGroup() const { return std::make_unique<TMAGroup>(*FData); }
+std::unique_ptr<TMAGroup> TMAView::NewGroup() const { return std::make_unique<TMAGroup>(*Survey); }
 
-TMAGroup* TMAView::AddGroup(std::unique_ptr<TMAGroup> g) { return InsertGroup(qint32(Groups.size()), std::move(g)); }
+TMAGroup* TMAView::AddGroup(std::unique_ptr<TMAGroup> g) { return InsertGroup(qint32(GroupList.size()), std::move(g)); }
 
 TMAGroup* TMAView::InsertGroup(qint32 index, std::unique_ptr<TMAGroup> g) {
     if (!g)
         return nullptr;
     if (g->ID >= GIDMax && g->ID < GIDLimit)
         GIDMax = g->ID + 1;
-    index = std::clamp<qint32>(index, 0, qint32(Groups.size()));
-    return Groups.insert(Groups.begin() + index, std::move(g))->get();
+    index = std::clamp<qint32>(index, 0, qint32(GroupList.size()));
+    return GroupList.insert(GroupList.begin() + index, std::move(g))->get();
 }
 
 void TMAView::DeleteGroup(qint32 gid) {
-    std::erase_if(Groups, [gid](const auto& g) { return g->ID == gid; });
+    std::erase_if(GroupList, [gid](const auto& g) { return g->ID == gid; });
 }
 
-double TMAView::GesTsd() const { return FData->GesTsd(); }
+double TMAView::GesTsd() const { return Survey->GesTsd(); }
 
 TMAPlan TMAView::Plan(TMAPID pid) const { return Plaene->GetPlan(pid); }
 
 void TMAView::PlanChanged(TMAPID pid) {
-    for (const auto& g : Groups)
+    for (const auto& g : GroupList)
         g->InvalidatePlan(pid);
 }
 
@@ -1092,83 +1100,85 @@ void TMAView::SetGebiete(const std::vector<TGebiet>& l) {
         Gebiete.push_back(g);
         SetXBool(gb, g.Code());
     }
-    FData->CompleteGBools(gb);
-    BGebiete = FData->GetIBoolsWO(gb);
-    FBGebieteCases = FData->GetBasis(BGebiete);
-    for (const auto& g : Groups)
+    Survey->CompleteGBools(gb);
+    BGebiete = Survey->GetIBoolsWO(gb);
+    BGebieteCases = Survey->GetBasis(BGebiete);
+    for (const auto& g : GroupList)
         if (g->Art == mgWohnort1)
             g->Invalidate();
 }
 
-void TMAView::MakeSets(TMAGroup& g) {
+void TMAView::MakeSets(const TMAGroup& g) const {
     switch (g.Art) {
-    case mgWohnort1: g.IGeb = BGebiete; break;
+    case mgWohnort1: g.Cache.IGeb = BGebiete; break;
     case mgEinkaufsort:
     case mgKaeuferWohnort:
     case mgWohnort2: {
         TXBools gb = TMAData::NewGBools();
         for (const TGebiet& a : g.Gebiete)
             SetXBool(gb, a.Code());
-        FData->CompleteGBools(gb);
-        g.IGeb = g.Art == mgEinkaufsort      ? FData->GetIBoolsEO(gb, g.Bereiche)
-                 : g.Art == mgKaeuferWohnort ? FData->GetIBoolsKWO(gb, g.Bereiche)
-                                             : FData->GetIBoolsWO(gb);
+        Survey->CompleteGBools(gb);
+        g.Cache.IGeb = g.Art == mgEinkaufsort      ? Survey->GetIBoolsEO(gb, g.Bereiche)
+                       : g.Art == mgKaeuferWohnort ? Survey->GetIBoolsKWO(gb, g.Bereiche)
+                                                   : Survey->GetIBoolsWO(gb);
         break;
     }
-    case mgKeins: g.IGeb = Ges; break;
+    case mgKeins: g.Cache.IGeb = Ges; break;
     }
-    AndXBools(g.Node->GetValue(*FData), g.IGeb, g.IGrp);
-    g.Ges = FData->GetBasis(g.IGrp);
+    AndXBools(g.Node->GetValue(*Survey), g.Cache.IGeb, g.Cache.IGrp);
+    g.Cache.Ges = Survey->GetBasis(g.Cache.IGrp);
     // The restrictions of the built-in groups are the same for every group of their kind.
-    g.GesGeb = g.Art == mgKeins ? FGesCases : g.Art == mgWohnort1 ? FBGebieteCases : FData->GetBasis(g.IGeb);
-    g.Interviews = CountXBools(g.IGrp); // the sets hold no bits beyond the interviews
-    g.Valids.Include(vaGrp);
+    g.Cache.GesGeb = g.Art == mgKeins ? GesCases : g.Art == mgWohnort1 ? BGebieteCases : Survey->GetBasis(g.Cache.IGeb);
+    g.Cache.Interviews = CountXBools(g.Cache.IGrp); // the sets hold no bits beyond the interviews
+    g.Cache.Valids.Include(vaGrp);
 }
 
-void TMAView::MakeValid(TMAGroup& g, TMAValid v) {
-    if (g.Valids.Contains(v))
+void TMAView::MakeValid(const TMAGroup& g, TMAValid v) const {
+    if (g.Cache.Valids.Contains(v))
         return;
-    if (!g.Valids.Contains(vaGrp))
+    if (!g.Cache.Valids.Contains(vaGrp))
         MakeSets(g);
     switch (v) {
     case vaGrp: break;
     case vaPR: MakePValid(g, 0); break;
     case vaGR:
-        g.GR = g.Art == mgKaeuferWohnort ? FData->GetEOResults(g.IGrp, Plan(0), g.Bereiche)
-                                         : FData->GetWOResults(g.IGrp, Plan(0));
+        g.Cache.GR = g.Art == mgKaeuferWohnort ? Survey->GetEOResults(g.Cache.IGrp, Plan(0), g.Bereiche)
+                                               : Survey->GetWOResults(g.Cache.IGrp, Plan(0));
         break;
-    case vaZROne: g.ZRS[msOne] = FData->GetZResults(g.IGrp, PlanOne); break;
-    case vaZRPlan: g.ZRS[msPlan] = FData->GetZResults(g.IGrp, Plan(0)); break;
-    case vaZRPlus: g.ZRS[msPlus] = FData->GetZPlusResults(g.IGrp, Plan(0)); break;
-    case vaZRGes: g.ZRGesGeb = FData->GetZResults(g.IGeb, PlanOne); break;
+    case vaZROne: g.Cache.ZRS[msOne] = Survey->GetZResults(g.Cache.IGrp, PlanOne); break;
+    case vaZRPlan: g.Cache.ZRS[msPlan] = Survey->GetZResults(g.Cache.IGrp, Plan(0)); break;
+    case vaZRPlus: g.Cache.ZRS[msPlus] = Survey->GetZPlusResults(g.Cache.IGrp, Plan(0)); break;
+    case vaZRGes: g.Cache.ZRGesGeb = Survey->GetZResults(g.Cache.IGeb, PlanOne); break;
     }
-    g.Valids.Include(v);
+    g.Cache.Valids.Include(v);
 }
 
-void TMAView::MakePValid(TMAGroup& g, TMAPID pid) {
+void TMAView::MakePValid(const TMAGroup& g, TMAPID pid) const {
     if (!ValidPID(pid))
         return;
     MakeValid(g, vaGrp);
-    if (!g.PRValids.Contains(pid)) {
-        g.PRS[std::size_t(pid)] = pid > 0 && Plaene->IsEmpty(pid) ? TZResult{} : FData->GetPResult(g.IGrp, Plan(pid));
-        g.PRValids.Include(pid);
+    if (!g.Cache.PRValids.Contains(pid)) {
+        g.Cache.PRS[std::size_t(pid)] =
+            pid > 0 && Plaene->IsEmpty(pid) ? TZResult{} : Survey->GetPResult(g.Cache.IGrp, Plan(pid));
+        g.Cache.PRValids.Include(pid);
     }
     // Plan 0's whole result is one entry under two flags.
     if (pid == 0)
-        g.Valids.Include(vaPR);
+        g.Cache.Valids.Include(vaPR);
 }
 
-void TMAView::MakeKKValid(TMAGroup& g, TMAPID pid) {
+void TMAView::MakeKKValid(const TMAGroup& g, TMAPID pid) const {
     if (!ValidPID(pid))
         return;
     MakeValid(g, vaGrp);
-    if (!g.KKValids.Contains(pid)) {
-        g.PKK[std::size_t(pid)] = pid > 0 && Plaene->IsEmpty(pid) ? TKKlassen{} : FData->GetKKlassen(g.IGrp, Plan(pid));
-        g.KKValids.Include(pid);
+    if (!g.Cache.KKValids.Contains(pid)) {
+        g.Cache.PKK[std::size_t(pid)] =
+            pid > 0 && Plaene->IsEmpty(pid) ? TKKlassen{} : Survey->GetKKlassen(g.Cache.IGrp, Plan(pid));
+        g.Cache.KKValids.Include(pid);
     }
 }
 
-void TMAView::MakeZValid(TMAGroup& g, TMASchaltung s, TMAResult mr) {
+void TMAView::MakeZValid(const TMAGroup& g, TMASchaltung s, TMAResult mr) const {
     MakeValid(g, s == msOne ? vaZROne : s == msPlan ? vaZRPlan : vaZRPlus);
     if (mr == mrNRWPro || mr == mrBRWPro)
         MakeValid(g, vaPR);
@@ -1178,14 +1188,14 @@ void TMAView::MakeZValid(TMAGroup& g, TMASchaltung s, TMAResult mr) {
     }
 }
 
-double TMAView::GetPResult(qint32 gid, TMAPID pid, double preis, TMAResult mr) {
+double TMAView::GetPResult(qint32 gid, TMAPID pid, double preis, TMAResult mr) const {
     TMAGroup* g = GetGroup(gid);
     if (!g || !ValidPID(pid))
         return 0;
     MakePValid(*g, pid);
-    const TZResult& r = g->PRS[std::size_t(pid)];
+    const TZResult& r = g->Cache.PRS[std::size_t(pid)];
     if (const auto k = ReachKind(mr))
-        return ReachValue(r, *k, g->Ges, GesTsd());
+        return ReachValue(r, *k, g->Cache.Ges, GesTsd());
     if (const auto f = MeanField(mr))
         return SafeDiv(r.**f, r.NRW);
     switch (mr) {
@@ -1195,20 +1205,21 @@ double TMAView::GetPResult(qint32 gid, TMAPID pid, double preis, TMAResult mr) {
         if (!g0)
             return 0;
         MakePValid(*g0, pid);
-        return SafeDiv(SafeDiv(r.NRW, g0->PRS[std::size_t(pid)].NRW), SafeDiv(g->Ges, FData->GesNum())) * 100;
+        return SafeDiv(SafeDiv(r.NRW, g0->Cache.PRS[std::size_t(pid)].NRW), SafeDiv(g->Cache.Ges, Survey->GesNum())) *
+               100;
     }
-    case mrZGTsd: return g->Ges * GesTsd();
-    case mrZGFal: return g->Ges;
+    case mrZGTsd: return g->Cache.Ges * GesTsd();
+    case mrZGFal: return g->Cache.Ges;
     case mrKonNut: return SafeDiv(r.BRW, r.NRW);
-    case mrZGPro: return SafeDiv(g->Ges * 100, FData->GesNum());
+    case mrZGPro: return SafeDiv(g->Cache.Ges * 100, Survey->GesNum());
     case mrTKP: return SafeDiv(preis, GesTsd() * r.BRW);
-    case mrZGInt: return g->Interviews;
+    case mrZGInt: return g->Cache.Interviews;
     case mrZGInd: return 100;
     default: return 0;
     }
 }
 
-QString TMAView::GetPResultStr(TMAPID pid, qint32 gid, double preis, TMAPResult mp) {
+QString TMAView::GetPResultStr(TMAPID pid, qint32 gid, double preis, TMAPResult mp) const {
     if (!GetGroup(gid))
         return QStringLiteral("-");
     const QString f0 = QStringLiteral("#,##0;;-"), f1 = QStringLiteral("#,##0.0;;-"),
@@ -1234,22 +1245,22 @@ QString TMAView::GetPResultStr(TMAPID pid, qint32 gid, double preis, TMAPResult 
     return {};
 }
 
-TKKlassen TMAView::GetKKlassen(qint32 gid, TMAPID pid) {
+TKKlassen TMAView::GetKKlassen(qint32 gid, TMAPID pid) const {
     TMAGroup* g = GetGroup(gid);
     if (!g || !ValidPID(pid))
         return {};
     MakeKKValid(*g, pid);
-    return g->PKK[std::size_t(pid)];
+    return g->Cache.PKK[std::size_t(pid)];
 }
 
-double TMAView::GetZResult(qint32 gid, qint32 tc, TMASchaltung s, double preis, TMAResult mr) {
+double TMAView::GetZResult(qint32 gid, qint32 tc, TMASchaltung s, double preis, TMAResult mr) const {
     TMAGroup* g = GetGroup(gid);
     if (!g || !ValidTraeger(tc) || s >= MASchaltungCount)
         return 0;
     MakeZValid(*g, s, mr);
-    const TZResult& r = g->ZRS[s][std::size_t(tc)];
+    const TZResult& r = g->Cache.ZRS[s][std::size_t(tc)];
     if (const auto k = ReachKind(mr))
-        return ReachValue(r, *k, g->Ges, GesTsd());
+        return ReachValue(r, *k, g->Cache.Ges, GesTsd());
     if (const auto f = MeanField(mr))
         return SafeDiv(r.**f, r.NRW);
     switch (mr) {
@@ -1257,8 +1268,8 @@ double TMAView::GetZResult(qint32 gid, qint32 tc, TMASchaltung s, double preis, 
     case mrAffin:
         // Always of one insertion: the group's share of the newspaper's readers in the
         // restriction against its share of the restriction's interviews.
-        return SafeDiv(SafeDiv(g->ZRS[msOne][std::size_t(tc)].NRW, g->ZRGesGeb[std::size_t(tc)].NRW),
-                       SafeDiv(g->Ges, g->GesGeb)) *
+        return SafeDiv(SafeDiv(g->Cache.ZRS[msOne][std::size_t(tc)].NRW, g->Cache.ZRGesGeb[std::size_t(tc)].NRW),
+                       SafeDiv(g->Cache.Ges, g->Cache.GesGeb)) *
                100;
     case mrTKP:
         switch (s) {
@@ -1277,23 +1288,23 @@ double TMAView::AreaResult(const TMAGroup& g, const TGResult& a, double x2, doub
     if (const auto f = MeanField(mr))
         return SafeDiv(a.**f, a.NRW);
     switch (mr) {
-    case mrAffin: return SafeDiv(SafeDiv(a.NRW, x2), SafeDiv(g.Ges, g.GesGeb)) * 100;
+    case mrAffin: return SafeDiv(SafeDiv(a.NRW, x2), SafeDiv(g.Cache.Ges, g.Cache.GesGeb)) * 100;
     case mrZGTsd: return a.Grp * GesTsd();
     case mrZGFal: return a.Grp;
     case mrKonNut: return SafeDiv(a.BRW, a.NRW);
     case mrZGPro: return SafeDiv(a.Grp * 100, w);
     case mrZGInt: return a.Int;
-    case mrZGInd: return SafeDiv(SafeDiv(a.Grp, w), SafeDiv(g.Ges, g.GesGeb)) * 100;
+    case mrZGInd: return SafeDiv(SafeDiv(a.Grp, w), SafeDiv(g.Cache.Ges, g.Cache.GesGeb)) * 100;
     default: return 0;
     }
 }
 
-double TMAView::GetGResult(qint32 gid, qint32 gc, TMAResult mr) {
+double TMAView::GetGResult(qint32 gid, qint32 gc, TMAResult mr) const {
     const qint32 codes[] = {gc};
     return GetGResultByList(gid, codes, mr);
 }
 
-double TMAView::GetGResultByList(qint32 gid, std::span<const qint32> l, TMAResult mr) {
+double TMAView::GetGResultByList(qint32 gid, std::span<const qint32> l, TMAResult mr) const {
     TMAGroup* g = GetGroup(gid);
     if (!g)
         return 0;
@@ -1301,23 +1312,24 @@ double TMAView::GetGResultByList(qint32 gid, std::span<const qint32> l, TMAResul
     TGResult a;
     double w = 0;
     for (const qint32 c : l) {
-        if (!ValidGebiet(c) || std::size_t(c) >= g->GR.size())
+        if (!ValidGebiet(c) || std::size_t(c) >= g->Cache.GR.size())
             continue;
-        a += g->GR[std::size_t(c)];
+        a += g->Cache.GR[std::size_t(c)];
         w += WOGesamt[std::size_t(c)];
     }
     return AreaResult(*g, a, 0, w, mr);
 }
 
-double TMAView::GetZGResult(qint32 gid, qint32 tc, qint32 gc, TMASchaltung s, TMAResult mr) {
-    return ZGCache->GetResult(gid, tc, gc, mr, s);
+double TMAView::GetZGResult(qint32 gid, qint32 tc, qint32 gc, TMASchaltung s, TMAResult mr) const {
+    return ReportCache->GetResult(gid, tc, gc, mr, s);
 }
 
-double TMAView::GetZGResultByList(qint32 gid, qint32 tc, std::span<const qint32> gl, TMASchaltung s, TMAResult mr) {
-    return ZGCache->GetResultByList(gid, tc, gl, mr, s);
+double TMAView::GetZGResultByList(qint32 gid, qint32 tc, std::span<const qint32> gl, TMASchaltung s,
+                                  TMAResult mr) const {
+    return ReportCache->GetResultByList(gid, tc, gl, mr, s);
 }
 
-void TMAView::ClearZGCache() { ZGCache->Clear(); }
+void TMAView::ClearZGCache() { ReportCache->Clear(); }
 
 TMAView& CurrentMAView() {
     if (TMAView* v = ArgObject<TMAView>(MainRequest(rqMAView, 0)))

@@ -202,30 +202,17 @@ public:
     TMANode* Separate();
 
 private:
-    void SelectedTop(std::vector<TMANode*>& l);
     bool Contains(const TMANode* n) const;
 };
 
 // ---- target groups -------------------------------------------------------------------------
 
 class TMAView;
+class TZGCache;
 
-// A target group: criteria, area restriction, the interview sets they give and the cached results.
-class TMAGroup {
-public:
-    explicit TMAGroup(const TMAData& data);
-    TMAGroup(const TMAGroup&) = delete;
-    TMAGroup& operator=(const TMAGroup&) = delete;
-
-    const TMAData& Data() const { return *FData; }
-
-    QString Name = QStringLiteral("Neue Gruppe");
-    qint32 ID = 0;
-    std::unique_ptr<TMANode> Node; // root of the criteria
-    TMAGebArt Art = mgKeins;
-    TProduktbereiche Bereiche = 0; // kinds 2 and 3
-    std::vector<TGebiet> Gebiete;  // target areas (kinds 2 to 4); records of the area store
-    // Cached, valid as Valids, PRValids and KKValids say.
+// The results a target group keeps, valid as Valids, PRValids and KKValids say. Only the view
+// fills them: readers ask the view, which brings them up to date first.
+struct TMAGroupResults {
     TXBools IGrp;                                // criteria and restriction
     TXBools IGeb;                                // restriction alone
     TGResults GR;                                // plan 0 by area
@@ -238,6 +225,27 @@ public:
     double Ges = 0;    // cases of IGrp
     double GesGeb = 0; // cases of IGeb
     qint32 Interviews = 0;
+    quint64 Generation = 0;
+};
+
+// A target group: criteria, area restriction, the interview sets they give and the cached results.
+class TMAGroup {
+public:
+    explicit TMAGroup(const TMAData& data);
+    TMAGroup(const TMAGroup&) = delete;
+    TMAGroup& operator=(const TMAGroup&) = delete;
+
+    const TMAData& Data() const { return *Survey; }
+
+    QString Name = QStringLiteral("Neue Gruppe");
+    qint32 ID = 0;
+    std::unique_ptr<TMANode> Node; // root of the criteria
+    TMAGebArt Art = mgKeins;
+    TProduktbereiche Bereiche = 0; // kinds 2 and 3
+    std::vector<TGebiet> Gebiete;  // target areas (kinds 2 to 4); records of the area store
+
+    // The cached results as they stand, for reading after the view made them valid.
+    const TMAGroupResults& Results() const { return Cache; }
 
     // Name, ID, restriction and target areas and a deep copy of the criteria; every result invalid.
     void Assign(const TMAGroup& source);
@@ -251,7 +259,7 @@ public:
     void InvalidatePlan(TMAPID pid);
     // Changes whenever a result of the sets or of plan 0 becomes invalid; unique in the process,
     // so that results kept elsewhere under (ID, Generation) are never taken for newer ones.
-    quint64 Generation() const { return FGeneration; }
+    quint64 Generation() const { return Cache.Generation; }
 
     // Section 3830.
     void BlockStore(TBlockStream& s) const;
@@ -263,9 +271,14 @@ public:
     QString GetGebieteStr() const;
 
 private:
+    friend class TMAView;
+    friend class TZGCache;
+
     void NewGeneration();
-    const TMAData* FData;
-    quint64 FGeneration = 0;
+
+    const TMAData* Survey;
+    // Filled by the view's reads, which are const.
+    mutable TMAGroupResults Cache;
 };
 
 // ---- MA plans ------------------------------------------------------------------------------
@@ -321,26 +334,26 @@ struct TZGCacheItem {
 };
 
 // Results per group, newspaper and area for the reports: at most MaxItems entries, the oldest
-// freed first.
+// freed first. Reading fills it: its reads are const.
 class TZGCache {
 public:
     static constexpr int MaxItems = 201;
 
-    explicit TZGCache(TMAView& view) : MAView(&view) {}
+    explicit TZGCache(const TMAView& view) : View(&view) {}
     TZGCache(const TZGCache&) = delete;
     TZGCache& operator=(const TZGCache&) = delete;
 
     // The entry, computed and added when missing (or made for an older state of its group).
     // The group must exist.
-    const TZGCacheItem& GetItem(qint32 gid, qint32 tc, TMASchaltung s);
+    const TZGCacheItem& GetItem(qint32 gid, qint32 tc, TMASchaltung s) const;
     // Nothing when the entry is in the list; frees the oldest first when the list is full.
-    void AddItem(std::unique_ptr<TZGCacheItem> i);
-    double GetResult(qint32 gid, qint32 tc, qint32 gc, TMAResult mr, TMASchaltung s);
-    double GetResultByList(qint32 gid, qint32 tc, std::span<const qint32> gl, TMAResult mr, TMASchaltung s);
+    void AddItem(std::unique_ptr<TZGCacheItem> i) const;
+    double GetResult(qint32 gid, qint32 tc, qint32 gc, TMAResult mr, TMASchaltung s) const;
+    double GetResultByList(qint32 gid, qint32 tc, std::span<const qint32> gl, TMAResult mr, TMASchaltung s) const;
     void Clear();
     qint32 Count() const { return qint32(Items.size()); }
-
-    std::vector<std::unique_ptr<TZGCacheItem>> Items;
+    // Oldest first.
+    const TZGCacheItem& Item(qint32 i) const { return *Items.at(std::size_t(i)); }
 
 private:
     // Cases and interviews of a group per area, the same for every newspaper and kind.
@@ -350,15 +363,16 @@ private:
         std::vector<double> Grp;
         std::vector<qint32> Int;
     };
-    TZGCacheItem* Find(qint32 gid, qint32 tc, TMASchaltung s);
-    std::unique_ptr<TZGCacheItem> MakeItem(TMAGroup& g, qint32 tc, TMASchaltung s);
-    void SetBase(const TMAGroup& g, const TGResults& r);
-    const TBase& Base(TMAGroup& g);
-    double AreaResult(TMAGroup& g, const TZGCacheItem& item, std::span<const qint32> codes, TMAResult mr);
+    TZGCacheItem* Find(qint32 gid, qint32 tc, TMASchaltung s) const;
+    std::unique_ptr<TZGCacheItem> MakeItem(const TMAGroup& g, qint32 tc, TMASchaltung s) const;
+    void SetBase(const TMAGroup& g, const TGResults& r) const;
+    const TBase& Base(const TMAGroup& g) const;
+    double AreaResult(const TMAGroup& g, const TZGCacheItem& item, std::span<const qint32> codes, TMAResult mr) const;
 
-    TMAView* MAView;
-    std::vector<TBase> Bases;
-    std::size_t FLast = 0; // where the entry found last was: a report asks one entry for many areas
+    const TMAView* View;
+    mutable std::vector<std::unique_ptr<TZGCacheItem>> Items;
+    mutable std::vector<TBase> Bases;
+    mutable std::size_t Last = 0; // where the entry found last was: a report asks one entry for many areas
 };
 
 // ---- the view ------------------------------------------------------------------------------
@@ -371,9 +385,8 @@ public:
     TMAView(const TMAView&) = delete;
     TMAView& operator=(const TMAView&) = delete;
 
-    const TMAData& Data() const { return *FData; }
+    const TMAData& Data() const { return *Survey; }
 
-    std::vector<std::unique_ptr<TMAGroup>> Groups;
     qint32 GIDMax = GIDUser; // next free group ID
     qint32 GIDOffset = 0;    // shift of the group IDs of a plan being inserted
     std::unique_ptr<TPlaene> Plaene;
@@ -382,7 +395,6 @@ public:
     TXBools BGebiete;             // interviews resident in Gebiete or below them
     TXBools Ges;                  // all interviews
     TGGesamt WOGesamt;            // cases of the population per area code, parents included
-    std::unique_ptr<TZGCache> ZGCache;
 
     // A new plan: no plans, the built-in groups "Gesamtheit" and "Gesamtheit (Gebiet)", IDs from 100.
     void SetNew();
@@ -392,6 +404,8 @@ public:
     void BlockLoad(TBlockStream& s, bool insert);
 
     // ---- groups
+    // In the order of the group table; changed through the operations below.
+    const std::vector<std::unique_ptr<TMAGroup>>& Groups() const { return GroupList; }
     TMAGroup* GetGroup(qint32 gid) const;
     qint32 GroupIndex(qint32 gid) const;
     // A free ID: GIDMax, incremented; once the IDs reach GIDLimit, the lowest free one.
@@ -415,29 +429,31 @@ public:
     // areas lose their results.
     void SetGebiete(const std::vector<TGebiet>& l);
 
-    // ---- bringing cached results up to date
-    void MakeValid(TMAGroup& g, TMAValid v);
-    void MakeGValid(TMAGroup& g) { MakeValid(g, vaGR); }
-    void MakePValid(TMAGroup& g, TMAPID pid);
-    void MakeKKValid(TMAGroup& g, TMAPID pid);
-    void MakeZValid(TMAGroup& g, TMASchaltung s, TMAResult mr);
+    // ---- bringing cached results up to date (the group's cache; the reads below call them)
+    void MakeValid(const TMAGroup& g, TMAValid v) const;
+    void MakeGValid(const TMAGroup& g) const { MakeValid(g, vaGR); }
+    void MakePValid(const TMAGroup& g, TMAPID pid) const;
+    void MakeKKValid(const TMAGroup& g, TMAPID pid) const;
+    void MakeZValid(const TMAGroup& g, TMASchaltung s, TMAResult mr) const;
 
     // ---- results (every quotient 0 for a zero divisor)
     // A result kind of a whole plan; 0 for a group or plan that does not exist.
-    double GetPResult(qint32 gid, TMAPID pid, double preis, TMAResult mr);
+    double GetPResult(qint32 gid, TMAPID pid, double preis, TMAResult mr) const;
     // The same as text for the reports; "-" for a group that does not exist.
-    QString GetPResultStr(TMAPID pid, qint32 gid, double preis, TMAPResult mp);
+    QString GetPResultStr(TMAPID pid, qint32 gid, double preis, TMAPResult mp) const;
     // Contact classes of plan pid; empty for a group or plan that does not exist.
-    TKKlassen GetKKlassen(qint32 gid, TMAPID pid);
+    TKKlassen GetKKlassen(qint32 gid, TMAPID pid) const;
     // A result kind of newspaper tc; 0 for a group that does not exist.
-    double GetZResult(qint32 gid, qint32 tc, TMASchaltung s, double preis, TMAResult mr);
+    double GetZResult(qint32 gid, qint32 tc, TMASchaltung s, double preis, TMAResult mr) const;
     // A result kind of plan 0 in area gc, or in the sum of the listed areas.
-    double GetGResult(qint32 gid, qint32 gc, TMAResult mr);
-    double GetGResultByList(qint32 gid, std::span<const qint32> l, TMAResult mr);
-    // Newspaper tc (0 = all of plan 0) within area gc (0 = everywhere), through ZGCache.
-    double GetZGResult(qint32 gid, qint32 tc, qint32 gc, TMASchaltung s, TMAResult mr);
-    double GetZGResultByList(qint32 gid, qint32 tc, std::span<const qint32> gl, TMASchaltung s, TMAResult mr);
-    // Frees every entry of the newspaper-by-area cache (new plan, reports shown).
+    double GetGResult(qint32 gid, qint32 gc, TMAResult mr) const;
+    double GetGResultByList(qint32 gid, std::span<const qint32> l, TMAResult mr) const;
+    // Newspaper tc (0 = all of plan 0) within area gc (0 = everywhere), through the report cache.
+    double GetZGResult(qint32 gid, qint32 tc, qint32 gc, TMASchaltung s, TMAResult mr) const;
+    double GetZGResultByList(qint32 gid, qint32 tc, std::span<const qint32> gl, TMASchaltung s, TMAResult mr) const;
+    // The report cache as it stands.
+    const TZGCache& ZGCache() const { return *ReportCache; }
+    // Frees every entry of the report cache (new plan, reports shown).
     void ClearZGCache();
 
     // The per-area formulas: a (one area or a sum of areas), the divisor of the affinity x2 and
@@ -445,15 +461,17 @@ public:
     double AreaResult(const TMAGroup& g, const TGResult& a, double x2, double w, TMAResult mr) const;
 
 private:
-    void MakeSets(TMAGroup& g);
+    void MakeSets(const TMAGroup& g) const;
     TMAPlan Plan(TMAPID pid) const;
     // Invalidation after a change of plan pid.
     void PlanChanged(TMAPID pid);
 
-    const TMAData* FData;
+    const TMAData* Survey;
+    std::vector<std::unique_ptr<TMAGroup>> GroupList;
+    std::unique_ptr<TZGCache> ReportCache;
     // Cases of the sets every group of kind mgKeins or mgWohnort1 is restricted to.
-    double FGesCases = 0;
-    double FBGebieteCases = 0;
+    double GesCases = 0;
+    double BGebieteCases = 0;
 };
 
 // The open plan's target-group view through the request hook; without a plan, an empty view

@@ -218,7 +218,7 @@ TEST(BuchungRules, DateIsFreedAfterTheInsertionTableLetGo) {
 TEST(BuchungRules, AppearanceDays) {
     TETermine e;
     InitETermine(e, 100, 109);
-    EXPECT_EQ(e.Flags.Bits, 10);
+    EXPECT_EQ(e.Flags.Bits(), 10);
     EXPECT_EQ(FirstETermin(e), 0);
     SetETermin(e, 105);
     SetETermin(e, 103);
@@ -231,10 +231,10 @@ TEST(BuchungRules, AppearanceDays) {
 
     // An end before the start: no day. A damaged end far away: cut to the longest range.
     InitETermine(e, 100, 50);
-    EXPECT_EQ(e.Flags.Bits, 0);
+    EXPECT_EQ(e.Flags.Bits(), 0);
     EXPECT_FALSE(IsETermin(e, 100));
     InitETermine(e, 0, std::numeric_limits<qint32>::max());
-    EXPECT_EQ(e.Flags.Bits, MaxETermineDays);
+    EXPECT_EQ(e.Flags.Bits(), MaxETermineDays);
     EXPECT_EQ(e.Bis, MaxETermineDays - 1);
 
     // A booking's days within its period.

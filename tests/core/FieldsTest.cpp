@@ -407,7 +407,7 @@ TEST(Fields, AFormulaThatRefersToItselfIsZero) {
 
     // The row's value of a column: a formula column evaluates with the same callback.
     std::function<double(const TField&)> value = [&](const TField& c) -> double {
-        if (auto* m = dynamic_cast<TMathField*>(const_cast<TField*>(&c)))
+        if (const auto* m = dynamic_cast<const TMathField*>(&c))
             return m->GetValue(value);
         return 7;
     };

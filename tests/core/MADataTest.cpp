@@ -284,7 +284,7 @@ TEST(MAData, Items) {
     EXPECT_EQ(s->GetTotalItem()->Rec.Konst, 1);
     EXPECT_EQ(s->GetIBools(s->GetItem(400, 1)), IBools(*s, {0, 1}));
     const TXBools& none = s->GetIBools(nullptr);
-    EXPECT_EQ(none.Bits, 4);
+    EXPECT_EQ(none.Bits(), 4);
     EXPECT_TRUE(EmptyXBools(none));
 
     EXPECT_EQ(s->GetFNameExt(s->GetItem(400, 1)), QString::fromUtf8("Kauf geplant (2 Einträge)"));
@@ -313,7 +313,7 @@ TEST(MAData, AreaSets) {
     const auto s = f.Build();
 
     TXBools gb = TMAData::NewGBools();
-    EXPECT_EQ(gb.Bits, MAGebietMax + 1);
+    EXPECT_EQ(gb.Bits(), MAGebietMax + 1);
     SetXBool(gb, 3);
     s->CompleteGBools(gb);
     std::vector<int> areas;

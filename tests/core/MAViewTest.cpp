@@ -18,7 +18,7 @@ constexpr double Eps = 1e-9;
 
 std::vector<qint32> Members(const TXBools& b) {
     std::vector<qint32> m;
-    for (qint32 i = 0; i < b.Bits; ++i)
+    for (qint32 i = 0; i < b.Bits(); ++i)
         if (GetXBool(b, i))
             m.push_back(i);
     return m;
@@ -201,7 +201,7 @@ TEST(MANode, ANegatedEmptyLeafIsEveryInterviewWithoutSpareBits) {
     n.OpNot = true;
     const TXBools v = n.GetValue(*d);
     EXPECT_EQ(CountXBools(v), 70);
-    EXPECT_EQ(v.Words.back() >> (70 % 64), 0u);
+    EXPECT_EQ(v.Words().back() >> (70 % 64), 0u);
     n.OpNot = false;
     EXPECT_EQ(CountXBools(n.GetValue(*d)), 0);
     EXPECT_FALSE(n.Defined());
@@ -369,21 +369,21 @@ TEST(MANode, SelectionConnectSeparateAndDragging) {
 TEST(MAView, ANewPlanHasTheBuiltInGroups) {
     TView t;
     const TMAView& v = *t.View;
-    ASSERT_EQ(v.Groups.size(), 3u);
-    EXPECT_EQ(v.Groups[0]->Name, "Gesamtheit");
-    EXPECT_EQ(v.Groups[0]->Art, mgKeins);
-    EXPECT_EQ(v.Groups[1]->Name, "Gesamtheit (Gebiet)");
-    EXPECT_EQ(v.Groups[1]->Art, mgWohnort1);
+    ASSERT_EQ(v.Groups().size(), 3u);
+    EXPECT_EQ(v.Groups()[0]->Name, "Gesamtheit");
+    EXPECT_EQ(v.Groups()[0]->Art, mgKeins);
+    EXPECT_EQ(v.Groups()[1]->Name, "Gesamtheit (Gebiet)");
+    EXPECT_EQ(v.Groups()[1]->Art, mgWohnort1);
     EXPECT_EQ(v.GIDMax, 101);
     EXPECT_EQ(v.GetGroup(7), nullptr);
-    EXPECT_EQ(v.Groups[0]->GetGrpStr(), "(Gesamt: Gesamt)");
-    EXPECT_EQ(v.Groups[1]->GetGrpStr(), "(Gesamt: Gesamt) und (Markiertes Gebiet ist Wohnort)");
+    EXPECT_EQ(v.Groups()[0]->GetGrpStr(), "(Gesamt: Gesamt)");
+    EXPECT_EQ(v.Groups()[1]->GetGrpStr(), "(Gesamt: Gesamt) und (Markiertes Gebiet ist Wohnort)");
     EXPECT_EQ(t.Group(GIDFrau).GetGrpStr(), "(Geschlecht: Frau)");
     EXPECT_DOUBLE_EQ(v.GesTsd(), 2);
     EXPECT_EQ(v.Plaene->Lines(), (QStringList{"0*7=2", "0*8=1"}));
 
     t.View->SetNew();
-    EXPECT_EQ(t.View->Groups.size(), 2u);
+    EXPECT_EQ(t.View->Groups().size(), 2u);
     EXPECT_EQ(t.View->GIDMax, 100);
     EXPECT_TRUE(t.View->Plaene->IsEmpty(0));
 }
@@ -563,7 +563,7 @@ TEST(MAView, AreaRestrictions) {
             g.Gebiete.push_back(Area(code));
         g.Invalidate();
         v.MakeValid(g, vaGrp);
-        EXPECT_EQ(Members(g.IGrp), c.expected);
+        EXPECT_EQ(Members(g.Results().IGrp), c.expected);
         EXPECT_EQ(g.GetGrpStr(), c.text);
     }
     // Restricted to the buyers of product area 1 living in Flensburg, the men are person 2 alone,
@@ -589,25 +589,25 @@ TEST(MAView, CachedResultsChangeOnlyWhenTheirInputsChange) {
     v.GetPResult(GIDFrau, 2, 0, mrNRWFal);
     v.GetPResult(GIDGesamtGebiet, 0, 0, mrNRWFal);
     const TMAValids all{vaGrp, vaPR, vaGR, vaZROne, vaZRGes};
-    ASSERT_EQ(frau.Valids, all);
+    ASSERT_EQ(frau.Results().Valids, all);
     const quint64 generation = frau.Generation();
 
     // Unchanged counts and an emptied empty plan change nothing.
     v.SetPlanCnt(0, 7, 2);
     v.SetPlanCnt(0, 9, 0);
     v.ClearPlan(3);
-    EXPECT_EQ(frau.Valids, all);
-    EXPECT_TRUE(frau.PRValids.Contains(0) && frau.PRValids.Contains(2));
+    EXPECT_EQ(frau.Results().Valids, all);
+    EXPECT_TRUE(frau.Results().PRValids.Contains(0) && frau.Results().PRValids.Contains(2));
     EXPECT_EQ(frau.Generation(), generation);
 
     // An alternative plan drops only its own results.
     v.SetPlanCnt(2, 7, 1);
-    EXPECT_EQ(frau.Valids, all);
-    EXPECT_FALSE(frau.PRValids.Contains(2));
+    EXPECT_EQ(frau.Results().Valids, all);
+    EXPECT_FALSE(frau.Results().PRValids.Contains(2));
 
     // Plan 0 drops what depends on it and nothing else.
     v.SetPlanCnt(0, 7, 1);
-    EXPECT_EQ(frau.Valids, (TMAValids{vaGrp, vaZROne, vaZRGes}));
+    EXPECT_EQ(frau.Results().Valids, (TMAValids{vaGrp, vaZROne, vaZRGes}));
     EXPECT_NE(frau.Generation(), generation);
     EXPECT_NEAR(v.GetPResult(GIDFrau, 0, 0, mrNRWFal), 0.5 * 0.83, Eps);
     EXPECT_NE(before, 0.5 * 0.83);
@@ -615,18 +615,18 @@ TEST(MAView, CachedResultsChangeOnlyWhenTheirInputsChange) {
     // Marked areas concern the groups restricted to them alone.
     v.GetPResult(GIDFrau, 0, 0, mrNRWFal);
     v.SetGebiete({Area(47)});
-    EXPECT_TRUE(frau.Valids.Contains(vaPR));
-    EXPECT_TRUE(gebiet.Valids.Empty());
+    EXPECT_TRUE(frau.Results().Valids.Contains(vaPR));
+    EXPECT_TRUE(gebiet.Results().Valids.Empty());
     EXPECT_NEAR(v.GetPResult(GIDGesamtGebiet, 0, 0, mrNRWFal), 0.5 * 0.83, Eps);
 
     // A group changed by the editor starts afresh.
     auto copy = v.NewGroup();
     copy->Assign(frau);
-    EXPECT_TRUE(copy->Valids.Empty());
+    EXPECT_TRUE(copy->Results().Valids.Empty());
     EXPECT_TRUE(copy->Node->SameAs(*frau.Node));
     copy->Node->Nodes.front()->OpNot = true;
     frau.Assign(*copy);
-    EXPECT_TRUE(frau.Valids.Empty());
+    EXPECT_TRUE(frau.Results().Valids.Empty());
     EXPECT_DOUBLE_EQ(v.GetPResult(GIDFrau, 0, 0, mrZGFal), 3);
 }
 
@@ -687,20 +687,21 @@ TEST(MAView, TheReportCacheHoldsTwoHundredAndOneEntries) {
     TMAView& v = *t.View;
     for (qint32 tc = 1; tc <= TZGCache::MaxItems + 1; ++tc)
         v.GetZGResult(GIDGesamt, tc, 0, msOne, mrNRWFal);
-    const auto& items = v.ZGCache->Items;
-    ASSERT_EQ(items.size(), std::size_t(TZGCache::MaxItems));
-    EXPECT_EQ(items.front()->Traeger, 2); // the first entry went
-    EXPECT_EQ(items.back()->Traeger, 202);
+    const TZGCache& cache = v.ZGCache();
+    const auto last = [&] { return cache.Item(cache.Count() - 1).Traeger; };
+    ASSERT_EQ(cache.Count(), TZGCache::MaxItems);
+    EXPECT_EQ(cache.Item(0).Traeger, 2); // the first entry went
+    EXPECT_EQ(last(), 202);
 
     // Asking again takes the entry; another kind or group is another entry.
     v.GetZGResult(GIDGesamt, 202, 500, msOne, mrNRWPro);
-    EXPECT_EQ(items.back()->Traeger, 202);
-    EXPECT_EQ(items.front()->Traeger, 2);
+    EXPECT_EQ(last(), 202);
+    EXPECT_EQ(cache.Item(0).Traeger, 2);
     v.GetZGResult(GIDGesamt, 202, 0, msPlan, mrNRWFal);
-    EXPECT_EQ(items.front()->Traeger, 3);
+    EXPECT_EQ(cache.Item(0).Traeger, 3);
 
     v.ClearZGCache();
-    EXPECT_EQ(v.ZGCache->Count(), 0);
+    EXPECT_EQ(v.ZGCache().Count(), 0);
 }
 
 TEST(MAView, TheReportCacheFollowsPlanAndGroupChanges) {
@@ -708,16 +709,16 @@ TEST(MAView, TheReportCacheFollowsPlanAndGroupChanges) {
     TMAView& v = *t.View;
     const double before = v.GetZGResult(GIDGesamt, 0, 500, msPlan, mrNRWFal);
     EXPECT_NEAR(before, 2.0, Eps);
-    ASSERT_EQ(v.ZGCache->Count(), 1);
+    ASSERT_EQ(v.ZGCache().Count(), 1);
     v.GetZGResult(GIDGesamt, 0, 501, msPlan, mrNRWFal);
-    EXPECT_EQ(v.ZGCache->Count(), 1); // another area of the same entry
+    EXPECT_EQ(v.ZGCache().Count(), 1); // another area of the same entry
     v.SetPlanCnt(1, 8, 4);
     v.GetZGResult(GIDGesamt, 0, 500, msPlan, mrNRWFal);
-    EXPECT_EQ(v.ZGCache->Count(), 1);
+    EXPECT_EQ(v.ZGCache().Count(), 1);
     // Without newspaper 8, person 2 is no longer reached in Flensburg.
     v.SetPlanCnt(0, 8, 0);
     EXPECT_NEAR(v.GetZGResult(GIDGesamt, 0, 500, msPlan, mrNRWFal), 2 * 0.75, Eps);
-    EXPECT_EQ(v.ZGCache->Count(), 1);
+    EXPECT_EQ(v.ZGCache().Count(), 1);
     // A deleted group's entries answer nothing; a new group with its ID is computed afresh.
     v.GetZGResult(GIDFrau, 7, 2, msOne, mrZGFal);
     auto copy = v.NewGroup();
@@ -765,7 +766,7 @@ TEST(MAView, PlanOneAndCurrentView) {
 
     // Without a plan: an empty view over an empty survey, with the built-in groups.
     TMAView& none = CurrentMAView();
-    EXPECT_EQ(none.Groups.size(), 2u);
+    EXPECT_EQ(none.Groups().size(), 2u);
     EXPECT_EQ(none.GetPResult(GIDGesamt, 0, 100, mrNRWPro), 0);
     SetOnMainRequest([&](quint8 code, const QVariant&, QVariant& result) {
         if (code == rqMAView)
@@ -806,10 +807,10 @@ TEST(MAView, BlockRoundTripLosesNothing) {
     TMAView w(d);
     w.SetNew();
     LoadInto(w, bytes, false);
-    ASSERT_EQ(w.Groups.size(), v.Groups.size());
-    for (std::size_t i = 2; i < v.Groups.size(); ++i) {
-        const TMAGroup& a = *v.Groups[i];
-        const TMAGroup& b = *w.Groups[i];
+    ASSERT_EQ(w.Groups().size(), v.Groups().size());
+    for (std::size_t i = 2; i < v.Groups().size(); ++i) {
+        const TMAGroup& a = *v.Groups()[i];
+        const TMAGroup& b = *w.Groups()[i];
         SCOPED_TRACE(a.Name.toStdString());
         EXPECT_EQ(b.Name, a.Name);
         EXPECT_EQ(b.ID, a.ID);
@@ -847,7 +848,7 @@ TEST(MAView, LoadingOlderSurveysAndUndefinedGroups) {
     TView now;
     now.View->SetNew();
     LoadInto(*now.View, Stored(*old.View), false);
-    ASSERT_EQ(now.View->Groups.size(), 5u);
+    ASSERT_EQ(now.View->Groups().size(), 5u);
     EXPECT_EQ(now.Group(100).Name, "Frauen");
     EXPECT_TRUE(now.Group(100).Node->Defined());
     EXPECT_EQ(now.Group(101).Name, "Undefiniert: Hobby");
@@ -876,16 +877,16 @@ TEST(MAView, InsertingAPlanShiftsItsGroupIDs) {
     ASSERT_EQ(v.GIDMax, 105);
     LoadInto(v, Stored(*source.View), true);
     EXPECT_EQ(v.GIDOffset, 5);
-    EXPECT_EQ(v.Groups.back()->ID, 105);
-    EXPECT_EQ(v.Groups.back()->Name, "Frauen");
+    EXPECT_EQ(v.Groups().back()->ID, 105);
+    EXPECT_EQ(v.Groups().back()->Name, "Frauen");
     EXPECT_EQ(v.GIDMax, 106);
-    EXPECT_EQ(v.GetGroup(GIDFrau), v.Groups[2].get()); // the open plan's group keeps its ID
+    EXPECT_EQ(v.GetGroup(GIDFrau), v.Groups()[2].get()); // the open plan's group keeps its ID
 
     // A normal load does not shift.
     v.SetNew();
     LoadInto(v, Stored(*source.View), false);
     EXPECT_EQ(v.GIDOffset, 0);
-    EXPECT_EQ(v.Groups.back()->ID, 100);
+    EXPECT_EQ(v.Groups().back()->ID, 100);
 }
 
 TEST(MAView, GroupIDsAtTheTopOfTheRangeNeverOverflow) {
@@ -909,7 +910,7 @@ TEST(MAView, GroupIDsAtTheTopOfTheRangeNeverOverflow) {
 
     const auto userIDs = [](const TMAView& v) {
         std::set<qint32> ids;
-        for (const auto& g : v.Groups)
+        for (const auto& g : v.Groups())
             if (g->ID >= GIDUser) {
                 EXPECT_LT(g->ID, GIDLimit) << g->Name.toStdString();
                 ids.insert(g->ID);
@@ -919,7 +920,7 @@ TEST(MAView, GroupIDsAtTheTopOfTheRangeNeverOverflow) {
     TMAView& v = *t.View;
     v.SetNew();
     LoadInto(v, bytes, false);
-    ASSERT_EQ(v.Groups.size(), 2 + stored.size());
+    ASSERT_EQ(v.Groups().size(), 2 + stored.size());
     EXPECT_EQ(userIDs(v).size(), stored.size());
     EXPECT_EQ(v.GetGroup(GIDLimit - 1)->Name, QString::number(GIDLimit - 1)); // the highest that may stay
     v.AddGroup(v.NewGroup())->ID = v.GetNewGID();
@@ -983,15 +984,15 @@ TEST(MAView, LoadingDamagedOrForeignBlocks) {
     TMAView& v = *t.View;
     v.SetNew();
     LoadInto(v, bytes, false);
-    ASSERT_EQ(v.Groups.size(), 4u);
-    const TMAGroup& k = *v.Groups[2];
+    ASSERT_EQ(v.Groups().size(), 4u);
+    const TMAGroup& k = *v.Groups()[2];
     EXPECT_EQ(k.ID, 100);
     EXPECT_EQ(k.Art, mgWohnort2);
     ASSERT_EQ(k.Gebiete.size(), 1u);
     EXPECT_EQ(k.Gebiete[0].Code(), 46);
     EXPECT_TRUE(k.Node->Defined());
     EXPECT_EQ(v.GetGroup(GIDGesamtGebiet)->Name, "Gesamtheit (Gebiet)");
-    EXPECT_EQ(v.Groups[3]->ID, 101); // its own 100 was taken by then
-    EXPECT_EQ(v.Groups[3]->Name, "Undefiniert: Tief");
+    EXPECT_EQ(v.Groups()[3]->ID, 101); // its own 100 was taken by then
+    EXPECT_EQ(v.Groups()[3]->Name, "Undefiniert: Tief");
     EXPECT_EQ(v.GIDMax, 102);
 }

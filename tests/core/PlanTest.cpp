@@ -185,7 +185,7 @@ TEST_F(Plan, ANewPlanForgetsThePreviousOne) {
     DialogColors = "x";
     p.SetNew(false);
     EXPECT_EQ(p.Memo, "");
-    EXPECT_EQ(p.MAView->Groups.size(), 2u); // "Gesamtheit" and "Gesamtheit (Gebiet)"
+    EXPECT_EQ(p.MAView->Groups().size(), 2u); // "Gesamtheit" and "Gesamtheit (Gebiet)"
     EXPECT_EQ(DialogColors, "");
     EXPECT_DOUBLE_EQ(p.DateNew, p.DateEdit);
     EXPECT_EQ(p.VerNew, "Ausgabe 17.12.2026");

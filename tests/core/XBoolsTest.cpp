@@ -87,8 +87,8 @@ TEST(XBools, EdgesOfWordsAndEmptySets) {
     TXBools s(100);
     SetXBool(s, 63);
     SetXBool(s, 64);
-    EXPECT_EQ(s.Words[0], quint64(1) << 63);
-    EXPECT_EQ(s.Words[1], quint64(1));
+    EXPECT_EQ(s.Words()[0], quint64(1) << 63);
+    EXPECT_EQ(s.Words()[1], quint64(1));
     ClearXBool(s, 63);
     EXPECT_FALSE(GetXBool(s, 63));
 

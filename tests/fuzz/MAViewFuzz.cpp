@@ -70,14 +70,14 @@ bool Load(TMAView& v, const QByteArray& bytes, bool insert) {
 }
 
 void Exercise(TMAView& v) {
-    for (const auto& g : v.Groups) {
+    for (const auto& g : v.Groups()) {
         Check(g->ID >= 0);
         Check(g->Art <= mgWohnort2);
         for (const TMAResult mr : {mrNRWPro, mrAffin, mrZGPro, mrKonNut})
             Check(std::isfinite(v.GetPResult(g->ID, 0, 100, mr)));
         Check(std::isfinite(v.GetGResult(g->ID, 1, mrZGInd)));
         Check(std::isfinite(v.GetZGResult(g->ID, 5, 2, msPlus, mrAffin)));
-        Check(g->Interviews >= 0 && g->Interviews <= 100);
+        Check(g->Results().Interviews >= 0 && g->Results().Interviews <= 100);
         g->GetGrpStr();
         const qint32 lines = g->Node->LineCount();
         for (qint32 i = 0; i < lines; ++i) {
