@@ -6,6 +6,7 @@
 
 #include <QLocale>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <iterator>
@@ -44,6 +45,23 @@ double RoundDec(double x, int n) {
     static constexpr double Powers[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9};
     const double p = n >= 0 && n < int(std::size(Powers)) ? Powers[n] : std::pow(10.0, n);
     return static_cast<double>(RoundHalf(x * p + 0.000000001)) / p;
+}
+
+qint32 ClampToInt32(qint64 v) {
+    return qint32(std::clamp<qint64>(v, std::numeric_limits<qint32>::min(), std::numeric_limits<qint32>::max()));
+}
+
+bool IsEmptyCell(const QVariant& value) {
+    return !value.isValid() || value.isNull() || (value.typeId() == QMetaType::QString && value.toString().isEmpty());
+}
+
+bool CellToNumber(const QVariant& value, double& out) {
+    bool ok = false;
+    if (value.typeId() == QMetaType::QString)
+        ok = TryTextToFloat(value.toString(), out);
+    else
+        out = value.toDouble(&ok);
+    return ok && std::isfinite(out);
 }
 
 bool PeriodsOverlap(double from1, double to1, double from2, double to2) {
@@ -150,7 +168,7 @@ const QVariant* TValues::Find(qint32 id) const {
 void TValues::SetValue(qint32 id, const QVariant& value) {
     const int i = GetIndex(id);
     const bool isText = value.typeId() == QMetaType::QString;
-    if (value.isNull() || !value.isValid() || (isText && value.toString().isEmpty())) {
+    if (IsEmptyCell(value)) {
         if (i >= 0) {
             Items.removeAt(i);
             Entries.erase(Entries.begin() + i);

@@ -24,6 +24,16 @@ qint32 CeilTol(double x);
 double RoundDec(double x, int n);
 // Inclusive ends.
 bool PeriodsOverlap(double from1, double to1, double from2, double to2);
+// V held at the ends of the 32-bit range.
+qint32 ClampToInt32(qint64 v);
+
+// ---- cells -------------------------------------------------------------------------------
+
+// A cell left empty: no value, a null value or an empty text.
+bool IsEmptyCell(const QVariant& value);
+// A number typed or pasted into a cell: a text in the user's notation, else the value itself;
+// false for anything that is no finite number.
+bool CellToNumber(const QVariant& value, double& out);
 
 // An edit box as number input sees it; the widget adapter lives with the widgets.
 class IEditBox {

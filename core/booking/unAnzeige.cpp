@@ -1,6 +1,7 @@
 #include "booking/unAnzeige.h"
 
 #include "base/unUtils.h"
+#include "booking/unZSetup.h"
 
 #include <algorithm>
 
@@ -84,19 +85,9 @@ void TAnzeige::InitMain(const TTarif& tarif) {
     Tage = tarif.Tage();
 }
 
-bool TAnzeige::FixFormat() const { return Art == ta1S || Art == taS2 || Art == taS3 || Art == taS4; }
+bool TAnzeige::FixFormat() const { return IsPageFraction(Art); }
 
-bool TAnzeige::Textseite() const {
-    switch (Art) {
-    case taTH:
-    case taTB:
-    case taTE:
-    case taTT:
-    case taPT:
-    case taTS: return true;
-    default: return FixFormat();
-    }
-}
+bool TAnzeige::Textseite() const { return IsTextPageKind(Art) || FixFormat(); }
 
 int TAnzeige::SpaltenMax() const { return Textseite() ? TSp : ASp; }
 

@@ -3,19 +3,13 @@
 // their own; regeneration of an existing booking.
 #include "booking/unBucher.h"
 
+#include "refdata/unZRecs.h"
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
 
 namespace {
-
-template <typename TRec> TRecs<TRec> ZRecs(int kind, qint64 code) {
-    return ZStoreLoaded() ? TRecs<TRec>(ZStore().Get(kind, code)) : TRecs<TRec>();
-}
-
-template <typename TRec> TRec ZRec(int kind, qint64 code) {
-    return ZStoreLoaded() ? TRec(ZStore().GetSingle(kind, code)) : TRec();
-}
 
 constexpr TTage MoFr{tgMo, tgDi, tgMi, tgDo, tgFr};
 constexpr TTage SaSo{tgSa, tgSo};
@@ -27,10 +21,6 @@ qint32 Whole(double v) {
         return 0;
     return qint32(std::clamp(std::nearbyint(v), double(std::numeric_limits<qint32>::min()),
                              double(std::numeric_limits<qint32>::max())));
-}
-
-qint32 Clamp32(qint64 v) {
-    return qint32(std::clamp<qint64>(v, std::numeric_limits<qint32>::min(), std::numeric_limits<qint32>::max()));
 }
 
 TBErrors WarningsToErrors(TWarnings w) {
@@ -61,8 +51,8 @@ bool StatistikAuflage(qint32 code, bool we, qint32& print, qint32& digital) {
     const qint64 epaper = GetCirculation(code, last.Jahr(), last.Quartal(), true, true, qaVerkauf, tag);
     if (total - epaper <= 0)
         return false;
-    print = Clamp32(total - epaper);
-    digital = Clamp32(std::max<qint64>(epaper, 0));
+    print = ClampToInt32(total - epaper);
+    digital = ClampToInt32(std::max<qint64>(epaper, 0));
     return true;
 }
 
@@ -216,7 +206,7 @@ void TBucher::GenerateBeilage(const TTraeger& t, qint32 code, qint32 stichtag) {
         Errors.Include(beDruckAuf);
     if (b.BPrint == 0) {
         b.BDigital = t.EPaper()[we];
-        b.BPrint = std::max(0, Clamp32(qint64(t.Auflage()[we]) - b.BDigital));
+        b.BPrint = std::max(0, ClampToInt32(qint64(t.Auflage()[we]) - b.BDigital));
         Errors.Include(beVerkAuf);
     }
     if (!b.DZwang)

@@ -3,6 +3,7 @@
 #include "booking/unBuchung.h"
 
 #include "booking/unBuchungBlocks.h"
+#include "refdata/unZRecs.h"
 #include "files/unBlockStream.h"
 #include "base/unMainRequest.h"
 #include "base/unRandom.h"
@@ -16,22 +17,10 @@
 
 namespace {
 
-template <typename TRec> TRecs<TRec> ZRecs(int kind, qint64 code) {
-    return ZStoreLoaded() ? TRecs<TRec>(ZStore().Get(kind, code)) : TRecs<TRec>();
-}
-
-template <typename TRec> TRec ZRec(int kind, qint64 code) {
-    return ZStoreLoaded() ? TRec(ZStore().GetSingle(kind, code)) : TRec();
-}
-
 constexpr TTage AlleTage = TTage::FromBits(254); // Monday to Sunday
 
 // A byte of a plan file as a member of an enumeration; a value that names none is member 0.
 template <typename E> E EnumOf(quint8 v, int count) { return v < count ? E(v) : E(0); }
-
-qint32 Clamp32(qint64 v) {
-    return qint32(std::clamp<qint64>(v, std::numeric_limits<qint32>::min(), std::numeric_limits<qint32>::max()));
-}
 
 // The cost kinds the settings offer as a basis of another: a basis on itself would never end.
 TKostenart Basis(TKostenart k, TKostenart highest) { return k >= kaBrutto && k <= highest ? k : kaNone; }
@@ -92,62 +81,8 @@ TTeilBuchung::TTeilBuchung(TBuchung& haupt) : Haupt(&haupt) {
 TTeilBuchung::~TTeilBuchung() = default;
 
 void TTeilBuchung::Assign(const TTeilBuchung& source) {
-    if (&source == this)
-        return;
-    TarifCode = source.TarifCode;
-    FixedValues.SetText(source.FixedValues.Text());
-    Name = source.Name;
-    Zahlung = source.Zahlung;
-    Farbe = source.Farbe;
-    Hoehe = source.Hoehe;
-    Breite = source.Breite;
-    Spalten = source.Spalten;
-    KostenSpalten = source.KostenSpalten;
-    Seiten = source.Seiten;
-    Limits = source.Limits;
-    TarifHinweis = source.TarifHinweis;
-    Textseite = source.Textseite;
-    Faktor = source.Faktor;
-    KostenFaktor = source.KostenFaktor;
-    Nachlass = source.Nachlass;
-    MVG = source.MVG;
-    Skonto = source.Skonto;
-    Prov = source.Prov;
-    Aufschlag = source.Aufschlag;
-    MinAufschlag = source.MinAufschlag;
-    Preisart = source.Preisart;
-    Zuschlagsart = source.Zuschlagsart;
-    Aufschlagsart = source.Aufschlagsart;
-    ID = source.ID;
-    OldID = source.OldID;
-    GVon = source.GVon;
-    GBis = source.GBis;
-    Laender = source.Laender;
-    Traeger = source.Traeger;
-    Mappe = source.Mappe;
-    NLTraeger = source.NLTraeger;
-    MTyp = source.MTyp;
-    Tage = source.Tage;
-    Ortspreis = source.Ortspreis;
-    Errors = source.Errors;
-    Masse = source.Masse;
-    BKosten = source.BKosten;
-    BPrint = source.BPrint;
-    BDigital = source.BDigital;
-    MaxAuflage = source.MaxAuflage;
-    DZwang = source.DZwang;
-    DOptional = source.DOptional;
-    Preis = source.Preis;
-    Zuschlag = source.Zuschlag;
-    DPreis = source.DPreis;
-    DZuschlag = source.DZuschlag;
-    Art = source.Art;
-    SFArt = source.SFArt;
-    WE = source.WE;
-    Platz = source.Platz;
-    Rabatt = source.Rabatt;
-    Bonus = source.Bonus;
-    AbschlussArten = source.AbschlussArten;
+    if (&source != this)
+        static_cast<TTeilBuchungDaten&>(*this) = source;
 }
 
 void TTeilBuchung::SetID() {
@@ -264,7 +199,7 @@ void TTeilBuchung::SetAnzeige(const TAusstattung& aus, const TTarif& tarif, TTar
     Hoehe = fit.Hoehe;
     Spalten = fit.Spalten;
     if (tarif.HSchw() != 0 && Hoehe >= tarif.HSchw())
-        Hoehe = Clamp32(RoundHalf(h));
+        Hoehe = ClampToInt32(RoundHalf(h));
     if (Spalten != c)
         Breite = ColumnWidth(Traeger, Spalten, Textseite);
     if (tarif.Breite() != 0)
@@ -274,7 +209,7 @@ void TTeilBuchung::SetAnzeige(const TAusstattung& aus, const TTarif& tarif, TTar
         Errors.Include(beMax);
     else if (c < Spalten || target + 1 < Hoehe || (aus.Fix == afSpHo && target < Hoehe))
         Errors.Include(beMin);
-    VolDelta = Clamp32((std::abs(qint64(Spalten) - c) + 1) * 1000 + std::abs(qint64(Hoehe) - target));
+    VolDelta = ClampToInt32((std::abs(qint64(Spalten) - c) + 1) * 1000 + std::abs(qint64(Hoehe) - target));
 
     SetPreisFelder(aus, tarif, t);
     Errors = Errors | TarifArtErrors(*part, tarif, arten);
@@ -299,7 +234,7 @@ void TTeilBuchung::SetBeilage(const TAusstattung& aus, const TTarif& tarif, cons
                 Errors.Include(beDruckAuf);
         }
         if (BKosten == 0) {
-            BKosten = Clamp32(qint64(CeilTol(t.Auflage()[we] / 1000.0)) * 1000);
+            BKosten = ClampToInt32(qint64(CeilTol(t.Auflage()[we] / 1000.0)) * 1000);
             Errors.Include(beVerkAuf);
         }
     }
@@ -851,15 +786,7 @@ void TBuchung::SetTarif(const TAusstattung& aus, const TTarif& tarif, TTarifArte
     GVon = tarif.GVon();
     GBis = tarif.GBis();
     Tage = tarif.Tage();
-    switch (Art) {
-    case taTH:
-    case taTB:
-    case taTE:
-    case taTT:
-    case taPT:
-    case taTS: Textseite = true; break;
-    default: Textseite = aus.Art == taTS || aus.Art == taPT; break;
-    }
+    Textseite = IsTextPageKind(Art) || aus.Art == taTS || aus.Art == taPT;
     AusArt = aus.Art;
     AusFix = aus.Fix;
     AusRef = aus.Referenz;
@@ -957,7 +884,7 @@ void TBuchung::Complete(const TAusstattung& aus) {
         Tage = i == 0 ? p.Tage : Tage & p.Tage;
         Errors = Errors | p.Errors;
         Laender = Laender | p.Laender;
-        VolDelta = Clamp32(qint64(VolDelta) + p.VolDelta);
+        VolDelta = ClampToInt32(qint64(VolDelta) + p.VolDelta);
         WE = WE || p.WE;
         p.SetID();
     }

@@ -146,8 +146,6 @@ bool NLGruppeKomplett(const TNLGruppe& gruppe, std::vector<TNLAusgabe>& ausgaben
 
 // ---- tariff kinds ----------------------------------------------------------------------------
 
-// Whole, half, third and quarter pages, priced per ad.
-bool IsPageFraction(TTarifArt a);
 // Rubric kinds (tourism, travel, jobs, cars, real estate), which appear on their own days.
 bool IsRubricKind(TTarifArt a);
 // The tariff kinds that may price the ad specification's kind.
@@ -236,10 +234,71 @@ public:
 
 // ---- part booking ----------------------------------------------------------------------------
 
+// What a part booking holds of its own: what a copy takes over (TTeilBuchung::Assign) and a plan
+// file keeps; compared whole.
+struct TTeilBuchungDaten {
+    qint32 TarifCode = 0;
+    TValues FixedValues;
+    QString Name;
+    QString Zahlung;
+    TFarbe Farbe = faNo;
+    qint32 Hoehe = 0;
+    double Breite = 0;
+    qint32 Spalten = 0;
+    qint32 KostenSpalten = 0;
+    double Seiten = 0;
+    TAnzeigenLimits Limits;
+    QString TarifHinweis;
+    bool Textseite = false;
+    double Faktor = 1;
+    double KostenFaktor = 1;
+    double Nachlass = 0;
+    double MVG = 0;
+    double Skonto = 0;
+    double Prov = 0;
+    double Aufschlag = 0;
+    double MinAufschlag = 0;
+    TTarifFlags Preisart{tfMVG, tfRab, tfNach};
+    TTarifFlags Zuschlagsart{tfMVG, tfRab, tfNach};
+    TTarifFlags Aufschlagsart{tfMVG, tfRab, tfNach};
+    qint32 ID = 0;
+    qint32 OldID = 0;
+    qint32 GVon = 0;
+    qint32 GBis = 0;
+    TLaender Laender;
+    qint32 Traeger = 0;
+    QString Mappe;
+    qint32 NLTraeger = 0;
+    quint8 MTyp = 1;
+    TTage Tage;
+    bool Ortspreis = false;
+    TBErrors Errors;
+    qint32 Masse = 0;
+    qint32 BKosten = 0;
+    qint32 BPrint = 0;
+    qint32 BDigital = 0;
+    bool MaxAuflage = false;
+    bool DZwang = false;
+    bool DOptional = false;
+    double Preis = 0;
+    double Zuschlag = 0;
+    double DPreis = 0;
+    double DZuschlag = 0;
+    TTarifArt Art = taNo;
+    TSFArt SFArt = sfNone;
+    bool WE = false;
+    QString Platz;
+    double Rabatt = 0;
+    double Bonus = 0;
+    TAbschlussArten AbschlussArten;
+
+    bool operator==(const TTeilBuchungDaten&) const = default;
+};
+
 // One booked newspaper row: the tariff it is priced from, the ad or insert size, the price chain
 // from gross to customer price, the errors found while pricing and the values fixed by hand. A
 // booking of one newspaper is one TBuchung; a combination or group booking has one part per member.
-class TTeilBuchung : public IFieldRow {
+class TTeilBuchung : public IFieldRow, public TTeilBuchungDaten {
 public:
     // A part of a booking; made and owned by the booking (TBuchung::AddTeil).
     explicit TTeilBuchung(TBuchung& haupt);
@@ -257,7 +316,7 @@ public:
     // One cost figure, rounded to the cent.
     virtual double GetKosten(TKostenart k) const;
 
-    // Every field but Haupt, AusSpalten and VolDelta.
+    // The data of the source (not Haupt, AusSpalten, VolDelta).
     void Assign(const TTeilBuchung& source);
     // Makes the row an error row (no usable tariff) for the newspaper.
     void SetOhneTarif(const TAusstattung& aus, qint32 traeger);
@@ -312,63 +371,9 @@ public:
     void BlockLoad(TBlockStream& s, bool insert);
     void BlockStore(TBlockStream& s) const;
 
-    qint32 TarifCode = 0;
-    TValues FixedValues;
-    QString Name;
-    QString Zahlung;
-    TFarbe Farbe = faNo;
-    qint32 Hoehe = 0;
-    qint32 VolDelta = 0;
-    double Breite = 0;
-    qint32 Spalten = 0;
-    qint32 AusSpalten = 0;
-    qint32 KostenSpalten = 0;
-    double Seiten = 0;
-    TAnzeigenLimits Limits;
-    QString TarifHinweis;
-    bool Textseite = false;
-    double Faktor = 1;
-    double KostenFaktor = 1;
-    double Nachlass = 0;
-    double MVG = 0;
-    double Skonto = 0;
-    double Prov = 0;
-    double Aufschlag = 0;
-    double MinAufschlag = 0;
-    TTarifFlags Preisart{tfMVG, tfRab, tfNach};
-    TTarifFlags Zuschlagsart{tfMVG, tfRab, tfNach};
-    TTarifFlags Aufschlagsart{tfMVG, tfRab, tfNach};
     TBuchung* Haupt = nullptr; // the booking; a booking points to itself
-    qint32 ID = 0;
-    qint32 OldID = 0;
-    qint32 GVon = 0;
-    qint32 GBis = 0;
-    TLaender Laender;
-    qint32 Traeger = 0;
-    QString Mappe;
-    qint32 NLTraeger = 0;
-    quint8 MTyp = 1;
-    TTage Tage;
-    bool Ortspreis = false;
-    TBErrors Errors;
-    qint32 Masse = 0;
-    qint32 BKosten = 0;
-    qint32 BPrint = 0;
-    qint32 BDigital = 0;
-    bool MaxAuflage = false;
-    bool DZwang = false;
-    bool DOptional = false;
-    double Preis = 0;
-    double Zuschlag = 0;
-    double DPreis = 0;
-    double DZuschlag = 0;
-    TTarifArt Art = taNo;
-    TSFArt SFArt = sfNone;
-    bool WE = false;
-    QString Platz;
-    double Rabatt = 0;
-    double Bonus = 0;
-    TAbschlussArten AbschlussArten;
+    qint32 VolDelta = 0;       // how far the size found lies from the size asked, as ranked
+    qint32 AusSpalten = 0;     // the columns the specification asked for
 
 protected:
     // The booking's own row (its Haupt is set by TBuchung).

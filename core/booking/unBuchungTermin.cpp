@@ -4,17 +4,13 @@
 #include "files/unBlockStream.h"
 #include "booking/unBuchung.h"
 #include "fields/unFields.h"
+#include "refdata/unZRecs.h"
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
 
 namespace {
-
-// The records of a run; none while no newspaper data are loaded.
-template <typename TRec> TRecs<TRec> ZRecs(int kind, qint64 code) {
-    return ZStoreLoaded() ? TRecs<TRec>(ZStore().Get(kind, code)) : TRecs<TRec>();
-}
 
 quint16 ToWord(qint64 v) { return quint16(std::clamp<qint64>(v, 0, 65535)); }
 
@@ -23,20 +19,6 @@ bool IsWeekend(qint32 d) { return WeekdayOf(d) >= 6; }
 bool Chosen(const std::vector<TNLAusgabe>& ausgaben, const TNLAusgabe& m) {
     return std::any_of(ausgaben.begin(), ausgaben.end(),
                        [&](const TNLAusgabe& a) { return a.Traeger() == m.Traeger(); });
-}
-
-// A number typed or pasted into a cell: a text in the user's notation, else the value itself.
-bool ToNumber(const QVariant& value, double& out) {
-    bool ok = false;
-    if (value.typeId() == QMetaType::QString)
-        ok = TryTextToFloat(value.toString(), out);
-    else
-        out = value.toDouble(&ok);
-    return ok && std::isfinite(out);
-}
-
-bool IsEmptyValue(const QVariant& value) {
-    return !value.isValid() || value.isNull() || (value.typeId() == QMetaType::QString && value.toString().isEmpty());
 }
 
 } // namespace
@@ -275,8 +257,6 @@ bool NLGruppeKomplett(const TNLGruppe& gruppe, std::vector<TNLAusgabe>& ausgaben
 
 // ---- tariff kinds ----------------------------------------------------------------------------
 
-bool IsPageFraction(TTarifArt a) { return a == ta1S || a == taS2 || a == taS3 || a == taS4; }
-
 bool IsRubricKind(TTarifArt a) { return a == taTO || a == taFR || a == taST || a == taKF || a == taIM; }
 
 TTarifArten AllowedTarifArten(const TAusstattung& aus) {
@@ -454,8 +434,8 @@ void TTermin::SetValue(qint32 fid, const QVariant& value) {
     switch (fid) {
     case ftErscheinung: {
         double v = 0;
-        const bool number = !IsEmptyValue(value) && ToNumber(value, v);
-        if (!number && !IsEmptyValue(value))
+        const bool number = !IsEmptyCell(value) && CellToNumber(value, v);
+        if (!number && !IsEmptyCell(value))
             return; // no day: the date stays as it was
         const TETermine e = Buchung->GetETermine(Buchung->GVon, Buchung->GBis);
         const qint64 day = number ? qint64(std::floor(v)) : 0;
@@ -471,9 +451,9 @@ void TTermin::SetValue(qint32 fid, const QVariant& value) {
     case ftAnlieferung:
     case ftAbschluss: {
         double v = 0;
-        if (IsEmptyValue(value))
+        if (IsEmptyCell(value))
             FixedValues.SetValue(fid, QVariant());
-        else if (ToNumber(value, v))
+        else if (CellToNumber(value, v))
             FixedValues.SetValue(fid, v);
         break;
     }

@@ -4,6 +4,7 @@
 #include "booking/unBasisValue.h"
 #include "booking/unBuchung.h"
 #include "fields/unFields.h"
+#include "refdata/unZRecs.h"
 #include "survey/unMAData.h"
 #include "survey/unMAView.h"
 #include "base/unMainRequest.h"
@@ -15,20 +16,6 @@
 #include <limits>
 
 namespace {
-
-template <typename TRec> TRec ZRec(int kind, qint64 code) {
-    return ZStoreLoaded() ? TRec(ZStore().GetSingle(kind, code)) : TRec();
-}
-
-template <typename TRec> TRec ZRec(int kind, const QString& code) {
-    return ZStoreLoaded() ? TRec(ZStore().GetSingle(kind, code)) : TRec();
-}
-
-template <typename TRec> TRecs<TRec> ZRecs(int kind, qint64 code) {
-    return ZStoreLoaded() ? TRecs<TRec>(ZStore().Get(kind, code)) : TRecs<TRec>();
-}
-
-QString ZText(qint32 i) { return ZStoreLoaded() ? ZStr(i) : QString(); }
 
 QString FF(const QString& format, double v) { return FormatFloat(format, v); }
 
@@ -63,16 +50,6 @@ bool IsNumericZero(const QVariant& v) {
     bool ok = false;
     const double d = v.toDouble(&ok);
     return ok && d == 0;
-}
-
-// A number typed or pasted into a cell: a text in the user's notation, else the value itself.
-bool ToNumber(const QVariant& value, double& out) {
-    bool ok = false;
-    if (value.typeId() == QMetaType::QString)
-        ok = TryTextToFloat(value.toString(), out);
-    else
-        out = value.toDouble(&ok);
-    return ok && std::isfinite(out);
 }
 
 // What the planner may do with a booking column and when the tables leave its cell blank: how
@@ -378,7 +355,7 @@ void TTeilBuchung::SetValue(qint32 fid, const QVariant& value) {
     const TStoreKind kind = RuleOf(fid).Store;
     if (kind == skNone)
         return;
-    if (!value.isValid() || value.isNull() || (value.typeId() == QMetaType::QString && value.toString().isEmpty())) {
+    if (IsEmptyCell(value)) {
         FixedValues.SetValue(fid, QVariant());
         return;
     }
@@ -388,7 +365,7 @@ void TTeilBuchung::SetValue(qint32 fid, const QVariant& value) {
     }
     // An input that is no number leaves the value as it was.
     double v = 0;
-    if (!ToNumber(value, v))
+    if (!CellToNumber(value, v))
         return;
     FixedValues.SetValue(fid, kind == skInteger ? double(RoundHalf(v)) : v);
 }

@@ -163,7 +163,7 @@ TSFSortKey TSFBuchung::SortKey(qint32 k) const {
         key.Abstand = std::abs(qint64(k) - m.GVon());
     key.Invalid = m.Warnings().Contains(waInvalid);
     const TTarifArt a = m.Art();
-    key.NotFix = !(a == ta1S || a == taS2 || a == taS3 || a == taS4);
+    key.NotFix = !IsPageFraction(a);
     key.ArtAn = m.Warnings().Contains(waArtAn);
     key.Brutto = RoundDec(m.Brutto(), 2);
     return key;

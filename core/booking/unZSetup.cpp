@@ -1,6 +1,7 @@
 #include "booking/unZSetup.h"
 
 #include "booking/unZSetupBlocks.h"
+#include "fields/unBuchungFIDs.h"
 #include "files/unBlockStream.h"
 #include "base/unFormat.h"
 #include "base/unMainRequest.h"
@@ -25,8 +26,6 @@ template <typename T> T RoundTo(double v) {
     const double max = double(std::numeric_limits<T>::max());
     return T(std::clamp(std::nearbyint(v), 0.0, max));
 }
-
-bool IsPanorama(TTarifArt a) { return a == taPT || a == taPA; }
 
 } // namespace
 
@@ -55,8 +54,24 @@ QString FarbVarName(TFarbVar v) {
     return int(v) < FarbVarCount ? QString::fromUtf8(Names[v]) : QString();
 }
 
+bool IsPageFraction(TTarifArt a) { return a == ta1S || a == taS2 || a == taS3 || a == taS4; }
+
+bool IsTextPageKind(TTarifArt a) {
+    switch (a) {
+    case taTH:
+    case taTB:
+    case taTE:
+    case taTT:
+    case taPT:
+    case taTS: return true;
+    default: return false;
+    }
+}
+
+bool IsPanorama(TTarifArt a) { return a == taPT || a == taPA; }
+
 int KostenartFeld(TKostenart k) {
-    static constexpr int Fields[KostenartCount] = {0, 32, 37, 39, 42, 43, 45};
+    static constexpr int Fields[KostenartCount] = {0, fbBrutto, fbKNetto, fbANetto, fbANettoSkt, fbKPreis, fbGesamt};
     return int(k) < KostenartCount ? Fields[k] : 0;
 }
 
@@ -86,17 +101,7 @@ void TAusTeil::SetNew() {
 
 QString TAusTeil::GetName() const { return FormatTypeName(ZtgTyp); }
 
-bool TAusTeil::TextSeite() const {
-    switch (Haupt->Art) {
-    case taTH:
-    case taTB:
-    case taTE:
-    case taTT:
-    case taPT:
-    case taTS: return true;
-    default: return false;
-    }
-}
+bool TAusTeil::TextSeite() const { return IsTextPageKind(Haupt->Art); }
 
 int TAusTeil::SpMaxSeite() const { return TextSeite() ? TSp : ASp; }
 

@@ -44,6 +44,15 @@ constexpr int SkontoVorgabeCount = 4;
 enum TKombi : quint8 { koEinzel, koKombi };
 using TKombis = TEnumSet<TKombi, quint8, 2>;
 
+// ---- tariff kinds --------------------------------------------------------------------------
+
+// Whole, half, third and quarter pages, priced per ad.
+bool IsPageFraction(TTarifArt a);
+// The kinds that place an ad on the text page.
+bool IsTextPageKind(TTarifArt a);
+// Ads across two facing pages.
+bool IsPanorama(TTarifArt a);
+
 // Display texts by member; the empty text outside the enumeration.
 QString KostenartName(TKostenart k);
 QString SkontoVorgabeName(TSkontoVorgabe s);
@@ -211,4 +220,3 @@ public:
 const TZSetup& CurrentSetup();
 // The weekend flag of the open plan's specification.
 bool CurrentWE();
-

@@ -836,6 +836,7 @@ TEST(Buchung, GroupBookingFromSingleBookings) {
 
 namespace {
 
+// Every field of the row's data away from its default.
 void Fill(TTeilBuchung& r, int seed) {
     r.TarifCode = 1000 + seed;
     r.FixedValues.SetValue(fbHinweis, QStringLiteral("Notiz %1").arg(seed));
@@ -865,6 +866,7 @@ void Fill(TTeilBuchung& r, int seed) {
     r.Zuschlagsart = {tfRab, tfPZA};
     r.Aufschlagsart = {tfNach, tfPZB, tfTPB};
     r.ID = 4000 + 200 * seed;
+    r.OldID = r.ID; // as a loaded row has it
     r.GVon = From;
     r.GBis = To;
     r.Laender = TLaender{1, 16};
@@ -909,27 +911,9 @@ std::unique_ptr<TBlockStream> Reader(const QByteArray& bytes) {
     return s;
 }
 
+// Every field a copy takes over and a plan file keeps.
 void ExpectSameRow(const TTeilBuchung& a, const TTeilBuchung& b) {
-    EXPECT_EQ(a.TarifCode, b.TarifCode);
-    EXPECT_EQ(a.FixedValues, b.FixedValues);
-    EXPECT_EQ(a.Name, b.Name);
-    EXPECT_EQ(a.Hoehe, b.Hoehe);
-    EXPECT_EQ(a.Breite, b.Breite);
-    EXPECT_EQ(a.Limits, b.Limits);
-    EXPECT_EQ(a.Preisart, b.Preisart);
-    EXPECT_EQ(a.Zuschlagsart, b.Zuschlagsart);
-    EXPECT_EQ(a.Aufschlagsart, b.Aufschlagsart);
-    EXPECT_EQ(a.Aufschlag, b.Aufschlag);
-    EXPECT_EQ(a.ID, b.ID);
-    EXPECT_EQ(a.Laender, b.Laender);
-    EXPECT_EQ(a.MTyp, b.MTyp);
-    EXPECT_EQ(a.Tage, b.Tage);
-    EXPECT_EQ(a.Errors, b.Errors);
-    EXPECT_EQ(a.Art, b.Art);
-    EXPECT_EQ(a.SFArt, b.SFArt);
-    EXPECT_EQ(a.Platz, b.Platz);
-    EXPECT_EQ(a.AbschlussArten, b.AbschlussArten);
-    EXPECT_EQ(a.DPreis, b.DPreis);
+    EXPECT_TRUE(static_cast<const TTeilBuchungDaten&>(a) == static_cast<const TTeilBuchungDaten&>(b));
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "base/unMainRequest.h"
 #include "booking/unZSetup.h"
 #include "booking/unZSetupBlocks.h"
+#include "fields/unBuchungFIDs.h"
 
 #include <gtest/gtest.h>
 
@@ -79,7 +80,9 @@ TEST(ZSetup, EnumerationTexts) {
     EXPECT_EQ(AusFixName(afSpHo), QString::fromUtf8("Spalten und Höhe"));
     EXPECT_EQ(FarbVarName(fvDown), "und weniger");
     const std::vector<std::pair<TKostenart, int>> fields = {
-        {kaNone, 0}, {kaBrutto, 32}, {kaKNetto, 37}, {kaANetto, 39}, {kaANettoSkt, 42}, {kaKPreis, 43}, {kaGesamt, 45}};
+        {kaNone, 0},          {kaBrutto, fbBrutto},       {kaKNetto, fbKNetto},
+        {kaANetto, fbANetto}, {kaANettoSkt, fbANettoSkt}, {kaKPreis, fbKPreis},
+        {kaGesamt, fbGesamt}};
     for (const auto& [k, field] : fields)
         EXPECT_EQ(KostenartFeld(k), field) << int(k);
 }
