@@ -2,10 +2,9 @@
 #include "survey/unMAData.h"
 
 #include "files/unBytes.h"
+#include "files/unWholeFile.h"
 #include "base/unUtils.h"
 
-#include <QFile>
-#include <QSaveFile>
 
 #include <algorithm>
 #include <bit>
@@ -155,15 +154,7 @@ TNKVValue TNKVMerge::Result() const {
 
 // ---- opening
 
-std::unique_ptr<TMAData> TMAData::Open(const QString& fileName) {
-    QFile f(fileName);
-    if (!f.open(QIODevice::ReadOnly))
-        RaiseError(QStringLiteral("\"%1\" kann nicht geöffnet werden.").arg(fileName));
-    const QByteArray bytes = f.readAll();
-    if (f.error() != QFileDevice::NoError)
-        RaiseError(QStringLiteral("\"%1\" kann nicht gelesen werden.").arg(fileName));
-    return FromBytes(bytes, fileName);
-}
+std::unique_ptr<TMAData> TMAData::Open(const QString& fileName) { return FromBytes(ReadWholeFile(fileName), fileName); }
 
 std::unique_ptr<TMAData> TMAData::FromBytes(const QByteArray& bytes, const QString& fileName) {
     std::unique_ptr<TMAData> d(new TMAData);
@@ -790,11 +781,4 @@ QByteArray TMAData::ToBytes() const {
     return out;
 }
 
-void TMAData::Save() const {
-    const QByteArray bytes = ToBytes();
-    QSaveFile f(FFileName);
-    if (!f.open(QIODevice::WriteOnly))
-        RaiseError(QStringLiteral("\"%1\" kann nicht erzeugt werden.").arg(FFileName));
-    if (f.write(bytes) != bytes.size() || !f.commit())
-        RaiseError(QStringLiteral("\"%1\" kann nicht gespeichert werden.").arg(FFileName));
-}
+void TMAData::Save() const { SaveWholeFile(FFileName, ToBytes()); }

@@ -1,16 +1,13 @@
 #include "RefDataBuilder.h"
 
 #include "files/unBytes.h"
+#include "files/unRecSizes.h"
 #include "refdata/unGData.h"
 #include "refdata/unZData.h"
 
 #include <limits>
 
 // ---- builder
-
-const std::array<qint32, 31> TRefDataBuilder::ZSizes = {0, 162, 4,  22, 0, 6, 20, 19, 6,  54, 54, 104, 104, 35, 22, 110,
-                                                        8, 23,  35, 30, 2, 0, 12, 18, 35, 13, 9,  16,  56,  12, 8};
-const std::array<qint32, 17> TRefDataBuilder::GSizes = {0, 60, 4, 4, 15, 1, 4, 8, 24, 25, 1, 8, 56, 56, 56, 144, 160};
 
 TRefDataBuilder::TRefDataBuilder() {
     FormatTyp(11, QStringLiteral("Rheinisch"), 2, 7, 6).U8(12, 45).U8(13, 53).U16(14, 330).U16(16, 487).U16(18, 690);
@@ -37,11 +34,11 @@ TRecBytes& TRefDataBuilder::Add(std::map<TKey, std::deque<TRecBytes>>& runs, int
 }
 
 TRecBytes& TRefDataBuilder::AddZ(int kind, const QString& code, int size) {
-    return Add(ZRuns, kind, code, size > 0 ? size : ZSizes.at(std::size_t(kind)));
+    return Add(ZRuns, kind, code, size > 0 ? size : ZRecSizes.at(std::size_t(kind)));
 }
 
 TRecBytes& TRefDataBuilder::AddG(int kind, const QString& code, int size) {
-    return Add(GRuns, kind, code, size > 0 ? size : GSizes.at(std::size_t(kind)));
+    return Add(GRuns, kind, code, size > 0 ? size : GRecSizes.at(std::size_t(kind)));
 }
 
 TRecBytes& TRefDataBuilder::Traeger(quint16 code, const QString& name, quint16 atom) {
@@ -247,11 +244,11 @@ std::unique_ptr<TRecStream> TRefDataBuilder::Build(const std::map<TKey, std::deq
 }
 
 std::unique_ptr<TRecStream> TRefDataBuilder::BuildZ() const {
-    return Build(ZRuns, ZLines, ZSizes.data(), int(ZSizes.size()));
+    return Build(ZRuns, ZLines, ZRecSizes.data(), int(ZRecSizes.size()));
 }
 
 std::unique_ptr<TRecStream> TRefDataBuilder::BuildG() const {
-    return Build(GRuns, GLines, GSizes.data(), int(GSizes.size()));
+    return Build(GRuns, GLines, GRecSizes.data(), int(GRecSizes.size()));
 }
 
 // ---- the standard fixture

@@ -26,10 +26,6 @@ using TRecBytes = TRecWriter;
 
 class TRefDataBuilder {
 public:
-    // Sizes of the record kinds (index = kind; 0 unused).
-    static const std::array<qint32, 31> ZSizes;
-    static const std::array<qint32, 17> GSizes;
-
     // Empty stores, except for page format 11 ("Rheinisch", 7/6 columns of 45/53 mm, type area
     // 330 x 487, panorama 690), which every newspaper file holds.
     TRefDataBuilder();

@@ -5,6 +5,7 @@
 #include "unDemoWrite.h"
 
 #include "base/unError.h"
+#include "files/unRecSizes.h"
 #include "refdata/unGData.h"
 #include "refdata/unZData.h"
 
@@ -1020,8 +1021,8 @@ void TCheck::ZIS() {
 }
 
 void TCheck::Run() {
-    Aufbau(GStore(), QStringLiteral("orvg.dat"), std::vector<qint32>(DemoGSizes.begin(), DemoGSizes.end()));
-    Aufbau(ZStore(), QStringLiteral("orvz.dat"), std::vector<qint32>(DemoZSizes.begin(), DemoZSizes.end()));
+    Aufbau(GStore(), QStringLiteral("orvg.dat"), std::vector<qint32>(GRecSizes.begin(), GRecSizes.end()));
+    Aufbau(ZStore(), QStringLiteral("orvz.dat"), std::vector<qint32>(ZRecSizes.begin(), ZRecSizes.end()));
     for (const int kind : {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11})
         Schluessel(GStore(), QStringLiteral("orvg.dat"), kind, 1);
     for (const int kind : {12, 13, 14, 15, 16})

@@ -2,17 +2,12 @@
 #include "unDemoWrite.h"
 
 #include "files/unBytes.h"
+#include "files/unRecSizes.h"
 #include "unDemoZtg.h"
 #include "base/unError.h"
 
 #include <limits>
 #include <unordered_map>
-
-// Kinds 5 and 10 are runs of 1-byte records holding a polygon blob; kind 20 of the newspaper data
-// holds one area number per record. Kinds 0, 4 and 21 of the newspaper data are unused.
-const std::array<qint32, 17> DemoGSizes = {0, 60, 4, 4, 15, 1, 4, 8, 24, 25, 1, 8, 56, 56, 56, 144, 160};
-const std::array<qint32, 31> DemoZSizes = {0, 162, 4,  22, 0, 6, 20, 19, 6,  54, 54, 104, 104, 35, 22, 110,
-                                           8, 23,  35, 30, 2, 0, 12, 18, 35, 13, 9,  16,  56,  12, 8};
 
 namespace {
 
@@ -67,6 +62,24 @@ private:
     QByteArray Bytes;
 };
 
+// Appends a list as one run under a key: a record of the kind per element, filled by
+// fill(record, key, element); fill may answer the bytes of a record of its own making instead.
+template <std::size_t N, class Key, class List, class Fill>
+void AppendRun(TRecStream& s, const std::array<qint32, N>& sizes, int kind, const Key& code, const List& list,
+               Fill fill) {
+    TRun run(s, kind);
+    for (const auto& x : list)
+        run.Add(fill(TRec(sizes[std::size_t(kind)]), code, x));
+    run.Flush(code);
+}
+
+// The same for every list of a map, under its key, in the map's order.
+template <std::size_t N, class Lists, class Fill>
+void AppendRuns(TRecStream& s, const std::array<qint32, N>& sizes, int kind, const Lists& lists, Fill fill) {
+    for (const auto& [code, list] : lists)
+        AppendRun(s, sizes, kind, code, list, fill);
+}
+
 QString MarktKey(qint32 gkz, int jahr) { return QStringLiteral("%1*%2").arg(gkz).arg(jahr); }
 
 } // namespace
@@ -90,12 +103,12 @@ QByteArray PolygonBlob(const TPolyLine& punkte) {
 }
 
 std::unique_ptr<TRecStream> BuildGeoStore(const TGeoModel& m) {
-    std::unique_ptr<TRecStream> s = NewStore(DemoGSizes);
+    std::unique_ptr<TRecStream> s = NewStore(GRecSizes);
     TPool text(*s);
 
     TRun run(*s, 1);
     for (const TGeoGebiet& g : m.Gebiete) {
-        run.Add(TRec(DemoGSizes[1])
+        run.Add(TRec(GRecSizes[1])
                     .U16(0, g.Code)
                     .U8(2, quint8(g.Art))
                     .I32(3, g.GKZ)
@@ -117,67 +130,36 @@ std::unique_ptr<TRecStream> BuildGeoStore(const TGeoModel& m) {
     std::map<quint16, std::vector<quint16>> kinder;
     for (const TGeoLink& l : m.Links)
         kinder[l.Parent].push_back(l.Child);
-    TRun links(*s, 2);
-    for (const auto& [parent, list] : kinder) {
-        for (const quint16 child : list)
-            links.Add(TRec(DemoGSizes[2]).U16(0, parent).U16(2, child));
-        links.Flush(parent);
-    }
-
-    TRun plz(*s, 3);
-    for (const auto& [code, list] : m.GebietPLZ) {
-        for (const qint32 p : list)
-            plz.Add(TRec(DemoGSizes[3]).I32(0, p));
-        plz.Flush(code);
-    }
-    TRun orte(*s, 4);
-    for (const auto& [p, list] : m.PLZOrte) {
-        for (const TGeoPLZOrt& o : list)
-            orte.Add(TRec(DemoGSizes[4])
-                         .I32(0, o.PLZ)
-                         .I32(4, o.GKZ)
-                         .I32(8, text(o.Name))
-                         .U16(12, o.Gebiet)
-                         .U8(14, o.Zustellung));
-        orte.Flush(p);
-    }
+    AppendRuns(*s, GRecSizes, 2, kinder,
+               [](TRec r, quint16 parent, quint16 child) { return r.U16(0, parent).U16(2, child); });
+    AppendRuns(*s, GRecSizes, 3, m.GebietPLZ, [](TRec r, auto, qint32 p) { return r.I32(0, p); });
+    AppendRuns(*s, GRecSizes, 4, m.PLZOrte, [&](TRec r, auto, const TGeoPLZOrt& o) {
+        return r.I32(0, o.PLZ).I32(4, o.GKZ).I32(8, text(o.Name)).U16(12, o.Gebiet).U8(14, o.Zustellung);
+    });
     for (const TGeoPolygon& p : m.Polygone)
         s->Append(5, p.Code, PolygonBlob(p.Punkte));
-    TRun grenzen(*s, 6);
-    for (const auto& [code, list] : m.GebietPolygone) {
-        for (const qint32 p : list)
-            grenzen.Add(TRec(DemoGSizes[6]).I32(0, p));
-        grenzen.Flush(code);
-    }
-    TRun enklaven(*s, 7);
-    for (const auto& [code, list] : m.Enklaven) {
-        for (const TGeoEnklave& e : list)
-            enklaven.Add(TRec(DemoGSizes[7]).I32(0, e.Polygon).I32(4, e.Gebiet));
-        enklaven.Flush(code);
-    }
+    AppendRuns(*s, GRecSizes, 6, m.GebietPolygone, [](TRec r, auto, qint32 p) { return r.I32(0, p); });
+    AppendRuns(*s, GRecSizes, 7, m.Enklaven,
+               [](TRec r, auto, const TGeoEnklave& e) { return r.I32(0, e.Polygon).I32(4, e.Gebiet); });
     std::map<qint32, std::vector<const TGeoPunkt*>> punkte;
     for (const TGeoPunkt& p : m.Punkte)
         punkte[p.Code].push_back(&p);
-    TRun prun(*s, 8);
-    for (const auto& [code, list] : punkte) {
-        for (const TGeoPunkt* p : list)
-            prun.Add(TRec(DemoGSizes[8])
-                         .I32(0, p->Code)
-                         .I32(4, text(p->Name))
-                         .I32(8, text(p->NameOrig))
-                         .U8(12, quint8(p->TextAlign))
-                         .I16(13, p->TextAtt)
-                         .U8(15, quint8(p->Art))
-                         .I32(16, p->Pos.X)
-                         .I32(20, p->Pos.Y));
-        prun.Flush(code);
-    }
+    AppendRuns(*s, GRecSizes, 8, punkte, [&](TRec r, auto, const TGeoPunkt* p) {
+        return r.I32(0, p->Code)
+            .I32(4, text(p->Name))
+            .I32(8, text(p->NameOrig))
+            .U8(12, quint8(p->TextAlign))
+            .I16(13, p->TextAtt)
+            .U8(15, quint8(p->Art))
+            .I32(16, p->Pos.X)
+            .I32(20, p->Pos.Y);
+    });
     std::map<qint32, const TGeoFlaeche*> flaechen;
     for (const TGeoFlaeche& f : m.Flaechen)
         flaechen[f.Code] = &f;
     for (const auto& [code, f] : flaechen) {
         s->Append(9, code,
-                  TRec(DemoGSizes[9])
+                  TRec(GRecSizes[9])
                       .I32(0, f->Code)
                       .I32(4, text(f->Name))
                       .U8(8, quint8(f->Art))
@@ -188,16 +170,11 @@ std::unique_ptr<TRecStream> BuildGeoStore(const TGeoModel& m) {
     std::map<qint32, std::vector<qint32>> nachfolger;
     for (const TGeoNachfolger& n : m.Nachfolger)
         nachfolger[n.Alt].push_back(n.Neu);
-    TRun nrun(*s, 11);
-    for (const auto& [alt, list] : nachfolger) {
-        for (const qint32 neu : list)
-            nrun.Add(TRec(DemoGSizes[11]).I32(0, alt).I32(4, neu));
-        nrun.Flush(alt);
-    }
+    AppendRuns(*s, GRecSizes, 11, nachfolger, [](TRec r, qint32 alt, qint32 neu) { return r.I32(0, alt).I32(4, neu); });
     for (const TGeoMarkt& r : m.Markt) {
         const QString key = MarktKey(r.GKZ, r.Jahr);
         const auto werte = [&](int kind, const auto& values) {
-            TRec rec(DemoGSizes[std::size_t(kind)]);
+            TRec rec(GRecSizes[std::size_t(kind)]);
             for (std::size_t k = 0; k < values.size(); ++k)
                 rec.F64(int(8 * k), values[k]);
             s->Append(kind, key, rec.Bytes());
@@ -214,7 +191,7 @@ std::unique_ptr<TRecStream> BuildGeoStore(const TGeoModel& m) {
 namespace {
 
 TRec Tarif(const TZtgTarif& t, TPool& text) {
-    return TRec(DemoZSizes[11])
+    return TRec(ZRecSizes[11])
         .I32(0, t.Code)
         .U16(4, t.Traeger)
         .I32(6, text(t.Mappe))
@@ -250,7 +227,7 @@ TRec Tarif(const TZtgTarif& t, TPool& text) {
 }
 
 TRec Adresse(int kind, const TZtgAdresse& a, TPool& text, quint16 code) {
-    return TRec(DemoZSizes[std::size_t(kind)])
+    return TRec(ZRecSizes[std::size_t(kind)])
         .U16(0, code)
         .I32(2, text(a.Name))
         .I32(6, text(a.PLZ))
@@ -270,12 +247,12 @@ TRec Adresse(int kind, const TZtgAdresse& a, TPool& text, quint16 code) {
 } // namespace
 
 std::unique_ptr<TRecStream> BuildZtgStore(const TZtgModel& z) {
-    std::unique_ptr<TRecStream> s = NewStore(DemoZSizes);
+    std::unique_ptr<TRecStream> s = NewStore(ZRecSizes);
     TPool text(*s);
 
     for (const TZtgTraeger& t : z.Traeger) {
         s->Append(1, t.Code,
-                  TRec(DemoZSizes[1])
+                  TRec(ZRecSizes[1])
                       .U16(0, t.Code)
                       .U16(2, t.Vermarkter)
                       .U16(4, t.AVermarkter)
@@ -324,26 +301,18 @@ std::unique_ptr<TRecStream> BuildZtgStore(const TZtgModel& z) {
                       .Bytes());
     }
     for (const TZtgTraeger& t : z.Traeger) {
-        TRun links(*s, 2);
-        for (const quint16 c : t.Kinder)
-            links.Add(TRec(DemoZSizes[2]).U16(0, t.Code).U16(2, c));
-        links.Flush(t.Code);
-        TRun gebiete(*s, 20);
-        for (const quint16 g : t.Gebiete)
-            gebiete.Add(TRec(DemoZSizes[20]).U16(0, g));
-        gebiete.Flush(t.Code);
+        AppendRun(*s, ZRecSizes, 2, t.Code, t.Kinder,
+                  [](TRec r, quint16 code, quint16 c) { return r.U16(0, code).U16(2, c); });
+        AppendRun(*s, ZRecSizes, 20, t.Code, t.Gebiete, [](TRec r, auto, quint16 g) { return r.U16(0, g); });
     }
-    for (const auto& [gkz, list] : z.Auflagen) {
-        TRun run(*s, 3);
-        for (const TZtgAtomAuflage& a : list)
-            run.Add(TRec(DemoZSizes[3]).U16(0, a.Atom).I32(2, a.LWert).I32s(6, a.Auflage).I32s(14, a.EPaper));
-        run.Flush(gkz);
-    }
+    AppendRuns(*s, ZRecSizes, 3, z.Auflagen, [](TRec r, auto, const TZtgAtomAuflage& a) {
+        return r.U16(0, a.Atom).I32(2, a.LWert).I32s(6, a.Auflage).I32s(14, a.EPaper);
+    });
     for (const auto& [code, name] : z.Verlage)
-        s->Append(5, code, TRec(DemoZSizes[5]).U16(0, code).I32(2, text(name)).Bytes());
+        s->Append(5, code, TRec(ZRecSizes[5]).U16(0, code).I32(2, text(name)).Bytes());
     for (const TZtgFormat& f : z.Formate)
         s->Append(6, f.Code,
-                  TRec(DemoZSizes[6])
+                  TRec(ZRecSizes[6])
                       .U8(0, f.Code)
                       .I32(1, text(f.Name))
                       .U8(5, f.Art)
@@ -356,19 +325,16 @@ std::unique_ptr<TRecStream> BuildZtgStore(const TZtgModel& z) {
                       .U16(16, f.SatzHo)
                       .U16(18, f.PanBr)
                       .Bytes());
-    for (const auto& [code, list] : z.Spalten) {
-        TRun run(*s, 7);
-        for (const TZtgSpalte& sp : list)
-            run.Add(TRec(DemoZSizes[7]).U16(0, code).U8(2, sp.Spalten).F64(3, sp.ABreite).F64(11, sp.TBreite));
-        run.Flush(code);
-    }
+    AppendRuns(*s, ZRecSizes, 7, z.Spalten, [](TRec r, quint16 code, const TZtgSpalte& sp) {
+        return r.U16(0, code).U8(2, sp.Spalten).F64(3, sp.ABreite).F64(11, sp.TBreite);
+    });
     for (const auto& [code, name] : z.Titel)
-        s->Append(8, code, TRec(DemoZSizes[8]).U16(0, code).I32(2, text(name)).Bytes());
+        s->Append(8, code, TRec(ZRecSizes[8]).U16(0, code).I32(2, text(name)).Bytes());
     for (const auto& [code, a] : z.Adressen)
         s->Append(9, code, Adresse(9, a, text, code).Bytes());
     for (const auto& [code, a] : z.BeiAdressen)
         s->Append(10, code,
-                  TRec(DemoZSizes[10])
+                  TRec(ZRecSizes[10])
                       .U16(0, code)
                       .I32(2, text(a.Name))
                       .I32(6, text(a.PLZ))
@@ -382,18 +348,12 @@ std::unique_ptr<TRecStream> BuildZtgStore(const TZtgModel& z) {
                       .I32(46, a.BreiteMin)
                       .I32(50, a.BreiteMax)
                       .Bytes());
-    for (const auto* tarife : {&z.AnzeigenTarife, &z.BeilagenTarife}) {
-        const int kind = tarife == &z.AnzeigenTarife ? 11 : 12;
-        for (const auto& [code, list] : *tarife) {
-            TRun run(*s, kind);
-            for (const TZtgTarif& t : list)
-                run.Add(Tarif(t, text));
-            run.Flush(code);
-        }
-    }
+    for (const auto* tarife : {&z.AnzeigenTarife, &z.BeilagenTarife})
+        AppendRuns(*s, ZRecSizes, tarife == &z.AnzeigenTarife ? 11 : 12, *tarife,
+                   [&](TRec, auto, const TZtgTarif& t) { return Tarif(t, text); });
     for (const TZtgGruppe& g : z.Gruppen)
         s->Append(13, g.Code,
-                  TRec(DemoZSizes[13])
+                  TRec(ZRecSizes[13])
                       .U16(0, g.Code)
                       .U16(2, g.Traeger)
                       .I32(4, text(g.Name))
@@ -407,162 +367,109 @@ std::unique_ptr<TRecStream> BuildZtgStore(const TZtgModel& z) {
                       .U16(31, g.Vermarkter)
                       .U16(33, g.Notwendig)
                       .Bytes());
-    for (const auto& [code, list] : z.Mitglieder) {
-        TRun run(*s, 14);
-        for (const TZtgGruppeAusgabe& a : list)
-            run.Add(TRec(DemoZSizes[14])
-                        .U16(0, a.Gruppe)
-                        .U16(2, a.Traeger)
-                        .U8(4, a.Aktiv)
-                        .U8(5, a.Notwendig)
-                        .I32(6, a.Sektion)
-                        .I32(10, text(a.Kurz))
-                        .I32(14, a.GVon)
-                        .I32(18, a.GBis));
-        run.Flush(code);
-    }
-    for (const auto& [code, list] : z.GruppenTarife) {
-        TRun run(*s, 15);
-        for (const TZtgGruppeTarif& t : list) {
-            TRec r(DemoZSizes[15]);
-            r.U16(0, t.Gruppe).U8(4, t.MinAusgaben).U8(5, t.MaxAusgaben);
-            QByteArray bytes = r.Bytes();
-            bytes.replace(6, DemoZSizes[11], Tarif(t.Tarif, text).Bytes());
-            run.Add(bytes);
-        }
-        run.Flush(code);
-    }
-    for (const auto& [code, list] : z.GruppenStaffeln) {
-        TRun run(*s, 16);
-        for (const TZtgGruppeStaffel& st : list)
-            run.Add(TRec(DemoZSizes[16]).U16(0, st.Gruppe).U8(2, st.Von).U8(3, st.Bis).F32(4, st.Rabatt));
-        run.Flush(code);
-    }
-    for (const auto& [code, list] : z.Zahlungen) {
-        TRun run(*s, 17);
-        for (const TZtgZahlung& p : list)
-            run.Add(TRec(DemoZSizes[17])
-                        .U16(0, p.Code)
-                        .I32(6, p.GVon)
-                        .I32(10, p.GBis)
-                        .U8(14, p.Bezug)
-                        .I16(15, p.Tage)
-                        .F32(17, p.Skonto)
-                        .U16(21, p.MinBetrag));
-        run.Flush(code);
-    }
-    for (const auto& [code, list] : z.Kondis) {
-        TRun run(*s, 18);
-        for (const TZtgKondi& k : list)
-            run.Add(TRec(DemoZSizes[18])
-                        .I32(0, k.Code)
-                        .U16(4, k.Traeger)
-                        .U8(6, k.Art)
-                        .U8(7, k.Mass)
-                        .I32(8, k.GVon)
-                        .I32(12, k.GBis)
-                        .I32(16, k.Von)
-                        .I32(20, k.Bis)
-                        .F32(24, k.Rabatt)
-                        .F32(28, k.Bonus)
-                        .U8(32, k.Inkrement)
-                        .U16(33, k.Massgeber));
-        run.Flush(code);
-    }
-    for (const auto& [code, list] : z.Termine) {
-        TRun run(*s, 19);
-        for (const TZtgTermin& t : list)
-            run.Add(TRec(DemoZSizes[19])
-                        .U16(0, t.Code)
-                        .I32(6, t.GVon)
-                        .I32(10, t.GBis)
-                        .U8(14, t.Farben)
-                        .U8(15, t.Tage)
-                        .U8(16, t.Art)
-                        .U8(17, t.OhneWochenende)
-                        .U8(19, t.AbschlussTage)
-                        .U8(20, t.AnlieferTage)
-                        .F64(22, t.Uhrzeit));
-        run.Flush(code);
-    }
+    AppendRuns(*s, ZRecSizes, 14, z.Mitglieder, [&](TRec r, auto, const TZtgGruppeAusgabe& a) {
+        return r.U16(0, a.Gruppe)
+            .U16(2, a.Traeger)
+            .U8(4, a.Aktiv)
+            .U8(5, a.Notwendig)
+            .I32(6, a.Sektion)
+            .I32(10, text(a.Kurz))
+            .I32(14, a.GVon)
+            .I32(18, a.GBis);
+    });
+    // A group tariff: its own three fields, then a whole tariff record at byte 6.
+    AppendRuns(*s, ZRecSizes, 15, z.GruppenTarife, [&](TRec r, auto, const TZtgGruppeTarif& t) {
+        QByteArray bytes = r.U16(0, t.Gruppe).U8(4, t.MinAusgaben).U8(5, t.MaxAusgaben).Bytes();
+        bytes.replace(6, ZRecSizes[11], Tarif(t.Tarif, text).Bytes());
+        return bytes;
+    });
+    AppendRuns(*s, ZRecSizes, 16, z.GruppenStaffeln, [](TRec r, auto, const TZtgGruppeStaffel& st) {
+        return r.U16(0, st.Gruppe).U8(2, st.Von).U8(3, st.Bis).F32(4, st.Rabatt);
+    });
+    AppendRuns(*s, ZRecSizes, 17, z.Zahlungen, [](TRec r, auto, const TZtgZahlung& p) {
+        return r.U16(0, p.Code)
+            .I32(6, p.GVon)
+            .I32(10, p.GBis)
+            .U8(14, p.Bezug)
+            .I16(15, p.Tage)
+            .F32(17, p.Skonto)
+            .U16(21, p.MinBetrag);
+    });
+    AppendRuns(*s, ZRecSizes, 18, z.Kondis, [](TRec r, auto, const TZtgKondi& k) {
+        return r.I32(0, k.Code)
+            .U16(4, k.Traeger)
+            .U8(6, k.Art)
+            .U8(7, k.Mass)
+            .I32(8, k.GVon)
+            .I32(12, k.GBis)
+            .I32(16, k.Von)
+            .I32(20, k.Bis)
+            .F32(24, k.Rabatt)
+            .F32(28, k.Bonus)
+            .U8(32, k.Inkrement)
+            .U16(33, k.Massgeber);
+    });
+    AppendRuns(*s, ZRecSizes, 19, z.Termine, [](TRec r, auto, const TZtgTermin& t) {
+        return r.U16(0, t.Code)
+            .I32(6, t.GVon)
+            .I32(10, t.GBis)
+            .U8(14, t.Farben)
+            .U8(15, t.Tage)
+            .U8(16, t.Art)
+            .U8(17, t.OhneWochenende)
+            .U8(19, t.AbschlussTage)
+            .U8(20, t.AnlieferTage)
+            .F64(22, t.Uhrzeit);
+    });
     for (const auto& [mappe, d] : z.TarifDateien)
-        s->Append(22, mappe, TRec(DemoZSizes[22]).I32(4, text(d.Datei)).I32(8, d.Nummer).Bytes());
-    for (const auto& [code, list] : z.TarifMappen) {
-        TRun run(*s, 23);
-        for (const TZtgTarifMappe& m : list)
-            run.Add(
-                TRec(DemoZSizes[23]).I32(2, text(m.Mappe)).I32(6, m.GVon).I32(10, m.GBis).I32(14, text(m.Dokument)));
-        run.Flush(code);
-    }
+        s->Append(22, mappe, TRec(ZRecSizes[22]).I32(4, text(d.Datei)).I32(8, d.Nummer).Bytes());
+    AppendRuns(*s, ZRecSizes, 23, z.TarifMappen, [&](TRec r, auto, const TZtgTarifMappe& m) {
+        return r.I32(2, text(m.Mappe)).I32(6, m.GVon).I32(10, m.GBis).I32(14, text(m.Dokument));
+    });
     {
         // Runs under "code*year*quarter", the period list under code 0, ascending.
         std::map<QString, std::vector<const TZtgQAuflage*>, TOrdinalLess> runs;
         for (const TZtgQAuflage& q : z.QAuflagen)
             runs[QStringLiteral("%1*%2*%3").arg(q.Code).arg(q.Jahr).arg(q.Quartal)].push_back(&q);
-        for (const auto& [key, list] : runs) {
-            TRun run(*s, 24);
-            for (const TZtgQAuflage* q : list) {
-                TRec r(DemoZSizes[24]);
-                r.U16(0, q->Code).U16(2, q->Jahr).U8(4, q->Quartal).U8(5, q->Tag).U8(6, q->EPaper);
-                for (int i = 0; i < 7; ++i)
-                    r.I32(7 + 4 * i, q->Werte[std::size_t(i)]);
-                run.Add(r);
-            }
-            run.Flush(key);
-        }
-        TRun perioden(*s, 24);
-        for (const auto& [jahr, quartal] : z.Perioden)
-            perioden.Add(TRec(DemoZSizes[24]).U16(2, quint16(jahr)).U8(4, quint8(quartal)));
-        perioden.Flush(0);
+        AppendRuns(*s, ZRecSizes, 24, runs, [](TRec r, auto, const TZtgQAuflage* q) {
+            r.U16(0, q->Code).U16(2, q->Jahr).U8(4, q->Quartal).U8(5, q->Tag).U8(6, q->EPaper);
+            for (int i = 0; i < 7; ++i)
+                r.I32(7 + 4 * i, q->Werte[std::size_t(i)]);
+            return r;
+        });
+        AppendRun(*s, ZRecSizes, 24, qint64(0), z.Perioden,
+                  [](TRec r, auto, const auto& p) { return r.U16(2, quint16(p.first)).U8(4, quint8(p.second)); });
     }
-    for (const auto& [mappe, list] : z.Zustaendigkeiten) {
-        TRun run(*s, 25);
-        for (const TZtgZustaendigkeit& r : list)
-            run.Add(TRec(DemoZSizes[25]).U16(2, r.Adresse).U8(8, r.Nielsen).I32(9, text(r.Name)));
-        run.Flush(mappe);
-    }
+    AppendRuns(*s, ZRecSizes, 25, z.Zustaendigkeiten, [&](TRec r, auto, const TZtgZustaendigkeit& zu) {
+        return r.U16(2, zu.Adresse).U8(8, zu.Nielsen).I32(9, text(zu.Name));
+    });
     for (const auto& [zis, b] : z.ZISBuchungen)
-        s->Append(26, zis, TRec(DemoZSizes[26]).I32(0, zis).U8(4, b.Status).I32(5, text(b.Verlag)).Bytes());
-    for (const auto& [code, list] : z.SFDokumente) {
-        TRun run(*s, 27);
-        for (const TZtgSFDokument& d : list)
-            run.Add(TRec(DemoZSizes[27]).I32(4, d.GVon).I32(8, d.Datum).I32(12, text(d.Dokument)));
-        run.Flush(code);
-    }
-    for (const auto& [code, list] : z.SFTarife) {
-        TRun run(*s, 28);
-        for (const TZtgSFTarif& t : list)
-            run.Add(TRec(DemoZSizes[28])
-                        .I32(0, t.Traeger)
-                        .I32(4, text(t.Datei))
-                        .I32(8, t.GVon)
-                        .I32(12, t.GBis)
-                        .I32(16, text(t.Format))
-                        .U8(20, t.Tage)
-                        .U8(21, t.Farbe)
-                        .U8(22, t.Art)
-                        .U8(23, t.Teil)
-                        .F64(24, t.Breite)
-                        .F64(32, t.Hoehe)
-                        .I32(40, t.Spalten)
-                        .F64(44, t.Preis)
-                        .I32(52, text(t.Hinweis)));
-        run.Flush(code);
-    }
-    for (const auto& [zis, list] : z.ZISWerte) {
-        TRun run(*s, 29);
-        for (const TZtgZISWert& w : list)
-            run.Add(TRec(DemoZSizes[29]).I32(0, zis).I32(4, w.Jahr).I32(8, w.Wert));
-        run.Flush(zis);
-    }
+        s->Append(26, zis, TRec(ZRecSizes[26]).I32(0, zis).U8(4, b.Status).I32(5, text(b.Verlag)).Bytes());
+    AppendRuns(*s, ZRecSizes, 27, z.SFDokumente, [&](TRec r, auto, const TZtgSFDokument& d) {
+        return r.I32(4, d.GVon).I32(8, d.Datum).I32(12, text(d.Dokument));
+    });
+    AppendRuns(*s, ZRecSizes, 28, z.SFTarife, [&](TRec r, auto, const TZtgSFTarif& t) {
+        return r.I32(0, t.Traeger)
+            .I32(4, text(t.Datei))
+            .I32(8, t.GVon)
+            .I32(12, t.GBis)
+            .I32(16, text(t.Format))
+            .U8(20, t.Tage)
+            .U8(21, t.Farbe)
+            .U8(22, t.Art)
+            .U8(23, t.Teil)
+            .F64(24, t.Breite)
+            .F64(32, t.Hoehe)
+            .I32(40, t.Spalten)
+            .F64(44, t.Preis)
+            .I32(52, text(t.Hinweis));
+    });
+    AppendRuns(*s, ZRecSizes, 29, z.ZISWerte,
+               [](TRec r, qint32 zis, const TZtgZISWert& w) { return r.I32(0, zis).I32(4, w.Jahr).I32(8, w.Wert); });
     std::map<qint32, std::vector<const TZtgPortal*>> portale;
     for (const TZtgPortal& p : z.Portale)
         portale[p.ZIS].push_back(&p);
-    for (const auto& [zis, list] : portale) {
-        TRun run(*s, 30);
-        for (const TZtgPortal* p : list)
-            run.Add(TRec(DemoZSizes[30]).I32(0, p->ZIS).I32(4, text(p->Name)));
-        run.Flush(zis);
-    }
+    AppendRuns(*s, ZRecSizes, 30, portale,
+               [&](TRec r, auto, const TZtgPortal* p) { return r.I32(0, p->ZIS).I32(4, text(p->Name)); });
     return s;
 }

@@ -8,10 +8,9 @@
 
 struct TZtgModel;
 
-// Writing the demo models into the record store format of the data files. The record sizes are
-// the smallest that hold every field the program reads; bytes no field covers stay 0.
-extern const std::array<qint32, 17> DemoGSizes; // "orvg.dat", by record kind
-extern const std::array<qint32, 31> DemoZSizes; // "orvz.dat", by record kind
+// Writing the demo models into the record store format of the data files, in the record sizes of
+// files/unRecSizes.h: the smallest that hold every field the program reads; bytes no field
+// covers stay 0.
 
 // The area data of the model as a store (still in append mode; ToBytes or ToFile finish it).
 std::unique_ptr<TRecStream> BuildGeoStore(const TGeoModel& m);
