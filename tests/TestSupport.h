@@ -1,7 +1,9 @@
 // tests/TestSupport.h
 #pragma once
+#include "base/unDate.h"
 #include "base/unError.h"
 #include "base/unFormat.h"
+#include "base/unMainRequest.h"
 
 #include <functional>
 
@@ -15,6 +17,26 @@ public:
 
 private:
     TFormatSettings Saved;
+};
+
+// Installs a request handler for the lifetime of a scope.
+class THandlerScope {
+public:
+    explicit THandlerScope(TMainRequestEvent h) { SetOnMainRequest(std::move(h)); }
+    ~THandlerScope() { SetOnMainRequest({}); }
+    THandlerScope(const THandlerScope&) = delete;
+    THandlerScope& operator=(const THandlerScope&) = delete;
+};
+
+// A clock that stands at one moment for the lifetime of a scope.
+class TClockScope {
+public:
+    explicit TClockScope(const QDateTime& now) {
+        SetClock([now] { return now; });
+    }
+    ~TClockScope() { SetClock({}); }
+    TClockScope(const TClockScope&) = delete;
+    TClockScope& operator=(const TClockScope&) = delete;
 };
 
 // The message of the EError that f raises; empty when it raises none.

@@ -1,6 +1,7 @@
 // tests/core/BuchungFixture.h
 #pragma once
 #include "RefDataBuilder.h"
+#include "TestSupport.h"
 #include "booking/unBasisValue.h"
 #include "booking/unBuchungBlocks.h"
 #include "booking/unBuchung.h"
@@ -89,18 +90,6 @@ inline std::unique_ptr<TAusstattung> Ausstattung(TTarifArt art, TAusFix fix, int
     }
     return a;
 }
-
-struct THandlerScope {
-    explicit THandlerScope(TMainRequestEvent h) { SetOnMainRequest(std::move(h)); }
-    ~THandlerScope() { SetOnMainRequest({}); }
-};
-
-struct TClockScope {
-    explicit TClockScope(const QDateTime& now) {
-        SetClock([now] { return now; });
-    }
-    ~TClockScope() { SetClock({}); }
-};
 
 // Stands in for the newspaper view: values by (code, column ID).
 struct TFakeBasis : IBasisValues {

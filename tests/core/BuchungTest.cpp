@@ -1,9 +1,8 @@
 // tests/core/BuchungTest.cpp
+#include "BlockSupport.h"
 #include "BuchungFixture.h"
 #include "files/unBlockStream.h"
 #include "base/unRandom.h"
-
-#include <QBuffer>
 
 #include <limits>
 
@@ -897,20 +896,6 @@ void Fill(TTeilBuchung& r, int seed) {
     r.AbschlussArten = {aaSkonto};
 }
 
-QByteArray Stored(const TBuchung& b) {
-    auto s = TBlockStream::MemCreate();
-    b.BlockStore(*s);
-    auto* buf = qobject_cast<QBuffer*>(s->Stm());
-    return buf ? buf->data() : QByteArray();
-}
-
-std::unique_ptr<TBlockStream> Reader(const QByteArray& bytes) {
-    auto s = TBlockStream::MemCreate();
-    s->Stm()->write(bytes);
-    s->Stm()->seek(0);
-    return s;
-}
-
 // Every field a copy takes over and a plan file keeps.
 void ExpectSameRow(const TTeilBuchung& a, const TTeilBuchung& b) {
     EXPECT_TRUE(static_cast<const TTeilBuchungDaten&>(a) == static_cast<const TTeilBuchungDaten&>(b));
@@ -945,7 +930,7 @@ TEST(Buchung, BlockRoundTrip) {
         TBuchung dst;
         dst.AddTeil();
         dst.NewTermin();
-        auto s = Reader(bytes);
+        auto s = ReadStream(bytes);
         ASSERT_TRUE(s->ReadBlock(0));
         ASSERT_EQ(s->ID(), bkBuchung::Section);
         dst.BlockLoad(*s, insert);
@@ -1000,8 +985,7 @@ TEST(Buchung, BlockOfTheOlderLayout) {
     s->WriteEnd(bkTeilBuchung::Section);
     s->WriteEnd(bkBuchung::Teile);
     s->WriteEnd(bkBuchung::Section);
-    s->Stm()->seek(0);
-    ASSERT_TRUE(s->ReadBlock(0));
+    ASSERT_TRUE(ReadFromStart(*s));
 
     TBuchung b;
     b.BlockLoad(*s, false);
@@ -1025,7 +1009,7 @@ TEST(Buchung, BlockOfTheOlderLayout) {
 
     // Written again, the older layout's bytes describe the same flags and add-on.
     const QByteArray bytes = Stored(b);
-    auto r = Reader(bytes);
+    auto r = ReadStream(bytes);
     ASSERT_TRUE(r->ReadBlock(0));
     TBuchung again;
     again.BlockLoad(*r, false);
@@ -1040,7 +1024,7 @@ TEST(Buchung, RowWithoutFlagsKeepsItsAddOn) {
     src.Aufschlagsart = {};
     src.Aufschlag = 40;
     src.MinAufschlag = 10;
-    auto s = Reader(Stored(src));
+    auto s = ReadStream(Stored(src));
     ASSERT_TRUE(s->ReadBlock(0));
     TBuchung dst;
     dst.BlockLoad(*s, false);
@@ -1063,8 +1047,7 @@ TEST(Buchung, ShortLimitsLeafReadsAsZeros) {
     s->WriteRec(bkTeilBuchung::Limits, limits);
     s->WriteEnd(bkTeilBuchung::Section);
     s->WriteEnd(bkBuchung::Section);
-    s->Stm()->seek(0);
-    ASSERT_TRUE(s->ReadBlock(0));
+    ASSERT_TRUE(ReadFromStart(*s));
     TBuchung b;
     b.BlockLoad(*s, false);
     EXPECT_EQ(b.Limits.SpMin, 2);
@@ -1088,8 +1071,7 @@ TEST(Buchung, NumbersThatAreNoneReadAsZero) {
     s->WriteDou(bkTermin::Uhrzeit, -std::numeric_limits<double>::infinity());
     s->WriteEnd(bkTermin::Section);
     s->WriteEnd(bkBuchung::Section);
-    s->Stm()->seek(0);
-    ASSERT_TRUE(s->ReadBlock(0));
+    ASSERT_TRUE(ReadFromStart(*s));
     TBuchung b;
     b.BlockLoad(*s, false);
     EXPECT_EQ(b.Preis, 0);

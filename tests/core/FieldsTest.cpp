@@ -1,4 +1,5 @@
 // tests/core/FieldsTest.cpp
+#include "BlockSupport.h"
 #include "TestSupport.h"
 #include "files/unBlockStream.h"
 #include "fields/unFieldBlocks.h"
@@ -6,7 +7,6 @@
 #include "fields/unGViewFIDs.h"
 #include "survey/unMAView.h"
 
-#include <QBuffer>
 #include <QMap>
 
 #include <typeinfo>
@@ -15,23 +15,12 @@
 
 namespace {
 
-QByteArray Bytes(const TBlockStream& s) { return qobject_cast<QBuffer*>(s.Stm())->data(); }
-
-QByteArray Stored(const TFields& f) {
-    auto s = TBlockStream::MemCreate();
-    f.BlockStore(*s);
-    return Bytes(*s);
-}
-
 // Reads a stored catalogue into f the way its owner does: with the begin block current.
 void Load(TFields& f, const QByteArray& bytes, bool insert, const TMAView& ma) {
-    auto buffer = std::make_unique<QBuffer>();
-    buffer->setData(bytes);
-    buffer->open(QIODevice::ReadOnly);
-    TBlockStream s(std::move(buffer));
-    ASSERT_TRUE(s.ReadBlock(bkFields::Section));
-    ASSERT_EQ(s.ID(), bkFields::Section);
-    f.BlockLoad(s, insert, ma);
+    auto s = ReadStream(bytes);
+    ASSERT_TRUE(s->ReadBlock(bkFields::Section));
+    ASSERT_EQ(s->ID(), bkFields::Section);
+    f.BlockLoad(*s, insert, ma);
 }
 
 std::vector<qint32> IDs(const TFields& f) {
@@ -255,8 +244,7 @@ TEST(Fields, DataLinesOfADamagedFileAreKeptAsTheyWere) {
     s->WriteBegin(bkDataField::Section);
     s->WriteLongStr(bkDataField::Values, text);
     s->WriteEnd(bkDataField::Section);
-    s->Stm()->seek(0);
-    ASSERT_TRUE(s->ReadBlock(0));
+    ASSERT_TRUE(ReadFromStart(*s));
     TDataField d(fkNum);
     d.BlockLoad(*s, false);
 
@@ -273,8 +261,7 @@ TEST(Fields, DataLinesOfADamagedFileAreKeptAsTheyWere) {
     EXPECT_EQ(d.Values(), QStringList({"-5^6", "007^4", "10^1", "7^5", "9^3", "9^8", "ohne Code"}));
     auto again = TBlockStream::MemCreate();
     d.BlockStore(*again);
-    again->Stm()->seek(0);
-    ASSERT_TRUE(again->ReadBlock(0));
+    ASSERT_TRUE(ReadFromStart(*again));
     QString stored;
     while (again->ReadBlock(bkDataField::Section))
         again->ReadLongStr(bkDataField::Values, stored);
@@ -384,13 +371,10 @@ TEST(Fields, ALongFormulaIsKeptWholeAndOlderReadersFindItsBeginning) {
     EXPECT_EQ(formula->GetValue([](const TField&) { return 1.0; }), 151);
 
     // The formula leaf an older reader takes holds the first 255 characters.
-    auto buffer = std::make_unique<QBuffer>();
-    buffer->setData(bytes);
-    buffer->open(QIODevice::ReadOnly);
-    TBlockStream s(std::move(buffer));
+    auto s = ReadStream(bytes);
     QString leaf;
-    while (s.ReadBlock(bkFields::Section))
-        s.ReadStr(bkMathField::Express, leaf);
+    while (s->ReadBlock(bkFields::Section))
+        s->ReadStr(bkMathField::Express, leaf);
     EXPECT_EQ(leaf, express.left(255));
 }
 
@@ -570,7 +554,7 @@ TEST(Fields, ADamagedCatalogueLeavesTheOpenOneAsItWas) {
     s->WriteEnd(bkField::Section);
     s->WriteEnd(bkFields::Section);
     for (bool insert : {false, true}) {
-        EXPECT_EQ(ErrorOf([&] { Load(open, Bytes(*s), insert, m.MA); }), "Ungültiger Blockstream");
+        EXPECT_EQ(ErrorOf([&] { Load(open, StreamBytes(*s), insert, m.MA); }), "Ungültiger Blockstream");
         EXPECT_EQ(Stored(open), before);
         EXPECT_EQ(open.LoadOffset(), 0);
     }
@@ -590,7 +574,7 @@ TEST(Fields, ADamagedCatalogueLeavesTheOpenOneAsItWas) {
         s->WriteEnd(bkMAField::Section);
     }
     s->WriteEnd(bkFields::Section);
-    Load(open, Bytes(*s), false, m.MA);
+    Load(open, StreamBytes(*s), false, m.MA);
     ASSERT_EQ(IDs(open), (std::vector<qint32>{10001, 3}));
     auto* f = dynamic_cast<TMAField*>(open[0]);
     ASSERT_TRUE(f);

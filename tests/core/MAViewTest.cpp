@@ -1,4 +1,5 @@
 // tests/core/MAViewTest.cpp
+#include "BlockSupport.h"
 #include "RefDataBuilder.h"
 #include "SurveyFixture.h"
 #include "TestSupport.h"
@@ -8,7 +9,6 @@
 #include "base/unMainRequest.h"
 #include "booking/unZSetup.h"
 
-#include <QBuffer>
 #include <gtest/gtest.h>
 #include <set>
 
@@ -120,19 +120,9 @@ struct TView {
 
 TGebiet Area(quint16 code) { return TGebiet(GStore().GetSingle(gkGebiet, code)); }
 
-QByteArray Stored(const TMAView& v) {
-    auto s = TBlockStream::MemCreate();
-    v.BlockStore(*s);
-    auto* buf = qobject_cast<QBuffer*>(s->Stm());
-    return buf->data();
-}
-
 // Loads section 3800 from bytes written by Stored.
 void LoadInto(TMAView& v, const QByteArray& bytes, bool insert) {
-    auto s = std::make_unique<TBlockStream>(std::make_unique<QBuffer>());
-    auto* buf = qobject_cast<QBuffer*>(s->Stm());
-    buf->setData(bytes);
-    buf->open(QIODevice::ReadOnly);
+    auto s = ReadStream(bytes);
     ASSERT_TRUE(s->ReadBlock(bkMAView::Section));
     ASSERT_EQ(s->ID(), bkMAView::Section);
     v.BlockLoad(*s, insert);
@@ -768,12 +758,11 @@ TEST(MAView, PlanOneAndCurrentView) {
     TMAView& none = CurrentMAView();
     EXPECT_EQ(none.Groups().size(), 2u);
     EXPECT_EQ(none.GetPResult(GIDGesamt, 0, 100, mrNRWPro), 0);
-    SetOnMainRequest([&](quint8 code, const QVariant&, QVariant& result) {
+    THandlerScope handler([&](quint8 code, const QVariant&, QVariant& result) {
         if (code == rqMAView)
             result = ObjectArg(t.View.get());
     });
     EXPECT_EQ(&CurrentMAView(), t.View.get());
-    SetOnMainRequest({});
 }
 
 // ---- blocks --------------------------------------------------------------------------------
@@ -906,7 +895,7 @@ TEST(MAView, GroupIDsAtTheTopOfTheRangeNeverOverflow) {
         s->WriteEnd(3830);
     }
     s->WriteEnd(3800);
-    const QByteArray bytes = qobject_cast<QBuffer*>(s->Stm())->data();
+    const QByteArray bytes = StreamBytes(*s);
 
     const auto userIDs = [](const TMAView& v) {
         std::set<qint32> ids;
@@ -979,7 +968,7 @@ TEST(MAView, LoadingDamagedOrForeignBlocks) {
         s->WriteEnd(bkMANode::Section);
     s->WriteEnd(bkMAGroup::Section);
     s->WriteEnd(bkMAView::Section);
-    const QByteArray bytes = qobject_cast<QBuffer*>(s->Stm())->data();
+    const QByteArray bytes = StreamBytes(*s);
 
     TMAView& v = *t.View;
     v.SetNew();

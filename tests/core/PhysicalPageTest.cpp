@@ -1,4 +1,5 @@
 // tests/core/PhysicalPageTest.cpp
+#include "BlockSupport.h"
 #include "files/unBlockStream.h"
 #include "refdata/unPhysicalPage.h"
 #include "refdata/unPhysicalPageBlocks.h"
@@ -111,8 +112,7 @@ TEST(PhysicalPage, BlockRoundTrip) {
     auto readBack = [&](bool insert) {
         TPhysicalPage loaded(720, nullptr);
         qint32 after = 0;
-        s->Stm()->seek(0);
-        EXPECT_TRUE(s->ReadBlock(0));
+        EXPECT_TRUE(ReadFromStart(*s));
         EXPECT_EQ(s->ID(), Outer);
         while (s->ReadBlock(Outer)) {
             if (s->ID() == bkPhysicalPage::Section)
@@ -131,8 +131,7 @@ TEST(PhysicalPage, BlockRoundTrip) {
     EXPECT_EQ(inserted.Margins, (TRect{15, 15, 15, 15}));
 
     // The layout: begin 3620, byte 3621, 16 bytes 3622, end.
-    s->Stm()->seek(0);
-    ASSERT_TRUE(s->ReadBlock(0));
+    ASSERT_TRUE(ReadFromStart(*s));
     ASSERT_TRUE(s->ReadBlock(Outer));
     EXPECT_EQ(s->ID(), bkPhysicalPage::Section);
     ASSERT_TRUE(s->ReadBlock(bkPhysicalPage::Section));

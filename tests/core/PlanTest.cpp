@@ -1,4 +1,5 @@
 // tests/core/PlanTest.cpp
+#include "BlockSupport.h"
 #include "TestSupport.h"
 #include "base/unDate.h"
 #include "files/unBlockStream.h"
@@ -7,20 +8,9 @@
 #include "survey/unMAData.h"
 #include "survey/unMAView.h"
 
-#include <QBuffer>
-
 #include <gtest/gtest.h>
 
 namespace {
-
-QByteArray Bytes(const TBlockStream& s) { return static_cast<QBuffer*>(s.Stm())->data(); }
-
-std::unique_ptr<TBlockStream> ReadBack(const QByteArray& bytes) {
-    auto buffer = std::make_unique<QBuffer>();
-    buffer->setData(bytes);
-    buffer->open(QIODevice::ReadOnly);
-    return std::make_unique<TBlockStream>(std::move(buffer));
-}
 
 // A section as a later program might write it: leaves of every width, an empty leaf, a large
 // record, and nested sections, one of them empty.
@@ -42,9 +32,9 @@ TEST(KeptSection, WritesBackWhatItReadByteForByte) {
     auto w = TBlockStream::MemCreate();
     WriteForeignSection(*w, 1130);
     w->WriteLon(7, 1); // the next block belongs to the caller
-    const QByteArray written = Bytes(*w);
+    const QByteArray written = StreamBytes(*w);
 
-    auto r = ReadBack(written);
+    auto r = ReadStream(written);
     ASSERT_TRUE(r->ReadBlock(0));
     ASSERT_EQ(r->ID(), 1130);
     TKeptSection kept(1130);
@@ -55,21 +45,21 @@ TEST(KeptSection, WritesBackWhatItReadByteForByte) {
     auto again = TBlockStream::MemCreate();
     kept.Store(*again);
     again->WriteLon(7, 1);
-    EXPECT_EQ(Bytes(*again), written);
+    EXPECT_EQ(StreamBytes(*again), written);
 
     kept.Clear();
     auto none = TBlockStream::MemCreate();
     kept.Store(*none);
-    EXPECT_TRUE(Bytes(*none).isEmpty());
+    EXPECT_TRUE(StreamBytes(*none).isEmpty());
 }
 
 TEST(KeptSection, ASectionCutShortIsADamagedFile) {
     auto w = TBlockStream::MemCreate();
     WriteForeignSection(*w, 1130);
-    const QByteArray whole = Bytes(*w);
+    const QByteArray whole = StreamBytes(*w);
     for (const qsizetype cut : {whole.size() - 5, whole.size() - 1, qsizetype(20)}) {
         SCOPED_TRACE(cut);
-        auto r = ReadBack(whole.left(cut));
+        auto r = ReadStream(whole.left(cut));
         ASSERT_TRUE(r->ReadBlock(0));
         TKeptSection kept(1130);
         EXPECT_EQ(ErrorOf([&] { kept.Load(*r); }), "Die Datei ist fehlerhaft");
@@ -84,13 +74,8 @@ protected:
     }
     void TearDown() override { SetClock({}); }
 
-    QByteArray Stored(TPlan& p) const {
-        auto s = TBlockStream::MemCreate();
-        p.BlockStore(*s);
-        return Bytes(*s);
-    }
     void Load(TPlan& p, const QByteArray& bytes, bool insert) const {
-        auto r = ReadBack(bytes);
+        auto r = ReadStream(bytes);
         ASSERT_TRUE(r->ReadBlock(0));
         ASSERT_EQ(r->ID(), bkPlan::Section);
         p.BlockLoad(*r, insert);
@@ -162,7 +147,7 @@ TEST_F(Plan, SectionsOfViewsNotBuiltYetSurviveOpenAndSave) {
     for (const quint16 id : {bkPlan::ZView, bkPlan::GView, bkPlan::OView})
         WriteForeignSection(*w, id);
     w->WriteEnd(bkPlan::Section);
-    const QByteArray file = Bytes(*w);
+    const QByteArray file = StreamBytes(*w);
     const QByteArray views = file.mid(file.indexOf(QByteArray::fromRawData("\x1c\x0c\x00", 3)));
 
     TPlan p(*Survey, "Ausgabe 17.12.2026");

@@ -1,5 +1,7 @@
 // tests/core/ZSetupTest.cpp
+#include "BlockSupport.h"
 #include "RefDataBuilder.h"
+#include "TestSupport.h"
 #include "files/unBlockStream.h"
 #include "base/unMainRequest.h"
 #include "booking/unZSetup.h"
@@ -40,18 +42,6 @@ struct TSize {
 void PrintTo(const TSize& s, std::ostream* os) { *os << s.Spalten << " x " << s.Hoehe; }
 
 TSize SizeOf(const TAusTeil* t) { return {t->Spalten, t->Hoehe}; }
-
-struct THandlerScope {
-    explicit THandlerScope(TMainRequestEvent h) { SetOnMainRequest(std::move(h)); }
-    ~THandlerScope() { SetOnMainRequest({}); }
-};
-
-struct TClockScope {
-    explicit TClockScope(const QDateTime& now) {
-        SetClock([now] { return now; });
-    }
-    ~TClockScope() { SetClock({}); }
-};
 
 QDate DateOf(TDateTime d) { return DecodeDate(d); }
 
@@ -638,8 +628,7 @@ TEST(ZSetup, OlderAndForeignBlocks) {
 
     TZSetup z;
     const TSize berliner = SizeOf(z.Aus->GetTeil(12));
-    s->Stm()->seek(0);
-    ASSERT_TRUE(s->ReadBlock(0));
+    ASSERT_TRUE(ReadFromStart(*s));
     ASSERT_EQ(s->ID(), bkZSetup::Section);
     z.BlockLoad(*s, false);
     EXPECT_EQ(z.Aus->Referenz, 12);
@@ -654,8 +643,7 @@ TEST(ZSetup, OlderAndForeignBlocks) {
     t->WriteStr(bkAusstattung::ReferenzName, QStringLiteral("Tabloid"));
     t->WriteEnd(bkAusstattung::Section);
     t->WriteEnd(bkZSetup::Section);
-    t->Stm()->seek(0);
-    ASSERT_TRUE(t->ReadBlock(0));
+    ASSERT_TRUE(ReadFromStart(*t));
     z.Aus->Referenz = 13;
     z.BlockLoad(*t, false);
     EXPECT_EQ(z.Aus->Referenz, 11);
@@ -698,8 +686,7 @@ TEST(ZSetup, DamagedValuesAreClampedToWhatTheDialogsOffer) {
         if (c.Leaf >= 3700)
             s->WriteEnd(bkAusstattung::Section);
         s->WriteEnd(bkZSetup::Section);
-        s->Stm()->seek(0);
-        ASSERT_TRUE(s->ReadBlock(0));
+        ASSERT_TRUE(ReadFromStart(*s));
         TZSetup z;
         z.BlockLoad(*s, false);
         EXPECT_EQ(c.Field(z), c.Expected) << c.Leaf << " = " << int(c.Byte);
@@ -713,8 +700,7 @@ TEST(ZSetup, DamagedValuesAreClampedToWhatTheDialogsOffer) {
     s->WriteDou(bkZSetup::Von, 46000);
     s->WriteDou(bkZSetup::Bis, 45000);
     s->WriteEnd(bkZSetup::Section);
-    s->Stm()->seek(0);
-    ASSERT_TRUE(s->ReadBlock(0));
+    ASSERT_TRUE(ReadFromStart(*s));
     z.BlockLoad(*s, false);
     EXPECT_EQ(z.Von, von);
     EXPECT_EQ(z.Bis, bis);
