@@ -67,13 +67,6 @@ TBookings Load(TBlockStream& s) {
     return list;
 }
 
-bool Ready(benchmark::State& state) {
-    const QString error = OpenBenchStores();
-    if (!error.isEmpty())
-        state.SkipWithError(error.toUtf8().constData());
-    return error.isEmpty();
-}
-
 struct TPlanFile {
     QTemporaryDir Dir;
     QString Name = Dir.filePath(QStringLiteral("plan.orv4"));
@@ -99,7 +92,7 @@ const TPlanFile& PlanFile() {
 }
 
 void BM_SavePlan(benchmark::State& state) {
-    if (!Ready(state))
+    if (!BenchStoresReady(state))
         return;
     const TPlanFile& plan = PlanFile();
     const TBookings& list = Bookings(10000);
@@ -111,7 +104,7 @@ void BM_SavePlan(benchmark::State& state) {
 
 // The reference: the plan's bytes saved through a temporary file in one write.
 void BM_SavePlanRef(benchmark::State& state) {
-    if (!Ready(state))
+    if (!BenchStoresReady(state))
         return;
     const TPlanFile& plan = PlanFile();
     const QString name = plan.Dir.filePath(QStringLiteral("saved.orv4"));
@@ -124,7 +117,7 @@ void BM_SavePlanRef(benchmark::State& state) {
 }
 
 void BM_LoadPlan(benchmark::State& state) {
-    if (!Ready(state))
+    if (!BenchStoresReady(state))
         return;
     const TPlanFile& plan = PlanFile();
     for (auto _ : state) {
@@ -136,7 +129,7 @@ void BM_LoadPlan(benchmark::State& state) {
 
 // The reference: the plan's bytes read into memory.
 void BM_LoadPlanRef(benchmark::State& state) {
-    if (!Ready(state))
+    if (!BenchStoresReady(state))
         return;
     const TPlanFile& plan = PlanFile();
     for (auto _ : state) {
@@ -148,7 +141,7 @@ void BM_LoadPlanRef(benchmark::State& state) {
 
 // An undo step: the bookings written to a memory stream and restored from it.
 void BM_Snapshot(benchmark::State& state) {
-    if (!Ready(state))
+    if (!BenchStoresReady(state))
         return;
     const TBookings& list = Bookings(int(state.range(0)));
     qsizetype bytes = 0;
@@ -165,7 +158,7 @@ void BM_Snapshot(benchmark::State& state) {
 
 // The reference: the snapshot's bytes copied into a buffer and out again.
 void BM_SnapshotRef(benchmark::State& state) {
-    if (!Ready(state))
+    if (!BenchStoresReady(state))
         return;
     auto s = TBlockStream::MemCreate();
     Store(*s, Bookings(int(state.range(0))));

@@ -13,13 +13,6 @@
 
 namespace {
 
-bool Ready(benchmark::State& state) {
-    const QString error = OpenBenchStores();
-    if (!error.isEmpty())
-        state.SkipWithError(error.toUtf8().constData());
-    return error.isEmpty();
-}
-
 // ---- a municipality row: the area and three market values of the first year
 
 constexpr std::array<int, 3> MarketKinds{gfkGEinw, gfkGKK, gfkK1Flaeche};
@@ -42,7 +35,7 @@ const TRows& Rows() {
 }
 
 void BM_MunicipalityRows(benchmark::State& state) {
-    if (!Ready(state))
+    if (!BenchStoresReady(state))
         return;
     const TRows& rows = Rows();
     for (auto _ : state) {
@@ -62,7 +55,7 @@ void BM_MunicipalityRows(benchmark::State& state) {
 // area record, picking the municipalities, and every record of the two market-value kinds the
 // three values lie in (both years).
 void BM_MunicipalityRowsRef(benchmark::State& state) {
-    if (!Ready(state))
+    if (!BenchStoresReady(state))
         return;
     const TRows& rows = Rows();
     struct TColumn {
@@ -114,7 +107,7 @@ const TCirculation& Circulation() {
 }
 
 void BM_Circulation(benchmark::State& state) {
-    if (!Ready(state))
+    if (!BenchStoresReady(state))
         return;
     const TCirculation& c = Circulation();
     for (auto _ : state) {
@@ -128,7 +121,7 @@ void BM_Circulation(benchmark::State& state) {
 
 // The reference: the same records summed from the runs found beforehand.
 void BM_CirculationRef(benchmark::State& state) {
-    if (!Ready(state))
+    if (!BenchStoresReady(state))
         return;
     const TCirculation& c = Circulation();
     for (auto _ : state) {
@@ -147,7 +140,7 @@ void BM_CirculationRef(benchmark::State& state) {
 const std::vector<quint16>& Municipalities() { return Rows().Codes; }
 
 void BM_Outlines(benchmark::State& state) {
-    if (!Ready(state))
+    if (!BenchStoresReady(state))
         return;
     qint64 points = 0;
     for (auto _ : state) {
@@ -164,7 +157,7 @@ void BM_Outlines(benchmark::State& state) {
 
 // The reference: the same polygons, found beforehand, decoded in a plain loop into one buffer.
 void BM_OutlinesRef(benchmark::State& state) {
-    if (!Ready(state))
+    if (!BenchStoresReady(state))
         return;
     std::vector<TByteView> blobs;
     for (const quint16 code : Municipalities())

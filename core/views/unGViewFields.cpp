@@ -11,7 +11,6 @@ const TFieldProperties Mov{fpMov, fpSiz};
 const TFieldProperties MovPos{fpMov, fpSiz, fpPos};
 const TFieldProperties Sum{fpMov, fpSiz, fpTot, fpPos};
 
-const QString Zahl = QStringLiteral("#,##0;;-");
 const QString Prozent = QStringLiteral("#0.0;;-");
 const QString MAZahl = QStringLiteral("#,##0.0;;-");
 
