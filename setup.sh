@@ -6,8 +6,9 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 
-PACKAGES=(cmake ninja-build g++ pkg-config qt6-base-dev libgtest-dev libgmock-dev libbenchmark-dev
-          zlib1g-dev libcurl4-openssl-dev qtkeychain-qt6-dev libxlsxwriter-dev libminizip-dev fonts-liberation2 fonts-dejavu-core)
+PACKAGES=(cmake ninja-build g++ clang pkg-config qt6-base-dev libgtest-dev libgmock-dev libbenchmark-dev
+          zlib1g-dev libcurl4-openssl-dev qtkeychain-qt6-dev libxlsxwriter-dev libminizip-dev fonts-liberation2
+          fonts-dejavu-core)
 
 install_missing() {
     local missing=() p
@@ -31,6 +32,15 @@ build() { # <dir> <cmake args...>
     shift
     cmake -S . -B "$dir" -G Ninja "$@" >/dev/null
     cmake --build "$dir" -j "$(njobs)"
+}
+
+# Compiles every source of the tree (programs, tests, fuzz targets, benchmarks), links and runs nothing.
+compile_only() { # <dir> <cmake args...>
+    local dir=$1 objects
+    shift
+    cmake -S . -B "$dir" -G Ninja "$@" >/dev/null
+    mapfile -t objects < <(ninja -C "$dir" -t targets all | sed -n 's/^\(.*\.o\): .*/\1/p')
+    ninja -C "$dir" -j "$(njobs)" "${objects[@]}"
 }
 
 case "${1:-}" in
@@ -66,6 +76,9 @@ run)
 test)
     install_missing
     build build/ci -DCMAKE_BUILD_TYPE=Debug -DORV_WERROR=ON -DORV_BUILD_TESTS=ON
+    # The fuzz and sanitizer builds use clang: the tree must keep compiling with it.
+    compile_only build/clang -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_C_COMPILER=clang -DCMAKE_BUILD_TYPE=Debug \
+        -DORV_WERROR=ON -DORV_BUILD_TESTS=ON -DORV_BUILD_BENCH=ON
     cd build/ci
     ctest --output-on-failure --timeout 900 -j "$(njobs)"
     ;;
