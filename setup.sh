@@ -57,11 +57,10 @@ run)
         done
         if ((missing)); then
             echo "Generating the demo data in $bin ..."
-            "$bin/OrvDemo" generate --scale full --out "$bin"
-            if ! "$bin/OrvDemo" validate "$bin"; then
+            if ! "$bin/OrvDemo" generate --scale full --out "$bin" || ! "$bin/OrvDemo" validate "$bin"; then
                 # Taken away, so that the next run generates them again instead of starting on them.
                 for f in "${files[@]}"; do rm -f "$bin/$f"; done
-                echo "The generated demo data failed the validator." >&2
+                echo "The demo data could not be generated or failed the validator." >&2
                 exit 1
             fi
         fi
