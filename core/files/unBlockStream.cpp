@@ -1,11 +1,13 @@
 #include "files/unBlockStream.h"
 
 #include "base/unAnsi.h"
+#include "files/unSaveFile.h"
 
 #include <QBuffer>
 #include <QFile>
 #include <QSaveFile>
 
+#include <cerrno>
 #include <cstring>
 
 namespace {
@@ -20,8 +22,9 @@ constexpr char Magic[4] = {'O', 'r', 'v', '4'};
 
 std::unique_ptr<TBlockStream> TBlockStream::FileCreate(const QString& fName, const QString& hName) {
     auto file = std::make_unique<QSaveFile>(fName);
+    errno = 0;
     if (!file->open(QIODevice::WriteOnly))
-        RaiseError(QStringLiteral("\"%1\" kann nicht erzeugt werden.").arg(fName));
+        RaiseError(FileErrorText(QStringLiteral("\"%1\" kann nicht erzeugt werden.").arg(fName), *file, errno));
     auto s = std::make_unique<TBlockStream>(std::move(file), fName);
     s->WriteHeader(hName);
     return s;
@@ -71,19 +74,21 @@ void TBlockStream::ReadHeader() {
 
 void TBlockStream::Commit() {
     bool ok = true;
+    errno = 0;
     if (auto* save = qobject_cast<QSaveFile*>(FStm.get()))
         ok = save->commit();
     else if (auto* file = qobject_cast<QFileDevice*>(FStm.get()))
         ok = file->flush();
     if (!ok)
-        RaiseError(QStringLiteral("\"%1\" kann nicht gespeichert werden.").arg(FName));
+        RaiseError(FileErrorText(QStringLiteral("\"%1\" kann nicht gespeichert werden.").arg(FName), *FStm, errno));
 }
 
 // ---- writing
 
 void TBlockStream::WriteBytes(const char* data, qsizetype size) {
+    errno = 0;
     if (FStm->write(data, size) != size)
-        RaiseError(QStringLiteral("\"%1\" kann nicht gespeichert werden.").arg(FName));
+        RaiseError(FileErrorText(QStringLiteral("\"%1\" kann nicht gespeichert werden.").arg(FName), *FStm, errno));
 }
 
 void TBlockStream::WriteBlock(quint16 id, const char* data, int len) {
