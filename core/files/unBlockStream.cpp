@@ -86,12 +86,19 @@ void TBlockStream::WriteHeader(const QString& hName) {
 }
 
 void TBlockStream::ReadHeader() {
-    if (!FInTaken)
-        Fill();
-    const char* head = FPos;
-    const qsizetype available = FEnd - FPos;
-    FPos += std::min<qsizetype>(available, HeaderSize);
-    if (available < HeaderSize || std::memcmp(head + 50, Magic, sizeof Magic) != 0)
+    char head[HeaderSize];
+    qsizetype got = 0;
+    if (FInTaken) {
+        got = std::min<qsizetype>(FEnd - FPos, HeaderSize);
+        std::memcpy(head, FPos, got);
+        FPos += got;
+    } else {
+        // Only the header: opening a file to check it reads no more, and the blocks are taken
+        // at once by the first ReadBlock.
+        Flush();
+        got = FStm->read(head, HeaderSize);
+    }
+    if (got != HeaderSize || std::memcmp(head + 50, Magic, sizeof Magic) != 0)
         RaiseError(QStringLiteral("Ungültiges Dateiformat"));
     const qint32 version = LE::Load<qint32>(head + 54);
     if (version < FileVersion)
