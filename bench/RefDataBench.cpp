@@ -191,7 +191,7 @@ void BM_OutlinesRef(benchmark::State& state) {
 QString AreaFile() { return BenchDemoDir() + QStringLiteral("/orvg.dat"); }
 
 void BM_OpenAreaData(benchmark::State& state) {
-    if (!Ready(state))
+    if (!BenchStoresReady(state))
         return;
     for (auto _ : state)
         benchmark::DoNotOptimize(TRecStream::Open(AreaFile())->KeyCount());
@@ -199,7 +199,7 @@ void BM_OpenAreaData(benchmark::State& state) {
 
 // The reference: the file's bytes read into memory.
 void BM_OpenAreaDataRef(benchmark::State& state) {
-    if (!Ready(state))
+    if (!BenchStoresReady(state))
         return;
     for (auto _ : state) {
         QFile f(AreaFile());
