@@ -4,47 +4,59 @@
 #include "base/unError.h"
 
 #include <QApplication>
-#include <QMessageBox>
+#include <QLoggingCategory>
+
+Q_LOGGING_CATEGORY(lcError, "orv.error")
 
 namespace {
 
-TErrorHandler& Handler() {
-    static TErrorHandler handler;
-    return handler;
+TMessageBoxFunc& BoxFunc() {
+    static TMessageBoxFunc func;
+    return func;
+}
+
+QMessageBox::StandardButton RealBox(TMsgKind kind, const QString& text, QMessageBox::StandardButtons buttons) {
+    QWidget* parent = QApplication::activeWindow();
+    const QString title = QStringLiteral("Orv");
+    switch (kind) {
+    case TMsgKind::Error: return QMessageBox::critical(parent, title, text, buttons);
+    case TMsgKind::Warning: return QMessageBox::warning(parent, title, text, buttons);
+    case TMsgKind::Information: return QMessageBox::information(parent, title, text, buttons);
+    case TMsgKind::Confirmation: return QMessageBox::question(parent, title, text, buttons);
+    }
+    return QMessageBox::NoButton;
 }
 
 } // namespace
 
-QString ExceptionMessage(const std::exception_ptr& error) {
-    QString msg;
-    try {
-        std::rethrow_exception(error);
-    } catch (const EError& e) {
-        msg = e.Message();
-    } catch (const std::exception& e) {
-        msg = QString::fromLocal8Bit(e.what());
-    } catch (...) {
-        msg = QStringLiteral("Unbekannter Fehler");
-    }
-    if (!msg.endsWith(u'.'))
-        msg += u'.';
-    return msg;
+void SetMessageBox(TMessageBoxFunc func) { BoxFunc() = std::move(func); }
+
+QMessageBox::StandardButton MessageDlg(TMsgKind kind, const QString& text, QMessageBox::StandardButtons buttons) {
+    if (BoxFunc())
+        return BoxFunc()(kind, text, buttons);
+    return RealBox(kind, text, buttons);
 }
 
-void SetErrorHandler(TErrorHandler handler) { Handler() = std::move(handler); }
+QString ErrorText(const QString& message) {
+    return message.endsWith(QLatin1Char('.')) ? message : message + QLatin1Char('.');
+}
 
 void ShowError(const QString& message) {
-    if (Handler()) {
-        Handler()(message);
-        return;
-    }
-    QMessageBox::critical(QApplication::activeWindow(), QApplication::applicationDisplayName(), message);
+    const QString text = ErrorText(message);
+    qCWarning(lcError).noquote() << text;
+    MessageDlg(TMsgKind::Error, text);
 }
 
-void HandleException() {
+void ShowException(std::exception_ptr e) {
     try {
-        ShowError(ExceptionMessage(std::current_exception()));
+        std::rethrow_exception(e);
+    } catch (const EError& x) {
+        ShowError(x.Message());
+    } catch (const std::bad_alloc&) {
+        ShowError(QStringLiteral("Zu wenig Arbeitsspeicher"));
+    } catch (const std::exception& x) {
+        ShowError(QString::fromLocal8Bit(x.what()));
     } catch (...) {
-        // The error routine itself must never raise into the event loop.
+        ShowError(QStringLiteral("Unbekannter Fehler"));
     }
 }

@@ -41,7 +41,7 @@ void TXListBox::dropEvent(QDropEvent* event) {
         event->ignore();
         return;
     }
-    Guarded([&] { DropFrom(*source, event->position().toPoint()); });
+    TryShow([&] { DropFrom(*source, event->position().toPoint()); });
     // The items have moved already; a move action would make the source remove its selection again.
     event->setDropAction(Qt::CopyAction);
     event->accept();

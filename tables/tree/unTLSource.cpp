@@ -68,13 +68,13 @@ TTLSource::TTLSource(TTreeList& trl, TFace& face, TOnDrawLeftHeader onDrawLeftHe
     connect(&trl, &TTreeList::LeftHeaderChanged, this, &TTLSource::NotifyLeftHeader);
     connect(&trl, &TTreeList::MouseHit, this, &TTLSource::MouseHit);
     connect(&trl, &QAbstractItemView::clicked, this, [this](const QModelIndex& i) {
-        Guarded([&] { Q_EMIT CellClicked(NodeToRow(i), ColumnToField(i.column())); });
+        TryShow([&] { Q_EMIT CellClicked(NodeToRow(i), ColumnToField(i.column())); });
     });
     connect(&trl, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex& i) {
-        Guarded([&] { Q_EMIT CellDoubleClicked(NodeToRow(i), ColumnToField(i.column())); });
+        TryShow([&] { Q_EMIT CellDoubleClicked(NodeToRow(i), ColumnToField(i.column())); });
     });
     connect(trl.selectionModel(), &QItemSelectionModel::currentChanged, this,
-            [this] { Guarded([&] { Q_EMIT FocusChanged(); }); });
+            [this] { TryShow([&] { Q_EMIT FocusChanged(); }); });
 }
 
 TTLSource::~TTLSource() {
@@ -321,12 +321,12 @@ void TTLSource::OnSorting() {
 void TTLSource::OnSorted() {
     if (FTrl->SortColumn() >= 0 && !FInternalSort)
         // After the view has taken the new order.
-        QMetaObject::invokeMethod(this, [this] { Guarded([this] { MakeTopVisible(); }); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(this, [this] { TryShow([this] { MakeTopVisible(); }); }, Qt::QueuedConnection);
     FInternalSort = false;
 }
 
 void TTLSource::HeaderClicked(int) {
-    Guarded([this] {
+    TryShow([this] {
         if (!Face())
             return;
         OnSorting();
@@ -352,7 +352,7 @@ void TTLSource::MakeTopVisible() {
 }
 
 void TTLSource::ValueEdited() {
-    Guarded([this] {
+    TryShow([this] {
         if (!FTrl || FModel->Stale())
             return;
         // Other cells may have followed the edit: all are read again, the order too.
@@ -395,7 +395,7 @@ QPoint TTLSource::MousePoint() const { return FMouseIndex.isValid() ? FMousePoin
 QRect TTLSource::MouseCellBounds() const { return FMouseIndex.isValid() ? FMouseBounds : QRect(); }
 
 void TTLSource::MouseHit(const QPoint& pos) {
-    Guarded([&] {
+    TryShow([&] {
         QRect bounds;
         const QModelIndex index = FTrl->CellAt(pos, &bounds);
         FMouseIndex = index;
@@ -407,7 +407,7 @@ void TTLSource::MouseHit(const QPoint& pos) {
 
 void TTLSource::NotifyLeftHeader() {
     if (FOnDrawLeftHeader && FTrl)
-        Guarded([this] { FOnDrawLeftHeader(FTrl->LeftHeaderRect(), false); });
+        TryShow([this] { FOnDrawLeftHeader(FTrl->LeftHeaderRect(), false); });
 }
 
 void TTLSource::VisibleRows(const TFieldRow* parent, std::vector<TFieldRow*>& rows) const {

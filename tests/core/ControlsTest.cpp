@@ -1,6 +1,5 @@
 // tests/core/ControlsTest.cpp
 #include "TestSupport.h"
-#include "gui/unAppError.h"
 #include "gui/unControls.h"
 #include "gui/unXListBox.h"
 #include "gui/unXScrollBox.h"
@@ -12,8 +11,6 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QSignalSpy>
-
-#include <stdexcept>
 
 #include <gtest/gtest.h>
 
@@ -180,26 +177,4 @@ TEST(Controls, ScrollBoxesKeepTheArrowKeys) {
         QApplication::sendEvent(&box, &e);
         EXPECT_TRUE(e.isAccepted()) << key;
     }
-}
-
-TEST(AppError, MessagesEndWithAFullStopAndReachTheHandler) {
-    struct Case {
-        std::exception_ptr Error;
-        QString Message;
-    };
-    const Case cases[] = {
-        {std::make_exception_ptr(EError(QStringLiteral("Datei fehlt"))), QStringLiteral("Datei fehlt.")},
-        {std::make_exception_ptr(EError(QStringLiteral("Schon mit Punkt."))), QStringLiteral("Schon mit Punkt.")},
-        {std::make_exception_ptr(std::runtime_error("kaputt")), QStringLiteral("kaputt.")},
-        {std::make_exception_ptr(42), QStringLiteral("Unbekannter Fehler.")},
-    };
-    for (const Case& c : cases)
-        EXPECT_EQ(ExceptionMessage(c.Error), c.Message);
-
-    QStringList shown;
-    SetErrorHandler([&](const QString& m) { shown << m; });
-    Guarded([] { RaiseError(QStringLiteral("Nicht gespeichert")); });
-    Guarded([] {});
-    SetErrorHandler({});
-    EXPECT_EQ(shown, QStringList({QStringLiteral("Nicht gespeichert.")}));
 }

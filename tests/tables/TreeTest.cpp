@@ -69,9 +69,13 @@ QSet<qint32> Keys(const std::vector<TFieldRow*>& rows) {
 struct TErrorCatcher {
     QStringList Messages;
     TErrorCatcher() {
-        SetErrorHandler([this](const QString& m) { Messages << m; });
+        SetMessageBox([this](TMsgKind kind, const QString& m, QMessageBox::StandardButtons) {
+            if (kind == TMsgKind::Error)
+                Messages << m;
+            return QMessageBox::Ok;
+        });
     }
-    ~TErrorCatcher() { SetErrorHandler({}); }
+    ~TErrorCatcher() { SetMessageBox({}); }
 };
 
 } // namespace
