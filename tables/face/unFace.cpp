@@ -1,6 +1,8 @@
 // tables/face/unFace.cpp
 #include "face/unFace.h"
 
+#include "face/unFaceBlocks.h"
+#include "fields/unFieldBlocks.h"
 #include "files/unBlockStream.h"
 
 #include <algorithm>
@@ -243,16 +245,16 @@ void TFace::SetSortString(const QString& text) {
 }
 
 void TFace::BlockStore(TBlockStream& s) const {
-    s.WriteBegin(bnFace);
+    s.WriteBegin(bkFace::Section);
     Fields.BlockStore(s);
-    s.WriteLon(bnFaceFocused, FocusedRow);
-    s.WriteLon(bnFaceTop, TopVisible);
+    s.WriteLon(bkFace::Focused, FocusedRow);
+    s.WriteLon(bkFace::Top, TopVisible);
     for (qint32 key : ExpandedRows)
-        s.WriteLon(bnFaceExpanded, key);
+        s.WriteLon(bkFace::Expanded, key);
     for (qint32 key : SelectedRows)
-        s.WriteLon(bnFaceSelected, key);
-    s.WriteStr(bnFaceSort, SortString());
-    s.WriteEnd(bnFace);
+        s.WriteLon(bkFace::Selected, key);
+    s.WriteStr(bkFace::Sort, SortString());
+    s.WriteEnd(bkFace::Section);
 }
 
 void TFace::BlockLoad(TBlockStream& s, bool insert, const TMAView& ma) {
@@ -261,27 +263,27 @@ void TFace::BlockLoad(TBlockStream& s, bool insert, const TMAView& ma) {
         ExpandedRows.clear();
         SelectedRows.clear();
     }
-    while (s.ReadBlock(bnFace)) {
+    while (s.ReadBlock(bkFace::Section)) {
         switch (s.ID()) {
-        case bnFieldCols:
-        case bnFieldsCatalogue: Fields.BlockLoad(s, insert, ma); break;
-        case bnFaceSelected:
+        case bkFieldCols::Section:
+        case bkFields::Section: Fields.BlockLoad(s, insert, ma); break;
+        case bkFace::Selected:
             if (!insert)
                 SelectedRows.append(s.Lon());
             break;
-        case bnFaceExpanded:
+        case bkFace::Expanded:
             if (!insert)
                 ExpandedRows.append(s.Lon());
             break;
-        case bnFaceFocused:
+        case bkFace::Focused:
             if (!insert)
                 FocusedRow = s.Lon();
             break;
-        case bnFaceTop:
+        case bkFace::Top:
             if (!insert)
                 TopVisible = s.Lon();
             break;
-        case bnFaceSort:
+        case bkFace::Sort:
             if (!insert)
                 SetSortString(s.Str());
             break;

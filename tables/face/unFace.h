@@ -19,14 +19,6 @@ class TCanvas;
 class TFace;
 class TMAView;
 
-// Plan-file blocks of a face (section 3360 inside the block of each table).
-constexpr quint16 bnFace = 3360;         // section
-constexpr quint16 bnFaceSelected = 3361; // int32, one per selected row key
-constexpr quint16 bnFaceExpanded = 3362; // int32, one per expanded row key
-constexpr quint16 bnFaceFocused = 3365;  // int32 key of the focused row
-constexpr quint16 bnFaceTop = 3366;      // int32 key of the top row
-constexpr quint16 bnFaceSort = 3367;     // str sort keys: "+1;-5;" (ascending 1, then descending 5)
-
 // A table model ("face") is what the planner sees as one table: columns over a field catalogue,
 // a tree of rows each standing for one model object, the view state by row key, and up to three
 // sort keys. It never owns the model objects, never talks to a widget and never draws a whole

@@ -2,6 +2,8 @@
 #include "face/unFieldCols.h"
 
 #include "base/unMainRequest.h"
+#include "face/unFaceBlocks.h"
+#include "fields/unFieldBlocks.h"
 #include "files/unBlockStream.h"
 
 #include <algorithm>
@@ -201,18 +203,18 @@ void TFieldCols::Assign(const TFieldCols& source) {
 }
 
 void TFieldCols::BlockStore(TBlockStream& s) const {
-    s.WriteBegin(bnFieldCols);
+    s.WriteBegin(bkFieldCols::Section);
     if (FOwned)
         FFields->BlockStore(s);
     for (qint32 i = 0; i < Count(); ++i) {
         const TFieldCol& c = Col(i);
-        s.WriteBegin(bnFieldCol);
-        s.WriteLon(bnFieldColID, c.ID);
-        s.WriteLon(bnFieldColWidth, c.Width);
-        s.WriteBoo(bnFieldColVis, c.Visible);
-        s.WriteEnd(bnFieldCol);
+        s.WriteBegin(bkFieldCol::Section);
+        s.WriteLon(bkFieldCol::ID, c.ID);
+        s.WriteLon(bkFieldCol::Width, c.Width);
+        s.WriteBoo(bkFieldCol::Visible, c.Visible);
+        s.WriteEnd(bkFieldCol::Section);
     }
-    s.WriteEnd(bnFieldCols);
+    s.WriteEnd(bkFieldCols::Section);
 }
 
 void TFieldCols::BlockLoad(TBlockStream& s, bool insert, const TMAView& ma) {
@@ -223,13 +225,13 @@ void TFieldCols::BlockLoad(TBlockStream& s, bool insert, const TMAView& ma) {
             systemCols.push_back(Col(i).ID);
     if (!insert)
         ClearUser();
-    if (s.ID() == bnFieldsCatalogue) {
+    if (s.ID() == bkFields::Section) {
         LoadOldLayout(s, insert, ma);
     } else {
-        while (s.ReadBlock(bnFieldCols)) {
-            if (s.ID() == bnFieldsCatalogue)
+        while (s.ReadBlock(bkFieldCols::Section)) {
+            if (s.ID() == bkFields::Section)
                 FFields->BlockLoad(s, insert, ma);
-            else if (s.ID() == bnFieldCol)
+            else if (s.ID() == bkFieldCol::Section)
                 LoadColumn(s, insert);
         }
     }
@@ -239,14 +241,14 @@ void TFieldCols::BlockLoad(TBlockStream& s, bool insert, const TMAView& ma) {
 
 void TFieldCols::LoadColumn(TBlockStream& s, bool insert) {
     TFieldCol* c = nullptr;
-    while (s.ReadBlock(bnFieldCol)) {
+    while (s.ReadBlock(bkFieldCol::Section)) {
         switch (s.ID()) {
-        case bnFieldColID: c = FindCol(FFields->GetLoadID(s.Lon()), true); break;
-        case bnFieldColWidth:
+        case bkFieldCol::ID: c = FindCol(FFields->GetLoadID(s.Lon()), true); break;
+        case bkFieldCol::Width:
             if (c && (!insert || IsUserFieldID(c->ID)))
                 c->Width = s.Lon();
             break;
-        case bnFieldColVis:
+        case bkFieldCol::Visible:
             if (c && (!insert || IsUserFieldID(c->ID)))
                 c->Visible = s.Boo();
             break;

@@ -10,14 +10,6 @@
 class TBlockStream;
 class TMAView;
 
-// Plan-file blocks of a column list.
-constexpr quint16 bnFieldCols = 8290;     // section: the catalogue when owned, then the columns
-constexpr quint16 bnFieldCol = 3280;      // section: one column
-constexpr quint16 bnFieldColID = 3281;    // int32 field ID
-constexpr quint16 bnFieldColWidth = 3282; // int32 width in 1/18 inch
-constexpr quint16 bnFieldColVis = 3283;   // bool visible
-constexpr quint16 bnFieldsCatalogue = 3350; // the catalogue's own section (TFields)
-
 // Column widths are stored in 1/18 inch; a column made without a width gets this one.
 constexpr qint32 DefaultColWidth = 16;
 

@@ -199,7 +199,6 @@ void TTreeList::ApplyLook(QTreeView& view) {
     view.setSortingEnabled(false);
     view.header()->setSectionsClickable(true);
     view.header()->setSortIndicatorShown(true);
-    view.setExpandsOnDoubleClick(false);
     view.setMouseTracking(true);
     view.setAllColumnsShowFocus(false);
     view.setTextElideMode(Qt::ElideRight);

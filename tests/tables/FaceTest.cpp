@@ -4,6 +4,7 @@
 #include "base/unMainRequest.h"
 #include "face/unCanvas.h"
 #include "face/unFace.h"
+#include "face/unFaceBlocks.h"
 #include "files/unBlockStream.h"
 #include "survey/unMAView.h"
 
@@ -38,7 +39,7 @@ void Load(TFace& face, const QByteArray& bytes, bool insert) {
     buffer->open(QIODevice::ReadOnly);
     TBlockStream s(std::move(buffer));
     ASSERT_TRUE(s.ReadBlock(0));
-    ASSERT_EQ(s.ID(), bnFace);
+    ASSERT_EQ(s.ID(), bkFace::Section);
     face.BlockLoad(s, insert, CurrentMAView());
 }
 
@@ -52,24 +53,24 @@ TDataField* AddData(TFace& face, qint32 id, const QString& name, qint32 width, b
 }
 
 void WriteColumn(TBlockStream& s, qint32 id, qint32 width, bool visible) {
-    s.WriteBegin(bnFieldCol);
-    s.WriteLon(bnFieldColID, id);
-    s.WriteLon(bnFieldColWidth, width);
-    s.WriteBoo(bnFieldColVis, visible);
-    s.WriteEnd(bnFieldCol);
+    s.WriteBegin(bkFieldCol::Section);
+    s.WriteLon(bkFieldCol::ID, id);
+    s.WriteLon(bkFieldCol::Width, width);
+    s.WriteBoo(bkFieldCol::Visible, visible);
+    s.WriteEnd(bkFieldCol::Section);
 }
 
 // A stored face whose column list is written by hand.
 QByteArray FaceWithColumns(const std::vector<std::tuple<qint32, qint32, bool>>& cols, const QString& sort) {
     return Written([&](TBlockStream& s) {
-        s.WriteBegin(bnFace);
-        s.WriteBegin(bnFieldCols);
+        s.WriteBegin(bkFace::Section);
+        s.WriteBegin(bkFieldCols::Section);
         for (const auto& [id, width, visible] : cols)
             WriteColumn(s, id, width, visible);
-        s.WriteEnd(bnFieldCols);
-        s.WriteLon(bnFaceFocused, 8);
-        s.WriteStr(bnFaceSort, sort);
-        s.WriteEnd(bnFace);
+        s.WriteEnd(bkFieldCols::Section);
+        s.WriteLon(bkFace::Focused, 8);
+        s.WriteStr(bkFace::Sort, sort);
+        s.WriteEnd(bkFace::Section);
     });
 }
 
@@ -103,7 +104,7 @@ TEST(FaceBlocks, RoundTripsAndLoadRules) {
     };
     const auto oldLayout = [] {
         return Written([](TBlockStream& s) {
-            s.WriteBegin(bnFace);
+            s.WriteBegin(bkFace::Section);
             TFields fields(fiZFace);
             using TOld = std::tuple<qint32, qint32, bool>;
             for (auto [id, width, visible] : {TOld{fidDemoValue, 20, true}, TOld{fidDemoName, 44, true}, TOld{10001, 9, false}}) {
@@ -114,8 +115,8 @@ TEST(FaceBlocks, RoundTripsAndLoadRules) {
                 fields.Add(std::move(f));
             }
             fields.BlockStore(s);
-            s.WriteStr(bnFaceSort, QStringLiteral("+3;"));
-            s.WriteEnd(bnFace);
+            s.WriteStr(bkFace::Sort, QStringLiteral("+3;"));
+            s.WriteEnd(bkFace::Section);
         });
     };
     const QString defaults = QStringLiteral("1:40:v 2:3:v 3:14:v 4:16:v 5:10:h 6:12:v");
