@@ -68,13 +68,41 @@ std::vector<std::unique_ptr<TPlainNode>> PlainNodes(std::vector<std::unique_ptr<
     return nodes;
 }
 
-// Every level sorted by value, stably, as plain doubles.
-void PlainSort(std::vector<TPlainNode*>& level, bool asc) {
-    std::stable_sort(level.begin(), level.end(), [asc](const TPlainNode* a, const TPlainNode* b) {
-        return asc ? a->Item->Value < b->Item->Value : a->Item->Value > b->Item->Value;
+// Every level sorted stably by a plain comparison of the objects, ascending or descending.
+template <class TCompare> void PlainSort(std::vector<TPlainNode*>& level, bool asc, TCompare compare) {
+    std::stable_sort(level.begin(), level.end(), [&](const TPlainNode* a, const TPlainNode* b) {
+        const int c = compare(*a->Item, *b->Item);
+        return asc ? c < 0 : c > 0;
     });
     for (TPlainNode* n : level)
-        PlainSort(n->Children, asc);
+        PlainSort(n->Children, asc, compare);
+}
+
+int CompareValues(const TDemoItem& a, const TDemoItem& b) { return a.Value < b.Value ? -1 : a.Value > b.Value ? 1 : 0; }
+int CompareNames(const TDemoItem& a, const TDemoItem& b) { return QString::localeAwareCompare(a.Name, b.Name); }
+
+// The list sorted by a column again and again, the other direction each time.
+void SortByColumn(benchmark::State& state, qint32 fid) {
+    TTableSetup& s = Setup();
+    const int column = s.TLS->GetColumnByID(fid);
+    bool asc = false;
+    for (auto _ : state) {
+        asc = !asc;
+        s.Trl.SetSortIndicator(column, asc ? Qt::AscendingOrder : Qt::DescendingOrder);
+        s.TLS->RefreshSorting(true);
+    }
+    s.Face.SetSortString(QStringLiteral("-3;+1;"));
+    s.TLS->FieldsToTL();
+}
+
+template <class TCompare> void PlainSortAgain(benchmark::State& state, TCompare compare) {
+    std::vector<TPlainNode*> top;
+    auto nodes = PlainNodes(Setup().Items, top);
+    bool asc = false;
+    for (auto _ : state) {
+        asc = !asc;
+        PlainSort(top, asc, compare);
+    }
 }
 
 // ---- opening ----
@@ -102,64 +130,12 @@ void BM_OpenViewRef(benchmark::State& state) {
     }
 }
 
-// ---- sorting by a number column (both directions in turn) ----
+// ---- sorting by a number column and by the name column (texts in the user's collation) ----
 
-void BM_SortNumber(benchmark::State& state) {
-    TTableSetup& s = Setup();
-    const int column = s.TLS->GetColumnByID(fidDemoValue);
-    bool asc = false;
-    for (auto _ : state) {
-        asc = !asc;
-        s.Trl.SetSortIndicator(column, asc ? Qt::AscendingOrder : Qt::DescendingOrder);
-        s.TLS->RefreshSorting(true);
-    }
-}
-
-void BM_SortNumberRef(benchmark::State& state) {
-    TTableSetup& s = Setup();
-    std::vector<TPlainNode*> top;
-    auto nodes = PlainNodes(s.Items, top);
-    bool asc = false;
-    for (auto _ : state) {
-        asc = !asc;
-        PlainSort(top, asc);
-    }
-}
-
-// ---- sorting by the name column: texts in the user's collation ----
-
-void BM_SortText(benchmark::State& state) {
-    TTableSetup& s = Setup();
-    const int column = s.TLS->GetColumnByID(fidDemoName);
-    bool asc = false;
-    for (auto _ : state) {
-        asc = !asc;
-        s.Trl.SetSortIndicator(column, asc ? Qt::AscendingOrder : Qt::DescendingOrder);
-        s.TLS->RefreshSorting(true);
-    }
-    s.Face.SetSortString(QStringLiteral("-3;+1;"));
-    s.TLS->FieldsToTL();
-}
-
-void PlainTextSort(std::vector<TPlainNode*>& level, bool asc) {
-    std::stable_sort(level.begin(), level.end(), [asc](const TPlainNode* a, const TPlainNode* b) {
-        const int c = QString::localeAwareCompare(a->Item->Name, b->Item->Name);
-        return asc ? c < 0 : c > 0;
-    });
-    for (TPlainNode* n : level)
-        PlainTextSort(n->Children, asc);
-}
-
-void BM_SortTextRef(benchmark::State& state) {
-    TTableSetup& s = Setup();
-    std::vector<TPlainNode*> top;
-    auto nodes = PlainNodes(s.Items, top);
-    bool asc = false;
-    for (auto _ : state) {
-        asc = !asc;
-        PlainTextSort(top, asc);
-    }
-}
+void BM_SortNumber(benchmark::State& state) { SortByColumn(state, fidDemoValue); }
+void BM_SortNumberRef(benchmark::State& state) { PlainSortAgain(state, CompareValues); }
+void BM_SortText(benchmark::State& state) { SortByColumn(state, fidDemoName); }
+void BM_SortTextRef(benchmark::State& state) { PlainSortAgain(state, CompareNames); }
 
 // ---- the refresh after a booking change: view state saved, rows rebuilt, shown again ----
 
@@ -181,7 +157,7 @@ void BM_RefreshRef(benchmark::State& state) {
     for (auto _ : state) {
         std::vector<TPlainNode*> top;
         auto nodes = PlainNodes(s.Items, top);
-        PlainSort(top, false);
+        PlainSort(top, false, CompareValues);
         benchmark::DoNotOptimize(nodes.data());
     }
 }
