@@ -245,10 +245,11 @@ QVariant TFaceModel::headerData(int section, Qt::Orientation orientation, int ro
     case Qt::DisplayRole: return FCaptions[std::size_t(section)];
     case Qt::TextAlignmentRole: return QVariant::fromValue(Qt::Alignment(Qt::AlignCenter));
     case Qt::BackgroundRole: {
-        if (!FFace)
+        TField* f = ColumnToField(section);
+        if (!FFace || !f)
             return HeadColor;
         try {
-            return ColorFromRef(FFace->GetHeadColor(ColumnToField(section), ColorToRef(HeadColor)));
+            return ColorFromRef(FFace->GetHeadColor(f, ColorToRef(HeadColor)));
         } catch (...) {
             return HeadColor;
         }
