@@ -4,6 +4,7 @@
 // bookings written and restored in memory against copying its bytes.
 #include "BenchData.h"
 #include "booking/unBuchung.h"
+#include "booking/unBuchungBlocks.h"
 #include "files/unBlockStream.h"
 
 #include <QBuffer>
@@ -17,8 +18,6 @@
 #include <vector>
 
 namespace {
-
-constexpr quint16 BookingBlock = 4150; // a booking's own section
 
 using TBookings = std::vector<std::unique_ptr<TBuchung>>;
 
@@ -59,19 +58,12 @@ void Store(TBlockStream& s, const TBookings& list) {
 TBookings Load(TBlockStream& s) {
     TBookings list;
     while (s.ReadBlock(0)) {
-        if (s.ID() == BookingBlock && s.Len() == 0) {
+        if (s.ID() == bkBuchung::Section && s.Len() == 0) {
             list.push_back(std::make_unique<TBuchung>());
             list.back()->BlockLoad(s, false);
         }
     }
     return list;
-}
-
-bool Ready(benchmark::State& state) {
-    const QString error = OpenBenchStores();
-    if (!error.isEmpty())
-        state.SkipWithError(error.toUtf8().constData());
-    return error.isEmpty();
 }
 
 struct TPlanFile {
@@ -99,7 +91,7 @@ const TPlanFile& PlanFile() {
 }
 
 void BM_SavePlan(benchmark::State& state) {
-    if (!Ready(state))
+    if (!BenchStoresReady(state))
         return;
     const TPlanFile& plan = PlanFile();
     const TBookings& list = Bookings(10000);
@@ -111,7 +103,7 @@ void BM_SavePlan(benchmark::State& state) {
 
 // The reference: the plan's bytes saved through a temporary file in one write.
 void BM_SavePlanRef(benchmark::State& state) {
-    if (!Ready(state))
+    if (!BenchStoresReady(state))
         return;
     const TPlanFile& plan = PlanFile();
     const QString name = plan.Dir.filePath(QStringLiteral("saved.orv4"));
@@ -124,7 +116,7 @@ void BM_SavePlanRef(benchmark::State& state) {
 }
 
 void BM_LoadPlan(benchmark::State& state) {
-    if (!Ready(state))
+    if (!BenchStoresReady(state))
         return;
     const TPlanFile& plan = PlanFile();
     for (auto _ : state) {
@@ -136,7 +128,7 @@ void BM_LoadPlan(benchmark::State& state) {
 
 // The reference: the plan's bytes read into memory.
 void BM_LoadPlanRef(benchmark::State& state) {
-    if (!Ready(state))
+    if (!BenchStoresReady(state))
         return;
     const TPlanFile& plan = PlanFile();
     for (auto _ : state) {
@@ -148,7 +140,7 @@ void BM_LoadPlanRef(benchmark::State& state) {
 
 // An undo step: the bookings written to a memory stream and restored from it.
 void BM_Snapshot(benchmark::State& state) {
-    if (!Ready(state))
+    if (!BenchStoresReady(state))
         return;
     const TBookings& list = Bookings(int(state.range(0)));
     qsizetype bytes = 0;
@@ -165,7 +157,7 @@ void BM_Snapshot(benchmark::State& state) {
 
 // The reference: the snapshot's bytes copied into a buffer and out again.
 void BM_SnapshotRef(benchmark::State& state) {
-    if (!Ready(state))
+    if (!BenchStoresReady(state))
         return;
     auto s = TBlockStream::MemCreate();
     Store(*s, Bookings(int(state.range(0))));

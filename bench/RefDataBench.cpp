@@ -6,19 +6,13 @@
 #include "refdata/unGData.h"
 #include "refdata/unZData.h"
 
+#include <QFile>
 #include <benchmark/benchmark.h>
 
 #include <array>
 #include <vector>
 
 namespace {
-
-bool Ready(benchmark::State& state) {
-    const QString error = OpenBenchStores();
-    if (!error.isEmpty())
-        state.SkipWithError(error.toUtf8().constData());
-    return error.isEmpty();
-}
 
 // ---- a municipality row: the area and three market values of the first year
 
@@ -42,7 +36,7 @@ const TRows& Rows() {
 }
 
 void BM_MunicipalityRows(benchmark::State& state) {
-    if (!Ready(state))
+    if (!BenchStoresReady(state))
         return;
     const TRows& rows = Rows();
     for (auto _ : state) {
@@ -62,7 +56,7 @@ void BM_MunicipalityRows(benchmark::State& state) {
 // area record, picking the municipalities, and every record of the two market-value kinds the
 // three values lie in (both years).
 void BM_MunicipalityRowsRef(benchmark::State& state) {
-    if (!Ready(state))
+    if (!BenchStoresReady(state))
         return;
     const TRows& rows = Rows();
     struct TColumn {
@@ -114,7 +108,7 @@ const TCirculation& Circulation() {
 }
 
 void BM_Circulation(benchmark::State& state) {
-    if (!Ready(state))
+    if (!BenchStoresReady(state))
         return;
     const TCirculation& c = Circulation();
     for (auto _ : state) {
@@ -128,7 +122,7 @@ void BM_Circulation(benchmark::State& state) {
 
 // The reference: the same records summed from the runs found beforehand.
 void BM_CirculationRef(benchmark::State& state) {
-    if (!Ready(state))
+    if (!BenchStoresReady(state))
         return;
     const TCirculation& c = Circulation();
     for (auto _ : state) {
@@ -147,14 +141,15 @@ void BM_CirculationRef(benchmark::State& state) {
 const std::vector<quint16>& Municipalities() { return Rows().Codes; }
 
 void BM_Outlines(benchmark::State& state) {
-    if (!Ready(state))
+    if (!BenchStoresReady(state))
         return;
     qint64 points = 0;
+    TPolyLine line;
     for (auto _ : state) {
         points = 0;
         for (const quint16 code : Municipalities())
             for (const TGrenze g : TRecs<TGrenze>(GStore().Get(gkGrenzen, code))) {
-                const TPolyLine line = DecodePolygon(GetPolygon(gkGrenze, g.Polygon()));
+                DecodePolygon(GetPolygon(gkGrenze, g.Polygon()), line);
                 points += qint64(line.size());
             }
         benchmark::DoNotOptimize(points);
@@ -164,7 +159,7 @@ void BM_Outlines(benchmark::State& state) {
 
 // The reference: the same polygons, found beforehand, decoded in a plain loop into one buffer.
 void BM_OutlinesRef(benchmark::State& state) {
-    if (!Ready(state))
+    if (!BenchStoresReady(state))
         return;
     std::vector<TByteView> blobs;
     for (const quint16 code : Municipalities())
@@ -191,6 +186,28 @@ void BM_OutlinesRef(benchmark::State& state) {
     }
 }
 
+// ---- opening the area data, index included
+
+QString AreaFile() { return BenchDemoDir() + QStringLiteral("/orvg.dat"); }
+
+void BM_OpenAreaData(benchmark::State& state) {
+    if (!BenchStoresReady(state))
+        return;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(TRecStream::Open(AreaFile())->KeyCount());
+}
+
+// The reference: the file's bytes read into memory.
+void BM_OpenAreaDataRef(benchmark::State& state) {
+    if (!BenchStoresReady(state))
+        return;
+    for (auto _ : state) {
+        QFile f(AreaFile());
+        f.open(QIODevice::ReadOnly);
+        benchmark::DoNotOptimize(f.readAll().size());
+    }
+}
+
 } // namespace
 
 BENCHMARK(BM_MunicipalityRows)->Unit(benchmark::kMillisecond);
@@ -199,3 +216,5 @@ BENCHMARK(BM_Circulation)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_CirculationRef)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Outlines)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OutlinesRef)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenAreaData)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenAreaDataRef)->Unit(benchmark::kMillisecond);

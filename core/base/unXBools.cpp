@@ -62,6 +62,13 @@ void AndNotXBools(const TXBools& a, const TXBools& b, TXBools& r) {
     CombineXBools(a, b, r, [](quint64 x, quint64 y) { return x & ~y; });
 }
 
+void AddXBools(TXBools& a, const TXBools& b) {
+    const std::size_t n = std::min(a.Data.size(), b.Data.size());
+    for (std::size_t i = 0; i < n; ++i)
+        a.Data[i] |= b.Data[i];
+    a.ClearSpare();
+}
+
 void SubXBools(TXBools& a, const TXBools& b) {
     const std::size_t n = std::min(a.Data.size(), b.Data.size());
     for (std::size_t i = 0; i < n; ++i)

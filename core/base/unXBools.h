@@ -30,6 +30,7 @@ private:
     friend void OrXBools(const TXBools& a, const TXBools& b, TXBools& r);
     friend void AndXBools(const TXBools& a, const TXBools& b, TXBools& r);
     friend void AndNotXBools(const TXBools& a, const TXBools& b, TXBools& r);
+    friend void AddXBools(TXBools& a, const TXBools& b);
     friend void SubXBools(TXBools& a, const TXBools& b);
     friend void NotXBools(const TXBools& a, TXBools& r);
     friend void SetXBool(TXBools& a, qint64 i);
@@ -50,6 +51,8 @@ void ClearXBools(TXBools& a);
 void OrXBools(const TXBools& a, const TXBools& b, TXBools& r);
 void AndXBools(const TXBools& a, const TXBools& b, TXBools& r);
 void AndNotXBools(const TXBools& a, const TXBools& b, TXBools& r);
+// A := A or B, in place; B's bits beyond A's size are left out.
+void AddXBools(TXBools& a, const TXBools& b);
 void SubXBools(TXBools& a, const TXBools& b);
 bool SubsetXBools(const TXBools& a, const TXBools& b);
 bool IntersectXBools(const TXBools& a, const TXBools& b);

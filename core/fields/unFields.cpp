@@ -813,11 +813,15 @@ qint32 TFields::IndexOf(const TField* f) const {
     return -1;
 }
 
-void TFields::Clear() { Items.clear(); }
+void TFields::Clear() {
+    Items.clear();
+    ++ChangeCount;
+}
 
 TField* TFields::Add(std::unique_ptr<TField> f) {
     f->Fields = this;
     Items.push_back(std::move(f));
+    ++ChangeCount;
     return Items.back().get();
 }
 
@@ -828,6 +832,7 @@ std::unique_ptr<TField> TFields::Extract(const TField* f) {
     Unbind(f);
     std::unique_ptr<TField> result = std::move(Items[std::size_t(i)]);
     Items.erase(Items.begin() + i);
+    ++ChangeCount;
     result->Fields = nullptr;
     return result;
 }
@@ -897,6 +902,7 @@ void TFields::Assign(const TFields& source) {
 void TFields::RemoveAt(qint32 i) {
     Unbind(Items[std::size_t(i)].get());
     Items.erase(Items.begin() + i);
+    ++ChangeCount;
 }
 
 void TFields::Unbind(const TField* f) {
@@ -1023,6 +1029,7 @@ void TFields::BlockLoad(TBlockStream& s, bool insert, const TMAView& ma) {
         Items = std::move(loaded.Items);
         for (auto& f : Items)
             f->Fields = this;
+        ++ChangeCount;
     }
     // Obsolete columns go before the formulas are bound, so that no formula keeps one.
     for (qint32 i = Count() - 1; i >= 0; --i)

@@ -2,9 +2,8 @@
 #include "survey/unMAData.h"
 
 #include "files/unBytes.h"
-#include "files/unWholeFile.h"
+#include "files/unSaveFile.h"
 #include "base/unUtils.h"
-
 
 #include <algorithm>
 #include <bit>
@@ -154,7 +153,7 @@ TNKVValue TNKVMerge::Result() const {
 
 // ---- opening
 
-std::unique_ptr<TMAData> TMAData::Open(const QString& fileName) { return FromBytes(ReadWholeFile(fileName), fileName); }
+std::unique_ptr<TMAData> TMAData::Open(const QString& fileName) { return FromBytes(ReadBytes(fileName), fileName); }
 
 std::unique_ptr<TMAData> TMAData::FromBytes(const QByteArray& bytes, const QString& fileName) {
     std::unique_ptr<TMAData> d(new TMAData);
@@ -781,4 +780,4 @@ QByteArray TMAData::ToBytes() const {
     return out;
 }
 
-void TMAData::Save() const { SaveWholeFile(FFileName, ToBytes()); }
+void TMAData::Save() const { SaveBytes(FFileName, ToBytes()); }

@@ -16,9 +16,6 @@
 #include <memory>
 #include <utility>
 
-// Readable test output of texts.
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
-
 // Newspaper data and helpers shared by the booking tests. Record offsets are written out from
 // the layouts of the newspaper data, as the builder does.
 namespace buchung_test {
