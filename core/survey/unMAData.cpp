@@ -164,29 +164,44 @@ std::unique_ptr<TMAData> TMAData::FromBytes(const QByteArray& bytes, const QStri
 
 TMAData::~TMAData() = default;
 
+void TMAData::Fail(const QString& detail) const { RaiseError(Damaged(FFileName, detail)); }
+
 void TMAData::Load(const QByteArray& bytes) {
-    const QString& name = FFileName;
-    auto fail = [&](const QString& detail) { RaiseError(Damaged(name, detail)); };
-    TByteReader r{TByteView(bytes), FormatError(name)};
+    TByteReader r{TByteView(bytes), FormatError(FFileName)};
     if (r.I32() != 10)
         r.Fail();
+    LoadHead(r);
+    const qint64 eoTotal = LoadInterviews(r);
+    LoadItems(r);
+    LoadTexts(r);
+    LoadEinkaufsorte(r, bytes, eoTotal);
+    LoadMALists(r);
+    LoadLesedaten(r, bytes);
+    LoadStates(r);
+    LoadGOber(r, bytes);
+    FEmpty = TXBools(FGesNum);
+    FIsNew = false;
+}
 
-    r.SetError(Damaged(name, QStringLiteral("Kopf unvollständig")));
+void TMAData::LoadHead(TByteReader& r) {
+    r.SetError(Damaged(FFileName, QStringLiteral("Kopf unvollständig")));
     FJahr = r.I32();
     FVersion = r.I32();
     FGesNum = r.I32();
     FGesMio = r.F64();
     FGesKonst = r.I32();
     if (FGesNum < 0)
-        fail(QStringLiteral("Interviewzahl %1 ungültig").arg(FGesNum));
+        Fail(QStringLiteral("Interviewzahl %1 ungültig").arg(FGesNum));
     if (!std::isfinite(FGesMio) || FGesMio < 0)
-        fail(QStringLiteral("Grundgesamtheit ungültig"));
+        Fail(QStringLiteral("Grundgesamtheit ungültig"));
+}
 
-    // Interviews. Their shopping places follow one another in interview order.
-    r.SetError(Damaged(name, QStringLiteral("Interviews unvollständig")));
+qint64 TMAData::LoadInterviews(TByteReader& r) {
+    // Their shopping places follow one another in interview order.
+    r.SetError(Damaged(FFileName, QStringLiteral("Interviews unvollständig")));
     const TByteView iv = r.Take(qint64(FGesNum) * InterviewSize);
     FInterviews.resize(std::size_t(FGesNum));
-    qint64 eoTotal = 0; // EOPos holds while the total fits the count of the file (checked below)
+    qint64 eoTotal = 0; // EOPos holds while the total fits the count of the file (checked with them)
     quint16 most = 0;
     for (qint32 i = 0; i < FGesNum; ++i) {
         const char* p = iv.Data() + qsizetype(i) * InterviewSize;
@@ -206,11 +221,14 @@ void TMAData::Load(const QByteArray& bytes) {
     if (most > MAGebietMax) {
         const auto bad = std::find_if(FInterviews.begin(), FInterviews.end(),
                                       [](const TInterview& t) { return t.Gebiet > MAGebietMax; });
-        fail(
+        Fail(
             QStringLiteral("Interview %1 hat das ungültige Gebiet %2").arg(bad - FInterviews.begin()).arg(bad->Gebiet));
     }
+    return eoTotal;
+}
 
-    r.SetError(Damaged(name, QStringLiteral("Merkmale unvollständig")));
+void TMAData::LoadItems(TByteReader& r) {
+    r.SetError(Damaged(FFileName, QStringLiteral("Merkmale unvollständig")));
     const qint32 m = r.I32();
     const qint64 words = qint64(FGesNum) / 64 + 1;
     const qint64 itemSize = ItemRecSize + 8 * words;
@@ -233,24 +251,27 @@ void TMAData::Load(const QByteArray& bytes) {
         item->Bools = TXBools(std::move(w), FGesNum);
         FItems.push_back(std::move(item));
     }
+}
 
-    r.SetError(Damaged(name, QStringLiteral("Texte unvollständig")));
+void TMAData::LoadTexts(TByteReader& r) {
+    r.SetError(Damaged(FFileName, QStringLiteral("Texte unvollständig")));
     FNames = SplitLines(Utf16Text(r.Take(qint64(r.I32()) * 2)));
-    for (qint32 k = 0; k < m; ++k) {
-        const TMAItemRec& rec = FItems[std::size_t(k)]->Rec;
+    for (std::size_t k = 0; k < FItems.size(); ++k) {
+        const TMAItemRec& rec = FItems[k]->Rec;
         if (std::max({rec.TName, rec.MName, rec.WName}) >= FNames.size())
-            fail(QStringLiteral("Merkmal %1 verweist auf einen fehlenden Text").arg(k));
+            Fail(QStringLiteral("Merkmal %1 verweist auf einen fehlenden Text").arg(k));
     }
-
-    r.SetError(Damaged(name, QStringLiteral("Produktbereiche unvollständig")));
+    r.SetError(Damaged(FFileName, QStringLiteral("Produktbereiche unvollständig")));
     FPBereiche = SplitLines(Utf16Text(r.Take(qint64(r.I32()) * 2)));
+}
 
+void TMAData::LoadEinkaufsorte(TByteReader& r, const QByteArray& bytes, qint64 eoTotal) {
     // Shopping places and reading records stay in the file's bytes; they are only checked.
-    r.SetError(Damaged(name, QStringLiteral("Einkaufsorte unvollständig")));
+    r.SetError(Damaged(FFileName, QStringLiteral("Einkaufsorte unvollständig")));
     const qint32 e = r.I32();
     const TByteView eo = r.Take(qint64(e) * TEinkaufsort::Size);
     if (eoTotal > e)
-        fail(QStringLiteral("Die Interviews haben %1 Einkaufsorte, die Datei %2").arg(eoTotal).arg(e));
+        Fail(QStringLiteral("Die Interviews haben %1 Einkaufsorte, die Datei %2").arg(eoTotal).arg(e));
     FEOBytes = bytes;
     FEOStart = eo.Data() - bytes.constData();
     FEOCount = e;
@@ -260,10 +281,12 @@ void TMAData::Load(const QByteArray& bytes) {
             return t.Bereich > MAPBereichMax || t.Gebiet > MAGebietMax;
         });
         if (k >= 0)
-            fail(QStringLiteral("Einkaufsort %1 ungültig").arg(k));
+            Fail(QStringLiteral("Einkaufsort %1 ungültig").arg(k));
     }
+}
 
-    r.SetError(Damaged(name, QStringLiteral("MA-Listen unvollständig")));
+void TMAData::LoadMALists(TByteReader& r) {
+    r.SetError(Damaged(FFileName, QStringLiteral("MA-Listen unvollständig")));
     const qint32 l = r.I32();
     const TByteView lists = r.Take(qint64(l) * MAListSize);
     FMALists.resize(std::size_t(l));
@@ -274,10 +297,12 @@ void TMAData::Load(const QByteArray& bytes) {
         t.Traeger = LE::Load<quint16>(p + 2);
         t.Name = LE::Load<qint32>(p + 4);
         if (t.ID > MAListIDMax || t.Traeger >= MATraegerCount || t.Name < 0 || t.Name >= FNames.size())
-            fail(QStringLiteral("MA-Liste %1 ungültig").arg(k));
+            Fail(QStringLiteral("MA-Liste %1 ungültig").arg(k));
     }
+}
 
-    r.SetError(Damaged(name, QStringLiteral("Lesedaten unvollständig")));
+void TMAData::LoadLesedaten(TByteReader& r, const QByteArray& bytes) {
+    r.SetError(Damaged(FFileName, QStringLiteral("Lesedaten unvollständig")));
     const qint32 n = r.I32();
     const TByteView nkv = r.Take(qint64(n) * TNKVValue::Size);
     FNKVBytes = bytes;
@@ -290,27 +315,31 @@ void TMAData::Load(const QByteArray& bytes) {
             return t.Traeger >= MATraegerCount || t.NValue > 100;
         });
         if (k >= 0)
-            fail(QStringLiteral("Lesedatensatz %1 ungültig").arg(k));
+            Fail(QStringLiteral("Lesedatensatz %1 ungültig").arg(k));
     }
     for (qint32 i = 0; i < FGesNum; ++i) {
         const TInterview& t = FInterviews[std::size_t(i)];
         if (t.NKVPos < 0 || qint64(t.NKVPos) + t.NKVCnt > n)
-            fail(QStringLiteral("Die Lesedaten von Interview %1 liegen außerhalb").arg(i));
+            Fail(QStringLiteral("Die Lesedaten von Interview %1 liegen außerhalb").arg(i));
     }
+}
 
+void TMAData::LoadStates(TByteReader& r) {
     // States beyond the last newspaper code have no code to belong to; they are skipped.
-    r.SetError(Damaged(name, QStringLiteral("Status unvollständig")));
+    r.SetError(Damaged(FFileName, QStringLiteral("Status unvollständig")));
     const qint32 s = r.I32();
     const TByteView states = r.Take(s);
     const qint32 known = std::min(s, MATraegerCount);
     if (AnyByteAbove<1>(states.Data(), known, {msCalc2})) {
         const qint32 k = FirstBad(known, [&](qint32 k) { return quint8(states.Data()[k]) > msCalc2; });
-        fail(QStringLiteral("Status %1 von Träger %2 ungültig").arg(quint8(states.Data()[k])).arg(k));
+        Fail(QStringLiteral("Status %1 von Träger %2 ungültig").arg(quint8(states.Data()[k])).arg(k));
     }
     FStates.assign(MATraegerCount, msNo);
     std::memcpy(FStates.data(), states.Data(), std::size_t(known));
+}
 
-    r.SetError(Damaged(name, QStringLiteral("Obergebiete unvollständig")));
+void TMAData::LoadGOber(TByteReader& r, const QByteArray& bytes) {
+    r.SetError(Damaged(FFileName, QStringLiteral("Obergebiete unvollständig")));
     const TByteView ober = r.Take(GOberSize);
     FGOberBytes = bytes;
     FGOberStart = ober.Data() - bytes.constData();
@@ -318,10 +347,7 @@ void TMAData::Load(const QByteArray& bytes) {
         for (qint32 k = 1; k <= MAGebietMax; ++k)
             for (const quint16 p : GOber(k))
                 if (p > MAGebietMax)
-                    fail(QStringLiteral("Gebiet %1 hat das ungültige Obergebiet %2").arg(k).arg(p));
-
-    FEmpty = TXBools(FGesNum);
-    FIsNew = false;
+                    Fail(QStringLiteral("Gebiet %1 hat das ungültige Obergebiet %2").arg(k).arg(p));
 }
 
 // ---- identification

@@ -306,7 +306,19 @@ public:
 
 private:
     TMAData() = default;
+    // Reads the file section by section; EError for a damaged one, naming what is wrong.
     void Load(const QByteArray& bytes);
+    [[noreturn]] void Fail(const QString& detail) const;
+    void LoadHead(TByteReader& r);
+    // Answers the number of shopping places the interviews count.
+    qint64 LoadInterviews(TByteReader& r);
+    void LoadItems(TByteReader& r);
+    void LoadTexts(TByteReader& r);
+    void LoadEinkaufsorte(TByteReader& r, const QByteArray& bytes, qint64 eoTotal);
+    void LoadMALists(TByteReader& r);
+    void LoadLesedaten(TByteReader& r, const QByteArray& bytes);
+    void LoadStates(TByteReader& r);
+    void LoadGOber(TByteReader& r, const QByteArray& bytes);
     void CheckInterview(qint32 i) const;
     void BuildAncestors() const;
     // The areas that are above some area, and the place of each among them.

@@ -246,128 +246,144 @@ TRec Adresse(int kind, const TZtgAdresse& a, TPool& text, quint16 code) {
 
 } // namespace
 
-std::unique_ptr<TRecStream> BuildZtgStore(const TZtgModel& z) {
-    std::unique_ptr<TRecStream> s = NewStore(ZRecSizes);
-    TPool text(*s);
+namespace {
 
+// The newspapers (kind 1), their members (2) and their areas (20).
+void AppendZtgTraeger(TRecStream& s, const TZtgModel& z, TPool& text) {
     for (const TZtgTraeger& t : z.Traeger) {
-        s->Append(1, t.Code,
-                  TRec(ZRecSizes[1])
-                      .U16(0, t.Code)
-                      .U16(2, t.Vermarkter)
-                      .U16(4, t.AVermarkter)
-                      .U16(6, t.BVermarkter)
-                      .U16(8, t.Titel1)
-                      .U16(10, t.Titel2)
-                      .U16(12, t.Verlag)
-                      .U8(14, t.Kombi)
-                      .U16(15, t.BeiAdresse)
-                      .U8(17, t.Typ)
-                      .U8(18, t.ASp)
-                      .U8(19, t.TSp)
-                      .F64(20, t.ASpBr)
-                      .F64(28, t.TSpBr)
-                      .F64(36, t.SatzBr)
-                      .F64(44, t.SatzHo)
-                      .F32(52, t.Faktor)
-                      .U16(56, t.PanBr)
-                      .U8(58, 0)
-                      .I32(59, text(t.Name))
-                      .I32s(63, t.BAuflage)
-                      .I32s(71, t.BPrint)
-                      .I32s(79, t.BDigital)
-                      .I32s(87, t.Auflage)
-                      .I32s(95, t.EAuflage)
-                      .I32s(103, t.EPaper)
-                      .I32s(111, t.EEPaper)
-                      .U8(119, t.BZwang)
-                      .U32(120, t.Laender)
-                      .U8(124, t.Tage1)
-                      .U8(125, t.Tage2)
-                      .U8(126, t.Art)
-                      .U8(127, t.AuflArt)
-                      .U8(128, t.Buchbar)
-                      .U8(129, t.NurOrt)
-                      .U32(130, t.Sperre)
-                      .U8(134, t.SFSperre)
-                      .I32(135, t.ZIS)
-                      .U32(139, t.Quellen)
-                      .I32(143, t.QuellenJahr)
-                      .U16(147, t.Atom)
-                      .I32(149, text(t.Hinweis))
-                      .I32(153, text(t.Mappe))
-                      .I32(157, text(t.Portal))
-                      .U8(161, t.NVermarkter)
-                      .Bytes());
+        s.Append(1, t.Code,
+                 TRec(ZRecSizes[1])
+                     .U16(0, t.Code)
+                     .U16(2, t.Vermarkter)
+                     .U16(4, t.AVermarkter)
+                     .U16(6, t.BVermarkter)
+                     .U16(8, t.Titel1)
+                     .U16(10, t.Titel2)
+                     .U16(12, t.Verlag)
+                     .U8(14, t.Kombi)
+                     .U16(15, t.BeiAdresse)
+                     .U8(17, t.Typ)
+                     .U8(18, t.ASp)
+                     .U8(19, t.TSp)
+                     .F64(20, t.ASpBr)
+                     .F64(28, t.TSpBr)
+                     .F64(36, t.SatzBr)
+                     .F64(44, t.SatzHo)
+                     .F32(52, t.Faktor)
+                     .U16(56, t.PanBr)
+                     .U8(58, 0)
+                     .I32(59, text(t.Name))
+                     .I32s(63, t.BAuflage)
+                     .I32s(71, t.BPrint)
+                     .I32s(79, t.BDigital)
+                     .I32s(87, t.Auflage)
+                     .I32s(95, t.EAuflage)
+                     .I32s(103, t.EPaper)
+                     .I32s(111, t.EEPaper)
+                     .U8(119, t.BZwang)
+                     .U32(120, t.Laender)
+                     .U8(124, t.Tage1)
+                     .U8(125, t.Tage2)
+                     .U8(126, t.Art)
+                     .U8(127, t.AuflArt)
+                     .U8(128, t.Buchbar)
+                     .U8(129, t.NurOrt)
+                     .U32(130, t.Sperre)
+                     .U8(134, t.SFSperre)
+                     .I32(135, t.ZIS)
+                     .U32(139, t.Quellen)
+                     .I32(143, t.QuellenJahr)
+                     .U16(147, t.Atom)
+                     .I32(149, text(t.Hinweis))
+                     .I32(153, text(t.Mappe))
+                     .I32(157, text(t.Portal))
+                     .U8(161, t.NVermarkter)
+                     .Bytes());
     }
     for (const TZtgTraeger& t : z.Traeger) {
-        AppendRun(*s, ZRecSizes, 2, t.Code, t.Kinder,
+        AppendRun(s, ZRecSizes, 2, t.Code, t.Kinder,
                   [](TRec r, quint16 code, quint16 c) { return r.U16(0, code).U16(2, c); });
-        AppendRun(*s, ZRecSizes, 20, t.Code, t.Gebiete, [](TRec r, auto, quint16 g) { return r.U16(0, g); });
+        AppendRun(s, ZRecSizes, 20, t.Code, t.Gebiete, [](TRec r, auto, quint16 g) { return r.U16(0, g); });
     }
-    AppendRuns(*s, ZRecSizes, 3, z.Auflagen, [](TRec r, auto, const TZtgAtomAuflage& a) {
+}
+
+// Circulation by atom (kind 3).
+void AppendZtgAuflagen(TRecStream& s, const TZtgModel& z) {
+    AppendRuns(s, ZRecSizes, 3, z.Auflagen, [](TRec r, auto, const TZtgAtomAuflage& a) {
         return r.U16(0, a.Atom).I32(2, a.LWert).I32s(6, a.Auflage).I32s(14, a.EPaper);
     });
+}
+
+// Publishers (5), page formats (6), column widths (7), titles (8), addresses (9) and insert addresses (10).
+void AppendZtgStamm(TRecStream& s, const TZtgModel& z, TPool& text) {
     for (const auto& [code, name] : z.Verlage)
-        s->Append(5, code, TRec(ZRecSizes[5]).U16(0, code).I32(2, text(name)).Bytes());
+        s.Append(5, code, TRec(ZRecSizes[5]).U16(0, code).I32(2, text(name)).Bytes());
     for (const TZtgFormat& f : z.Formate)
-        s->Append(6, f.Code,
-                  TRec(ZRecSizes[6])
-                      .U8(0, f.Code)
-                      .I32(1, text(f.Name))
-                      .U8(5, f.Art)
-                      .U8(6, f.ASp)
-                      .U8(7, f.TSp)
-                      .F32(8, f.Faktor)
-                      .U8(12, f.ASpBr)
-                      .U8(13, f.TSpBr)
-                      .U16(14, f.SatzBr)
-                      .U16(16, f.SatzHo)
-                      .U16(18, f.PanBr)
-                      .Bytes());
-    AppendRuns(*s, ZRecSizes, 7, z.Spalten, [](TRec r, quint16 code, const TZtgSpalte& sp) {
+        s.Append(6, f.Code,
+                 TRec(ZRecSizes[6])
+                     .U8(0, f.Code)
+                     .I32(1, text(f.Name))
+                     .U8(5, f.Art)
+                     .U8(6, f.ASp)
+                     .U8(7, f.TSp)
+                     .F32(8, f.Faktor)
+                     .U8(12, f.ASpBr)
+                     .U8(13, f.TSpBr)
+                     .U16(14, f.SatzBr)
+                     .U16(16, f.SatzHo)
+                     .U16(18, f.PanBr)
+                     .Bytes());
+    AppendRuns(s, ZRecSizes, 7, z.Spalten, [](TRec r, quint16 code, const TZtgSpalte& sp) {
         return r.U16(0, code).U8(2, sp.Spalten).F64(3, sp.ABreite).F64(11, sp.TBreite);
     });
     for (const auto& [code, name] : z.Titel)
-        s->Append(8, code, TRec(ZRecSizes[8]).U16(0, code).I32(2, text(name)).Bytes());
+        s.Append(8, code, TRec(ZRecSizes[8]).U16(0, code).I32(2, text(name)).Bytes());
     for (const auto& [code, a] : z.Adressen)
-        s->Append(9, code, Adresse(9, a, text, code).Bytes());
+        s.Append(9, code, Adresse(9, a, text, code).Bytes());
     for (const auto& [code, a] : z.BeiAdressen)
-        s->Append(10, code,
-                  TRec(ZRecSizes[10])
-                      .U16(0, code)
-                      .I32(2, text(a.Name))
-                      .I32(6, text(a.PLZ))
-                      .I32(10, text(a.Ort))
-                      .I32(14, text(a.Strasse))
-                      .I32(26, text(a.Telefon))
-                      .I32(30, text(a.Digital))
-                      .I32(34, text(a.Bezeichnung))
-                      .I32(38, a.HoeheMin)
-                      .I32(42, a.HoeheMax)
-                      .I32(46, a.BreiteMin)
-                      .I32(50, a.BreiteMax)
-                      .Bytes());
+        s.Append(10, code,
+                 TRec(ZRecSizes[10])
+                     .U16(0, code)
+                     .I32(2, text(a.Name))
+                     .I32(6, text(a.PLZ))
+                     .I32(10, text(a.Ort))
+                     .I32(14, text(a.Strasse))
+                     .I32(26, text(a.Telefon))
+                     .I32(30, text(a.Digital))
+                     .I32(34, text(a.Bezeichnung))
+                     .I32(38, a.HoeheMin)
+                     .I32(42, a.HoeheMax)
+                     .I32(46, a.BreiteMin)
+                     .I32(50, a.BreiteMax)
+                     .Bytes());
+}
+
+// Ad and insert tariffs (kinds 11 and 12).
+void AppendZtgTarife(TRecStream& s, const TZtgModel& z, TPool& text) {
     for (const auto* tarife : {&z.AnzeigenTarife, &z.BeilagenTarife})
-        AppendRuns(*s, ZRecSizes, tarife == &z.AnzeigenTarife ? 11 : 12, *tarife,
+        AppendRuns(s, ZRecSizes, tarife == &z.AnzeigenTarife ? 11 : 12, *tarife,
                    [&](TRec, auto, const TZtgTarif& t) { return Tarif(t, text); });
+}
+
+// Discount groups (13), their editions (14), tariffs (15) and scales (16).
+void AppendZtgGruppen(TRecStream& s, const TZtgModel& z, TPool& text) {
     for (const TZtgGruppe& g : z.Gruppen)
-        s->Append(13, g.Code,
-                  TRec(ZRecSizes[13])
-                      .U16(0, g.Code)
-                      .U16(2, g.Traeger)
-                      .I32(4, text(g.Name))
-                      .I32(8, g.GVon)
-                      .I32(12, g.GBis)
-                      .I32(16, text(g.Mappe))
-                      .U8(20, g.Vorrang)
-                      .U32(21, g.Sperre)
-                      .U16(25, g.KondiTraeger)
-                      .I32(27, text(g.Hinweis))
-                      .U16(31, g.Vermarkter)
-                      .U16(33, g.Notwendig)
-                      .Bytes());
-    AppendRuns(*s, ZRecSizes, 14, z.Mitglieder, [&](TRec r, auto, const TZtgGruppeAusgabe& a) {
+        s.Append(13, g.Code,
+                 TRec(ZRecSizes[13])
+                     .U16(0, g.Code)
+                     .U16(2, g.Traeger)
+                     .I32(4, text(g.Name))
+                     .I32(8, g.GVon)
+                     .I32(12, g.GBis)
+                     .I32(16, text(g.Mappe))
+                     .U8(20, g.Vorrang)
+                     .U32(21, g.Sperre)
+                     .U16(25, g.KondiTraeger)
+                     .I32(27, text(g.Hinweis))
+                     .U16(31, g.Vermarkter)
+                     .U16(33, g.Notwendig)
+                     .Bytes());
+    AppendRuns(s, ZRecSizes, 14, z.Mitglieder, [&](TRec r, auto, const TZtgGruppeAusgabe& a) {
         return r.U16(0, a.Gruppe)
             .U16(2, a.Traeger)
             .U8(4, a.Aktiv)
@@ -378,15 +394,19 @@ std::unique_ptr<TRecStream> BuildZtgStore(const TZtgModel& z) {
             .I32(18, a.GBis);
     });
     // A group tariff: its own three fields, then a whole tariff record at byte 6.
-    AppendRuns(*s, ZRecSizes, 15, z.GruppenTarife, [&](TRec r, auto, const TZtgGruppeTarif& t) {
+    AppendRuns(s, ZRecSizes, 15, z.GruppenTarife, [&](TRec r, auto, const TZtgGruppeTarif& t) {
         QByteArray bytes = r.U16(0, t.Gruppe).U8(4, t.MinAusgaben).U8(5, t.MaxAusgaben).Bytes();
         bytes.replace(6, ZRecSizes[11], Tarif(t.Tarif, text).Bytes());
         return bytes;
     });
-    AppendRuns(*s, ZRecSizes, 16, z.GruppenStaffeln, [](TRec r, auto, const TZtgGruppeStaffel& st) {
+    AppendRuns(s, ZRecSizes, 16, z.GruppenStaffeln, [](TRec r, auto, const TZtgGruppeStaffel& st) {
         return r.U16(0, st.Gruppe).U8(2, st.Von).U8(3, st.Bis).F32(4, st.Rabatt);
     });
-    AppendRuns(*s, ZRecSizes, 17, z.Zahlungen, [](TRec r, auto, const TZtgZahlung& p) {
+}
+
+// Payment terms (17), discount scales (18) and deadline rules (19).
+void AppendZtgKonditionen(TRecStream& s, const TZtgModel& z) {
+    AppendRuns(s, ZRecSizes, 17, z.Zahlungen, [](TRec r, auto, const TZtgZahlung& p) {
         return r.U16(0, p.Code)
             .I32(6, p.GVon)
             .I32(10, p.GBis)
@@ -395,7 +415,7 @@ std::unique_ptr<TRecStream> BuildZtgStore(const TZtgModel& z) {
             .F32(17, p.Skonto)
             .U16(21, p.MinBetrag);
     });
-    AppendRuns(*s, ZRecSizes, 18, z.Kondis, [](TRec r, auto, const TZtgKondi& k) {
+    AppendRuns(s, ZRecSizes, 18, z.Kondis, [](TRec r, auto, const TZtgKondi& k) {
         return r.I32(0, k.Code)
             .U16(4, k.Traeger)
             .U8(6, k.Art)
@@ -409,7 +429,7 @@ std::unique_ptr<TRecStream> BuildZtgStore(const TZtgModel& z) {
             .U8(32, k.Inkrement)
             .U16(33, k.Massgeber);
     });
-    AppendRuns(*s, ZRecSizes, 19, z.Termine, [](TRec r, auto, const TZtgTermin& t) {
+    AppendRuns(s, ZRecSizes, 19, z.Termine, [](TRec r, auto, const TZtgTermin& t) {
         return r.U16(0, t.Code)
             .I32(6, t.GVon)
             .I32(10, t.GBis)
@@ -421,9 +441,13 @@ std::unique_ptr<TRecStream> BuildZtgStore(const TZtgModel& z) {
             .U8(20, t.AnlieferTage)
             .F64(22, t.Uhrzeit);
     });
+}
+
+// Tariff files (22), tariff folders (23) and circulation by quarter with the period list (24).
+void AppendZtgDokumente(TRecStream& s, const TZtgModel& z, TPool& text) {
     for (const auto& [mappe, d] : z.TarifDateien)
-        s->Append(22, mappe, TRec(ZRecSizes[22]).I32(4, text(d.Datei)).I32(8, d.Nummer).Bytes());
-    AppendRuns(*s, ZRecSizes, 23, z.TarifMappen, [&](TRec r, auto, const TZtgTarifMappe& m) {
+        s.Append(22, mappe, TRec(ZRecSizes[22]).I32(4, text(d.Datei)).I32(8, d.Nummer).Bytes());
+    AppendRuns(s, ZRecSizes, 23, z.TarifMappen, [&](TRec r, auto, const TZtgTarifMappe& m) {
         return r.I32(2, text(m.Mappe)).I32(6, m.GVon).I32(10, m.GBis).I32(14, text(m.Dokument));
     });
     {
@@ -431,24 +455,28 @@ std::unique_ptr<TRecStream> BuildZtgStore(const TZtgModel& z) {
         std::map<QString, std::vector<const TZtgQAuflage*>, TOrdinalLess> runs;
         for (const TZtgQAuflage& q : z.QAuflagen)
             runs[QStringLiteral("%1*%2*%3").arg(q.Code).arg(q.Jahr).arg(q.Quartal)].push_back(&q);
-        AppendRuns(*s, ZRecSizes, 24, runs, [](TRec r, auto, const TZtgQAuflage* q) {
+        AppendRuns(s, ZRecSizes, 24, runs, [](TRec r, auto, const TZtgQAuflage* q) {
             r.U16(0, q->Code).U16(2, q->Jahr).U8(4, q->Quartal).U8(5, q->Tag).U8(6, q->EPaper);
             for (int i = 0; i < 7; ++i)
                 r.I32(7 + 4 * i, q->Werte[std::size_t(i)]);
             return r;
         });
-        AppendRun(*s, ZRecSizes, 24, qint64(0), z.Perioden,
+        AppendRun(s, ZRecSizes, 24, qint64(0), z.Perioden,
                   [](TRec r, auto, const auto& p) { return r.U16(2, quint16(p.first)).U8(4, quint8(p.second)); });
     }
-    AppendRuns(*s, ZRecSizes, 25, z.Zustaendigkeiten, [&](TRec r, auto, const TZtgZustaendigkeit& zu) {
+}
+
+// Responsible offices (25), ZIS bookings (26), standard-format documents (27) and tariffs (28).
+void AppendZtgVertrieb(TRecStream& s, const TZtgModel& z, TPool& text) {
+    AppendRuns(s, ZRecSizes, 25, z.Zustaendigkeiten, [&](TRec r, auto, const TZtgZustaendigkeit& zu) {
         return r.U16(2, zu.Adresse).U8(8, zu.Nielsen).I32(9, text(zu.Name));
     });
     for (const auto& [zis, b] : z.ZISBuchungen)
-        s->Append(26, zis, TRec(ZRecSizes[26]).I32(0, zis).U8(4, b.Status).I32(5, text(b.Verlag)).Bytes());
-    AppendRuns(*s, ZRecSizes, 27, z.SFDokumente, [&](TRec r, auto, const TZtgSFDokument& d) {
+        s.Append(26, zis, TRec(ZRecSizes[26]).I32(0, zis).U8(4, b.Status).I32(5, text(b.Verlag)).Bytes());
+    AppendRuns(s, ZRecSizes, 27, z.SFDokumente, [&](TRec r, auto, const TZtgSFDokument& d) {
         return r.I32(4, d.GVon).I32(8, d.Datum).I32(12, text(d.Dokument));
     });
-    AppendRuns(*s, ZRecSizes, 28, z.SFTarife, [&](TRec r, auto, const TZtgSFTarif& t) {
+    AppendRuns(s, ZRecSizes, 28, z.SFTarife, [&](TRec r, auto, const TZtgSFTarif& t) {
         return r.I32(0, t.Traeger)
             .I32(4, text(t.Datei))
             .I32(8, t.GVon)
@@ -464,12 +492,32 @@ std::unique_ptr<TRecStream> BuildZtgStore(const TZtgModel& z) {
             .F64(44, t.Preis)
             .I32(52, text(t.Hinweis));
     });
-    AppendRuns(*s, ZRecSizes, 29, z.ZISWerte,
+}
+
+// ZIS values (29) and portals (30).
+void AppendZtgZIS(TRecStream& s, const TZtgModel& z, TPool& text) {
+    AppendRuns(s, ZRecSizes, 29, z.ZISWerte,
                [](TRec r, qint32 zis, const TZtgZISWert& w) { return r.I32(0, zis).I32(4, w.Jahr).I32(8, w.Wert); });
     std::map<qint32, std::vector<const TZtgPortal*>> portale;
     for (const TZtgPortal& p : z.Portale)
         portale[p.ZIS].push_back(&p);
-    AppendRuns(*s, ZRecSizes, 30, portale,
+    AppendRuns(s, ZRecSizes, 30, portale,
                [&](TRec r, auto, const TZtgPortal* p) { return r.I32(0, p->ZIS).I32(4, text(p->Name)); });
+}
+
+} // namespace
+
+std::unique_ptr<TRecStream> BuildZtgStore(const TZtgModel& z) {
+    std::unique_ptr<TRecStream> s = NewStore(ZRecSizes);
+    TPool text(*s);
+    AppendZtgTraeger(*s, z, text);
+    AppendZtgAuflagen(*s, z);
+    AppendZtgStamm(*s, z, text);
+    AppendZtgTarife(*s, z, text);
+    AppendZtgGruppen(*s, z, text);
+    AppendZtgKonditionen(*s, z);
+    AppendZtgDokumente(*s, z, text);
+    AppendZtgVertrieb(*s, z, text);
+    AppendZtgZIS(*s, z, text);
     return s;
 }

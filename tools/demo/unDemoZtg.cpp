@@ -356,6 +356,12 @@ private:
     void Verbinden(TEd& d);
     void Kombis();
     void Verlage();
+    void NationaleVermarkter();
+    // A publisher with its addresses and printer; answers its index in VerlageW.
+    int NeuerVerlag(const QString& name, int sitz);
+    QString VerlagsName(TDemoRandom& rnd, int sitz) const;
+    void RegionaleVerlage(TDemoRandom& rnd);
+    void VerlageDerTraeger(TDemoRandom& rnd);
     void Seiten();
     void Gruppen();
     void Tarife();
@@ -1418,90 +1424,98 @@ TZtgAdresse TZtgBuilder::Anschrift(const QString& name, int gem, TDemoRandom& rn
 
 void TZtgBuilder::Verlage() {
     TDemoRandom rnd = Rnd(tgVerlage);
-    // The national marketers.
-    {
-        TZtgAdresse a;
-        a.Name = QStringLiteral("Talmo Media GmbH");
-        a.PLZ = QString::fromUtf8(Bueros[0].PLZ);
-        a.Ort = QString::fromUtf8(Bueros[0].Ort);
-        a.Strasse = QString::fromUtf8(Bueros[0].Strasse);
-        a.Telefon = QString::fromUtf8(Bueros[0].Telefon);
-        a.Telefax = QStringLiteral("040 30921-99");
-        a.Kontakt = QStringLiteral("auftrag@talmo-media.example");
-        a.KontaktTelefon = QStringLiteral("040 30921-100");
-        a.Buchung = QStringLiteral("DE-TALMO");
-        TalmoAdresse = NeueAdresse(a);
-        for (const TBuero& b : Bueros) {
-            TZtgAdresse o;
-            o.Name = QString::fromUtf8(b.Name);
-            o.PLZ = QString::fromUtf8(b.PLZ);
-            o.Ort = QString::fromUtf8(b.Ort);
-            o.Strasse = QString::fromUtf8(b.Strasse);
-            o.Telefon = QString::fromUtf8(b.Telefon);
-            o.Kontakt = QStringLiteral("%1@talmo-media.example").arg(Slug(o.Ort));
-            BueroAdressen.push_back(NeueAdresse(o));
-        }
-        TZtgAdresse i;
-        i.Name = QStringLiteral("Media Impact GmbH");
-        i.PLZ = QStringLiteral("10969");
-        i.Ort = QStringLiteral("Berlin");
-        i.Strasse = QStringLiteral("Zimmerstraße 50");
-        i.Telefon = QStringLiteral("030 25910-0");
-        i.Kontakt = QStringLiteral("service@media-impact.example");
-        ImpactAdresse = NeueAdresse(i);
+    NationaleVermarkter();
+    RegionaleVerlage(rnd);
+    VerlageDerTraeger(rnd);
+}
+
+void TZtgBuilder::NationaleVermarkter() {
+    TZtgAdresse a;
+    a.Name = QStringLiteral("Talmo Media GmbH");
+    a.PLZ = QString::fromUtf8(Bueros[0].PLZ);
+    a.Ort = QString::fromUtf8(Bueros[0].Ort);
+    a.Strasse = QString::fromUtf8(Bueros[0].Strasse);
+    a.Telefon = QString::fromUtf8(Bueros[0].Telefon);
+    a.Telefax = QStringLiteral("040 30921-99");
+    a.Kontakt = QStringLiteral("auftrag@talmo-media.example");
+    a.KontaktTelefon = QStringLiteral("040 30921-100");
+    a.Buchung = QStringLiteral("DE-TALMO");
+    TalmoAdresse = NeueAdresse(a);
+    for (const TBuero& b : Bueros) {
+        TZtgAdresse o;
+        o.Name = QString::fromUtf8(b.Name);
+        o.PLZ = QString::fromUtf8(b.PLZ);
+        o.Ort = QString::fromUtf8(b.Ort);
+        o.Strasse = QString::fromUtf8(b.Strasse);
+        o.Telefon = QString::fromUtf8(b.Telefon);
+        o.Kontakt = QStringLiteral("%1@talmo-media.example").arg(Slug(o.Ort));
+        BueroAdressen.push_back(NeueAdresse(o));
     }
-    const auto neuerVerlag = [&](const QString& name, int sitz) {
-        TVerlagW v;
-        v.Name = name;
-        v.Sitz = sitz;
-        v.Slug = Slug(name).left(30);
-        v.Code = quint16(VerlageW.size() + 1);
-        v.Nielsen = quint8(1 << DemoLaender[std::size_t(std::max(1, Gems[std::size_t(sitz)].Land) - 1)].Nielsen);
-        TDemoRandom r = Rnd(tgAdresse, v.Code);
-        TZtgAdresse a = Anschrift(name, sitz, r, v.Slug);
-        a.Zeile1 = QStringLiteral("Anzeigenabteilung");
-        a.Zeile2 = QStringLiteral("Mo-Fr 8-17 Uhr");
-        v.Adresse = NeueAdresse(a);
-        if (r.Unit() < 0.5) {
-            TZtgAdresse b = Anschrift(name, sitz, r, v.Slug);
-            b.Zeile1 = QStringLiteral("Beilagenservice");
-            b.Kontakt = QStringLiteral("beilagen@%1.example").arg(v.Slug);
-            v.Beilagen = NeueAdresse(b);
-        }
-        TZtgBeiAdresse d;
-        const TZtgAdresse da = Anschrift(name, sitz, r, v.Slug);
-        d.Name = name;
-        d.PLZ = da.PLZ;
-        d.Ort = da.Ort;
-        d.Strasse = QStringLiteral("Druckereiweg %1").arg(1 + r.Below(40));
-        d.Telefon = da.Telefon;
-        d.Bezeichnung = QStringLiteral("Druckzentrum ") + Kurzort(Gems[std::size_t(sitz)].Name);
-        d.Digital = r.Unit() < 0.5 ? QStringLiteral("Digitale Beilage im E-Paper (PDF, max. 8 MB)") : QString();
-        d.BreiteMin = 105;
-        d.BreiteMax = r.Unit() < 0.5 ? 230 : 240;
-        d.HoeheMin = 148;
-        d.HoeheMax = r.Unit() < 0.5 ? 320 : 330;
-        v.Druck = quint16(M.BeiAdressen.size() + 1);
-        M.BeiAdressen[v.Druck] = d;
-        M.Verlage[v.Code] = name;
-        VerlageW.push_back(v);
-        return int(VerlageW.size()) - 1;
-    };
-    const auto verlagsName = [&](int sitz) {
-        const QString ort = Kurzort(Gems[std::size_t(sitz)].Name);
-        const QString adj = OrtsAdjektiv(Gems[std::size_t(sitz)].Name);
-        const QString familie = QString::fromUtf8(Familien[std::size_t(rnd.Below(int(Familien.size())))]);
-        switch (rnd.Below(5)) {
-        case 0: return QStringLiteral("Verlagshaus %1 GmbH").arg(ort);
-        case 1:
-            return adj.isEmpty() ? QStringLiteral("Verlagsgesellschaft %1 mbH & Co. KG").arg(ort)
-                                 : QStringLiteral("%1 Verlagsgesellschaft mbH & Co. KG").arg(adj);
-        case 2: return QStringLiteral("Zeitungsverlag %1 GmbH & Co. KG").arg(ort);
-        case 3: return QStringLiteral("%1 Druck und Verlag GmbH").arg(familie);
-        default: return QStringLiteral("%1 & Söhne Verlag KG").arg(familie);
-        }
-    };
-    // Regional titles: some neighbouring titles of a state belong to one publishing group.
+    TZtgAdresse i;
+    i.Name = QStringLiteral("Media Impact GmbH");
+    i.PLZ = QStringLiteral("10969");
+    i.Ort = QStringLiteral("Berlin");
+    i.Strasse = QStringLiteral("Zimmerstraße 50");
+    i.Telefon = QStringLiteral("030 25910-0");
+    i.Kontakt = QStringLiteral("service@media-impact.example");
+    ImpactAdresse = NeueAdresse(i);
+}
+
+int TZtgBuilder::NeuerVerlag(const QString& name, int sitz) {
+    TVerlagW v;
+    v.Name = name;
+    v.Sitz = sitz;
+    v.Slug = Slug(name).left(30);
+    v.Code = quint16(VerlageW.size() + 1);
+    v.Nielsen = quint8(1 << DemoLaender[std::size_t(std::max(1, Gems[std::size_t(sitz)].Land) - 1)].Nielsen);
+    TDemoRandom r = Rnd(tgAdresse, v.Code);
+    TZtgAdresse a = Anschrift(name, sitz, r, v.Slug);
+    a.Zeile1 = QStringLiteral("Anzeigenabteilung");
+    a.Zeile2 = QStringLiteral("Mo-Fr 8-17 Uhr");
+    v.Adresse = NeueAdresse(a);
+    if (r.Unit() < 0.5) {
+        TZtgAdresse b = Anschrift(name, sitz, r, v.Slug);
+        b.Zeile1 = QStringLiteral("Beilagenservice");
+        b.Kontakt = QStringLiteral("beilagen@%1.example").arg(v.Slug);
+        v.Beilagen = NeueAdresse(b);
+    }
+    TZtgBeiAdresse d;
+    const TZtgAdresse da = Anschrift(name, sitz, r, v.Slug);
+    d.Name = name;
+    d.PLZ = da.PLZ;
+    d.Ort = da.Ort;
+    d.Strasse = QStringLiteral("Druckereiweg %1").arg(1 + r.Below(40));
+    d.Telefon = da.Telefon;
+    d.Bezeichnung = QStringLiteral("Druckzentrum ") + Kurzort(Gems[std::size_t(sitz)].Name);
+    d.Digital = r.Unit() < 0.5 ? QStringLiteral("Digitale Beilage im E-Paper (PDF, max. 8 MB)") : QString();
+    d.BreiteMin = 105;
+    d.BreiteMax = r.Unit() < 0.5 ? 230 : 240;
+    d.HoeheMin = 148;
+    d.HoeheMax = r.Unit() < 0.5 ? 320 : 330;
+    v.Druck = quint16(M.BeiAdressen.size() + 1);
+    M.BeiAdressen[v.Druck] = d;
+    M.Verlage[v.Code] = name;
+    VerlageW.push_back(v);
+    return int(VerlageW.size()) - 1;
+}
+
+QString TZtgBuilder::VerlagsName(TDemoRandom& rnd, int sitz) const {
+    const QString ort = Kurzort(Gems[std::size_t(sitz)].Name);
+    const QString adj = OrtsAdjektiv(Gems[std::size_t(sitz)].Name);
+    const QString familie = QString::fromUtf8(Familien[std::size_t(rnd.Below(int(Familien.size())))]);
+    switch (rnd.Below(5)) {
+    case 0: return QStringLiteral("Verlagshaus %1 GmbH").arg(ort);
+    case 1:
+        return adj.isEmpty() ? QStringLiteral("Verlagsgesellschaft %1 mbH & Co. KG").arg(ort)
+                             : QStringLiteral("%1 Verlagsgesellschaft mbH & Co. KG").arg(adj);
+    case 2: return QStringLiteral("Zeitungsverlag %1 GmbH & Co. KG").arg(ort);
+    case 3: return QStringLiteral("%1 Druck und Verlag GmbH").arg(familie);
+    default: return QStringLiteral("%1 & Söhne Verlag KG").arg(familie);
+    }
+}
+
+// Regional titles: some neighbouring titles of a state belong to one publishing group.
+void TZtgBuilder::RegionaleVerlage(TDemoRandom& rnd) {
     for (std::size_t i = 0; i < Titel.size(); ++i) {
         TTitelW& t = Titel[i];
         if (!t.Konkurrent && i > 0 && rnd.Unit() < 0.35) {
@@ -1523,9 +1537,13 @@ void TZtgBuilder::Verlage() {
             }
         }
         if (t.Verlag < 0)
-            t.Verlag = neuerVerlag(verlagsName(t.Sitz), t.Sitz);
+            t.Verlag = NeuerVerlag(VerlagsName(rnd, t.Sitz), t.Sitz);
     }
-    // Titles a national marketer sells (and their editions).
+}
+
+// The publisher, marketers, printer and portal of every newspaper; titles a national marketer
+// sells (and their editions).
+void TZtgBuilder::VerlageDerTraeger(TDemoRandom& rnd) {
     std::vector<char> talmo(Titel.size(), 0);
     for (std::size_t i = 0; i < Titel.size(); ++i)
         talmo[i] = !Titel[i].Konkurrent && rnd.Unit() < 0.45;
@@ -1563,11 +1581,11 @@ void TZtgBuilder::Verlage() {
         } else if (t.Art & zaKa) {
             if (t.Name.startsWith(QLatin1String("Blitz"))) {
                 if (blitzVerlag < 0)
-                    blitzVerlag = neuerVerlag(QStringLiteral("Blitz Verlag GmbH"), groesste);
+                    blitzVerlag = NeuerVerlag(QStringLiteral("Blitz Verlag GmbH"), groesste);
                 verlag = blitzVerlag;
                 t.NVermarkter |= 4;
             } else {
-                verlag = neuerVerlag(verlagsName(SitzVon(int(i))), SitzVon(int(i)));
+                verlag = NeuerVerlag(VerlagsName(rnd, SitzVon(int(i))), SitzVon(int(i)));
             }
         } else if (t.Code >= UeCode0 && t.Code < KombiCode0) {
             if (t.Name.startsWith(QLatin1String("Blitz")) && blitzVerlag >= 0)
@@ -1575,7 +1593,7 @@ void TZtgBuilder::Verlage() {
             else if (t.Name == QLatin1String("Allgemeine Sonntagszeitung") && ueVerlag >= 0)
                 verlag = ueVerlag;
             else {
-                verlag = neuerVerlag(QStringLiteral("%1 Verlag GmbH").arg(t.Name), groesste);
+                verlag = NeuerVerlag(QStringLiteral("%1 Verlag GmbH").arg(t.Name), groesste);
                 if (t.Name == QLatin1String("Neue Allgemeine Zeitung"))
                     ueVerlag = verlag;
             }
