@@ -7,6 +7,7 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <algorithm>
 #include <exception>
 #include <functional>
 #include <thread>
@@ -26,6 +27,15 @@ double RoundDec(double x, int n);
 bool PeriodsOverlap(double from1, double to1, double from2, double to2);
 // V held at the ends of the 32-bit range.
 qint32 ClampToInt32(qint64 v);
+
+// ---- bytes of a plan file as enumeration members -----------------------------------------
+
+// A member of an enumeration of `count` members; a byte that names none (a damaged or newer
+// file) is the first member, so that no lookup meets it.
+template <typename E> E EnumOrFirst(quint8 v, int count) { return v < count ? E(v) : E(0); }
+// A member held within lo..hi, the members that may be chosen, so that no later lookup or
+// formula meets a value it does not know.
+template <typename E> E EnumInRange(quint8 v, int lo, int hi) { return E(std::clamp<int>(v, lo, hi)); }
 
 // ---- cells -------------------------------------------------------------------------------
 

@@ -8,9 +8,6 @@
 
 namespace {
 
-// A byte of a plan file as a member of an enumeration; a value that names none is member 0.
-template <typename E> E EnumOf(quint8 v, int count) { return v < count ? E(v) : E(0); }
-
 // A number of a plan file; one that is none (a damaged file) reads as 0, so that no price,
 // factor or width of a booking computes with it.
 double Num(const TBlockStream& s) {
@@ -112,10 +109,10 @@ void TTeilBuchung::BlockLoad(TBlockStream& s, bool) {
         case bkTeilBuchung::MTypName: MTyp = FormatTypeByName(s.Str()); break;
         case bkTeilBuchung::GVon: GVon = s.Lon(); break;
         case bkTeilBuchung::GBis: GBis = s.Lon(); break;
-        case bkTeilBuchung::Art: Art = EnumOf<TTarifArt>(s.Byt(), TarifArtCount); break;
-        case bkTeilBuchung::SFArt: SFArt = EnumOf<TSFArt>(s.Byt(), SFArtCount); break;
+        case bkTeilBuchung::Art: Art = EnumOrFirst<TTarifArt>(s.Byt(), TarifArtCount); break;
+        case bkTeilBuchung::SFArt: SFArt = EnumOrFirst<TSFArt>(s.Byt(), SFArtCount); break;
         case bkTeilBuchung::Platz: Platz = s.Str(); break;
-        case bkTeilBuchung::Farbe: Farbe = EnumOf<TFarbe>(s.Byt(), FarbeCount); break;
+        case bkTeilBuchung::Farbe: Farbe = EnumOrFirst<TFarbe>(s.Byt(), FarbeCount); break;
         case bkTeilBuchung::Textseite: Textseite = s.Boo(); break;
         case bkTeilBuchung::Tage: Tage = TTage::FromBits(s.Byt()); break;
         case bkTeilBuchung::WE: WE = s.Boo(); break;
@@ -228,11 +225,11 @@ void TBuchung::BlockLoad(TBlockStream& s, bool insert) {
                 TTeilBuchung::BlockLoad(s, insert);
             break;
         case bkBuchung::NLGruppe: NLGruppe = s.Lon(); break;
-        case bkBuchung::Fix: Fix = EnumOf<TBFix>(s.Byt(), BFixCount); break;
-        case bkBuchung::Schutz: Schutz = EnumOf<TBSchutz>(s.Byt(), BSchutzCount); break;
+        case bkBuchung::Fix: Fix = EnumOrFirst<TBFix>(s.Byt(), BFixCount); break;
+        case bkBuchung::Schutz: Schutz = EnumOrFirst<TBSchutz>(s.Byt(), BSchutzCount); break;
         case bkBuchung::RabattPlus: RabattPlus = s.Boo(); break;
-        case bkBuchung::AusArt: AusArt = EnumOf<TTarifArt>(s.Byt(), TarifArtCount); break;
-        case bkBuchung::AusFix: AusFix = EnumOf<TAusFix>(s.Byt(), AusFixCount); break;
+        case bkBuchung::AusArt: AusArt = EnumOrFirst<TTarifArt>(s.Byt(), TarifArtCount); break;
+        case bkBuchung::AusFix: AusFix = EnumOrFirst<TAusFix>(s.Byt(), AusFixCount); break;
         case bkBuchung::AusRef: AusRef = s.Byt(); break;
         case bkBuchung::AusRefName: AusRef = FormatTypeByName(s.Str()); break;
         case bkTermin::Section:

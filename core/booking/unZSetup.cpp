@@ -15,10 +15,6 @@ namespace {
 
 constexpr int ReferenzFormat = 11; // the page format that a new specification refers to
 
-// A byte of a plan file as a member of an enumeration, clamped to the members that may be
-// chosen, so that no later lookup or cost formula meets a value it does not know.
-template <typename E> E ClampEnum(quint8 v, int lo, int hi) { return E(std::clamp<int>(v, lo, hi)); }
-
 // A measure of the newspaper data as a whole number of a field's range (halves to even).
 template <typename T> T RoundTo(double v) {
     if (!std::isfinite(v))
@@ -442,12 +438,12 @@ void TAusstattung::LoadTeil(TBlockStream& s) {
 void TAusstattung::BlockLoad(TBlockStream& s) {
     while (s.ReadBlock(bkAusstattung::Section)) {
         switch (s.ID()) {
-        case bkAusstattung::Art: Art = ClampEnum<TTarifArt>(s.Byt(), 0, TarifArtCount - 1); break;
-        case bkAusstattung::Fix: Fix = ClampEnum<TAusFix>(s.Byt(), 0, AusFixCount - 1); break;
+        case bkAusstattung::Art: Art = EnumInRange<TTarifArt>(s.Byt(), 0, TarifArtCount - 1); break;
+        case bkAusstattung::Fix: Fix = EnumInRange<TAusFix>(s.Byt(), 0, AusFixCount - 1); break;
         case bkAusstattung::WE: WE = s.Boo(); break;
         case bkAusstattung::Ort: Ort = s.Boo(); break;
-        case bkAusstattung::Farbe: Farbe = ClampEnum<TFarbe>(s.Byt(), 0, FarbeCount - 1); break;
-        case bkAusstattung::FarbVar: FarbVar = ClampEnum<TFarbVar>(s.Byt(), 0, FarbVarCount - 1); break;
+        case bkAusstattung::Farbe: Farbe = EnumInRange<TFarbe>(s.Byt(), 0, FarbeCount - 1); break;
+        case bkAusstattung::FarbVar: FarbVar = EnumInRange<TFarbVar>(s.Byt(), 0, FarbVarCount - 1); break;
         case bkAusstattung::Masse: Masse = s.Lon(); break;
         case bkAusstattung::MaxMasse: MaxMasse = s.Boo(); break;
         case bkAusstattung::Auflage: Auflage = s.Lon(); break;
@@ -456,9 +452,9 @@ void TAusstattung::BlockLoad(TBlockStream& s) {
         case bkAusstattung::Auto: Auto = s.Boo(); break;
         case bkAusTeil::Section: LoadTeil(s); break;
         case bkAusstattung::SFEnabled: SFAus.Enabled = s.Boo(); break;
-        case bkAusstattung::SFArt: SFAus.Art = ClampEnum<TSFArt>(s.Byt(), sf11, sf1000); break; // the formats offered
-        case bkAusstattung::SFTag: SFAus.Tag = ClampEnum<TSFTag>(s.Byt(), 0, SFTagCount - 1); break;
-        case bkAusstattung::SFFarbe: SFAus.Farbe = ClampEnum<TFarbe>(s.Byt(), 0, FarbeCount - 1); break;
+        case bkAusstattung::SFArt: SFAus.Art = EnumInRange<TSFArt>(s.Byt(), sf11, sf1000); break; // the formats offered
+        case bkAusstattung::SFTag: SFAus.Tag = EnumInRange<TSFTag>(s.Byt(), 0, SFTagCount - 1); break;
+        case bkAusstattung::SFFarbe: SFAus.Farbe = EnumInRange<TFarbe>(s.Byt(), 0, FarbeCount - 1); break;
         default: break;
         }
     }
@@ -594,13 +590,13 @@ void TZSetup::BlockLoad(TBlockStream& s, bool insert) {
         case bkZSetup::Von: von = s.Dou(); break;
         case bkZSetup::Bis: bis = s.Dou(); break;
         case bkZSetup::Prov: Prov = s.Dou(); break;
-        case bkZSetup::Skonto: Skonto = ClampEnum<TSkontoVorgabe>(s.Byt(), 0, SkontoVorgabeCount - 1); break;
+        case bkZSetup::Skonto: Skonto = EnumInRange<TSkontoVorgabe>(s.Byt(), 0, SkontoVorgabeCount - 1); break;
         // The cost bases the settings dialog offers; a basis on itself (customer price on customer
         // price, total on total) would never end.
-        case bkZSetup::KPBasis: KPBasis = ClampEnum<TKostenart>(s.Byt(), kaBrutto, kaANettoSkt); break;
-        case bkZSetup::ProvBasis: ProvBasis = ClampEnum<TKostenart>(s.Byt(), kaBrutto, kaANettoSkt); break;
-        case bkZSetup::GesBasis: GesBasis = ClampEnum<TKostenart>(s.Byt(), kaBrutto, kaKPreis); break;
-        case bkZSetup::AutoBasis: AutoBasis = ClampEnum<TKostenart>(s.Byt(), kaBrutto, kaKNetto); break;
+        case bkZSetup::KPBasis: KPBasis = EnumInRange<TKostenart>(s.Byt(), kaBrutto, kaANettoSkt); break;
+        case bkZSetup::ProvBasis: ProvBasis = EnumInRange<TKostenart>(s.Byt(), kaBrutto, kaANettoSkt); break;
+        case bkZSetup::GesBasis: GesBasis = EnumInRange<TKostenart>(s.Byt(), kaBrutto, kaKPreis); break;
+        case bkZSetup::AutoBasis: AutoBasis = EnumInRange<TKostenart>(s.Byt(), kaBrutto, kaKNetto); break;
         case bkZSetup::HHAbd: HHAbd = s.Lon(); break;
         case bkZSetup::MaAnt: MaAnt = s.Lon(); break;
         case bkZSetup::MiAufl: MiAufl = s.Lon(); break;
