@@ -220,7 +220,7 @@ public:
     QVariant GetValue(const TField& f, TValueFormat vf) const;
     void SetValue(qint32 fid, const QVariant& value);
 
-    // Section 4190.
+    // Block 4190.
     void BlockLoad(TBlockStream& s, bool insert);
     void BlockStore(TBlockStream& s) const;
 

@@ -144,7 +144,7 @@ public:
     TAusTeil* GetTeil(int aSp, int tSp) const;
 
     void BlockStore(TBlockStream& s) const;
-    // Reads section 3700; parts of formats that the ad specification does not have are skipped.
+    // Reads block 3700; parts of formats that the ad specification does not have are skipped.
     void BlockLoad(TBlockStream& s);
 
     std::vector<std::unique_ptr<TAusTeil>> Teile;

@@ -364,9 +364,9 @@ public:
     // Parses every formula column; raises "Parse Error: " + the formula for anything it raises.
     void ParseMathFields();
 
-    // Section 3350.
+    // Block 3350.
     void BlockStore(TBlockStream& s) const;
-    // Reads section 3350. Loading replaces the catalogue by the file's columns, with the built-in
+    // Reads block 3350. Loading replaces the catalogue by the file's columns, with the built-in
     // columns the file lacks appended; inserting appends the file's user columns under new IDs.
     // MA columns of target groups the view does not have are dropped, obsolete built-in columns
     // removed.

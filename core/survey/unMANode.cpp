@@ -1,6 +1,6 @@
 // core/survey/unMANode.cpp
 // The criteria of target groups: the survey items of a node, the criteria tree with its display
-// lines and editing, its interview set and text, and section 3870.
+// lines and editing, its interview set and text, and block 3870.
 #include "survey/unMAView.h"
 
 #include "survey/unMAViewBlocks.h"

@@ -131,7 +131,7 @@ public:
     void Assign(const TMANode& source);
     bool SameAs(const TMANode& other) const;
 
-    // Section 3870 with the items' 3880 sections and the children's 3870 sections.
+    // Block 3870 with the items' 3880 blocks and the children's 3870 blocks.
     void BlockStore(TBlockStream& s, const TMAData& data) const;
     // Reads the node's section; question numbers go through ValidKonst with itemsID, and items
     // the survey does not have are held unresolved.
@@ -261,9 +261,9 @@ public:
     // so that results kept elsewhere under (ID, Generation) are never taken for newer ones.
     quint64 Generation() const { return Cache.Generation; }
 
-    // Section 3830.
+    // Block 3830.
     void BlockStore(TBlockStream& s) const;
-    // Reads section 3830; target areas not in the area store are dropped. The caller sets the ID.
+    // Reads block 3830; target areas not in the area store are dropped. The caller sets the ID.
     void BlockLoad(TBlockStream& s, bool insert, const QString& itemsID);
 
     // The criteria as text, with " und (" + the restriction + ")" when there is one.
@@ -398,9 +398,9 @@ public:
 
     // A new plan: no plans, the built-in groups "Gesamtheit" and "Gesamtheit (Gebiet)", IDs from 100.
     void SetNew();
-    // Section 3800 (the built-in groups are not written).
+    // Block 3800 (the built-in groups are not written).
     void BlockStore(TBlockStream& s) const;
-    // Reads section 3800 and appends its groups; with insert their IDs move above the open plan's.
+    // Reads block 3800 and appends its groups; with insert their IDs move above the open plan's.
     void BlockLoad(TBlockStream& s, bool insert);
 
     // ---- groups

@@ -120,7 +120,7 @@ struct TView {
 
 TGebiet Area(quint16 code) { return TGebiet(GStore().GetSingle(gkGebiet, code)); }
 
-// Loads section 3800 from bytes written by Stored.
+// Loads block 3800 from bytes written by Stored.
 void LoadInto(TMAView& v, const QByteArray& bytes, bool insert) {
     auto s = ReadStream(bytes);
     ASSERT_TRUE(s->ReadBlock(bkMAView::Section));
