@@ -36,28 +36,6 @@ QString Quoted(const QString& literal) {
     return text.isEmpty() ? QString() : u'"' + text + u'"';
 }
 
-// Sections of a format, split at ";" outside quotes.
-QStringList Sections(const QString& format) {
-    QStringList out;
-    QString cur;
-    QChar quote;
-    for (const QChar c : format) {
-        if (!quote.isNull()) {
-            if (c == quote)
-                quote = QChar();
-        } else if (c == u'"' || c == u'\'') {
-            quote = c;
-        } else if (c == u';') {
-            out << cur;
-            cur.clear();
-            continue;
-        }
-        cur += c;
-    }
-    out << cur;
-    return out;
-}
-
 QString NumberSection(const QString& s) {
     // Where the grouping goes: after the first placeholder before the point.
     int intPlaces = 0;
@@ -180,7 +158,7 @@ QString ExcelDateFormat(const QString& format) {
 QString ExcelNumberFormat(const QString& format) {
     if (format.isEmpty())
         return {};
-    const QStringList sec = Sections(format);
+    const QStringList sec = FormatSections(format);
     const QString positive = NumberSection(sec[0]);
     QString out = positive;
     // The system shows a number of an empty section with the positive one; the spreadsheet
