@@ -1,12 +1,14 @@
 #include "files/unBlockStream.h"
 
 #include "base/unAnsi.h"
+#include "files/unSaveFile.h"
 
 #include <QBuffer>
 #include <QFile>
 #include <QSaveFile>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 
 namespace {
@@ -22,8 +24,9 @@ void TBlockStream::RaiseBlock(quint16 id) { RaiseError(QStringLiteral("Ungültig
 
 std::unique_ptr<TBlockStream> TBlockStream::FileCreate(const QString& fName, const QString& hName) {
     auto file = std::make_unique<QSaveFile>(fName);
+    errno = 0;
     if (!file->open(QIODevice::WriteOnly))
-        RaiseError(QStringLiteral("\"%1\" kann nicht erzeugt werden.").arg(fName));
+        RaiseError(FileErrorText(QStringLiteral("\"%1\" kann nicht erzeugt werden.").arg(fName), *file, errno));
     auto s = std::make_unique<TBlockStream>(std::move(file), fName);
     s->WriteHeader(hName);
     return s;
@@ -108,12 +111,13 @@ void TBlockStream::ReadHeader() {
 void TBlockStream::Commit() {
     Flush();
     bool ok = true;
+    errno = 0;
     if (auto* save = qobject_cast<QSaveFile*>(FStm.get()))
         ok = save->commit();
     else if (auto* file = qobject_cast<QFileDevice*>(FStm.get()))
         ok = file->flush();
     if (!ok)
-        RaiseError(QStringLiteral("\"%1\" kann nicht gespeichert werden.").arg(FName));
+        RaiseError(FileErrorText(QStringLiteral("\"%1\" kann nicht gespeichert werden.").arg(FName), *FStm, errno));
 }
 
 // ---- writing
@@ -139,8 +143,10 @@ void TBlockStream::Flush() const {
         const qsizetype size = out.size();
         FBuffer->buffer() = std::move(out);
         FBuffer->seek(size);
-    } else if (FStm->write(out) != out.size()) {
-        RaiseError(QStringLiteral("\"%1\" kann nicht gespeichert werden.").arg(FName));
+    } else {
+        errno = 0;
+        if (FStm->write(out) != out.size())
+            RaiseError(FileErrorText(QStringLiteral("\"%1\" kann nicht gespeichert werden.").arg(FName), *FStm, errno));
     }
 }
 

@@ -1,9 +1,9 @@
 #include "files/unRecStream.h"
 
 #include "base/unAnsi.h"
+#include "files/unSaveFile.h"
 
 #include <QFile>
-#include <QSaveFile>
 
 #include <algorithm>
 #include <cstring>
@@ -563,10 +563,5 @@ QByteArray TRecStream::ToBytes() {
 }
 
 void TRecStream::ToFile(const QString& fileName) {
-    const QByteArray bytes = ToBytes();
-    QSaveFile f(fileName);
-    if (!f.open(QIODevice::WriteOnly))
-        RaiseError(QStringLiteral("\"%1\" kann nicht erzeugt werden.").arg(fileName));
-    if (f.write(bytes) != bytes.size() || !f.commit())
-        RaiseError(QStringLiteral("\"%1\" kann nicht gespeichert werden.").arg(fileName));
+    SaveBytes(fileName, ToBytes());
 }
