@@ -2,6 +2,7 @@
 // payment terms, discounts, the ad specification of a booking and the plan blocks 4100 and 4150.
 #include "booking/unBuchung.h"
 
+#include "booking/unBuchungBlocks.h"
 #include "files/unBlockStream.h"
 #include "base/unMainRequest.h"
 #include "base/unRandom.h"
@@ -387,11 +388,11 @@ void TTeilBuchung::SetOhneTarif(const TAusstattung& aus, qint32 traeger) {
 
 // ---- price components ------------------------------------------------------------------------
 
-qint64 TTeilBuchung::GetKostenMM() const { return RoundHalf(V(52) * V(50) * V(53)); }
+qint64 TTeilBuchung::GetKostenMM() const { return RoundHalf(V(fbSpalten) * V(fbHoehe) * V(fbATFaktor)); }
 
 qint64 TTeilBuchung::GetMM() const {
     if (Preisart.Contains(tfFIP))
-        return RoundHalf(Spalten * V(50) * Faktor);
+        return RoundHalf(Spalten * V(fbHoehe) * Faktor);
     return GetKostenMM();
 }
 
@@ -399,36 +400,38 @@ double TTeilBuchung::GetSeitenAnteil() const {
     const TTraeger t = TraegerRec();
     if (!t)
         return 0;
-    const double x = SafeDiv(V(50), t.SatzHo());
-    const double y = V(52) * x;
+    const double x = SafeDiv(V(fbHoehe), t.SatzHo());
+    const double y = V(fbSpalten) * x;
     if (!Textseite)
         return SafeDiv(y, t.ASp());
-    return V(52) < t.TSp() ? SafeDiv(y, t.TSp()) : x;
+    return V(fbSpalten) < t.TSp() ? SafeDiv(y, t.TSp()) : x;
 }
 
 double TTeilBuchung::GetPreis() const {
     double p = 0;
     if (IsBeilage())
-        p = V(117) / 1000 * V(49);
-    else if (!IsPageFraction(Art) || IsFixed(48) || IsFixed(72))
-        p = V(48) * double(GetKostenMM());
+        p = V(fbBKosten) / 1000 * V(fbBeilPreis);
+    else if (!IsPageFraction(Art) || IsFixed(fbMMPreis) || IsFixed(fbZuschlag))
+        p = V(fbMMPreis) * double(GetKostenMM());
     else
         p = Preis;
     return RoundDec(p, 2);
 }
 
-double TTeilBuchung::GetZuschlag() const { return IsFixed(72) ? FixedValues.GetValue(72).toDouble() : Zuschlag; }
+double TTeilBuchung::GetZuschlag() const {
+    return IsFixed(fbZuschlag) ? FixedValues.GetValue(fbZuschlag).toDouble() : Zuschlag;
+}
 
 double TTeilBuchung::GetAufschlag() const {
-    if (IsFixed(81))
-        return FixedValues.GetValue(81).toDouble();
+    if (IsFixed(fbAufschlag))
+        return FixedValues.GetValue(fbAufschlag).toDouble();
     const double p = GetPreis();
     double a = 0;
     if (IsBeilage()) {
         if (Aufschlagsart.Contains(tfPZB))
             a = Aufschlag * (p + Zuschlag) / 100;
         else if (Aufschlagsart.Contains(tfTPB))
-            a = V(117) / 1000 * Aufschlag;
+            a = V(fbBKosten) / 1000 * Aufschlag;
         else if (p != 0)
             a = Aufschlag;
     } else if (!Aufschlagsart.Contains(tfPZA)) {
@@ -447,11 +450,11 @@ double TTeilBuchung::GetAufschlag() const {
 double TTeilBuchung::GetNettoFaktor(TTarifFlags flags) const {
     double f = 1;
     if (flags.Contains(tfRab))
-        f *= (1 - V(34) / 100) * (1 - V(35) / 100);
+        f *= (1 - V(fbRabatt) / 100) * (1 - V(fbBonus) / 100);
     if (flags.Contains(tfNach))
-        f *= 1 - V(36) / 100;
+        f *= 1 - V(fbNachlass) / 100;
     if (flags.Contains(tfMVG))
-        f *= 1 - V(38) / 100;
+        f *= 1 - V(fbMVG) / 100;
     return f;
 }
 
@@ -468,27 +471,27 @@ bool TTeilBuchung::NachlassFaehig() const {
 double TTeilBuchung::GetKosten(TKostenart k) const { return OwnKosten(k); }
 
 double TTeilBuchung::OwnKosten(TKostenart k) const {
-    const bool fixed = IsFixed(32) || IsFixed(48) || IsFixed(72);
+    const bool fixed = IsFixed(fbBrutto) || IsFixed(fbMMPreis) || IsFixed(fbZuschlag);
     TTarifFlags noMVG{tfMVG};
     double r = 0;
     switch (k) {
     case kaNone: break;
-    case kaBrutto: r = IsFixed(32) ? V(32) : GetPreis() + GetZuschlag() + GetAufschlag(); break;
+    case kaBrutto: r = IsFixed(fbBrutto) ? V(fbBrutto) : GetPreis() + GetZuschlag() + GetAufschlag(); break;
     case kaKNetto:
         r = !fixed ? GetPreis() * GetNettoFaktor(Preisart - noMVG) + Zuschlag * GetNettoFaktor(Zuschlagsart - noMVG) +
                          GetAufschlag() * GetNettoFaktor(Aufschlagsart - noMVG)
-                   : V(32) * GetNettoFaktor({tfRab, tfNach});
+                   : V(fbBrutto) * GetNettoFaktor({tfRab, tfNach});
         break;
     case kaANetto:
         r = !fixed ? GetPreis() * GetNettoFaktor(Preisart) + Zuschlag * GetNettoFaktor(Zuschlagsart) +
                          GetAufschlag() * GetNettoFaktor(Aufschlagsart)
-                   : V(32) * GetNettoFaktor({tfMVG, tfRab, tfNach});
+                   : V(fbBrutto) * GetNettoFaktor({tfMVG, tfRab, tfNach});
         break;
-    case kaANettoSkt: r = GetKosten(kaANetto) * (1 - V(40) / 100); break;
+    case kaANettoSkt: r = GetKosten(kaANetto) * (1 - V(fbSkonto) / 100); break;
     case kaKPreis: {
         // Without a plan the settings' defaults give the bases.
         const TZSetup& s = CurrentSetup();
-        r = GetKosten(Basis(s.KPBasis, kaANettoSkt)) + GetKosten(Basis(s.ProvBasis, kaANettoSkt)) * V(46) / 100;
+        r = GetKosten(Basis(s.KPBasis, kaANettoSkt)) + GetKosten(Basis(s.ProvBasis, kaANettoSkt)) * V(fbProv) / 100;
         break;
     }
     case kaGesamt:
@@ -520,7 +523,7 @@ double TTeilBuchung::GetAnzMMPreis() const {
             sum += p->GetAnzMMPreis();
         return sum;
     }
-    return IsFixed(48) ? FixedValues.GetValue(48).toDouble() : Preis;
+    return IsFixed(fbMMPreis) ? FixedValues.GetValue(fbMMPreis).toDouble() : Preis;
 }
 
 QString TTeilBuchung::GetVertretung(TNielsens n) const {
@@ -533,7 +536,7 @@ QString TTeilBuchung::GetVertretung(TNielsens n) const {
     return ResponsibleText(key, n);
 }
 
-qint32 TTeilBuchung::DataFieldID() const { return qint32(V(20)); }
+qint32 TTeilBuchung::DataFieldID() const { return qint32(V(fbCode)); }
 
 void TTeilBuchung::AddToAusstattung(TAusstattung& a) const {
     if (TraegerRec()) {
@@ -550,67 +553,68 @@ void TTeilBuchung::AddToAusstattung(TAusstattung& a) const {
 // ---- block 4100 ------------------------------------------------------------------------------
 
 void TTeilBuchung::BlockStore(TBlockStream& s) const {
-    s.WriteBegin(4100);
-    s.WriteLon(4101, ID);
-    s.WriteLon(4187, TarifCode);
-    s.WriteLongStr(4112, FixedValues.Text());
-    s.WriteStr(4102, Name);
-    s.WriteStr(4131, Zahlung);
-    s.WriteLon(4103, Traeger);
-    s.WriteStr(4185, Mappe);
-    s.WriteLon(4134, NLTraeger);
-    s.WriteByt(4147, MTyp);
-    s.WriteLon(4140, GVon);
-    s.WriteLon(4141, GBis);
-    s.WriteByt(4137, Art);
-    s.WriteByt(4190, SFArt);
-    s.WriteStr(4148, Platz);
-    s.WriteByt(4138, Farbe);
-    s.WriteBoo(4139, Textseite);
-    s.WriteByt(4105, Tage.Bits());
-    s.WriteBoo(4106, WE);
-    s.WriteLon(4107, Spalten);
-    s.WriteLon(4108, KostenSpalten);
-    s.WriteLon(4109, Hoehe);
-    s.WriteDou(4186, Breite);
-    s.WriteDou(4132, Seiten);
-    s.WriteLon(4142, Masse);
-    s.WriteLon(4143, BKosten);
-    s.WriteLon(4188, BPrint);
-    s.WriteLon(4189, BDigital);
-    s.WriteBoo(4220, DZwang);
-    s.WriteBoo(4221, DOptional);
-    s.WriteDou(4222, DPreis);
-    s.WriteDou(4223, DZuschlag);
-    s.WriteBoo(4144, MaxAuflage);
-    s.WriteBoo(4114, Ortspreis);
-    s.WriteDou(4115, Faktor);
-    s.WriteDou(4116, KostenFaktor);
-    s.WriteDou(4117, Preis);
-    s.WriteDou(4118, Zuschlag);
-    s.WriteDou(4121, Rabatt);
-    s.WriteDou(4129, Bonus);
-    s.WriteDou(4122, Nachlass);
-    s.WriteDou(4123, MVG);
-    s.WriteDou(4128, Skonto);
-    s.WriteDou(4133, Prov);
-    s.WriteLon(4130, qint32(Laender.Bits()));
-    s.WriteRec(4135, Limits.ToBytes());
-    s.WriteStr(4146, TarifHinweis);
-    s.WriteLon(4145, qint32(Errors.Bits()));
-    s.WriteByt(4149, AbschlussArten.Bits());
-    s.WriteWor(4180, Preisart.Bits());
-    s.WriteWor(4181, Zuschlagsart.Bits());
-    s.WriteWor(4182, Aufschlagsart.Bits());
-    s.WriteDou(4183, Aufschlag);
-    s.WriteDou(4184, MinAufschlag);
+    s.WriteBegin(bkTeilBuchung::Section);
+    s.WriteLon(bkTeilBuchung::ID, ID);
+    s.WriteLon(bkTeilBuchung::TarifCode, TarifCode);
+    s.WriteLongStr(bkTeilBuchung::FixedValues, FixedValues.Text());
+    s.WriteStr(bkTeilBuchung::Name, Name);
+    s.WriteStr(bkTeilBuchung::Zahlung, Zahlung);
+    s.WriteLon(bkTeilBuchung::Traeger, Traeger);
+    s.WriteStr(bkTeilBuchung::Mappe, Mappe);
+    s.WriteLon(bkTeilBuchung::NLTraeger, NLTraeger);
+    s.WriteByt(bkTeilBuchung::MTyp, MTyp);
+    s.WriteLon(bkTeilBuchung::GVon, GVon);
+    s.WriteLon(bkTeilBuchung::GBis, GBis);
+    s.WriteByt(bkTeilBuchung::Art, Art);
+    s.WriteByt(bkTeilBuchung::SFArt, SFArt);
+    s.WriteStr(bkTeilBuchung::Platz, Platz);
+    s.WriteByt(bkTeilBuchung::Farbe, Farbe);
+    s.WriteBoo(bkTeilBuchung::Textseite, Textseite);
+    s.WriteByt(bkTeilBuchung::Tage, Tage.Bits());
+    s.WriteBoo(bkTeilBuchung::WE, WE);
+    s.WriteLon(bkTeilBuchung::Spalten, Spalten);
+    s.WriteLon(bkTeilBuchung::KostenSpalten, KostenSpalten);
+    s.WriteLon(bkTeilBuchung::Hoehe, Hoehe);
+    s.WriteDou(bkTeilBuchung::Breite, Breite);
+    s.WriteDou(bkTeilBuchung::Seiten, Seiten);
+    s.WriteLon(bkTeilBuchung::Masse, Masse);
+    s.WriteLon(bkTeilBuchung::BKosten, BKosten);
+    s.WriteLon(bkTeilBuchung::BPrint, BPrint);
+    s.WriteLon(bkTeilBuchung::BDigital, BDigital);
+    s.WriteBoo(bkTeilBuchung::DZwang, DZwang);
+    s.WriteBoo(bkTeilBuchung::DOptional, DOptional);
+    s.WriteDou(bkTeilBuchung::DPreis, DPreis);
+    s.WriteDou(bkTeilBuchung::DZuschlag, DZuschlag);
+    s.WriteBoo(bkTeilBuchung::MaxAuflage, MaxAuflage);
+    s.WriteBoo(bkTeilBuchung::Ortspreis, Ortspreis);
+    s.WriteDou(bkTeilBuchung::Faktor, Faktor);
+    s.WriteDou(bkTeilBuchung::KostenFaktor, KostenFaktor);
+    s.WriteDou(bkTeilBuchung::Preis, Preis);
+    s.WriteDou(bkTeilBuchung::Zuschlag, Zuschlag);
+    s.WriteDou(bkTeilBuchung::Rabatt, Rabatt);
+    s.WriteDou(bkTeilBuchung::Bonus, Bonus);
+    s.WriteDou(bkTeilBuchung::Nachlass, Nachlass);
+    s.WriteDou(bkTeilBuchung::MVG, MVG);
+    s.WriteDou(bkTeilBuchung::Skonto, Skonto);
+    s.WriteDou(bkTeilBuchung::Prov, Prov);
+    s.WriteLon(bkTeilBuchung::Laender, qint32(Laender.Bits()));
+    s.WriteRec(bkTeilBuchung::Limits, Limits.ToBytes());
+    s.WriteStr(bkTeilBuchung::TarifHinweis, TarifHinweis);
+    s.WriteLon(bkTeilBuchung::Errors, qint32(Errors.Bits()));
+    s.WriteByt(bkTeilBuchung::AbschlussArten, AbschlussArten.Bits());
+    s.WriteWor(bkTeilBuchung::Preisart, Preisart.Bits());
+    s.WriteWor(bkTeilBuchung::Zuschlagsart, Zuschlagsart.Bits());
+    s.WriteWor(bkTeilBuchung::Aufschlagsart, Aufschlagsart.Bits());
+    s.WriteDou(bkTeilBuchung::Aufschlag, Aufschlag);
+    s.WriteDou(bkTeilBuchung::MinAufschlag, MinAufschlag);
     // The older layout, for older programs.
-    s.WriteDou(4119, Aufschlagsart.Contains(tfPZA) ? Aufschlag : 0.0);
-    s.WriteDou(4120, MinAufschlag);
-    s.WriteByt(4124, quint8(Preisart.Bits() & LowFlags));
-    s.WriteByt(4125, quint8(Zuschlagsart.Bits() & LowFlags));
-    s.WriteByt(4126, quint8((Aufschlagsart.Bits() & LowFlags) | (Zuschlagsart.Contains(tfPZA) ? 0 : NoPZAFlag)));
-    s.WriteEnd(4100);
+    s.WriteDou(bkTeilBuchung::OldAufschlag, Aufschlagsart.Contains(tfPZA) ? Aufschlag : 0.0);
+    s.WriteDou(bkTeilBuchung::OldMinAufschlag, MinAufschlag);
+    s.WriteByt(bkTeilBuchung::OldPreisart, quint8(Preisart.Bits() & LowFlags));
+    s.WriteByt(bkTeilBuchung::OldZuschlagsart, quint8(Zuschlagsart.Bits() & LowFlags));
+    s.WriteByt(bkTeilBuchung::OldAufschlagsart,
+               quint8((Aufschlagsart.Bits() & LowFlags) | (Zuschlagsart.Contains(tfPZA) ? 0 : NoPZAFlag)));
+    s.WriteEnd(bkTeilBuchung::Section);
 }
 
 void TTeilBuchung::BlockLoad(TBlockStream& s, bool) {
@@ -621,78 +625,78 @@ void TTeilBuchung::BlockLoad(TBlockStream& s, bool) {
     double oldAufschlag = 0, oldMinAufschlag = 0;
     quint8 oldPreisart = 0, oldZuschlagsart = 0, oldAufschlagsart = 0;
     qint32 intBreite = 0;
-    while (s.ReadBlock(4100)) {
+    while (s.ReadBlock(bkTeilBuchung::Section)) {
         switch (s.ID()) {
-        case 4101: ID = s.Lon(); break;
-        case 4187: TarifCode = s.Lon(); break;
-        case 4112: FixedValues.SetText(s.LongStr()); break;
-        case 4102: Name = s.Str(); break;
-        case 4131: Zahlung = s.Str(); break;
-        case 4103: Traeger = s.Lon(); break;
-        case 4185: Mappe = s.Str(); break;
-        case 4134: NLTraeger = s.Lon(); break;
-        case 4147: MTyp = s.Byt(); break;
-        case 4104: MTyp = FormatTypeByName(s.Str()); break;
-        case 4140: GVon = s.Lon(); break;
-        case 4141: GBis = s.Lon(); break;
-        case 4137: Art = EnumOf<TTarifArt>(s.Byt(), TarifArtCount); break;
-        case 4190: SFArt = EnumOf<TSFArt>(s.Byt(), SFArtCount); break;
-        case 4148: Platz = s.Str(); break;
-        case 4138: Farbe = EnumOf<TFarbe>(s.Byt(), FarbeCount); break;
-        case 4139: Textseite = s.Boo(); break;
-        case 4105: Tage = TTage::FromBits(s.Byt()); break;
-        case 4106: WE = s.Boo(); break;
-        case 4107: Spalten = s.Lon(); break;
-        case 4108: KostenSpalten = s.Lon(); break;
-        case 4109: Hoehe = s.Lon(); break;
-        case 4186: Breite = Num(s); break;
-        case 4110: intBreite = s.Lon(); break;
-        case 4132: Seiten = Num(s); break;
-        case 4142: Masse = s.Lon(); break;
-        case 4143: BKosten = s.Lon(); break;
-        case 4188: BPrint = s.Lon(); break;
-        case 4189: BDigital = s.Lon(); break;
-        case 4220: DZwang = s.Boo(); break;
-        case 4221: DOptional = s.Boo(); break;
-        case 4222: DPreis = Num(s); break;
-        case 4223: DZuschlag = Num(s); break;
-        case 4144: MaxAuflage = s.Boo(); break;
-        case 4114: Ortspreis = s.Boo(); break;
-        case 4115: Faktor = Num(s); break;
-        case 4116: KostenFaktor = Num(s); break;
-        case 4117: Preis = Num(s); break;
-        case 4118: Zuschlag = Num(s); break;
-        case 4121: Rabatt = Num(s); break;
-        case 4129: Bonus = Num(s); break;
-        case 4122: Nachlass = Num(s); break;
-        case 4123: MVG = Num(s); break;
-        case 4128: Skonto = Num(s); break;
-        case 4133: Prov = Num(s); break;
-        case 4130: Laender = TLaender::FromBits(quint32(s.Lon()) & LaenderMask); break;
-        case 4135: Limits = TAnzeigenLimits::FromBytes(QByteArray(s.Data(), s.Len())); break;
-        case 4146: TarifHinweis = s.Str(); break;
-        case 4145: Errors = TBErrors::FromBits(quint32(s.Lon())); break;
-        case 4127: Errors = TBErrors::FromBits(s.Wor()); break;
-        case 4149: AbschlussArten = TAbschlussArten::FromBits(s.Byt()); break;
-        case 4180:
+        case bkTeilBuchung::ID: ID = s.Lon(); break;
+        case bkTeilBuchung::TarifCode: TarifCode = s.Lon(); break;
+        case bkTeilBuchung::FixedValues: FixedValues.SetText(s.LongStr()); break;
+        case bkTeilBuchung::Name: Name = s.Str(); break;
+        case bkTeilBuchung::Zahlung: Zahlung = s.Str(); break;
+        case bkTeilBuchung::Traeger: Traeger = s.Lon(); break;
+        case bkTeilBuchung::Mappe: Mappe = s.Str(); break;
+        case bkTeilBuchung::NLTraeger: NLTraeger = s.Lon(); break;
+        case bkTeilBuchung::MTyp: MTyp = s.Byt(); break;
+        case bkTeilBuchung::MTypName: MTyp = FormatTypeByName(s.Str()); break;
+        case bkTeilBuchung::GVon: GVon = s.Lon(); break;
+        case bkTeilBuchung::GBis: GBis = s.Lon(); break;
+        case bkTeilBuchung::Art: Art = EnumOf<TTarifArt>(s.Byt(), TarifArtCount); break;
+        case bkTeilBuchung::SFArt: SFArt = EnumOf<TSFArt>(s.Byt(), SFArtCount); break;
+        case bkTeilBuchung::Platz: Platz = s.Str(); break;
+        case bkTeilBuchung::Farbe: Farbe = EnumOf<TFarbe>(s.Byt(), FarbeCount); break;
+        case bkTeilBuchung::Textseite: Textseite = s.Boo(); break;
+        case bkTeilBuchung::Tage: Tage = TTage::FromBits(s.Byt()); break;
+        case bkTeilBuchung::WE: WE = s.Boo(); break;
+        case bkTeilBuchung::Spalten: Spalten = s.Lon(); break;
+        case bkTeilBuchung::KostenSpalten: KostenSpalten = s.Lon(); break;
+        case bkTeilBuchung::Hoehe: Hoehe = s.Lon(); break;
+        case bkTeilBuchung::Breite: Breite = Num(s); break;
+        case bkTeilBuchung::IntBreite: intBreite = s.Lon(); break;
+        case bkTeilBuchung::Seiten: Seiten = Num(s); break;
+        case bkTeilBuchung::Masse: Masse = s.Lon(); break;
+        case bkTeilBuchung::BKosten: BKosten = s.Lon(); break;
+        case bkTeilBuchung::BPrint: BPrint = s.Lon(); break;
+        case bkTeilBuchung::BDigital: BDigital = s.Lon(); break;
+        case bkTeilBuchung::DZwang: DZwang = s.Boo(); break;
+        case bkTeilBuchung::DOptional: DOptional = s.Boo(); break;
+        case bkTeilBuchung::DPreis: DPreis = Num(s); break;
+        case bkTeilBuchung::DZuschlag: DZuschlag = Num(s); break;
+        case bkTeilBuchung::MaxAuflage: MaxAuflage = s.Boo(); break;
+        case bkTeilBuchung::Ortspreis: Ortspreis = s.Boo(); break;
+        case bkTeilBuchung::Faktor: Faktor = Num(s); break;
+        case bkTeilBuchung::KostenFaktor: KostenFaktor = Num(s); break;
+        case bkTeilBuchung::Preis: Preis = Num(s); break;
+        case bkTeilBuchung::Zuschlag: Zuschlag = Num(s); break;
+        case bkTeilBuchung::Rabatt: Rabatt = Num(s); break;
+        case bkTeilBuchung::Bonus: Bonus = Num(s); break;
+        case bkTeilBuchung::Nachlass: Nachlass = Num(s); break;
+        case bkTeilBuchung::MVG: MVG = Num(s); break;
+        case bkTeilBuchung::Skonto: Skonto = Num(s); break;
+        case bkTeilBuchung::Prov: Prov = Num(s); break;
+        case bkTeilBuchung::Laender: Laender = TLaender::FromBits(quint32(s.Lon()) & LaenderMask); break;
+        case bkTeilBuchung::Limits: Limits = TAnzeigenLimits::FromBytes(QByteArray(s.Data(), s.Len())); break;
+        case bkTeilBuchung::TarifHinweis: TarifHinweis = s.Str(); break;
+        case bkTeilBuchung::Errors: Errors = TBErrors::FromBits(quint32(s.Lon())); break;
+        case bkTeilBuchung::Errors16: Errors = TBErrors::FromBits(s.Wor()); break;
+        case bkTeilBuchung::AbschlussArten: AbschlussArten = TAbschlussArten::FromBits(s.Byt()); break;
+        case bkTeilBuchung::Preisart:
             Preisart = TTarifFlags::FromBits(s.Wor());
             flagWords = true;
             break;
-        case 4181:
+        case bkTeilBuchung::Zuschlagsart:
             Zuschlagsart = TTarifFlags::FromBits(s.Wor());
             flagWords = true;
             break;
-        case 4182:
+        case bkTeilBuchung::Aufschlagsart:
             Aufschlagsart = TTarifFlags::FromBits(s.Wor());
             flagWords = true;
             break;
-        case 4183: Aufschlag = Num(s); break;
-        case 4184: MinAufschlag = Num(s); break;
-        case 4119: oldAufschlag = Num(s); break;
-        case 4120: oldMinAufschlag = Num(s); break;
-        case 4124: oldPreisart = s.Byt(); break;
-        case 4125: oldZuschlagsart = s.Byt(); break;
-        case 4126: oldAufschlagsart = s.Byt(); break;
+        case bkTeilBuchung::Aufschlag: Aufschlag = Num(s); break;
+        case bkTeilBuchung::MinAufschlag: MinAufschlag = Num(s); break;
+        case bkTeilBuchung::OldAufschlag: oldAufschlag = Num(s); break;
+        case bkTeilBuchung::OldMinAufschlag: oldMinAufschlag = Num(s); break;
+        case bkTeilBuchung::OldPreisart: oldPreisart = s.Byt(); break;
+        case bkTeilBuchung::OldZuschlagsart: oldZuschlagsart = s.Byt(); break;
+        case bkTeilBuchung::OldAufschlagsart: oldAufschlagsart = s.Byt(); break;
         default: break;
         }
     }
@@ -714,8 +718,8 @@ void TTeilBuchung::BlockLoad(TBlockStream& s, bool) {
             Zuschlagsart.Include(tfPZA);
     }
     OldID = ID;
-    if (IsFixed(55) && !IsFixed(117))
-        FixedValues.SetValue(117, V(55) * 1000);
+    if (IsFixed(fbBKostenTsd) && !IsFixed(fbBKosten))
+        FixedValues.SetValue(fbBKosten, V(fbBKostenTsd) * 1000);
     if (BPrint == 0)
         BPrint = BKosten;
 }
@@ -980,7 +984,7 @@ TZahlung TBuchung::ChooseZahlung(const TTeilBuchung& row, TSkontoVorgabe sv) con
 }
 
 void TBuchung::SetZahlungTeil(TTeilBuchung& row, const TZahlung& r) {
-    row.Skonto = row.GetInternalValue(111).toDouble();
+    row.Skonto = row.GetInternalValue(fbAbschlussSkonto).toDouble();
     if (row.Skonto != 0) {
         row.Zahlung = QStringLiteral("gemäß Abschluss");
         row.AbschlussArten.Include(aaSkonto);
@@ -1033,7 +1037,7 @@ double TBuchung::GetKondiVol(qint32 aTraeger, qint32 amTraeger, TTarifArt aArt, 
     case kmMA: return n;
     case kmWE: return n * row->GetKosten(kaBrutto);
     case kmSE: return n * row->GetSeitenAnteil();
-    case kmAU: return n * row->GetInternalValue(117).toDouble();
+    case kmAU: return n * row->GetInternalValue(fbBKosten).toDouble();
     default: return 0;
     }
 }
@@ -1065,7 +1069,7 @@ void TBuchung::SetRabattTeil(TTeilBuchung& row, const TGetKondiVol& getVol) {
         row.Bonus = 0;
         return;
     }
-    row.Rabatt = row.GetInternalValue(110).toDouble();
+    row.Rabatt = row.GetInternalValue(fbAbschlussRabatt).toDouble();
     if (row.Rabatt != 0) {
         row.Bonus = 0;
         row.AbschlussArten.Include(aaRabatt);
@@ -1219,48 +1223,48 @@ bool TBuchung::MultiPlatz() const { return SFArt == sfNone && GetPlatz().size() 
 // ---- block 4150 ------------------------------------------------------------------------------
 
 void TBuchung::BlockStore(TBlockStream& s) const {
-    s.WriteBegin(4150);
+    s.WriteBegin(bkBuchung::Section);
     TTeilBuchung::BlockStore(s);
-    s.WriteLon(4151, NLGruppe);
-    s.WriteByt(4158, Fix);
-    s.WriteByt(4159, Schutz);
-    s.WriteBoo(4160, RabattPlus);
-    s.WriteByt(4163, AusArt);
-    s.WriteByt(4164, AusFix);
-    s.WriteByt(4167, AusRef);
-    s.WriteBegin(4156);
+    s.WriteLon(bkBuchung::NLGruppe, NLGruppe);
+    s.WriteByt(bkBuchung::Fix, Fix);
+    s.WriteByt(bkBuchung::Schutz, Schutz);
+    s.WriteBoo(bkBuchung::RabattPlus, RabattPlus);
+    s.WriteByt(bkBuchung::AusArt, AusArt);
+    s.WriteByt(bkBuchung::AusFix, AusFix);
+    s.WriteByt(bkBuchung::AusRef, AusRef);
+    s.WriteBegin(bkBuchung::Teile);
     for (const auto& p : Teile)
         p->BlockStore(s);
-    s.WriteEnd(4156);
+    s.WriteEnd(bkBuchung::Teile);
     for (const auto& t : Termine)
         t->BlockStore(s);
-    s.WriteEnd(4150);
+    s.WriteEnd(bkBuchung::Section);
 }
 
 void TBuchung::BlockLoad(TBlockStream& s, bool insert) {
     Teile.clear();
     Termine.clear();
-    while (s.ReadBlock(4150)) {
+    while (s.ReadBlock(bkBuchung::Section)) {
         switch (s.ID()) {
-        case 4100:
+        case bkTeilBuchung::Section:
             if (s.Len() == 0)
                 TTeilBuchung::BlockLoad(s, insert);
             break;
-        case 4151: NLGruppe = s.Lon(); break;
-        case 4158: Fix = EnumOf<TBFix>(s.Byt(), BFixCount); break;
-        case 4159: Schutz = EnumOf<TBSchutz>(s.Byt(), BSchutzCount); break;
-        case 4160: RabattPlus = s.Boo(); break;
-        case 4163: AusArt = EnumOf<TTarifArt>(s.Byt(), TarifArtCount); break;
-        case 4164: AusFix = EnumOf<TAusFix>(s.Byt(), AusFixCount); break;
-        case 4167: AusRef = s.Byt(); break;
-        case 4166: AusRef = FormatTypeByName(s.Str()); break;
-        case 4190:
+        case bkBuchung::NLGruppe: NLGruppe = s.Lon(); break;
+        case bkBuchung::Fix: Fix = EnumOf<TBFix>(s.Byt(), BFixCount); break;
+        case bkBuchung::Schutz: Schutz = EnumOf<TBSchutz>(s.Byt(), BSchutzCount); break;
+        case bkBuchung::RabattPlus: RabattPlus = s.Boo(); break;
+        case bkBuchung::AusArt: AusArt = EnumOf<TTarifArt>(s.Byt(), TarifArtCount); break;
+        case bkBuchung::AusFix: AusFix = EnumOf<TAusFix>(s.Byt(), AusFixCount); break;
+        case bkBuchung::AusRef: AusRef = s.Byt(); break;
+        case bkBuchung::AusRefName: AusRef = FormatTypeByName(s.Str()); break;
+        case bkTermin::Section:
             if (s.Len() == 0)
                 NewTermin().BlockLoad(s, insert);
             break;
-        case 4156:
-            while (s.ReadBlock(4156))
-                if (s.ID() == 4100 && s.Len() == 0)
+        case bkBuchung::Teile:
+            while (s.ReadBlock(bkBuchung::Teile))
+                if (s.ID() == bkTeilBuchung::Section && s.Len() == 0)
                     AddTeil().BlockLoad(s, insert);
             break;
         default: break;

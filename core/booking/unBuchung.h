@@ -4,6 +4,7 @@
 #include "base/unFormat.h"
 #include "base/unUtils.h"
 #include "base/unXBools.h"
+#include "fields/unBuchungFIDs.h"
 #include "refdata/unZData.h"
 #include "booking/unZSetup.h"
 

@@ -1,5 +1,6 @@
 // Insertion dates and the rules of bookings: appearance days, deadlines, discount-group
 // completeness, tariff kinds, size limits and discount scales.
+#include "booking/unBuchungBlocks.h"
 #include "files/unBlockStream.h"
 #include "booking/unBuchung.h"
 #include "fields/unFields.h"
@@ -423,12 +424,12 @@ QVariant TTermin::GetInternalValue(qint32 fid) const {
     if (fixed.isValid())
         return fixed;
     switch (fid) {
-    case 100: return Erscheinung;
-    case 101: return Anlieferung;
-    case 102: return double(Abschluss) + Uhrzeit;
-    case 103: return Erscheinung - Abschluss;
-    case 104: return Uhrzeit;
-    case 114: return QStringLiteral("Tage: ") + WeekdaysText(Buchung->Tage);
+    case ftErscheinung: return Erscheinung;
+    case ftAnlieferung: return Anlieferung;
+    case ftAbschluss: return double(Abschluss) + Uhrzeit;
+    case ftAbschlussTage: return Erscheinung - Abschluss;
+    case ftUhrzeit: return Uhrzeit;
+    case ftTage: return QStringLiteral("Tage: ") + WeekdaysText(Buchung->Tage);
     default: return Buchung->GetInternalValue(fid);
     }
 }
@@ -449,7 +450,7 @@ QVariant TTermin::GetValue(const TField& f, TValueFormat vf) const {
         return v;
     const QString format = f.GetFormat();
     const double d = v.toDouble();
-    if (f.ID == 102 && d != std::trunc(d))
+    if (f.ID == ftAbschluss && d != std::trunc(d))
         return FormatDateValue(QStringLiteral("dd.mm.yy - ddd - hh:mm"), vf, v);
     if (f.Kind == fkDate && !format.isEmpty())
         return FormatDateValue(format, vf, v);
@@ -460,7 +461,7 @@ double TTermin::GetMathValue(const TField& f) const { return GetValue(f, vfRaw).
 
 void TTermin::SetValue(qint32 fid, const QVariant& value) {
     switch (fid) {
-    case 100: {
+    case ftErscheinung: {
         double v = 0;
         const bool number = !IsEmptyValue(value) && ToNumber(value, v);
         if (!number && !IsEmptyValue(value))
@@ -469,15 +470,15 @@ void TTermin::SetValue(qint32 fid, const QVariant& value) {
         const qint64 day = number ? qint64(std::floor(v)) : 0;
         if (number && day >= e.Von && day <= e.Bis && IsETermin(e, qint32(day))) {
             Erscheinung = qint32(day);
-            FixedValues.SetValue(100, QVariant());
+            FixedValues.SetValue(ftErscheinung, QVariant());
         } else {
-            FixedValues.SetValue(100, number ? QVariant(v) : QVariant());
+            FixedValues.SetValue(ftErscheinung, number ? QVariant(v) : QVariant());
         }
         Calculate(false);
         break;
     }
-    case 101:
-    case 102: {
+    case ftAnlieferung:
+    case ftAbschluss: {
         double v = 0;
         if (IsEmptyValue(value))
             FixedValues.SetValue(fid, QVariant());
@@ -490,28 +491,28 @@ void TTermin::SetValue(qint32 fid, const QVariant& value) {
 }
 
 void TTermin::BlockLoad(TBlockStream& s, bool) {
-    while (s.ReadBlock(4190)) {
+    while (s.ReadBlock(bkTermin::Section)) {
         switch (s.ID()) {
-        case 4191: Erscheinung = s.Lon(); break;
-        case 4192: Abschluss = s.Lon(); break;
-        case 4193: Anlieferung = s.Lon(); break;
-        case 4194: {
+        case bkTermin::Erscheinung: Erscheinung = s.Lon(); break;
+        case bkTermin::Abschluss: Abschluss = s.Lon(); break;
+        case bkTermin::Anlieferung: Anlieferung = s.Lon(); break;
+        case bkTermin::Uhrzeit: {
             const double v = s.Dou();
             Uhrzeit = std::isfinite(v) ? v : 0.0; // a time that is no number: none
             break;
         }
-        case 4195: FixedValues.SetText(s.LongStr()); break;
+        case bkTermin::FixedValues: FixedValues.SetText(s.LongStr()); break;
         default: break;
         }
     }
 }
 
 void TTermin::BlockStore(TBlockStream& s) const {
-    s.WriteBegin(4190);
-    s.WriteLon(4191, Erscheinung);
-    s.WriteLon(4192, Abschluss);
-    s.WriteLon(4193, Anlieferung);
-    s.WriteDou(4194, Uhrzeit);
-    s.WriteLongStr(4195, FixedValues.Text());
-    s.WriteEnd(4190);
+    s.WriteBegin(bkTermin::Section);
+    s.WriteLon(bkTermin::Erscheinung, Erscheinung);
+    s.WriteLon(bkTermin::Abschluss, Abschluss);
+    s.WriteLon(bkTermin::Anlieferung, Anlieferung);
+    s.WriteDou(bkTermin::Uhrzeit, Uhrzeit);
+    s.WriteLongStr(bkTermin::FixedValues, FixedValues.Text());
+    s.WriteEnd(bkTermin::Section);
 }

@@ -78,31 +78,31 @@ enum TStoreKind { skNone, skText, skDouble, skInteger };
 
 TStoreKind StoreKind(qint32 fid) {
     switch (fid) {
-    case 1:
-    case 30:
-    case 31:
-    case 33:
-    case 41:
-    case 75: return skText;
-    case 32:
-    case 34:
-    case 35:
-    case 36:
-    case 38:
-    case 40:
-    case 46:
-    case 48:
-    case 49:
-    case 53:
-    case 72:
-    case 81:
-    case 117:
-    case 118:
-    case 119: return skDouble;
-    case 50:
-    case 51:
-    case 52:
-    case 73: return skInteger;
+    case fbName:
+    case fbTechnik:
+    case fbKosten:
+    case fbHinweis:
+    case fbZahlung:
+    case fbPlatz: return skText;
+    case fbBrutto:
+    case fbRabatt:
+    case fbBonus:
+    case fbNachlass:
+    case fbMVG:
+    case fbSkonto:
+    case fbProv:
+    case fbMMPreis:
+    case fbBeilPreis:
+    case fbATFaktor:
+    case fbZuschlag:
+    case fbAufschlag:
+    case fbBKosten:
+    case fbBPrint:
+    case fbBDigital: return skDouble;
+    case fbHoehe:
+    case fbBreite:
+    case fbSpalten:
+    case fbSpaltenMM: return skInteger;
     default: return skNone;
     }
 }
@@ -136,9 +136,9 @@ QVariant TTeilBuchung::GetInternalValue(qint32 fid) const {
     if (fixed.isValid())
         return fixed;
     const double termine = double(Haupt->Termine.size());
-    if (fid >= 1000 && fid <= 1999) {
+    if (fid >= fbWocheFirst && fid <= fbWocheLast) {
         // The week's days of the plan period on which the booking has no date.
-        const qint32 monday = qint32(std::floor(CurrentSetup().WeekMonday(fid - 1000)));
+        const qint32 monday = qint32(std::floor(CurrentSetup().WeekMonday(fid - fbWocheFirst)));
         QString s = QStringLiteral("MDMDFSS");
         for (int i = 0; i < 7; ++i)
             if (!Haupt->GetTermin(monday + i))
@@ -146,21 +146,21 @@ QVariant TTeilBuchung::GetInternalValue(qint32 fid) const {
         return s;
     }
     switch (fid) {
-    case 1: return Name;
-    case 5: return qint64(std::nearbyint(double(GetAnzAuflage()) / 1000));
-    case 10: return int(Haupt->Fix);
-    case 11: return int(Haupt->Schutz);
-    case 14: {
+    case fbName: return Name;
+    case fbAuflage: return qint64(std::nearbyint(double(GetAnzAuflage()) / 1000));
+    case fbFix: return int(Haupt->Fix);
+    case fbSchutz: return int(Haupt->Schutz);
+    case fbFormat: {
         if (SFArt != sfNone && !Errors.Contains(beNoSF))
             return QStringLiteral("-");
         const TTraeger t = TraegerRec();
         return t ? FormatTypeNameShort(t.Typ()) : QStringLiteral("-");
     }
-    case 16: {
+    case fbZeitungsart: {
         const TTraeger t = TraegerRec();
         return t ? PaperKindText(t.Art(), true) : QStringLiteral("-");
     }
-    case 20:
+    case fbCode:
         // The row code of data columns: the newspaper, for a group booking the group's newspaper.
         if (MTyp == 1 && Traeger != 0)
             return Traeger;
@@ -168,77 +168,77 @@ QVariant TTeilBuchung::GetInternalValue(qint32 fid) const {
             if (const TNLGruppe g = ZRec<TNLGruppe>(zkNLGruppe, Haupt->NLGruppe))
                 return qint32(g.Traeger());
         return 0;
-    case 21: {
+    case fbZIS: {
         const TTraeger t = TraegerRec();
         return MTyp == 1 && t ? t.ZIS() : 0;
     }
-    case 22: return MTyp == 1 ? CurrentMAView().Data().GetStateStr(Traeger) : QString();
-    case 30: return TechnikStr();
-    case 31: return KostenStr();
-    case 32: return GetKosten(kaBrutto);
-    case 33: return GetHinweis(false);
-    case 34: return Rabatt;
-    case 35: return Bonus;
-    case 36: return Nachlass;
-    case 37: return GetKosten(kaKNetto);
-    case 38: return MVG;
-    case 39: return GetKosten(kaANetto);
-    case 40: return Skonto;
-    case 41: return Zahlung;
-    case 42: return GetKosten(kaANettoSkt);
-    case 43: return GetKosten(kaKPreis);
-    case 44: return qint32(Haupt->Termine.size());
-    case 45: return GetKosten(kaGesamt);
-    case 46: return Prov;
-    case 47: return qint64(double(GetAnzAuflage()) * termine);
-    case 48: return GetAnzMMPreis();
-    case 49: return IsBeilage() ? Preis : 0.0;
-    case 50: return Hoehe;
-    case 51: {
-        const double spalten = V(52);
+    case fbMAData: return MTyp == 1 ? CurrentMAView().Data().GetStateStr(Traeger) : QString();
+    case fbTechnik: return TechnikStr();
+    case fbKosten: return KostenStr();
+    case fbBrutto: return GetKosten(kaBrutto);
+    case fbHinweis: return GetHinweis(false);
+    case fbRabatt: return Rabatt;
+    case fbBonus: return Bonus;
+    case fbNachlass: return Nachlass;
+    case fbKNetto: return GetKosten(kaKNetto);
+    case fbMVG: return MVG;
+    case fbANetto: return GetKosten(kaANetto);
+    case fbSkonto: return Skonto;
+    case fbZahlung: return Zahlung;
+    case fbANettoSkt: return GetKosten(kaANettoSkt);
+    case fbKPreis: return GetKosten(kaKPreis);
+    case fbFreq: return qint32(Haupt->Termine.size());
+    case fbGesamt: return GetKosten(kaGesamt);
+    case fbProv: return Prov;
+    case fbGesAuflage: return qint64(double(GetAnzAuflage()) * termine);
+    case fbMMPreis: return GetAnzMMPreis();
+    case fbBeilPreis: return IsBeilage() ? Preis : 0.0;
+    case fbHoehe: return Hoehe;
+    case fbBreite: {
+        const double spalten = V(fbSpalten);
         return spalten != KostenSpalten ? ColumnWidth(Traeger, qint32(spalten), Textseite) : Breite;
     }
-    case 52: return KostenSpalten;
-    case 53: return KostenFaktor;
-    case 54: return qint64(double(GetMM()) * termine);
-    case 56: return GVon;
-    case 57: return ZStoreLoaded() ? ColumnsText(Traeger) : QString();
-    case 58: return AddressText(GetAdresse(), u':');
-    case 70: return int(Farbe);
-    case 71: return WE;
-    case 72: return IsPageFraction(Art) && !IsFixed(48) ? Zuschlag + Preis : Zuschlag;
-    case 73: return GetMM();
-    case 74: return GetSeitenAnteil();
-    case 75: return Platz;
-    case 77: return AddressText(GetAdresse(), u'M');
-    case 78: {
+    case fbSpalten: return KostenSpalten;
+    case fbATFaktor: return KostenFaktor;
+    case fbGesMM: return qint64(double(GetMM()) * termine);
+    case fbGVon: return GVon;
+    case fbSatzspiegel: return ZStoreLoaded() ? ColumnsText(Traeger) : QString();
+    case fbAuftragsannahme: return AddressText(GetAdresse(), u':');
+    case fbFarbe: return int(Farbe);
+    case fbWE: return WE;
+    case fbZuschlag: return IsPageFraction(Art) && !IsFixed(fbMMPreis) ? Zuschlag + Preis : Zuschlag;
+    case fbSpaltenMM: return GetMM();
+    case fbSeitenAnteil: return GetSeitenAnteil();
+    case fbPlatz: return Platz;
+    case fbDruckunterlagen: return AddressText(GetAdresse(), u'M');
+    case fbTermine: {
         QStringList dates;
         for (const auto& t : Haupt->Termine)
             dates << FormatDateTime(QStringLiteral("dd.mm.yyyy"), t->Erscheinung);
         return dates.join(u';');
     }
-    case 79: return WeekdaysText(Tage);
-    case 81: return GetAufschlag();
-    case 82: return GBis;
-    case 110:
-    case 111: {
+    case fbTage: return WeekdaysText(Tage);
+    case fbAufschlag: return GetAufschlag();
+    case fbGBis: return GBis;
+    case fbAbschlussRabatt:
+    case fbAbschlussSkonto: {
         const qint32 code = Haupt->Traeger != 0 ? Haupt->Traeger : Traeger;
-        return MainRequest(fid == 110 ? rqContractDiscount : rqContractCashDiscount, code).toDouble();
+        return MainRequest(fid == fbAbschlussRabatt ? rqContractDiscount : rqContractCashDiscount, code).toDouble();
     }
-    case 112: return MTyp == 1 && ZStoreLoaded() ? InsertAddressName(Traeger) : QString();
-    case 117: return BKosten;
-    case 118: return BPrint;
-    case 119: return BDigital;
-    case 125: {
+    case fbBeilBedingungen: return MTyp == 1 && ZStoreLoaded() ? InsertAddressName(Traeger) : QString();
+    case fbBKosten: return BKosten;
+    case fbBPrint: return BPrint;
+    case fbBDigital: return BDigital;
+    case fbBuchungsMail: {
         const TAdresse a = GetAdresse();
         const QString mail = a ? ZText(a.Buchung()) : QString();
         return mail.isEmpty() ? QStringLiteral("-") : mail;
     }
-    case 126: {
+    case fbTarifID: {
         const TTarifDatei d = ZRec<TTarifDatei>(zkTarifDatei, Mappe);
         return d ? d.Wert() : 0;
     }
-    case 127: {
+    case fbTarifDokument: {
         if (SFArt == sfNone || Errors.Contains(beNoSF)) {
             const TTarifDatei d = ZRec<TTarifDatei>(zkTarifDatei, Mappe);
             return d ? DocumentText(ZText(d.Datei())) : QStringLiteral("-");
@@ -249,14 +249,14 @@ QVariant TTeilBuchung::GetInternalValue(qint32 fid) const {
                 doc = ZText(d.Dokument());
         return DocumentText(doc);
     }
-    case 128: {
+    case fbBuchbar: {
         const TTraeger t = TraegerRec();
         const TZISBuchung z = t ? ZRec<TZISBuchung>(zkZISBuchung, t.ZIS()) : TZISBuchung();
         return BookingStatusText(z ? z.Status() : 0);
     }
     default: {
         const QVariant v = GetBasisValue(Traeger, fid);
-        if ((fid == 113 || fid == 170) && MTyp != 1)
+        if ((fid == fbPortale || fid == fbDigital) && MTyp != 1)
             return QString();
         return v;
     }
@@ -271,7 +271,7 @@ QVariant TTeilBuchung::GetValue(const TField& f, TValueFormat vf) const {
         // The evaluator keeps its state in the column, which the catalogue owns.
         v = const_cast<TMathField*>(m)->GetValue([this](const TField& x) { return GetMathValue(x); });
     } else if (const auto* ma = dynamic_cast<const TMAField*>(&f)) {
-        v = CurrentMAView().GetZResult(ma->GId, Traeger, ma->Schaltung, V(32), ma->MAResult);
+        v = CurrentMAView().GetZResult(ma->GId, Traeger, ma->Schaltung, V(fbBrutto), ma->MAResult);
     } else {
         v = GetInternalValue(f.ID);
     }
@@ -281,15 +281,15 @@ QVariant TTeilBuchung::GetValue(const TField& f, TValueFormat vf) const {
     const QString mark = vf == vfCooked3 ? QStringLiteral("*") : QString();
     const QString format = f.GetFormat();
     QVariant r;
-    if (f.ID == 32 && !GetHinweis(false).isEmpty()) {
+    if (f.ID == fbBrutto && !GetHinweis(false).isEmpty()) {
         r = (Errors.Empty() ? QString() : mark) + mark + FormatNumValue(format, vf, v).toString();
-    } else if (f.ID == 30 && IsMain() && Haupt->MultiPlatz()) {
+    } else if (f.ID == fbTechnik && IsMain() && Haupt->MultiPlatz()) {
         r = mark + v.toString();
-    } else if ((f.ID == 44 && IsMain() && Haupt->RabattPlus) ||
-               (f.ID == 40 && AbschlussArten.Contains(aaSkonto) && !IsFixed(40)) ||
-               (f.ID == 34 && AbschlussArten.Contains(aaRabatt) && !IsFixed(34))) {
+    } else if ((f.ID == fbFreq && IsMain() && Haupt->RabattPlus) ||
+               (f.ID == fbSkonto && AbschlussArten.Contains(aaSkonto) && !IsFixed(fbSkonto)) ||
+               (f.ID == fbRabatt && AbschlussArten.Contains(aaRabatt) && !IsFixed(fbRabatt))) {
         r = mark + FormatNumValue(format, vf, v).toString();
-    } else if (f.ID == 56 || f.ID == 82) {
+    } else if (f.ID == fbGVon || f.ID == fbGBis) {
         r = v.toDouble() == 0 ? QVariant(QStringLiteral("-")) : FormatDateValue(format, vf, v);
     } else if (f.Kind == fkDate && !format.isEmpty()) {
         r = FormatDateValue(format, vf, v);
@@ -299,28 +299,28 @@ QVariant TTeilBuchung::GetValue(const TField& f, TValueFormat vf) const {
 
     bool blank = false;
     switch (f.ID) {
-    case 34:
-    case 35:
-    case 36:
-    case 38:
-    case 40:
-    case 46:
-    case 53:
-    case 72: blank = !EigenPreis(); break;
-    case 50:
-    case 51:
-    case 52:
-    case 54:
-    case 73:
-    case 74: blank = !EigenGroesse(); break;
-    case 10:
-    case 11:
-    case 44:
-    case 45: blank = !IsMain(); break;
-    case 32:
-    case 39:
-    case 42:
-    case 43: blank = !IsMain() && !EigenPreis(); break;
+    case fbRabatt:
+    case fbBonus:
+    case fbNachlass:
+    case fbMVG:
+    case fbSkonto:
+    case fbProv:
+    case fbATFaktor:
+    case fbZuschlag: blank = !EigenPreis(); break;
+    case fbHoehe:
+    case fbBreite:
+    case fbSpalten:
+    case fbGesMM:
+    case fbSpaltenMM:
+    case fbSeitenAnteil: blank = !EigenGroesse(); break;
+    case fbFix:
+    case fbSchutz:
+    case fbFreq:
+    case fbGesamt: blank = !IsMain(); break;
+    case fbBrutto:
+    case fbANetto:
+    case fbANettoSkt:
+    case fbKPreis: blank = !IsMain() && !EigenPreis(); break;
     default: break;
     }
     if (blank || (f.Kind == fkStr && IsNumericZero(v)))
@@ -335,33 +335,33 @@ bool TTeilBuchung::IsFixed(qint32 fid) const { return FixedValues.GetIndex(fid) 
 bool TTeilBuchung::CanEditing(qint32 fid) const {
     const bool mainWithParts = IsMain() && !Haupt->Teile.empty();
     switch (fid) {
-    case 1:
-    case 30:
-    case 31:
-    case 33:
-    case 41:
-    case 75: return true;
-    case 32:
-    case 34:
-    case 35:
-    case 36:
-    case 38:
-    case 40:
-    case 46:
-    case 53:
-    case 72:
-    case 81:
-    case 117:
-    case 118:
-    case 119: return EigenPreis();
-    case 50:
-    case 51:
-    case 52:
-    case 73: return EigenGroesse();
-    case 48: return !mainWithParts && !IsBeilage();
-    case 49: return !mainWithParts && IsBeilage();
-    case 110:
-    case 111:
+    case fbName:
+    case fbTechnik:
+    case fbKosten:
+    case fbHinweis:
+    case fbZahlung:
+    case fbPlatz: return true;
+    case fbBrutto:
+    case fbRabatt:
+    case fbBonus:
+    case fbNachlass:
+    case fbMVG:
+    case fbSkonto:
+    case fbProv:
+    case fbATFaktor:
+    case fbZuschlag:
+    case fbAufschlag:
+    case fbBKosten:
+    case fbBPrint:
+    case fbBDigital: return EigenPreis();
+    case fbHoehe:
+    case fbBreite:
+    case fbSpalten:
+    case fbSpaltenMM: return EigenGroesse();
+    case fbMMPreis: return !mainWithParts && !IsBeilage();
+    case fbBeilPreis: return !mainWithParts && IsBeilage();
+    case fbAbschlussRabatt:
+    case fbAbschlussSkonto:
         // The contract of a single newspaper lies on its booking, that of a group on its members.
         return Haupt->Traeger != 0 ? IsMain() : !IsMain();
     default: return false;
@@ -390,11 +390,11 @@ void TTeilBuchung::SetValue(qint32 fid, const QVariant& value) {
 // ---- texts -----------------------------------------------------------------------------------
 
 bool TTeilBuchung::FixedHeightInBooking() const {
-    if (IsFixed(50))
+    if (IsFixed(fbHoehe))
         return true;
     if (!IsMain())
         return false;
-    return std::any_of(Haupt->Teile.begin(), Haupt->Teile.end(), [](const auto& p) { return p->IsFixed(50); });
+    return std::any_of(Haupt->Teile.begin(), Haupt->Teile.end(), [](const auto& p) { return p->IsFixed(fbHoehe); });
 }
 
 QString TTeilBuchung::GetHinweis(bool all) const {
@@ -409,7 +409,7 @@ QString TTeilBuchung::GetHinweis(bool all) const {
     const bool allRab = (GetPreis() == 0 || Preisart.Contains(tfRab)) &&
                         (GetZuschlag() == 0 || Zuschlagsart.Contains(tfRab)) &&
                         (GetAufschlag() == 0 || Aufschlagsart.Contains(tfRab));
-    if (!IsFixed(32) && !allRab)
+    if (!IsFixed(fbBrutto) && !allRab)
         parts << QStringLiteral("Brutto-Preis nicht voll rabattfähig");
     if (Preisart.Contains(tfFIP))
         parts << QStringLiteral("Umrechnungsfaktor im Preis enthalten");
@@ -434,18 +434,18 @@ QString TTeilBuchung::KostenStr() const {
     QString s = Haupt->Ortspreis ? QStringLiteral("OP|") : QString();
     const double zuschlag = GetZuschlag();
     if (IsBeilage()) {
-        s += FF(QStringLiteral("#,##0"), V(117)) + QStringLiteral(" x ") + FF(QStringLiteral("#,##0.00"), V(49)) +
-             QStringLiteral(" €/Tsd");
+        s += FF(QStringLiteral("#,##0"), V(fbBKosten)) + QStringLiteral(" x ") +
+             FF(QStringLiteral("#,##0.00"), V(fbBeilPreis)) + QStringLiteral(" €/Tsd");
         if (zuschlag != 0)
             s += FF(SignedEuro, zuschlag);
     } else if (SFArt != sfNone) {
         s += SFArtShort(SFArt) + QStringLiteral(" | ") + FF(Euro, Zuschlag);
-    } else if (!IsPageFraction(Art) || IsFixed(48) || IsFixed(72)) {
-        s += FF(QStringLiteral("0"), V(52)) + QStringLiteral(" x ") + FF(QStringLiteral("0"), V(50));
-        const double mmPreis = V(48);
+    } else if (!IsPageFraction(Art) || IsFixed(fbMMPreis) || IsFixed(fbZuschlag)) {
+        s += FF(QStringLiteral("0"), V(fbSpalten)) + QStringLiteral(" x ") + FF(QStringLiteral("0"), V(fbHoehe));
+        const double mmPreis = V(fbMMPreis);
         if (mmPreis != 0) {
-            if (V(53) != 1)
-                s += QStringLiteral(" x ") + FF(QStringLiteral("0.0000"), V(53));
+            if (V(fbATFaktor) != 1)
+                s += QStringLiteral(" x ") + FF(QStringLiteral("0.0000"), V(fbATFaktor));
             s += QStringLiteral(" x ") + FF(Euro, mmPreis);
             if (zuschlag != 0)
                 s += FF(SignedEuro, zuschlag);
@@ -479,7 +479,7 @@ QString TTeilBuchung::TechnikStr() const {
         s += u'|' + QString::number(Masse) + u'g';
     } else {
         s += u'|' + FarbeName(Farbe);
-        const double breite = V(51), hoehe = V(50);
+        const double breite = V(fbBreite), hoehe = V(fbHoehe);
         if (breite * hoehe != 0)
             s += u'|' + FF(QStringLiteral("0"), breite) + u'x' + FF(QStringLiteral("0"), hoehe);
     }

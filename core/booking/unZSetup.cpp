@@ -1,5 +1,6 @@
 #include "booking/unZSetup.h"
 
+#include "booking/unZSetupBlocks.h"
 #include "files/unBlockStream.h"
 #include "base/unFormat.h"
 #include "base/unMainRequest.h"
@@ -380,51 +381,51 @@ TAusTeil* TAusstattung::GetTeil(int aSp, int tSp) const {
 }
 
 void TAusstattung::BlockStore(TBlockStream& s) const {
-    s.WriteBegin(3700);
-    s.WriteByt(3701, Art);
-    s.WriteByt(3702, Fix);
-    s.WriteBoo(3703, WE);
-    s.WriteBoo(3704, Ort);
-    s.WriteByt(3705, Farbe);
-    s.WriteByt(3710, FarbVar);
-    s.WriteLon(3706, Masse);
-    s.WriteBoo(3713, MaxMasse);
-    s.WriteLon(3711, Auflage);
-    s.WriteByt(3712, Referenz);
-    s.WriteBoo(3709, Auto);
+    s.WriteBegin(bkAusstattung::Section);
+    s.WriteByt(bkAusstattung::Art, Art);
+    s.WriteByt(bkAusstattung::Fix, Fix);
+    s.WriteBoo(bkAusstattung::WE, WE);
+    s.WriteBoo(bkAusstattung::Ort, Ort);
+    s.WriteByt(bkAusstattung::Farbe, Farbe);
+    s.WriteByt(bkAusstattung::FarbVar, FarbVar);
+    s.WriteLon(bkAusstattung::Masse, Masse);
+    s.WriteBoo(bkAusstattung::MaxMasse, MaxMasse);
+    s.WriteLon(bkAusstattung::Auflage, Auflage);
+    s.WriteByt(bkAusstattung::Referenz, Referenz);
+    s.WriteBoo(bkAusstattung::Auto, Auto);
     for (const auto& t : Teile) {
-        s.WriteBegin(3720);
-        s.WriteLon(3721, t->Traeger);
-        s.WriteByt(3726, t->ZtgTyp);
-        s.WriteWor(3723, t->Spalten);
-        s.WriteWor(3724, t->Hoehe);
-        s.WriteBoo(3725, t->Changed);
-        s.WriteEnd(3720);
+        s.WriteBegin(bkAusTeil::Section);
+        s.WriteLon(bkAusTeil::Traeger, t->Traeger);
+        s.WriteByt(bkAusTeil::ZtgTyp, t->ZtgTyp);
+        s.WriteWor(bkAusTeil::Spalten, t->Spalten);
+        s.WriteWor(bkAusTeil::Hoehe, t->Hoehe);
+        s.WriteBoo(bkAusTeil::Changed, t->Changed);
+        s.WriteEnd(bkAusTeil::Section);
     }
-    s.WriteBoo(3714, SFAus.Enabled);
-    s.WriteByt(3715, SFAus.Art);
-    s.WriteByt(3716, SFAus.Tag);
-    s.WriteByt(3717, SFAus.Farbe);
-    s.WriteEnd(3700);
+    s.WriteBoo(bkAusstattung::SFEnabled, SFAus.Enabled);
+    s.WriteByt(bkAusstattung::SFArt, SFAus.Art);
+    s.WriteByt(bkAusstattung::SFTag, SFAus.Tag);
+    s.WriteByt(bkAusstattung::SFFarbe, SFAus.Farbe);
+    s.WriteEnd(bkAusstattung::Section);
 }
 
 void TAusstattung::LoadTeil(TBlockStream& s) {
     // The leaves after the format code apply to that part; a format that the current newspaper
     // data do not have locates none, and its leaves are passed over.
     TAusTeil* t = nullptr;
-    while (s.ReadBlock(3720)) {
+    while (s.ReadBlock(bkAusTeil::Section)) {
         switch (s.ID()) {
-        case 3726: t = GetTeil(s.Byt()); break;
-        case 3722: t = GetTeil(FormatTypeByName(s.Str())); break; // older files name the format
-        case 3723:
+        case bkAusTeil::ZtgTyp: t = GetTeil(s.Byt()); break;
+        case bkAusTeil::ZtgTypName: t = GetTeil(FormatTypeByName(s.Str())); break; // older files name the format
+        case bkAusTeil::Spalten:
             if (t)
                 t->Spalten = s.Wor();
             break;
-        case 3724:
+        case bkAusTeil::Hoehe:
             if (t)
                 t->Hoehe = s.Wor();
             break;
-        case 3725:
+        case bkAusTeil::Changed:
             if (t)
                 t->Changed = s.Boo();
             break;
@@ -434,25 +435,25 @@ void TAusstattung::LoadTeil(TBlockStream& s) {
 }
 
 void TAusstattung::BlockLoad(TBlockStream& s) {
-    while (s.ReadBlock(3700)) {
+    while (s.ReadBlock(bkAusstattung::Section)) {
         switch (s.ID()) {
-        case 3701: Art = ClampEnum<TTarifArt>(s.Byt(), 0, TarifArtCount - 1); break;
-        case 3702: Fix = ClampEnum<TAusFix>(s.Byt(), 0, AusFixCount - 1); break;
-        case 3703: WE = s.Boo(); break;
-        case 3704: Ort = s.Boo(); break;
-        case 3705: Farbe = ClampEnum<TFarbe>(s.Byt(), 0, FarbeCount - 1); break;
-        case 3710: FarbVar = ClampEnum<TFarbVar>(s.Byt(), 0, FarbVarCount - 1); break;
-        case 3706: Masse = s.Lon(); break;
-        case 3713: MaxMasse = s.Boo(); break;
-        case 3711: Auflage = s.Lon(); break;
-        case 3712: Referenz = s.Byt(); break;
-        case 3708: Referenz = FormatTypeByName(s.Str()); break; // older files name the format
-        case 3709: Auto = s.Boo(); break;
-        case 3720: LoadTeil(s); break;
-        case 3714: SFAus.Enabled = s.Boo(); break;
-        case 3715: SFAus.Art = ClampEnum<TSFArt>(s.Byt(), sf11, sf1000); break; // the formats offered
-        case 3716: SFAus.Tag = ClampEnum<TSFTag>(s.Byt(), 0, SFTagCount - 1); break;
-        case 3717: SFAus.Farbe = ClampEnum<TFarbe>(s.Byt(), 0, FarbeCount - 1); break;
+        case bkAusstattung::Art: Art = ClampEnum<TTarifArt>(s.Byt(), 0, TarifArtCount - 1); break;
+        case bkAusstattung::Fix: Fix = ClampEnum<TAusFix>(s.Byt(), 0, AusFixCount - 1); break;
+        case bkAusstattung::WE: WE = s.Boo(); break;
+        case bkAusstattung::Ort: Ort = s.Boo(); break;
+        case bkAusstattung::Farbe: Farbe = ClampEnum<TFarbe>(s.Byt(), 0, FarbeCount - 1); break;
+        case bkAusstattung::FarbVar: FarbVar = ClampEnum<TFarbVar>(s.Byt(), 0, FarbVarCount - 1); break;
+        case bkAusstattung::Masse: Masse = s.Lon(); break;
+        case bkAusstattung::MaxMasse: MaxMasse = s.Boo(); break;
+        case bkAusstattung::Auflage: Auflage = s.Lon(); break;
+        case bkAusstattung::Referenz: Referenz = s.Byt(); break;
+        case bkAusstattung::ReferenzName: Referenz = FormatTypeByName(s.Str()); break; // older files name the format
+        case bkAusstattung::Auto: Auto = s.Boo(); break;
+        case bkAusTeil::Section: LoadTeil(s); break;
+        case bkAusstattung::SFEnabled: SFAus.Enabled = s.Boo(); break;
+        case bkAusstattung::SFArt: SFAus.Art = ClampEnum<TSFArt>(s.Byt(), sf11, sf1000); break; // the formats offered
+        case bkAusstattung::SFTag: SFAus.Tag = ClampEnum<TSFTag>(s.Byt(), 0, SFTagCount - 1); break;
+        case bkAusstattung::SFFarbe: SFAus.Farbe = ClampEnum<TFarbe>(s.Byt(), 0, FarbeCount - 1); break;
         default: break;
         }
     }
@@ -551,66 +552,66 @@ int TZSetup::WeekCount() const { return int((qint64(std::trunc(Bis)) - qint64(st
 TDateTime TZSetup::WeekMonday(int index) const { return std::trunc(Von) + 7.0 * index; }
 
 void TZSetup::BlockStore(TBlockStream& s) const {
-    s.WriteBegin(1300);
-    s.WriteDou(1321, Von);
-    s.WriteDou(1322, Bis);
-    s.WriteDou(1323, Prov);
-    s.WriteByt(1324, Skonto);
-    s.WriteByt(1332, KPBasis);
-    s.WriteByt(1328, ProvBasis);
-    s.WriteByt(1329, GesBasis);
-    s.WriteByt(1340, AutoBasis);
-    s.WriteLon(1326, HHAbd);
-    s.WriteLon(1327, MaAnt);
-    s.WriteLon(1330, MiAufl);
-    s.WriteLon(1338, LWert);
-    s.WriteByt(1301, Art.Bits());
-    s.WriteByt(1302, Kombis.Bits());
-    s.WriteBoo(1303, NurBuchbare);
-    s.WriteBoo(1334, NurOrt);
-    s.WriteBoo(1306, NurMitPreis);
-    s.WriteBoo(1304, GebAll);
-    s.WriteLon(1305, GebAufl);
-    s.WriteBoo(1335, BuchAuto);
-    s.WriteBoo(1336, BuchWahl);
-    s.WriteBoo(1337, BuchErw);
-    s.WriteByt(1339, Nielsens.Bits());
+    s.WriteBegin(bkZSetup::Section);
+    s.WriteDou(bkZSetup::Von, Von);
+    s.WriteDou(bkZSetup::Bis, Bis);
+    s.WriteDou(bkZSetup::Prov, Prov);
+    s.WriteByt(bkZSetup::Skonto, Skonto);
+    s.WriteByt(bkZSetup::KPBasis, KPBasis);
+    s.WriteByt(bkZSetup::ProvBasis, ProvBasis);
+    s.WriteByt(bkZSetup::GesBasis, GesBasis);
+    s.WriteByt(bkZSetup::AutoBasis, AutoBasis);
+    s.WriteLon(bkZSetup::HHAbd, HHAbd);
+    s.WriteLon(bkZSetup::MaAnt, MaAnt);
+    s.WriteLon(bkZSetup::MiAufl, MiAufl);
+    s.WriteLon(bkZSetup::LWert, LWert);
+    s.WriteByt(bkZSetup::Art, Art.Bits());
+    s.WriteByt(bkZSetup::Kombis, Kombis.Bits());
+    s.WriteBoo(bkZSetup::NurBuchbare, NurBuchbare);
+    s.WriteBoo(bkZSetup::NurOrt, NurOrt);
+    s.WriteBoo(bkZSetup::NurMitPreis, NurMitPreis);
+    s.WriteBoo(bkZSetup::GebAll, GebAll);
+    s.WriteLon(bkZSetup::GebAufl, GebAufl);
+    s.WriteBoo(bkZSetup::BuchAuto, BuchAuto);
+    s.WriteBoo(bkZSetup::BuchWahl, BuchWahl);
+    s.WriteBoo(bkZSetup::BuchErw, BuchErw);
+    s.WriteByt(bkZSetup::Nielsens, Nielsens.Bits());
     Aus->BlockStore(s);
-    s.WriteEnd(1300);
+    s.WriteEnd(bkZSetup::Section);
 }
 
 void TZSetup::BlockLoad(TBlockStream& s, bool insert) {
     if (insert)
         return; // an inserted plan keeps the open plan's settings; the enclosing loop passes over
     TDateTime von = Von, bis = Bis;
-    while (s.ReadBlock(1300)) {
+    while (s.ReadBlock(bkZSetup::Section)) {
         switch (s.ID()) {
-        case 1321: von = s.Dou(); break;
-        case 1322: bis = s.Dou(); break;
-        case 1323: Prov = s.Dou(); break;
-        case 1324: Skonto = ClampEnum<TSkontoVorgabe>(s.Byt(), 0, SkontoVorgabeCount - 1); break;
+        case bkZSetup::Von: von = s.Dou(); break;
+        case bkZSetup::Bis: bis = s.Dou(); break;
+        case bkZSetup::Prov: Prov = s.Dou(); break;
+        case bkZSetup::Skonto: Skonto = ClampEnum<TSkontoVorgabe>(s.Byt(), 0, SkontoVorgabeCount - 1); break;
         // The cost bases the settings dialog offers; a basis on itself (customer price on customer
         // price, total on total) would never end.
-        case 1332: KPBasis = ClampEnum<TKostenart>(s.Byt(), kaBrutto, kaANettoSkt); break;
-        case 1328: ProvBasis = ClampEnum<TKostenart>(s.Byt(), kaBrutto, kaANettoSkt); break;
-        case 1329: GesBasis = ClampEnum<TKostenart>(s.Byt(), kaBrutto, kaKPreis); break;
-        case 1340: AutoBasis = ClampEnum<TKostenart>(s.Byt(), kaBrutto, kaKNetto); break;
-        case 1326: HHAbd = s.Lon(); break;
-        case 1327: MaAnt = s.Lon(); break;
-        case 1330: MiAufl = s.Lon(); break;
-        case 1338: LWert = s.Lon(); break;
-        case 1301: Art = TZtgArten::FromBits(s.Byt()); break;
-        case 1302: Kombis = TKombis::FromBits(s.Byt()); break;
-        case 1303: NurBuchbare = s.Boo(); break;
-        case 1334: NurOrt = s.Boo(); break;
-        case 1306: NurMitPreis = s.Boo(); break;
-        case 1304: GebAll = s.Boo(); break;
-        case 1305: GebAufl = s.Lon(); break;
-        case 1335: BuchAuto = s.Boo(); break;
-        case 1336: BuchWahl = s.Boo(); break;
-        case 1337: BuchErw = s.Boo(); break;
-        case 1339: Nielsens = TNielsens::FromBits(s.Byt()); break;
-        case 3700: Aus->BlockLoad(s); break;
+        case bkZSetup::KPBasis: KPBasis = ClampEnum<TKostenart>(s.Byt(), kaBrutto, kaANettoSkt); break;
+        case bkZSetup::ProvBasis: ProvBasis = ClampEnum<TKostenart>(s.Byt(), kaBrutto, kaANettoSkt); break;
+        case bkZSetup::GesBasis: GesBasis = ClampEnum<TKostenart>(s.Byt(), kaBrutto, kaKPreis); break;
+        case bkZSetup::AutoBasis: AutoBasis = ClampEnum<TKostenart>(s.Byt(), kaBrutto, kaKNetto); break;
+        case bkZSetup::HHAbd: HHAbd = s.Lon(); break;
+        case bkZSetup::MaAnt: MaAnt = s.Lon(); break;
+        case bkZSetup::MiAufl: MiAufl = s.Lon(); break;
+        case bkZSetup::LWert: LWert = s.Lon(); break;
+        case bkZSetup::Art: Art = TZtgArten::FromBits(s.Byt()); break;
+        case bkZSetup::Kombis: Kombis = TKombis::FromBits(s.Byt()); break;
+        case bkZSetup::NurBuchbare: NurBuchbare = s.Boo(); break;
+        case bkZSetup::NurOrt: NurOrt = s.Boo(); break;
+        case bkZSetup::NurMitPreis: NurMitPreis = s.Boo(); break;
+        case bkZSetup::GebAll: GebAll = s.Boo(); break;
+        case bkZSetup::GebAufl: GebAufl = s.Lon(); break;
+        case bkZSetup::BuchAuto: BuchAuto = s.Boo(); break;
+        case bkZSetup::BuchWahl: BuchWahl = s.Boo(); break;
+        case bkZSetup::BuchErw: BuchErw = s.Boo(); break;
+        case bkZSetup::Nielsens: Nielsens = TNielsens::FromBits(s.Byt()); break;
+        case bkAusstattung::Section: Aus->BlockLoad(s); break;
         default: break;
         }
     }

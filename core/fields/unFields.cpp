@@ -6,11 +6,14 @@
 #include "base/unDate.h"
 #include "base/unError.h"
 #include "base/unFormat.h"
+#include "fields/unGViewFIDs.h"
 
 #include <QMetaType>
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
+#include <utility>
 
 namespace {
 
@@ -75,28 +78,28 @@ TField::TField(TFieldKind kind) : Kind(kind) {
 TField::~TField() = default;
 
 void TField::BlockLoad(TBlockStream& s, bool) {
-    while (s.ReadBlock(3300)) {
+    while (s.ReadBlock(bkField::Section)) {
         switch (s.ID()) {
-        case 3301: ID = s.Lon(); break;
-        case 3302: Name = s.Str(); break;
-        case 3304: Kind = EnumOrFirst<TFieldKind>(s.Byt(), FieldKindCount); break;
-        case 3305: Format = s.Str(); break;
-        case 3306: Properties = TFieldProperties::FromBits(s.Byt()); break;
-        case 3307: OldWidth = s.Lon(); break;
+        case bkField::ID: ID = s.Lon(); break;
+        case bkField::Name: Name = s.Str(); break;
+        case bkField::Kind: Kind = EnumOrFirst<TFieldKind>(s.Byt(), FieldKindCount); break;
+        case bkField::Format: Format = s.Str(); break;
+        case bkField::Properties: Properties = TFieldProperties::FromBits(s.Byt()); break;
+        case bkField::OldWidth: OldWidth = s.Lon(); break;
         default: break;
         }
     }
 }
 
 void TField::BlockStore(TBlockStream& s) const {
-    s.WriteBegin(3300);
-    s.WriteLon(3301, ID);
-    s.WriteStr(3302, Name);
-    s.WriteByt(3304, Kind);
-    s.WriteStr(3305, Format);
-    s.WriteByt(3306, Properties.Bits());
-    s.WriteLon(3307, OldWidth);
-    s.WriteEnd(3300);
+    s.WriteBegin(bkField::Section);
+    s.WriteLon(bkField::ID, ID);
+    s.WriteStr(bkField::Name, Name);
+    s.WriteByt(bkField::Kind, Kind);
+    s.WriteStr(bkField::Format, Format);
+    s.WriteByt(bkField::Properties, Properties.Bits());
+    s.WriteLon(bkField::OldWidth, OldWidth);
+    s.WriteEnd(bkField::Section);
 }
 
 void TField::Assign(const TField& source) {
@@ -110,7 +113,7 @@ void TField::Assign(const TField& source) {
 
 bool TField::HasTotal() const { return Kind == fkNum && Properties.Contains(fpTot); }
 
-bool TField::HasMA() const { return Fields && Fields->ID == fiGView && ID == 42; } // "L-Wert"
+bool TField::HasMA() const { return Fields && Fields->ID == fiGView && ID == gvLWert; }
 
 QString TField::GetFormat() const { return Format; }
 
@@ -131,24 +134,24 @@ std::unique_ptr<TField> TField::NewSame() const { return std::make_unique<TField
 TMAField::TMAField() : TField(fkNum) {}
 
 void TMAField::BlockLoad(TBlockStream& s, bool insert) {
-    while (s.ReadBlock(3325)) {
+    while (s.ReadBlock(bkMAField::Section)) {
         switch (s.ID()) {
-        case 3300: TField::BlockLoad(s, insert); break;
-        case 3326: GId = s.Lon(); break;
-        case 3327: MAResult = EnumOrFirst<TMAResult>(s.Byt(), MAResultCount); break;
-        case 3328: Schaltung = EnumOrFirst<TMASchaltung>(s.Byt(), MASchaltungCount); break;
+        case bkField::Section: TField::BlockLoad(s, insert); break;
+        case bkMAField::GId: GId = s.Lon(); break;
+        case bkMAField::MAResult: MAResult = EnumOrFirst<TMAResult>(s.Byt(), MAResultCount); break;
+        case bkMAField::Schaltung: Schaltung = EnumOrFirst<TMASchaltung>(s.Byt(), MASchaltungCount); break;
         default: break;
         }
     }
 }
 
 void TMAField::BlockStore(TBlockStream& s) const {
-    s.WriteBegin(3325);
+    s.WriteBegin(bkMAField::Section);
     TField::BlockStore(s);
-    s.WriteLon(3326, GId);
-    s.WriteByt(3327, MAResult);
-    s.WriteByt(3328, Schaltung);
-    s.WriteEnd(3325);
+    s.WriteLon(bkMAField::GId, GId);
+    s.WriteByt(bkMAField::MAResult, MAResult);
+    s.WriteByt(bkMAField::Schaltung, Schaltung);
+    s.WriteEnd(bkMAField::Section);
 }
 
 void TMAField::Assign(const TField& source) {
@@ -198,28 +201,28 @@ TIVWField::TIVWField() : TField(fkNum) {
 }
 
 void TIVWField::BlockLoad(TBlockStream& s, bool insert) {
-    while (s.ReadBlock(3314)) {
+    while (s.ReadBlock(bkIVWField::Section)) {
         switch (s.ID()) {
-        case 3300: TField::BlockLoad(s, insert); break;
-        case 3315: Jahr = s.Lon(); break;
-        case 3316: Quartal = s.Lon(); break;
-        case 3317: Typ = EnumOrFirst<TQATyp>(s.Byt(), QATypCount); break;
-        case 3318: Tag = EnumOrFirst<TQATag>(s.Byt(), QATagCount); break;
-        case 3319: EPaper = s.Boo(); break;
+        case bkField::Section: TField::BlockLoad(s, insert); break;
+        case bkIVWField::Jahr: Jahr = s.Lon(); break;
+        case bkIVWField::Quartal: Quartal = s.Lon(); break;
+        case bkIVWField::Typ: Typ = EnumOrFirst<TQATyp>(s.Byt(), QATypCount); break;
+        case bkIVWField::Tag: Tag = EnumOrFirst<TQATag>(s.Byt(), QATagCount); break;
+        case bkIVWField::EPaper: EPaper = s.Boo(); break;
         default: break;
         }
     }
 }
 
 void TIVWField::BlockStore(TBlockStream& s) const {
-    s.WriteBegin(3314);
+    s.WriteBegin(bkIVWField::Section);
     TField::BlockStore(s);
-    s.WriteLon(3315, Jahr);
-    s.WriteLon(3316, Quartal);
-    s.WriteByt(3317, Typ);
-    s.WriteByt(3318, Tag);
-    s.WriteBoo(3319, EPaper);
-    s.WriteEnd(3314);
+    s.WriteLon(bkIVWField::Jahr, Jahr);
+    s.WriteLon(bkIVWField::Quartal, Quartal);
+    s.WriteByt(bkIVWField::Typ, Typ);
+    s.WriteByt(bkIVWField::Tag, Tag);
+    s.WriteBoo(bkIVWField::EPaper, EPaper);
+    s.WriteEnd(bkIVWField::Section);
 }
 
 void TIVWField::Assign(const TField& source) {
@@ -243,22 +246,22 @@ TGfKField::TGfKField() : TField(fkNum) {
 }
 
 void TGfKField::BlockLoad(TBlockStream& s, bool insert) {
-    while (s.ReadBlock(3347)) {
+    while (s.ReadBlock(bkGfKField::Section)) {
         switch (s.ID()) {
-        case 3300: TField::BlockLoad(s, insert); break;
-        case 3348: Jahr = s.Lon(); break;
-        case 3349: Typ = EnumOrFirst<TGfKTyp>(s.Byt(), GfKTypCount); break;
+        case bkField::Section: TField::BlockLoad(s, insert); break;
+        case bkGfKField::Jahr: Jahr = s.Lon(); break;
+        case bkGfKField::Typ: Typ = EnumOrFirst<TGfKTyp>(s.Byt(), GfKTypCount); break;
         default: break;
         }
     }
 }
 
 void TGfKField::BlockStore(TBlockStream& s) const {
-    s.WriteBegin(3347);
+    s.WriteBegin(bkGfKField::Section);
     TField::BlockStore(s);
-    s.WriteLon(3348, Jahr);
-    s.WriteByt(3349, Typ);
-    s.WriteEnd(3347);
+    s.WriteLon(bkGfKField::Jahr, Jahr);
+    s.WriteByt(bkGfKField::Typ, Typ);
+    s.WriteEnd(bkGfKField::Section);
 }
 
 void TGfKField::Assign(const TField& source) {
@@ -276,26 +279,26 @@ std::unique_ptr<TField> TGfKField::NewSame() const { return std::make_unique<TGf
 TMACrossField::TMACrossField() : TField(fkNum) {}
 
 void TMACrossField::BlockLoad(TBlockStream& s, bool insert) {
-    while (s.ReadBlock(3335)) {
+    while (s.ReadBlock(bkMACrossField::Section)) {
         switch (s.ID()) {
-        case 3300: TField::BlockLoad(s, insert); break;
-        case 3336: CID = s.Lon(); break;
-        case 3337: CResult = EnumOrFirst<TMACrossResult>(s.Byt(), MACrossResultCount); break;
-        case 3338: Band = s.Lon(); break;
-        case 3339: Subband = s.Lon(); break;
+        case bkField::Section: TField::BlockLoad(s, insert); break;
+        case bkMACrossField::CID: CID = s.Lon(); break;
+        case bkMACrossField::CResult: CResult = EnumOrFirst<TMACrossResult>(s.Byt(), MACrossResultCount); break;
+        case bkMACrossField::Band: Band = s.Lon(); break;
+        case bkMACrossField::Subband: Subband = s.Lon(); break;
         default: break;
         }
     }
 }
 
 void TMACrossField::BlockStore(TBlockStream& s) const {
-    s.WriteBegin(3335);
+    s.WriteBegin(bkMACrossField::Section);
     TField::BlockStore(s);
-    s.WriteLon(3336, CID);
-    s.WriteByt(3337, CResult);
-    s.WriteLon(3338, Band);
-    s.WriteLon(3339, Subband);
-    s.WriteEnd(3335);
+    s.WriteLon(bkMACrossField::CID, CID);
+    s.WriteByt(bkMACrossField::CResult, CResult);
+    s.WriteLon(bkMACrossField::Band, Band);
+    s.WriteLon(bkMACrossField::Subband, Subband);
+    s.WriteEnd(bkMACrossField::Section);
 }
 
 void TMACrossField::Assign(const TField& source) {
@@ -494,10 +497,10 @@ qint32 TDataField::MaxNumCode() const {
 
 void TDataField::BlockLoad(TBlockStream& s, bool insert) {
     FValues.clear();
-    while (s.ReadBlock(3320)) {
+    while (s.ReadBlock(bkDataField::Section)) {
         switch (s.ID()) {
-        case 3300: TField::BlockLoad(s, insert); break;
-        case 3321: {
+        case bkField::Section: TField::BlockLoad(s, insert); break;
+        case bkDataField::Values: {
             QStringList lines;
             for (QString line : s.LongStr().split(QLatin1Char('\n'))) {
                 if (line.endsWith(QLatin1Char('\r')))
@@ -515,13 +518,13 @@ void TDataField::BlockLoad(TBlockStream& s, bool insert) {
 }
 
 void TDataField::BlockStore(TBlockStream& s) const {
-    s.WriteBegin(3320);
+    s.WriteBegin(bkDataField::Section);
     TField::BlockStore(s);
     QString text;
     for (const QString& line : FValues)
         text += line + QLatin1String("\r\n");
-    s.WriteLongStr(3321, text);
-    s.WriteEnd(3320);
+    s.WriteLongStr(bkDataField::Values, text);
+    s.WriteEnd(bkDataField::Section);
 }
 
 void TDataField::Assign(const TField& source) {
@@ -535,20 +538,20 @@ std::unique_ptr<TField> TDataField::NewSame() const { return std::make_unique<TD
 // ---- TMathVar ------------------------------------------------------------------------------
 
 void TMathVar::BlockLoad(TBlockStream& s, bool) {
-    while (s.ReadBlock(3330)) {
+    while (s.ReadBlock(bkMathVar::Section)) {
         switch (s.ID()) {
-        case 3331: Name = s.Str(); break;
-        case 3332: ID = s.Lon(); break;
+        case bkMathVar::Name: Name = s.Str(); break;
+        case bkMathVar::ID: ID = s.Lon(); break;
         default: break;
         }
     }
 }
 
 void TMathVar::BlockStore(TBlockStream& s) const {
-    s.WriteBegin(3330);
-    s.WriteStr(3331, Name);
-    s.WriteLon(3332, ID);
-    s.WriteEnd(3330);
+    s.WriteBegin(bkMathVar::Section);
+    s.WriteStr(bkMathVar::Name, Name);
+    s.WriteLon(bkMathVar::ID, ID);
+    s.WriteEnd(bkMathVar::Section);
 }
 
 void TMathVar::Assign(const TMathVar& source) {
@@ -561,9 +564,8 @@ void TMathVar::Assign(const TMathVar& source) {
 
 namespace {
 
-// The formula leaf holds 255 bytes; a longer formula is written whole under this number too,
-// so that this program reads it back in full while older readers still find its beginning.
-constexpr quint16 LongExpressID = 3345;
+// The formula leaf holds 255 bytes; a longer formula is written whole under a number of its own
+// too, so that this program reads it back in full while older readers still find its beginning.
 constexpr int StrLeafBytes = 255;
 
 } // namespace
@@ -640,12 +642,12 @@ void TMathField::ReplaceVarField(const TField* oldField, TField* newField) {
 void TMathField::BlockLoad(TBlockStream& s, bool insert) {
     ClearVars();
     QString whole;
-    while (s.ReadBlock(3340)) {
+    while (s.ReadBlock(bkMathField::Section)) {
         switch (s.ID()) {
-        case 3300: TField::BlockLoad(s, insert); break;
-        case 3344: Express = s.Str(); break;
-        case LongExpressID: whole = s.LongStr(); break;
-        case 3330: {
+        case bkField::Section: TField::BlockLoad(s, insert); break;
+        case bkMathField::Express: Express = s.Str(); break;
+        case bkMathField::LongExpress: whole = s.LongStr(); break;
+        case bkMathVar::Section: {
             auto v = std::make_unique<TMathVar>();
             v->BlockLoad(s, insert);
             VarList.push_back(std::move(v));
@@ -659,14 +661,14 @@ void TMathField::BlockLoad(TBlockStream& s, bool insert) {
 }
 
 void TMathField::BlockStore(TBlockStream& s) const {
-    s.WriteBegin(3340);
+    s.WriteBegin(bkMathField::Section);
     TField::BlockStore(s);
-    s.WriteStr(3344, Express);
+    s.WriteStr(bkMathField::Express, Express);
     if (StringToAnsi(Express).size() > StrLeafBytes)
-        s.WriteLongStr(LongExpressID, Express);
+        s.WriteLongStr(bkMathField::LongExpress, Express);
     for (const auto& v : VarList)
         v->BlockStore(s);
-    s.WriteEnd(3340);
+    s.WriteEnd(bkMathField::Section);
 }
 
 void TMathField::Assign(const TField& source) {
@@ -857,27 +859,35 @@ void TFields::ParseMathFields() {
 }
 
 void TFields::BlockStore(TBlockStream& s) const {
-    s.WriteBegin(3350);
+    s.WriteBegin(bkFields::Section);
     for (const auto& f : FItems)
         f->BlockStore(s);
-    s.WriteEnd(3350);
+    s.WriteEnd(bkFields::Section);
 }
 
+namespace {
+
+// Built-in column IDs of older versions that no table has any more, as inclusive ranges.
+constexpr std::pair<qint32, qint32> ObsoleteFIDs[] = {{59, 64}, {66, 69}, {76, 76}, {2000, 2099}};
+
+} // namespace
+
 bool TFields::IsObsoleteID(qint32 id) {
-    return (id >= 59 && id <= 64) || (id >= 66 && id <= 69) || id == 76 || (id >= 2000 && id <= 2099);
+    return std::any_of(std::begin(ObsoleteFIDs), std::end(ObsoleteFIDs),
+                       [id](const auto& r) { return id >= r.first && id <= r.second; });
 }
 
 namespace {
 
 std::unique_ptr<TField> NewFieldOfSection(quint16 section) {
     switch (section) {
-    case 3300: return std::make_unique<TField>(fkNum);
-    case 3314: return std::make_unique<TIVWField>();
-    case 3320: return std::make_unique<TDataField>(fkNum);
-    case 3325: return std::make_unique<TMAField>();
-    case 3335: return std::make_unique<TMACrossField>();
-    case 3340: return std::make_unique<TMathField>();
-    case 3347: return std::make_unique<TGfKField>();
+    case bkField::Section: return std::make_unique<TField>(fkNum);
+    case bkIVWField::Section: return std::make_unique<TIVWField>();
+    case bkDataField::Section: return std::make_unique<TDataField>(fkNum);
+    case bkMAField::Section: return std::make_unique<TMAField>();
+    case bkMACrossField::Section: return std::make_unique<TMACrossField>();
+    case bkMathField::Section: return std::make_unique<TMathField>();
+    case bkGfKField::Section: return std::make_unique<TGfKField>();
     default: return nullptr;
     }
 }
@@ -889,7 +899,7 @@ void TFields::BlockLoad(TBlockStream& s, bool insert, const TMAView& ma) {
     const qint32 offset = insert ? GetNewID() - UserFieldIDBase : 0;
     const auto loadID = [offset](qint32 id) { return IsUserFieldID(id) ? id + offset : id; };
     TFields loaded(ID);
-    while (s.ReadBlock(3350)) {
+    while (s.ReadBlock(bkFields::Section)) {
         std::unique_ptr<TField> f = NewFieldOfSection(s.ID());
         if (!f)
             continue;
@@ -899,8 +909,12 @@ void TFields::BlockLoad(TBlockStream& s, bool insert, const TMAView& ma) {
                 v->ID = loadID(v->ID);
         if (auto* m = dynamic_cast<TMAField*>(f.get())) {
             // The built-in groups keep their IDs when a plan is inserted.
-            if (m->GId >= GIDUser)
-                m->GId += ma.GIDOffset;
+            if (m->GId >= GIDUser) {
+                const qint64 gid = qint64(m->GId) + ma.GIDOffset;
+                if (gid >= GIDLimit)
+                    continue; // no group can have it
+                m->GId = qint32(gid);
+            }
             if (!ma.GetGroup(m->GId))
                 continue;
         }

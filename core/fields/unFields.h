@@ -2,6 +2,7 @@
 #pragma once
 #include "refdata/unEnumSet.h"
 #include "fields/unEvaluater.h"
+#include "fields/unFieldBlocks.h"
 #include "refdata/unGData.h"
 #include "survey/unMAView.h"
 #include "refdata/unZData.h"
@@ -99,7 +100,7 @@ public:
     // Whether the value depends on column aid.
     virtual bool IsConcerned(qint32 aid) const;
     // The block number of the class's section.
-    virtual quint16 Section() const { return 3300; }
+    virtual quint16 Section() const { return bkField::Section; }
 
     // A field of the same class with the same values, in no catalogue.
     std::unique_ptr<TField> Clone() const;
@@ -124,7 +125,7 @@ public:
     void Assign(const TField& source) override;
     bool HasTotal() const override;
     bool HasMA() const override { return true; }
-    quint16 Section() const override { return 3325; }
+    quint16 Section() const override { return bkMAField::Section; }
 
     // The format that suits the result kind.
     void SetFormat();
@@ -150,7 +151,7 @@ public:
     void BlockLoad(TBlockStream& s, bool insert) override;
     void BlockStore(TBlockStream& s) const override;
     void Assign(const TField& source) override;
-    quint16 Section() const override { return 3314; }
+    quint16 Section() const override { return bkIVWField::Section; }
 
 protected:
     std::unique_ptr<TField> NewSame() const override;
@@ -167,7 +168,7 @@ public:
     void BlockLoad(TBlockStream& s, bool insert) override;
     void BlockStore(TBlockStream& s) const override;
     void Assign(const TField& source) override;
-    quint16 Section() const override { return 3347; }
+    quint16 Section() const override { return bkGfKField::Section; }
 
 protected:
     std::unique_ptr<TField> NewSame() const override;
@@ -186,7 +187,7 @@ public:
     void BlockLoad(TBlockStream& s, bool insert) override;
     void BlockStore(TBlockStream& s) const override;
     void Assign(const TField& source) override;
-    quint16 Section() const override { return 3335; }
+    quint16 Section() const override { return bkMACrossField::Section; }
 
 protected:
     std::unique_ptr<TField> NewSame() const override;
@@ -216,7 +217,7 @@ public:
     void BlockLoad(TBlockStream& s, bool insert) override;
     void BlockStore(TBlockStream& s) const override;
     void Assign(const TField& source) override;
-    quint16 Section() const override { return 3320; }
+    quint16 Section() const override { return bkDataField::Section; }
 
 protected:
     std::unique_ptr<TField> NewSame() const override;
@@ -272,7 +273,7 @@ public:
     bool HasTotal() const override;
     bool HasMA() const override;
     bool IsConcerned(qint32 aid) const override;
-    quint16 Section() const override { return 3340; }
+    quint16 Section() const override { return bkMathField::Section; }
 
 protected:
     std::unique_ptr<TField> NewSame() const override;

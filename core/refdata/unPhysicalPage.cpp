@@ -1,5 +1,6 @@
 #include "refdata/unPhysicalPage.h"
 
+#include "refdata/unPhysicalPageBlocks.h"
 #include "files/unBlockStream.h"
 
 #include <algorithm>
@@ -29,35 +30,35 @@ void TPhysicalPage::Init(const TRect& margins, quint8 orientation) {
 }
 
 void TPhysicalPage::BlockStore(TBlockStream& s) const {
-    s.WriteBegin(Block);
-    s.WriteByt(3621, Orientation);
+    s.WriteBegin(bkPhysicalPage::Section);
+    s.WriteByt(bkPhysicalPage::Orientation, Orientation);
     QByteArray rec;
     AppendI32(rec, Margins.Left);
     AppendI32(rec, Margins.Top);
     AppendI32(rec, Margins.Right);
     AppendI32(rec, Margins.Bottom);
-    s.WriteRec(3622, rec);
-    s.WriteEnd(Block);
+    s.WriteRec(bkPhysicalPage::Margins, rec);
+    s.WriteEnd(bkPhysicalPage::Section);
 }
 
 void TPhysicalPage::BlockLoad(TBlockStream& s, bool insert) {
     if (insert)
         return; // the enclosing loop passes over the section's blocks
-    while (s.ReadBlock(Block)) {
+    while (s.ReadBlock(bkPhysicalPage::Section)) {
         switch (s.ID()) {
-        case 3621: {
+        case bkPhysicalPage::Orientation: {
             quint8 o = Orientation;
-            s.ReadByt(3621, o);
+            s.ReadByt(bkPhysicalPage::Orientation, o);
             Orientation = o <= 1 ? o : 0; // an unknown orientation is portrait
             break;
         }
-        case 3622: {
+        case bkPhysicalPage::Margins: {
             QByteArray rec(16, '\0');
             PutI32(rec, 0, Margins.Left);
             PutI32(rec, 4, Margins.Top);
             PutI32(rec, 8, Margins.Right);
             PutI32(rec, 12, Margins.Bottom);
-            s.ReadRec(3622, rec);
+            s.ReadRec(bkPhysicalPage::Margins, rec);
             const TByteView v(rec);
             Margins = {v.I32(0), v.I32(4), v.I32(8), v.I32(12)};
             break;

@@ -33,8 +33,6 @@ bool PrinterAvailable();
 // unprintable borders count; without one the sheet is 5000 x 7000 pixels at 600 per inch.
 class TPhysicalPage {
 public:
-    static constexpr quint16 Block = 3620;
-
     // Portrait, margins of 15 mm, with the printer given (by default the current one).
     explicit TPhysicalPage(qint32 unitsPerInch, IPagePrinter* printer = PagePrinter());
 

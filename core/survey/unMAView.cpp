@@ -1,6 +1,7 @@
 // core/survey/unMAView.cpp
 #include "survey/unMAView.h"
 
+#include "survey/unMAViewBlocks.h"
 #include "files/unBlockStream.h"
 #include "base/unFormat.h"
 #include "base/unMainRequest.h"
@@ -166,25 +167,25 @@ bool TMANode::SameAs(const TMANode& other) const {
 }
 
 void TMANode::BlockStore(TBlockStream& s, const TMAData& data) const {
-    s.WriteBegin(3870);
-    s.WriteBoo(3871, Selected);
-    s.WriteByt(3872, Op);
-    s.WriteBoo(3873, OpNot);
+    s.WriteBegin(bkMANode::Section);
+    s.WriteBoo(bkMANode::Selected, Selected);
+    s.WriteByt(bkMANode::Op, Op);
+    s.WriteBoo(bkMANode::OpNot, OpNot);
     for (qint32 i = 0; i < MAItems.Count(); ++i) {
         // An unresolved item is written as question 0, which no survey has: it stays unresolved.
         const TMAItem* item = MAItems.Item(i);
         const TMAItemRec r = item ? item->Rec : TMAItemRec{};
-        s.WriteBegin(3880);
-        s.WriteWor(3881, r.Konst);
-        s.WriteWor(3882, r.Wert);
-        s.WriteStr(3883, item ? data.GetName(r.TName) : QString());
-        s.WriteStr(3884, item ? data.GetName(r.MName) : QString());
-        s.WriteStr(3885, item ? data.GetName(r.WName) : QString());
-        s.WriteEnd(3880);
+        s.WriteBegin(bkMAItem::Section);
+        s.WriteWor(bkMAItem::Konst, r.Konst);
+        s.WriteWor(bkMAItem::Wert, r.Wert);
+        s.WriteStr(bkMAItem::TName, item ? data.GetName(r.TName) : QString());
+        s.WriteStr(bkMAItem::MName, item ? data.GetName(r.MName) : QString());
+        s.WriteStr(bkMAItem::WName, item ? data.GetName(r.WName) : QString());
+        s.WriteEnd(bkMAItem::Section);
     }
     for (const auto& c : Nodes)
         c->BlockStore(s, data);
-    s.WriteEnd(3870);
+    s.WriteEnd(bkMANode::Section);
 }
 
 namespace {
@@ -206,26 +207,26 @@ void SkipSection(TBlockStream& s, quint16 section) {
 
 void LoadNode(TMANode& n, TBlockStream& s, const TMAData& data, const QString& itemsID, int depth) {
     n.Clear();
-    while (s.ReadBlock(3870)) {
+    while (s.ReadBlock(bkMANode::Section)) {
         switch (s.ID()) {
-        case 3871: n.Selected = s.Boo(); break;
-        case 3872: n.Op = ClampEnum<TBoolOp>(s.Byt(), BoolOpCount); break;
-        case 3873: n.OpNot = s.Boo(); break;
-        case 3880: {
+        case bkMANode::Selected: n.Selected = s.Boo(); break;
+        case bkMANode::Op: n.Op = ClampEnum<TBoolOp>(s.Byt(), BoolOpCount); break;
+        case bkMANode::OpNot: n.OpNot = s.Boo(); break;
+        case bkMAItem::Section: {
             quint16 konst = 0, wert = 0;
-            while (s.ReadBlock(3880)) {
-                s.ReadWor(3881, konst);
-                s.ReadWor(3882, wert);
+            while (s.ReadBlock(bkMAItem::Section)) {
+                s.ReadWor(bkMAItem::Konst, konst);
+                s.ReadWor(bkMAItem::Wert, wert);
             }
             const qint32 k = data.ValidKonst(itemsID, konst);
             n.AddMAItem(k > 0 ? data.GetItem(k, wert) : nullptr);
             break;
         }
-        case 3870:
+        case bkMANode::Section:
             if (depth >= MaxNodeDepth) {
                 // Too deep for criteria anyone wrote: the node stays unresolved, so its group
                 // becomes undefined instead of the reader running out of stack.
-                SkipSection(s, 3870);
+                SkipSection(s, bkMANode::Section);
                 n.AddMAItem(nullptr);
             } else {
                 LoadNode(*n.AddNode(std::make_unique<TMANode>()), s, data, itemsID, depth + 1);
@@ -613,33 +614,33 @@ void TMAGroup::InvalidatePlan(TMAPID pid) {
 }
 
 void TMAGroup::BlockStore(TBlockStream& s) const {
-    s.WriteBegin(3830);
-    s.WriteStr(3831, Name);
-    s.WriteLon(3832, ID);
-    s.WriteByt(3833, Art);
-    s.WriteSma(3834, qint16(Bereiche));
+    s.WriteBegin(bkMAGroup::Section);
+    s.WriteStr(bkMAGroup::Name, Name);
+    s.WriteLon(bkMAGroup::ID, ID);
+    s.WriteByt(bkMAGroup::Art, Art);
+    s.WriteSma(bkMAGroup::Bereiche, qint16(Bereiche));
     for (const TGebiet& g : Gebiete)
-        s.WriteWor(3835, g.Code());
+        s.WriteWor(bkMAGroup::Gebiet, g.Code());
     Node->BlockStore(s, *FData);
-    s.WriteEnd(3830);
+    s.WriteEnd(bkMAGroup::Section);
 }
 
 void TMAGroup::BlockLoad(TBlockStream& s, bool /*insert*/, const QString& itemsID) {
     Gebiete.clear();
     Node->Clear();
-    while (s.ReadBlock(3830)) {
+    while (s.ReadBlock(bkMAGroup::Section)) {
         switch (s.ID()) {
-        case 3831: Name = s.Str(); break;
-        case 3832: ID = s.Lon(); break;
-        case 3833: Art = ClampEnum<TMAGebArt>(s.Byt(), MAGebArtCount); break;
-        case 3834: Bereiche = s.Wor(); break;
-        case 3835:
+        case bkMAGroup::Name: Name = s.Str(); break;
+        case bkMAGroup::ID: ID = s.Lon(); break;
+        case bkMAGroup::Art: Art = ClampEnum<TMAGebArt>(s.Byt(), MAGebArtCount); break;
+        case bkMAGroup::Bereiche: Bereiche = s.Wor(); break;
+        case bkMAGroup::Gebiet:
             // Areas the area data no longer has are dropped.
             if (GStoreLoaded())
                 if (const TGebiet g(GStore().GetSingle(gkGebiet, s.Wor())); !g.IsNull())
                     Gebiete.push_back(g);
             break;
-        case 3870: Node->BlockLoad(s, *FData, itemsID); break;
+        case bkMANode::Section: Node->BlockLoad(s, *FData, itemsID); break;
         default: break;
         }
     }
@@ -967,32 +968,31 @@ void TMAView::SetNew() {
 }
 
 void TMAView::BlockStore(TBlockStream& s) const {
-    s.WriteBegin(3800);
-    s.WriteStr(3801, FData->GetItemID());
-    s.WriteLon(3802, GIDMax);
+    s.WriteBegin(bkMAView::Section);
+    s.WriteStr(bkMAView::ItemsID, FData->GetItemID());
+    s.WriteLon(bkMAView::GIDMax, GIDMax);
     for (const auto& g : Groups)
         if (g->ID >= GIDUser)
             g->BlockStore(s);
     QString lines;
     for (const QString& l : Plaene->Lines())
         lines += l + QStringLiteral("\r\n");
-    s.WriteStr(3946, lines);
-    s.WriteEnd(3800);
+    s.WriteStr(bkMAView::Plaene, lines);
+    s.WriteEnd(bkMAView::Section);
 }
 
 void TMAView::BlockLoad(TBlockStream& s, bool insert) {
     GIDOffset = insert ? GIDMax - GIDUser : 0;
     QString itemsID;
-    while (s.ReadBlock(3800)) {
+    while (s.ReadBlock(bkMAView::Section)) {
         switch (s.ID()) {
-        case 3801: itemsID = s.Str(); break;
-        case 3830: {
+        case bkMAView::ItemsID: itemsID = s.Str(); break;
+        case bkMAGroup::Section: {
             auto g = NewGroup();
             g->BlockLoad(s, insert, itemsID);
             const qint64 id = qint64(GIDOffset) + g->ID;
             // A damaged file may name a built-in or a taken ID, or one at the end of the range.
-            g->ID = id >= GIDUser && id < std::numeric_limits<qint32>::max() && !GetGroup(qint32(id)) ? qint32(id)
-                                                                                                      : GetNewGID();
+            g->ID = id >= GIDUser && id < GIDLimit && !GetGroup(qint32(id)) ? qint32(id) : GetNewGID();
             GIDMax = std::max(GIDMax, g->ID + 1);
             if (!g->Node->Defined()) {
                 g->Clear();
@@ -1022,7 +1022,25 @@ qint32 TMAView::GroupIndex(qint32 gid) const {
     return -1;
 }
 
-qint32 TMAView::GetNewGID() { return GIDMax++; }
+qint32 TMAView::GetNewGID() {
+    while (GIDMax < GIDLimit && GetGroup(GIDMax))
+        ++GIDMax;
+    if (GIDMax >= GIDUser && GIDMax < GIDLimit)
+        return GIDMax++;
+    std::vector<qint32> used;
+    for (const auto& g : Groups)
+        used.push_back(g->ID);
+    std::sort(used.begin(), used.end());
+    qint32 id = GIDUser;
+    for (qint32 u : used)
+        if (u == id)
+            ++id;
+        else if (u > id)
+            break;
+    if (id >= GIDLimit)
+        RaiseError(QStringLiteral("Es können keine weiteren Zielgruppen angelegt werden."));
+    return id;
+}
 
 std::unique_ptr<TMAGroup> TMAView::NewGroup() const { return std::make_unique<TMAGroup>(*FData); }
 
@@ -1031,7 +1049,7 @@ TMAGroup* TMAView::AddGroup(std::unique_ptr<TMAGroup> g) { return InsertGroup(qi
 TMAGroup* TMAView::InsertGroup(qint32 index, std::unique_ptr<TMAGroup> g) {
     if (!g)
         return nullptr;
-    if (g->ID >= GIDMax && g->ID < std::numeric_limits<qint32>::max())
+    if (g->ID >= GIDMax && g->ID < GIDLimit)
         GIDMax = g->ID + 1;
     index = std::clamp<qint32>(index, 0, qint32(Groups.size()));
     return Groups.insert(Groups.begin() + index, std::move(g))->get();

@@ -76,6 +76,9 @@ inline bool ValidPID(TMAPID pid) { return pid >= 0 && pid <= MAPIDMax; }
 constexpr qint32 GIDGesamt = 0;       // "Gesamtheit"
 constexpr qint32 GIDGesamtGebiet = 1; // "Gesamtheit (Gebiet)"
 constexpr qint32 GIDUser = 100;       // first ID of a planner's group
+// End of the planner's IDs: an ID from a file at or above it gets a new one, so that counting on
+// from the highest ID can never overflow.
+constexpr qint32 GIDLimit = 1'000'000'000;
 
 // ---- criteria ------------------------------------------------------------------------------
 
@@ -391,7 +394,8 @@ public:
     // ---- groups
     TMAGroup* GetGroup(qint32 gid) const;
     qint32 GroupIndex(qint32 gid) const;
-    // Answers GIDMax and increments it.
+    // A free ID: GIDMax, incremented; once the IDs reach GIDLimit, the lowest free one.
+    // Raises EError when none is left.
     qint32 GetNewGID();
     // A new group of this survey, not yet in the list.
     std::unique_ptr<TMAGroup> NewGroup() const;

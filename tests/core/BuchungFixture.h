@@ -2,6 +2,7 @@
 #pragma once
 #include "RefDataBuilder.h"
 #include "booking/unBasisValue.h"
+#include "booking/unBuchungBlocks.h"
 #include "booking/unBuchung.h"
 #include "base/unDate.h"
 #include "base/unMainRequest.h"

@@ -124,8 +124,8 @@ TEST(BuchungRules, DeadlinesWithAndWithoutRules) {
     EXPECT_EQ(t->Abschluss, Day(2025, 3, 12));
     EXPECT_EQ(t->Uhrzeit, 0.5);
     EXPECT_EQ(t->Anlieferung, Day(2025, 3, 13));
-    EXPECT_EQ(t->GetInternalValue(102).toDouble(), Day(2025, 3, 12) + 0.5);
-    EXPECT_EQ(t->GetInternalValue(103).toInt(), 5);
+    EXPECT_EQ(t->GetInternalValue(ftAbschluss).toDouble(), Day(2025, 3, 12) + 0.5);
+    EXPECT_EQ(t->GetInternalValue(ftAbschlussTage).toInt(), 5);
 
     // A group booking: each part's rule, the earliest deadline wins.
     TBuchung group;
@@ -502,33 +502,33 @@ TEST(BuchungRules, ValuesOfADate) {
     t.Anlieferung = Day(2025, 3, 13);
 
     EXPECT_EQ(t.GetID(), b.ID + 1);
-    EXPECT_EQ(t.GetInternalValue(100).toInt(), Day(2025, 3, 17));
-    EXPECT_EQ(t.GetInternalValue(101).toInt(), Day(2025, 3, 13));
-    EXPECT_EQ(t.GetInternalValue(104).toDouble(), 0.5);
-    EXPECT_EQ(t.GetInternalValue(114).toString(), "Tage: Mo-Fr");
-    EXPECT_EQ(t.GetInternalValue(32).toDouble(), 100.0); // the booking's
+    EXPECT_EQ(t.GetInternalValue(ftErscheinung).toInt(), Day(2025, 3, 17));
+    EXPECT_EQ(t.GetInternalValue(ftAnlieferung).toInt(), Day(2025, 3, 13));
+    EXPECT_EQ(t.GetInternalValue(ftUhrzeit).toDouble(), 0.5);
+    EXPECT_EQ(t.GetInternalValue(ftTage).toString(), "Tage: Mo-Fr");
+    EXPECT_EQ(t.GetInternalValue(fbBrutto).toDouble(), 100.0); // the booking's
 
     // Column 100 to an allowed day moves the date; to a Saturday it stays and the day is fixed.
-    t.SetValue(100, double(Day(2025, 3, 18)));
+    t.SetValue(ftErscheinung, double(Day(2025, 3, 18)));
     EXPECT_EQ(t.Erscheinung, Day(2025, 3, 18));
-    EXPECT_FALSE(t.IsFixed(100));
-    t.SetValue(100, double(Day(2025, 3, 22)));
+    EXPECT_FALSE(t.IsFixed(ftErscheinung));
+    t.SetValue(ftErscheinung, double(Day(2025, 3, 22)));
     EXPECT_EQ(t.Erscheinung, Day(2025, 3, 18));
-    EXPECT_TRUE(t.IsFixed(100));
-    EXPECT_EQ(t.GetInternalValue(100).toDouble(), Day(2025, 3, 22));
-    t.SetValue(100, QVariant());
-    EXPECT_FALSE(t.IsFixed(100));
-    t.SetValue(100, QStringLiteral("kein Tag")); // no number: nothing changes
-    EXPECT_FALSE(t.IsFixed(100));
+    EXPECT_TRUE(t.IsFixed(ftErscheinung));
+    EXPECT_EQ(t.GetInternalValue(ftErscheinung).toDouble(), Day(2025, 3, 22));
+    t.SetValue(ftErscheinung, QVariant());
+    EXPECT_FALSE(t.IsFixed(ftErscheinung));
+    t.SetValue(ftErscheinung, QStringLiteral("kein Tag")); // no number: nothing changes
+    EXPECT_FALSE(t.IsFixed(ftErscheinung));
     // Deadlines are fixed as numbers and removed by an empty value.
-    t.SetValue(101, double(Day(2025, 3, 11)));
-    EXPECT_EQ(t.GetInternalValue(101).toInt(), Day(2025, 3, 11));
-    t.SetValue(101, QString());
-    EXPECT_FALSE(t.IsFixed(101));
+    t.SetValue(ftAnlieferung, double(Day(2025, 3, 11)));
+    EXPECT_EQ(t.GetInternalValue(ftAnlieferung).toInt(), Day(2025, 3, 11));
+    t.SetValue(ftAnlieferung, QString());
+    EXPECT_FALSE(t.IsFixed(ftAnlieferung));
     // Other columns are the booking's.
-    t.SetValue(33, QStringLiteral("Notiz"));
-    EXPECT_TRUE(b.IsFixed(33));
-    EXPECT_TRUE(t.IsFixed(33));
+    t.SetValue(fbHinweis, QStringLiteral("Notiz"));
+    EXPECT_TRUE(b.IsFixed(fbHinweis));
+    EXPECT_TRUE(t.IsFixed(fbHinweis));
 
     // Display: a deadline with a time of day, a date column, a data column keyed by the date's ID.
     TField deadline(fkDate);

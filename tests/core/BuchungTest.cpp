@@ -50,7 +50,7 @@ TEST(Buchung, PriceChainOfTheWorkedExample) {
         EXPECT_EQ(b.GetKosten(kaKNetto), 900.0);
         EXPECT_EQ(b.GetKosten(kaANetto), 765.0);
 
-        b.SetValue(32, 500.0);
+        b.SetValue(fbBrutto, 500.0);
         EXPECT_EQ(b.GetKosten(kaBrutto), 500.0);
         EXPECT_EQ(b.GetKosten(kaKNetto), 450.0);
         EXPECT_EQ(b.GetKosten(kaANetto), 382.5);
@@ -136,9 +136,9 @@ TEST(Buchung, FullPriceChainOfATextPageAd) {
     EXPECT_EQ(b.GetKosten(kaNone), 0.0);
 
     // The same figures through the columns, and the texts of the row.
-    EXPECT_EQ(b.GetInternalValue(32).toDouble(), 1140.0);
-    EXPECT_EQ(b.GetInternalValue(45).toDouble(), 2601.45);
-    EXPECT_EQ(b.GetInternalValue(54).toLongLong(), 1125);
+    EXPECT_EQ(b.GetInternalValue(fbBrutto).toDouble(), 1140.0);
+    EXPECT_EQ(b.GetInternalValue(fbGesamt).toDouble(), 2601.45);
+    EXPECT_EQ(b.GetInternalValue(fbGesMM).toLongLong(), 1125);
     EXPECT_EQ(b.KostenStr(), "3 x 100 x 1,2500 x 2,40 € + 150,00 € + 90,00 € (10,0%)");
     EXPECT_EQ(b.TechnikStr(), "TE|sw|164x100");
     EXPECT_EQ(b.GetHinweis(false), "Anzeigenschluss beachten - Brutto-Preis nicht voll rabattfähig");
@@ -189,15 +189,15 @@ TEST(Buchung, PageFractionShowsItsPriceAsSurcharge) {
     b.Hoehe = 243;
     b.Preis = 2000;
     b.Zuschlag = 300;
-    EXPECT_EQ(b.GetInternalValue(72).toDouble(), 2300.0);
-    EXPECT_EQ(b.GetInternalValue(48).toDouble(), 0.0);
+    EXPECT_EQ(b.GetInternalValue(fbZuschlag).toDouble(), 2300.0);
+    EXPECT_EQ(b.GetInternalValue(fbMMPreis).toDouble(), 0.0);
     EXPECT_EQ(b.GetKosten(kaBrutto), 2300.0);
     EXPECT_EQ(b.KostenStr(), "1/2 Seite | 2.000,00 €");
 
     // A fixed surcharge leaves the page price out: value 48 (0) times the billed mm.
-    b.SetValue(72, 2500.0);
+    b.SetValue(fbZuschlag, 2500.0);
     EXPECT_EQ(b.GetPreis(), 0.0);
-    EXPECT_EQ(b.GetInternalValue(72).toDouble(), 2500.0);
+    EXPECT_EQ(b.GetInternalValue(fbZuschlag).toDouble(), 2500.0);
     EXPECT_EQ(b.GetKosten(kaBrutto), 2500.0);
     EXPECT_EQ(b.KostenStr(), "7 x 243 | 2.500,00 €");
 }
@@ -241,7 +241,7 @@ TEST(Buchung, AddOnByKind) {
     // A fixed add-on is taken as it stands.
     TBuchung b;
     b.Art = taAN;
-    b.SetValue(81, 12.345);
+    b.SetValue(fbAufschlag, 12.345);
     EXPECT_EQ(b.GetAufschlag(), 12.345);
 }
 
@@ -838,8 +838,8 @@ namespace {
 
 void Fill(TTeilBuchung& r, int seed) {
     r.TarifCode = 1000 + seed;
-    r.FixedValues.SetValue(33, QStringLiteral("Notiz %1").arg(seed));
-    r.FixedValues.SetValue(48, 1.25 + seed);
+    r.FixedValues.SetValue(fbHinweis, QStringLiteral("Notiz %1").arg(seed));
+    r.FixedValues.SetValue(fbMMPreis, 1.25 + seed);
     r.Name = QStringLiteral("Zeile %1").arg(seed);
     r.Zahlung = QStringLiteral("sofort");
     r.Farbe = fa2z;
@@ -952,7 +952,7 @@ TEST(Buchung, BlockRoundTrip) {
         t.Abschluss = t.Erscheinung - 5;
         t.Anlieferung = t.Erscheinung - 3;
         t.Uhrzeit = 0.75;
-        t.FixedValues.SetValue(101, double(t.Erscheinung - 4));
+        t.FixedValues.SetValue(ftAnlieferung, double(t.Erscheinung - 4));
     }
     const QByteArray bytes = Stored(src);
 
@@ -963,7 +963,7 @@ TEST(Buchung, BlockRoundTrip) {
         dst.NewTermin();
         auto s = Reader(bytes);
         ASSERT_TRUE(s->ReadBlock(0));
-        ASSERT_EQ(s->ID(), 4150);
+        ASSERT_EQ(s->ID(), bkBuchung::Section);
         dst.BlockLoad(*s, insert);
         ExpectSameRow(dst, src);
         EXPECT_EQ(dst.OldID, src.ID);
@@ -994,28 +994,28 @@ TEST(Buchung, BlockOfTheOlderLayout) {
     rb.FormatTyp(12, QStringLiteral("Berliner"), 1, 6, 5);
     TRefDataScope scope(rb);
     auto s = TBlockStream::MemCreate();
-    s->WriteBegin(4150);
-    s->WriteBegin(4100);
-    s->WriteLon(4101, 4600);
-    s->WriteStr(4104, QStringLiteral("Berliner")); // the format type by name
-    s->WriteLon(4110, 97);                         // a whole-mm width
-    s->WriteWor(4127, quint16(1 << beMin | 1 << beSatz));
-    s->WriteDou(4119, 12.5); // a percentage add-on
-    s->WriteDou(4120, 30);
-    s->WriteByt(4124, 0x07 | 0x80); // high bits are not flags of that layout
-    s->WriteByt(4125, 0x03);
-    s->WriteByt(4126, 0x05); // bit 5 clear: the surcharge takes the percentage too
-    s->WriteLon(4143, 15000);
-    s->WriteLongStr(4112, QStringLiteral("55#12.5\r\n"));
-    s->WriteEnd(4100);
-    s->WriteStr(4166, QStringLiteral("Berliner"));
-    s->WriteBegin(4156);
-    s->WriteBegin(4100);
-    s->WriteByt(4147, 0);   // MTyp 0 reads as the newspaper's own
-    s->WriteByt(4137, 200); // no such kind
-    s->WriteEnd(4100);
-    s->WriteEnd(4156);
-    s->WriteEnd(4150);
+    s->WriteBegin(bkBuchung::Section);
+    s->WriteBegin(bkTeilBuchung::Section);
+    s->WriteLon(bkTeilBuchung::ID, 4600);
+    s->WriteStr(bkTeilBuchung::MTypName, QStringLiteral("Berliner")); // the format type by name
+    s->WriteLon(bkTeilBuchung::IntBreite, 97);                        // a whole-mm width
+    s->WriteWor(bkTeilBuchung::Errors16, quint16(1 << beMin | 1 << beSatz));
+    s->WriteDou(bkTeilBuchung::OldAufschlag, 12.5); // a percentage add-on
+    s->WriteDou(bkTeilBuchung::OldMinAufschlag, 30);
+    s->WriteByt(bkTeilBuchung::OldPreisart, 0x07 | 0x80); // high bits are not flags of that layout
+    s->WriteByt(bkTeilBuchung::OldZuschlagsart, 0x03);
+    s->WriteByt(bkTeilBuchung::OldAufschlagsart, 0x05); // bit 5 clear: the surcharge takes the percentage too
+    s->WriteLon(bkTeilBuchung::BKosten, 15000);
+    s->WriteLongStr(bkTeilBuchung::FixedValues, QStringLiteral("55#12.5\r\n"));
+    s->WriteEnd(bkTeilBuchung::Section);
+    s->WriteStr(bkBuchung::AusRefName, QStringLiteral("Berliner"));
+    s->WriteBegin(bkBuchung::Teile);
+    s->WriteBegin(bkTeilBuchung::Section);
+    s->WriteByt(bkTeilBuchung::MTyp, 0);  // MTyp 0 reads as the newspaper's own
+    s->WriteByt(bkTeilBuchung::Art, 200); // no such kind
+    s->WriteEnd(bkTeilBuchung::Section);
+    s->WriteEnd(bkBuchung::Teile);
+    s->WriteEnd(bkBuchung::Section);
     s->Stm()->seek(0);
     ASSERT_TRUE(s->ReadBlock(0));
 
@@ -1034,7 +1034,7 @@ TEST(Buchung, BlockOfTheOlderLayout) {
     EXPECT_EQ(b.AusRef, 12);
     EXPECT_EQ(b.BPrint, 15000); // no print count: the billed count
     // A fixed insert weight in thousands becomes a fixed billed count.
-    EXPECT_EQ(b.FixedValues.GetValue(117).toDouble(), 12500);
+    EXPECT_EQ(b.FixedValues.GetValue(fbBKosten).toDouble(), 12500);
     ASSERT_EQ(b.Teile.size(), 1u);
     EXPECT_EQ(b.Teile[0]->MTyp, 1);
     EXPECT_EQ(b.Teile[0]->Art, taNo);
@@ -1069,16 +1069,16 @@ TEST(Buchung, RowWithoutFlagsKeepsItsAddOn) {
 
 TEST(Buchung, ShortLimitsLeafReadsAsZeros) {
     auto s = TBlockStream::MemCreate();
-    s->WriteBegin(4150);
-    s->WriteBegin(4100);
+    s->WriteBegin(bkBuchung::Section);
+    s->WriteBegin(bkTeilBuchung::Section);
     QByteArray limits(10, '\0');
     limits[0] = 2;
     limits[2] = 40; // SpMax 40 from a damaged file
     limits[4] = 10;
     limits[6] = 50;
-    s->WriteRec(4135, limits);
-    s->WriteEnd(4100);
-    s->WriteEnd(4150);
+    s->WriteRec(bkTeilBuchung::Limits, limits);
+    s->WriteEnd(bkTeilBuchung::Section);
+    s->WriteEnd(bkBuchung::Section);
     s->Stm()->seek(0);
     ASSERT_TRUE(s->ReadBlock(0));
     TBuchung b;
@@ -1094,16 +1094,16 @@ TEST(Buchung, ShortLimitsLeafReadsAsZeros) {
 
 TEST(Buchung, NumbersThatAreNoneReadAsZero) {
     auto s = TBlockStream::MemCreate();
-    s->WriteBegin(4150);
-    s->WriteBegin(4100);
-    s->WriteDou(4117, std::numeric_limits<double>::quiet_NaN());
-    s->WriteDou(4116, std::numeric_limits<double>::infinity());
-    s->WriteDou(4118, 25);
-    s->WriteEnd(4100);
-    s->WriteBegin(4190);
-    s->WriteDou(4194, -std::numeric_limits<double>::infinity());
-    s->WriteEnd(4190);
-    s->WriteEnd(4150);
+    s->WriteBegin(bkBuchung::Section);
+    s->WriteBegin(bkTeilBuchung::Section);
+    s->WriteDou(bkTeilBuchung::Preis, std::numeric_limits<double>::quiet_NaN());
+    s->WriteDou(bkTeilBuchung::KostenFaktor, std::numeric_limits<double>::infinity());
+    s->WriteDou(bkTeilBuchung::Zuschlag, 25);
+    s->WriteEnd(bkTeilBuchung::Section);
+    s->WriteBegin(bkTermin::Section);
+    s->WriteDou(bkTermin::Uhrzeit, -std::numeric_limits<double>::infinity());
+    s->WriteEnd(bkTermin::Section);
+    s->WriteEnd(bkBuchung::Section);
     s->Stm()->seek(0);
     ASSERT_TRUE(s->ReadBlock(0));
     TBuchung b;

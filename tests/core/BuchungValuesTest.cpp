@@ -65,7 +65,7 @@ TEST(BuchungValues, HintTexts) {
         {"a fixed height leaves the size kinds out",
          [](TBuchung& b) {
              b.Errors = {beMin, beMax, beFarbe};
-             b.SetValue(50, 120.0);
+             b.SetValue(fbHoehe, 120.0);
          },
          "Andere Farbigkeit", "Andere Farbigkeit"},
         {"a surcharge without discount",
@@ -78,7 +78,7 @@ TEST(BuchungValues, HintTexts) {
          [](TBuchung& b) {
              b.Zuschlag = 50;
              b.Zuschlagsart = {tfMVG};
-             b.SetValue(32, 800.0);
+             b.SetValue(fbBrutto, 800.0);
          },
          "", ""},
         {"factor in the price", [](TBuchung& b) { b.Preisart.Include(tfFIP); }, "Umrechnungsfaktor im Preis enthalten",
@@ -122,7 +122,7 @@ TEST(BuchungValues, HintTexts) {
         c.Set(b);
         EXPECT_EQ(b.GetHinweis(false), c.Hint);
         EXPECT_EQ(b.GetHinweis(true), c.All);
-        EXPECT_EQ(b.GetInternalValue(33).toString(), c.Hint);
+        EXPECT_EQ(b.GetInternalValue(fbHinweis).toString(), c.Hint);
     }
 
     // A booking with parts leaves the size kinds out when any part has a fixed height.
@@ -131,7 +131,7 @@ TEST(BuchungValues, HintTexts) {
     MakeAd(group.AddTeil());
     MakeAd(group.AddTeil());
     EXPECT_EQ(group.GetHinweis(false), "Mindestformat");
-    group.Teile[1]->SetValue(50, 90.0);
+    group.Teile[1]->SetValue(fbHoehe, 90.0);
     EXPECT_EQ(group.GetHinweis(false), "");
 }
 
@@ -150,7 +150,8 @@ TEST(BuchungValues, TechniqueTexts) {
          },
          "AN|WE|4c|145x100"},
         {"no size", [](TBuchung& b) { b.Hoehe = 0; }, "AN|sw"},
-        {"billed columns fixed: the width of those columns", [](TBuchung& b) { b.SetValue(52, 2.0); }, "AN|sw|92x100"},
+        {"billed columns fixed: the width of those columns", [](TBuchung& b) { b.SetValue(fbSpalten, 2.0); },
+         "AN|sw|92x100"},
         {"insert",
          [](TBuchung& b) {
              b.Art = taBE;
@@ -181,7 +182,7 @@ TEST(BuchungValues, TechniqueTexts) {
         MakeAd(b);
         c.Set(b);
         EXPECT_EQ(b.TechnikStr(), c.Expected);
-        EXPECT_EQ(b.GetInternalValue(30).toString(), c.Expected);
+        EXPECT_EQ(b.GetInternalValue(fbTechnik).toString(), c.Expected);
     }
 }
 
@@ -263,14 +264,14 @@ TEST(BuchungValues, WeekColumns) {
     b.AddTermin(Day(2025, 3, 17), false, true);
     b.AddTermin(Day(2025, 3, 21), false, true);
     b.AddTermin(Day(2025, 3, 30), false, true);
-    EXPECT_EQ(b.GetInternalValue(1000).toString(), "M---F--");
-    EXPECT_EQ(b.GetInternalValue(1001).toString(), "------S");
-    EXPECT_EQ(b.GetInternalValue(1002).toString(), "-------");
+    EXPECT_EQ(b.GetInternalValue(fbWocheFirst).toString(), "M---F--");
+    EXPECT_EQ(b.GetInternalValue(fbWocheFirst + 1).toString(), "------S");
+    EXPECT_EQ(b.GetInternalValue(fbWocheFirst + 2).toString(), "-------");
     // A part answers its booking's dates.
     TTeilBuchung& p = b.AddTeil();
-    EXPECT_EQ(p.GetInternalValue(1000).toString(), "M---F--");
-    EXPECT_EQ(b.GetInternalValue(78).toString(), "17.03.2025;21.03.2025;30.03.2025");
-    EXPECT_EQ(b.GetInternalValue(44).toInt(), 3);
+    EXPECT_EQ(p.GetInternalValue(fbWocheFirst).toString(), "M---F--");
+    EXPECT_EQ(b.GetInternalValue(fbTermine).toString(), "17.03.2025;21.03.2025;30.03.2025");
+    EXPECT_EQ(b.GetInternalValue(fbFreq).toInt(), 3);
 }
 
 // ---- values by column ------------------------------------------------------------------------
@@ -296,9 +297,10 @@ TEST(BuchungValues, ValuesFromNewspaperDataAndPlan) {
     TRefDataScope scope(rb);
     SetTariffDocumentBase(QStringLiteral("https://tarife.example"));
 
+    constexpr qint32 NewspaperFID = 4; // a column only the newspaper view answers
     TFakeBasis basis;
-    basis.Values[{901, 4}] = 63;
-    basis.Values[{901, 113}] = QStringLiteral("portal.example");
+    basis.Values[{901, NewspaperFID}] = 63;
+    basis.Values[{901, fbPortale}] = QStringLiteral("portal.example");
     TBasisValuesScope hook(basis);
     THandlerScope handler([](quint8 code, const QVariant& arg, QVariant& result) {
         if (code == rqContractDiscount && arg.toInt() == 901)
@@ -325,79 +327,79 @@ TEST(BuchungValues, ValuesFromNewspaperDataAndPlan) {
         QVariant Expected;
     };
     for (const Case& c : {
-             Case{1, QStringLiteral("")},
-             Case{5, qint64(20)}, // 20.5 thousand: halves to even
-             Case{10, int(bfPlus)},
-             Case{11, int(bsGesetzt)},
-             Case{14, QStringLiteral("Rheinisch 7/6")},
-             Case{16, QStringLiteral("Regionale-Zeitung")},
-             Case{20, 901},
-             Case{21, 4711},
-             Case{41, QStringLiteral("")},
-             Case{47, qint64(41000)},
-             Case{48, 2.4},
-             Case{49, 0.0},
-             Case{51, 145.0},
-             Case{54, qint64(600)},
-             Case{56, From},
-             Case{57, QStringLiteral("7/6 Sp - 330x487")},
-             Case{58, QStringLiteral("Nord Medien;Hafenstraße 1;24937 Flensburg;Telefon ;Telefax ")},
-             Case{72, 0.0},
-             Case{73, qint64(300)},
-             Case{75, QStringLiteral("Lokalteil")},
-             Case{79, QStringLiteral("Mo-Sa")},
-             Case{82, To},
-             Case{110, 12.5},
-             Case{111, 1.5},
-             Case{112, QStringLiteral("Beilagenlager Nord")},
-             Case{117, 30000},
-             Case{118, 28000},
-             Case{119, 2000},
-             Case{125, QStringLiteral("auftrag@nord.example")},
-             Case{126, 77},
-             Case{127, QStringLiteral("https://tarife.example/orv/pdf-tarife/Tarif%202025.PDF")},
-             Case{128, QStringLiteral("situativ")},
-             Case{4, 63},                                 // from the newspaper view
-             Case{113, QStringLiteral("portal.example")}, // ditto
+             Case{fbName, QStringLiteral("")},
+             Case{fbAuflage, qint64(20)}, // 20.5 thousand: halves to even
+             Case{fbFix, int(bfPlus)},
+             Case{fbSchutz, int(bsGesetzt)},
+             Case{fbFormat, QStringLiteral("Rheinisch 7/6")},
+             Case{fbZeitungsart, QStringLiteral("Regionale-Zeitung")},
+             Case{fbCode, 901},
+             Case{fbZIS, 4711},
+             Case{fbZahlung, QStringLiteral("")},
+             Case{fbGesAuflage, qint64(41000)},
+             Case{fbMMPreis, 2.4},
+             Case{fbBeilPreis, 0.0},
+             Case{fbBreite, 145.0},
+             Case{fbGesMM, qint64(600)},
+             Case{fbGVon, From},
+             Case{fbSatzspiegel, QStringLiteral("7/6 Sp - 330x487")},
+             Case{fbAuftragsannahme, QStringLiteral("Nord Medien;Hafenstraße 1;24937 Flensburg;Telefon ;Telefax ")},
+             Case{fbZuschlag, 0.0},
+             Case{fbSpaltenMM, qint64(300)},
+             Case{fbPlatz, QStringLiteral("Lokalteil")},
+             Case{fbTage, QStringLiteral("Mo-Sa")},
+             Case{fbGBis, To},
+             Case{fbAbschlussRabatt, 12.5},
+             Case{fbAbschlussSkonto, 1.5},
+             Case{fbBeilBedingungen, QStringLiteral("Beilagenlager Nord")},
+             Case{fbBKosten, 30000},
+             Case{fbBPrint, 28000},
+             Case{fbBDigital, 2000},
+             Case{fbBuchungsMail, QStringLiteral("auftrag@nord.example")},
+             Case{fbTarifID, 77},
+             Case{fbTarifDokument, QStringLiteral("https://tarife.example/orv/pdf-tarife/Tarif%202025.PDF")},
+             Case{fbBuchbar, QStringLiteral("situativ")},
+             Case{NewspaperFID, 63},                            // from the newspaper view
+             Case{fbPortale, QStringLiteral("portal.example")}, // ditto
          }) {
         SCOPED_TRACE(c.FID);
         EXPECT_EQ(b.GetInternalValue(c.FID), c.Expected);
     }
-    EXPECT_NEAR(b.GetInternalValue(74).toDouble(), 3 * 100.0 / 487 / 7, 1e-12);
+    EXPECT_NEAR(b.GetInternalValue(fbSeitenAnteil).toDouble(), 3 * 100.0 / 487 / 7, 1e-12);
 
     // A fixed value wins; the billed columns fixed give the width of those columns.
-    b.SetValue(1, QStringLiteral("Eigener Name"));
-    b.SetValue(52, 2.0);
-    EXPECT_EQ(b.GetInternalValue(1).toString(), "Eigener Name");
-    EXPECT_EQ(b.GetInternalValue(51).toDouble(), 92.0);
+    b.SetValue(fbName, QStringLiteral("Eigener Name"));
+    b.SetValue(fbSpalten, 2.0);
+    EXPECT_EQ(b.GetInternalValue(fbName).toString(), "Eigener Name");
+    EXPECT_EQ(b.GetInternalValue(fbBreite).toDouble(), 92.0);
 
     // Other documents: a web page as it stands; a standard format's from its documents.
     b.Mappe = QStringLiteral("Mappe B");
-    EXPECT_EQ(b.GetInternalValue(127).toString(), "www.example.org/tarif");
+    EXPECT_EQ(b.GetInternalValue(fbTarifDokument).toString(), "www.example.org/tarif");
     b.Mappe = QStringLiteral("Keine");
-    EXPECT_EQ(b.GetInternalValue(127).toString(), "-");
-    EXPECT_EQ(b.GetInternalValue(126).toInt(), 0);
+    EXPECT_EQ(b.GetInternalValue(fbTarifDokument).toString(), "-");
+    EXPECT_EQ(b.GetInternalValue(fbTarifID).toInt(), 0);
     b.SFArt = sf12b;
-    EXPECT_EQ(b.GetInternalValue(127).toString(), "https://tarife.example/orv/pdf-tarife/sf-2025.pdf");
-    EXPECT_EQ(b.GetInternalValue(14).toString(), "-");
+    EXPECT_EQ(b.GetInternalValue(fbTarifDokument).toString(), "https://tarife.example/orv/pdf-tarife/sf-2025.pdf");
+    EXPECT_EQ(b.GetInternalValue(fbFormat).toString(), "-");
 
     // A row priced on another page format: no newspaper codes, no portal.
     b.MTyp = 12;
-    EXPECT_EQ(b.GetInternalValue(20).toInt(), 0);
-    EXPECT_EQ(b.GetInternalValue(21).toInt(), 0);
-    EXPECT_EQ(b.GetInternalValue(5).toLongLong(), 0);
-    EXPECT_EQ(b.GetInternalValue(113).toString(), "");
+    EXPECT_EQ(b.GetInternalValue(fbCode).toInt(), 0);
+    EXPECT_EQ(b.GetInternalValue(fbZIS).toInt(), 0);
+    EXPECT_EQ(b.GetInternalValue(fbAuflage).toLongLong(), 0);
+    EXPECT_EQ(b.GetInternalValue(fbPortale).toString(), "");
 
     // A group booking: the group's newspaper as row code, the group's marketer as address.
     TBuchung group;
     group.NLGruppe = 7;
     TTeilBuchung& p = group.AddTeil();
     MakeAd(p);
-    EXPECT_EQ(group.GetInternalValue(20).toInt(), 901);
+    EXPECT_EQ(group.GetInternalValue(fbCode).toInt(), 901);
     EXPECT_EQ(group.DataFieldID(), 901);
-    EXPECT_EQ(group.GetInternalValue(58).toString().section(u';', 0, 0), "Gruppenvermarkter");
-    EXPECT_EQ(p.GetInternalValue(58).toString().section(u';', 0, 0), "Gruppenvermarkter");
-    EXPECT_EQ(group.GetInternalValue(125).toString(), "-");
+    EXPECT_EQ(group.GetInternalValue(fbAuftragsannahme).toString().section(u';', 0, 0), "Gruppenvermarkter");
+    EXPECT_EQ(p.GetInternalValue(fbAuftragsannahme).toString().section(u';', 0, 0), "Gruppenvermarkter");
+    EXPECT_EQ(group.GetInternalValue(fbBuchungsMail).toString(), "-");
     SetTariffDocumentBase(QStringLiteral("https://www.velanto.example"));
 }
 
@@ -406,28 +408,28 @@ TEST(BuchungValues, DisplayMarksAndBlanks) {
     const QString money = QStringLiteral("#,##0.00;;-");
     TBuchung b;
     MakeAd(b); // gross 720.00
-    EXPECT_EQ(Cell(b, 32, vfCooked3, money), "720,00");
+    EXPECT_EQ(Cell(b, fbBrutto, vfCooked3, money), "720,00");
     b.Platz = QStringLiteral("Titelseite"); // a hint
-    EXPECT_EQ(Cell(b, 32, vfCooked3, money), "*720,00");
+    EXPECT_EQ(Cell(b, fbBrutto, vfCooked3, money), "*720,00");
     b.Errors = {beMin};
-    EXPECT_EQ(Cell(b, 32, vfCooked3, money), "**720,00");
-    EXPECT_EQ(Cell(b, 32, vfCooked1, money), "720,00");
-    EXPECT_EQ(b.GetValue(*Column(32, money), vfRaw).toDouble(), 720.0);
+    EXPECT_EQ(Cell(b, fbBrutto, vfCooked3, money), "**720,00");
+    EXPECT_EQ(Cell(b, fbBrutto, vfCooked1, money), "720,00");
+    EXPECT_EQ(b.GetValue(*Column(fbBrutto, money), vfRaw).toDouble(), 720.0);
 
     b.RabattPlus = true;
     b.NewTermin();
-    EXPECT_EQ(Cell(b, 44, vfCooked3, QStringLiteral("0")), "*1");
+    EXPECT_EQ(Cell(b, fbFreq, vfCooked3, QStringLiteral("0")), "*1");
     b.Skonto = 2;
     b.AbschlussArten = {aaSkonto, aaRabatt};
     b.Rabatt = 10;
-    EXPECT_EQ(Cell(b, 40, vfCooked3, money), "*2,00");
-    EXPECT_EQ(Cell(b, 34, vfCooked3, money), "*10,00");
-    b.SetValue(40, 3.0);
-    EXPECT_EQ(Cell(b, 40, vfCooked3, money), "3,00"); // fixed by the planner: no contract mark
-    EXPECT_EQ(Cell(b, 56, vfCooked3, QStringLiteral("dd.mm.yyyy"), fkDate), "01.01.2025");
+    EXPECT_EQ(Cell(b, fbSkonto, vfCooked3, money), "*2,00");
+    EXPECT_EQ(Cell(b, fbRabatt, vfCooked3, money), "*10,00");
+    b.SetValue(fbSkonto, 3.0);
+    EXPECT_EQ(Cell(b, fbSkonto, vfCooked3, money), "3,00"); // fixed by the planner: no contract mark
+    EXPECT_EQ(Cell(b, fbGVon, vfCooked3, QStringLiteral("dd.mm.yyyy"), fkDate), "01.01.2025");
     b.GBis = 0;
-    EXPECT_EQ(Cell(b, 82, vfCooked3, QStringLiteral("dd.mm.yyyy"), fkDate), "-");
-    EXPECT_EQ(Cell(b, 21, vfCooked3, QString(), fkStr), ""); // a numeric 0 in a text column
+    EXPECT_EQ(Cell(b, fbGBis, vfCooked3, QStringLiteral("dd.mm.yyyy"), fkDate), "-");
+    EXPECT_EQ(Cell(b, fbZIS, vfCooked3, QString(), fkStr), ""); // a numeric 0 in a text column
 
     // A group booking: the booking has neither own price nor own size; parts have no state.
     TBuchung group;
@@ -435,18 +437,19 @@ TEST(BuchungValues, DisplayMarksAndBlanks) {
     TTeilBuchung& p = group.AddTeil();
     MakeAd(p);
     group.NewTermin();
-    for (const qint32 id : {34, 35, 36, 38, 40, 46, 53, 72, 50, 51, 52, 54, 73, 74}) {
+    for (const qint32 id : {fbRabatt, fbBonus, fbNachlass, fbMVG, fbSkonto, fbProv, fbATFaktor, fbZuschlag, fbHoehe,
+                            fbBreite, fbSpalten, fbGesMM, fbSpaltenMM, fbSeitenAnteil}) {
         SCOPED_TRACE(id);
         EXPECT_EQ(Cell(group, id), "");
     }
-    EXPECT_EQ(Cell(group, 32, vfCooked3, money), "720,00");
-    EXPECT_EQ(Cell(group, 44), "1");
-    for (const qint32 id : {10, 11, 44, 45}) {
+    EXPECT_EQ(Cell(group, fbBrutto, vfCooked3, money), "720,00");
+    EXPECT_EQ(Cell(group, fbFreq), "1");
+    for (const qint32 id : {fbFix, fbSchutz, fbFreq, fbGesamt}) {
         SCOPED_TRACE(id);
         EXPECT_EQ(Cell(p, id), "");
     }
-    EXPECT_EQ(Cell(p, 32, vfCooked3, money), "720,00");
-    EXPECT_EQ(Cell(p, 50), "100");
+    EXPECT_EQ(Cell(p, fbBrutto, vfCooked3, money), "720,00");
+    EXPECT_EQ(Cell(p, fbHoehe), "100");
 
     // A combination booked as one standard format has its own price: its parts are blank.
     TBuchung sf;
@@ -459,7 +462,7 @@ TEST(BuchungValues, DisplayMarksAndBlanks) {
     sp.SFArt = sf12b;
     EXPECT_TRUE(sf.EigenPreis());
     EXPECT_FALSE(sp.EigenPreis());
-    EXPECT_EQ(Cell(sp, 32), "");
+    EXPECT_EQ(Cell(sp, fbBrutto), "");
     EXPECT_EQ(sf.GetKosten(kaBrutto), 1000.0);
 }
 
@@ -470,10 +473,10 @@ TEST(BuchungValues, SeveralPlacementsAreMarked) {
     TRefDataScope scope(rb);
     TBuchung b;
     MakeAd(b);
-    EXPECT_EQ(Cell(b, 30), "*AN|sw|145x100");
-    EXPECT_EQ(Cell(b, 30, vfCooked1), "AN|sw|145x100");
+    EXPECT_EQ(Cell(b, fbTechnik), "*AN|sw|145x100");
+    EXPECT_EQ(Cell(b, fbTechnik, vfCooked1), "AN|sw|145x100");
     b.Art = taTE;
-    EXPECT_EQ(Cell(b, 30), "TE|sw|145x100");
+    EXPECT_EQ(Cell(b, fbTechnik), "TE|sw|145x100");
 }
 
 TEST(BuchungValues, ColumnsOfOtherKinds) {
@@ -481,10 +484,11 @@ TEST(BuchungValues, ColumnsOfOtherKinds) {
     TBuchung b;
     MakeAd(b);
     TFields fields(fiKFace);
-    fields.AddField(32, fkNum, QStringLiteral("Brutto [€]"), QStringLiteral("#,##0.00"), {});
-    TMathField* f = fields.AddMathField(10001, QStringLiteral("Doppelt"), QString(), QStringLiteral("A*2"), {}, {32});
+    fields.AddField(fbBrutto, fkNum, QStringLiteral("Brutto [€]"), QStringLiteral("#,##0.00"), {});
+    TMathField* f = fields.AddMathField(FirstUserFieldID, QStringLiteral("Doppelt"), QString(), QStringLiteral("A*2"),
+                                        {}, {fbBrutto});
     auto* data = static_cast<TDataField*>(fields.Add(std::make_unique<TDataField>()));
-    data->ID = 10002;
+    data->ID = FirstUserFieldID + 1;
     fields.UpdatePointer();
     EXPECT_EQ(b.GetValue(*f, vfRaw).toDouble(), 1440.0);
     EXPECT_EQ(b.GetMathValue(*f), 1440.0);
@@ -518,17 +522,17 @@ TEST(BuchungValues, WhatThePlannerMayEdit) {
         bool Single, Insert, Group, Part, Member;
     };
     for (const Case& c : {
-             Case{1, true, true, true, true, true},
-             Case{33, true, true, true, true, true},
-             Case{32, true, true, false, true, true},
-             Case{81, true, true, false, true, true},
-             Case{50, true, true, false, true, true},
-             Case{48, true, false, false, true, true},
-             Case{49, false, true, false, false, false},
-             Case{110, true, true, false, true, false},
-             Case{111, true, true, false, true, false},
-             Case{20, false, false, false, false, false},
-             Case{100, false, false, false, false, false},
+             Case{fbName, true, true, true, true, true},
+             Case{fbHinweis, true, true, true, true, true},
+             Case{fbBrutto, true, true, false, true, true},
+             Case{fbAufschlag, true, true, false, true, true},
+             Case{fbHoehe, true, true, false, true, true},
+             Case{fbMMPreis, true, false, false, true, true},
+             Case{fbBeilPreis, false, true, false, false, false},
+             Case{fbAbschlussRabatt, true, true, false, true, false},
+             Case{fbAbschlussSkonto, true, true, false, true, false},
+             Case{fbCode, false, false, false, false, false},
+             Case{ftErscheinung, false, false, false, false, false},
          }) {
         SCOPED_TRACE(c.FID);
         EXPECT_EQ(single.CanEditing(c.FID), c.Single);
@@ -542,28 +546,28 @@ TEST(BuchungValues, WhatThePlannerMayEdit) {
 TEST(BuchungValues, FixedValues) {
     TBuchung b;
     MakeAd(b);
-    b.SetValue(41, QStringLiteral("14 Tage netto"));
-    b.SetValue(34, QStringLiteral("12,5")); // typed in the user's notation
-    b.SetValue(52, 2.6);                    // whole columns
-    b.SetValue(117, 40000);
-    EXPECT_EQ(b.GetInternalValue(41).toString(), "14 Tage netto");
-    EXPECT_EQ(b.GetInternalValue(34).toDouble(), 12.5);
-    EXPECT_EQ(b.GetInternalValue(52).toDouble(), 3);
-    EXPECT_EQ(b.GetInternalValue(117).toDouble(), 40000);
-    EXPECT_TRUE(b.IsFixed(34));
+    b.SetValue(fbZahlung, QStringLiteral("14 Tage netto"));
+    b.SetValue(fbRabatt, QStringLiteral("12,5")); // typed in the user's notation
+    b.SetValue(fbSpalten, 2.6);                   // whole columns
+    b.SetValue(fbBKosten, 40000);
+    EXPECT_EQ(b.GetInternalValue(fbZahlung).toString(), "14 Tage netto");
+    EXPECT_EQ(b.GetInternalValue(fbRabatt).toDouble(), 12.5);
+    EXPECT_EQ(b.GetInternalValue(fbSpalten).toDouble(), 3);
+    EXPECT_EQ(b.GetInternalValue(fbBKosten).toDouble(), 40000);
+    EXPECT_TRUE(b.IsFixed(fbRabatt));
 
-    b.SetValue(34, QStringLiteral("zwölf")); // no number: the value stays
-    EXPECT_EQ(b.GetInternalValue(34).toDouble(), 12.5);
-    b.SetValue(20, 5);  // not editable: ignored
-    b.SetValue(110, 5); // the contract discount is the newspaper's, not stored here
-    EXPECT_FALSE(b.IsFixed(20));
-    EXPECT_FALSE(b.IsFixed(110));
+    b.SetValue(fbRabatt, QStringLiteral("zwölf")); // no number: the value stays
+    EXPECT_EQ(b.GetInternalValue(fbRabatt).toDouble(), 12.5);
+    b.SetValue(fbCode, 5);            // not editable: ignored
+    b.SetValue(fbAbschlussRabatt, 5); // the contract discount is the newspaper's, not stored here
+    EXPECT_FALSE(b.IsFixed(fbCode));
+    EXPECT_FALSE(b.IsFixed(fbAbschlussRabatt));
 
-    b.SetValue(34, QVariant());
-    b.SetValue(41, QString());
-    EXPECT_FALSE(b.IsFixed(34));
-    EXPECT_FALSE(b.IsFixed(41));
-    EXPECT_EQ(b.GetInternalValue(34).toDouble(), 0);
+    b.SetValue(fbRabatt, QVariant());
+    b.SetValue(fbZahlung, QString());
+    EXPECT_FALSE(b.IsFixed(fbRabatt));
+    EXPECT_FALSE(b.IsFixed(fbZahlung));
+    EXPECT_EQ(b.GetInternalValue(fbRabatt).toDouble(), 0);
 }
 
 // ---- ranking ---------------------------------------------------------------------------------

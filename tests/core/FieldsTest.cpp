@@ -1,7 +1,9 @@
 // tests/core/FieldsTest.cpp
 #include "TestSupport.h"
 #include "files/unBlockStream.h"
+#include "fields/unFieldBlocks.h"
 #include "fields/unFields.h"
+#include "fields/unGViewFIDs.h"
 #include "survey/unMAView.h"
 
 #include <QBuffer>
@@ -27,8 +29,8 @@ void Load(TFields& f, const QByteArray& bytes, bool insert, const TMAView& ma) {
     buffer->setData(bytes);
     buffer->open(QIODevice::ReadOnly);
     TBlockStream s(std::move(buffer));
-    ASSERT_TRUE(s.ReadBlock(3350));
-    ASSERT_EQ(s.ID(), 3350);
+    ASSERT_TRUE(s.ReadBlock(bkFields::Section));
+    ASSERT_EQ(s.ID(), bkFields::Section);
     f.BlockLoad(s, insert, ma);
 }
 
@@ -89,53 +91,53 @@ TEST(Fields, NewIDsFollowTheHighestUserID) {
 TEST(Fields, InsertingMovesUserColumnsAboveTheOpenPlansAndRemapsFormulaVariables) {
     MAFixture m;
     TFields file(fiGView);
-    file.AddField(6, fkNum, "Haushalte (Datei)", "", {});
+    file.AddField(gvDtHaushalte, fkNum, "Haushalte (Datei)", "", {});
     AddData(file, 10001)->Name = "Umsatz";
     file.AddField(10002, fkStr, "Notiz", "", {});
-    file.AddMathField(10003, "Umsatz je Haushalt", "", "A/B", {}, {10001, 6});
+    file.AddMathField(10003, "Umsatz je Haushalt", "", "A/B", {}, {10001, gvDtHaushalte});
     const QByteArray bytes = Stored(file);
 
     TFields open(fiGView);
-    open.AddField(6, fkNum, "Haushalte", "", {});
+    open.AddField(gvDtHaushalte, fkNum, "Haushalte", "", {});
     open.AddField(10005, fkNum, "Eigene", "", {});
     Load(open, bytes, true, m.MA);
 
     // The open plan's built-in column stays; the file's user columns follow under new IDs,
     // shifted by the open plan's next ID less 10000, so that no stored ID can meet one in use.
-    EXPECT_EQ(IDs(open), (std::vector<qint32>{6, 10005, 10007, 10008, 10009}));
-    EXPECT_EQ(open.GetField(6)->Name, "Haushalte");
+    EXPECT_EQ(IDs(open), (std::vector<qint32>{gvDtHaushalte, 10005, 10007, 10008, 10009}));
+    EXPECT_EQ(open.GetField(gvDtHaushalte)->Name, "Haushalte");
     EXPECT_EQ(open.GetField(10007)->Name, "Umsatz");
     EXPECT_EQ(open.GetLoadID(10001), 10007);
-    EXPECT_EQ(open.GetLoadID(6), 6);
+    EXPECT_EQ(open.GetLoadID(gvDtHaushalte), gvDtHaushalte);
     TMathField* formula = AsMath(open.GetField(10009));
     ASSERT_TRUE(formula);
     ASSERT_EQ(formula->VarList.size(), 2u);
     EXPECT_EQ(formula->VarList[0]->ID, 10007);
     EXPECT_EQ(formula->VarList[0]->Field, open.GetField(10007));
-    EXPECT_EQ(formula->VarList[1]->ID, 6); // built-in columns keep their IDs
-    EXPECT_EQ(formula->VarList[1]->Field, open.GetField(6));
+    EXPECT_EQ(formula->VarList[1]->ID, gvDtHaushalte); // built-in columns keep their IDs
+    EXPECT_EQ(formula->VarList[1]->Field, open.GetField(gvDtHaushalte));
     EXPECT_EQ(formula->Fields, &open);
 }
 
 TEST(Fields, LoadingKeepsTheFileOrderAndAppendsMissingBuiltInColumns) {
     MAFixture m;
     TFields file(fiGView);
-    file.AddField(3, fkNum, "Auflage", "", {});
-    file.AddField(1, fkStr, "", "", {});
+    file.AddField(gvAuflage, fkNum, "Auflage", "", {});
+    file.AddField(gvName, fkStr, "", "", {});
     AddData(file, 10002);
     const QByteArray bytes = Stored(file);
 
     TFields open(fiGView);
-    open.AddField(1, fkStr, "", "", {fpFix});
-    open.AddField(7, fkNum, "Orv-Code", "#0;;-", {fpMov, fpSiz});
+    open.AddField(gvName, fkStr, "", "", {fpFix});
+    open.AddField(gvCode, fkNum, "Orv-Code", "#0;;-", {fpMov, fpSiz});
     open.AddField(10001, fkNum, "Nur im offenen Plan", "", {});
     Load(open, bytes, false, m.MA);
 
     // Column 7 is not in the file: it follows the loaded ones. The user column that only the
     // open plan had is gone; the file's built-in column 1 replaces the open plan's.
-    EXPECT_EQ(IDs(open), (std::vector<qint32>{3, 1, 10002, 7}));
-    EXPECT_EQ(open.GetField(7)->Format, "#0;;-");
-    EXPECT_FALSE(open.GetField(1)->Properties.Contains(fpFix));
+    EXPECT_EQ(IDs(open), (std::vector<qint32>{gvAuflage, gvName, 10002, gvCode}));
+    EXPECT_EQ(open.GetField(gvCode)->Format, "#0;;-");
+    EXPECT_FALSE(open.GetField(gvName)->Properties.Contains(fpFix));
     EXPECT_EQ(open.LoadOffset(), 0);
     for (qint32 i = 0; i < open.Count(); ++i)
         EXPECT_EQ(open[i]->Fields, &open);
@@ -353,8 +355,8 @@ TEST(Fields, ALongFormulaIsKeptWholeAndOlderReadersFindItsBeginning) {
     buffer->open(QIODevice::ReadOnly);
     TBlockStream s(std::move(buffer));
     QString leaf;
-    while (s.ReadBlock(3350))
-        s.ReadStr(3344, leaf);
+    while (s.ReadBlock(bkFields::Section))
+        s.ReadStr(bkMathField::Express, leaf);
     EXPECT_EQ(leaf, express.left(255));
 }
 
@@ -500,18 +502,18 @@ TEST(Fields, MAColumnNamesAndFormats) {
 TEST(Fields, SurveyDependenceReachesFormulas) {
     MAFixture m;
     TFields area(fiGView);
-    area.AddField(42, fkNum, "L-Wert", "", {fpTot});
-    area.AddField(46, fkNum, "L-Wert Basis", "", {fpTot});
-    area.AddMathField(43, "L-Wert [%]", "#0.0;;-", "A/B*100", {}, {42, 46});
-    TFields papers(fiZFace);
-    papers.AddField(42, fkNum, "", "", {});
+    area.AddField(gvLWert, fkNum, "L-Wert", "", {fpTot});
+    area.AddField(gvLWertEinw, fkNum, "L-Wert Basis", "", {fpTot});
+    area.AddMathField(gvLWertProzent, "L-Wert [%]", "#0.0;;-", "A/B*100", {}, {gvLWert, gvLWertEinw});
+    TFields papers(fiZFace); // the same ID in the newspapers' catalogue
+    papers.AddField(gvLWert, fkNum, "", "", {});
     AddMA(papers, 10001, GIDGesamt);
     papers.AddMathField(10002, "", "", "A*2", {}, {10001});
-    papers.AddMathField(10003, "", "", "A*2", {}, {42});
-    EXPECT_TRUE(area.GetField(42)->HasMA()); // the L-value of the areas only
-    EXPECT_FALSE(area.GetField(46)->HasMA());
-    EXPECT_TRUE(area.GetField(43)->HasMA());
-    EXPECT_FALSE(papers.GetField(42)->HasMA());
+    papers.AddMathField(10003, "", "", "A*2", {}, {gvLWert});
+    EXPECT_TRUE(area.GetField(gvLWert)->HasMA()); // the L-value of the areas only
+    EXPECT_FALSE(area.GetField(gvLWertEinw)->HasMA());
+    EXPECT_TRUE(area.GetField(gvLWertProzent)->HasMA());
+    EXPECT_FALSE(papers.GetField(gvLWert)->HasMA());
     EXPECT_TRUE(papers.GetField(10002)->HasMA());
     EXPECT_FALSE(papers.GetField(10003)->HasMA());
     EXPECT_EQ(papers.GetField(10002)->AbsID(), 1010002);
@@ -525,14 +527,14 @@ TEST(Fields, ADamagedCatalogueLeavesTheOpenOneAsItWas) {
     const QByteArray before = Stored(open);
 
     auto s = TBlockStream::MemCreate();
-    s->WriteBegin(3350);
-    s->WriteBegin(3300);
-    s->WriteLon(3301, 4);
-    s->WriteEnd(3300);
-    s->WriteBegin(3300);
-    s->WriteSma(3301, 5); // a number of the wrong width
-    s->WriteEnd(3300);
-    s->WriteEnd(3350);
+    s->WriteBegin(bkFields::Section);
+    s->WriteBegin(bkField::Section);
+    s->WriteLon(bkField::ID, 4);
+    s->WriteEnd(bkField::Section);
+    s->WriteBegin(bkField::Section);
+    s->WriteSma(bkField::ID, 5); // a number of the wrong width
+    s->WriteEnd(bkField::Section);
+    s->WriteEnd(bkFields::Section);
     for (bool insert : {false, true}) {
         EXPECT_EQ(ErrorOf([&] { Load(open, Bytes(*s), insert, m.MA); }), "Ungültiger Blockstream");
         EXPECT_EQ(Stored(open), before);
@@ -541,19 +543,19 @@ TEST(Fields, ADamagedCatalogueLeavesTheOpenOneAsItWas) {
 
     // Bytes no enumeration has become its first member; a second column of an ID is left out.
     s = TBlockStream::MemCreate();
-    s->WriteBegin(3350);
+    s->WriteBegin(bkFields::Section);
     for (qint32 i = 0; i < 2; ++i) {
-        s->WriteBegin(3325);
-        s->WriteBegin(3300);
-        s->WriteLon(3301, 10001);
-        s->WriteByt(3304, 9);
-        s->WriteByt(3306, 0xFF);
-        s->WriteEnd(3300);
-        s->WriteByt(3327, 200);
-        s->WriteByt(3328, 3 + i);
-        s->WriteEnd(3325);
+        s->WriteBegin(bkMAField::Section);
+        s->WriteBegin(bkField::Section);
+        s->WriteLon(bkField::ID, 10001);
+        s->WriteByt(bkField::Kind, 9);
+        s->WriteByt(bkField::Properties, 0xFF);
+        s->WriteEnd(bkField::Section);
+        s->WriteByt(bkMAField::MAResult, 200);
+        s->WriteByt(bkMAField::Schaltung, 3 + i);
+        s->WriteEnd(bkMAField::Section);
     }
-    s->WriteEnd(3350);
+    s->WriteEnd(bkFields::Section);
     Load(open, Bytes(*s), false, m.MA);
     ASSERT_EQ(IDs(open), (std::vector<qint32>{10001, 3}));
     auto* f = dynamic_cast<TMAField*>(open[0]);

@@ -4,11 +4,13 @@
 #include "TestSupport.h"
 #include "files/unBlockStream.h"
 #include "survey/unMAView.h"
+#include "survey/unMAViewBlocks.h"
 #include "base/unMainRequest.h"
 #include "booking/unZSetup.h"
 
 #include <QBuffer>
 #include <gtest/gtest.h>
+#include <set>
 
 namespace {
 
@@ -131,8 +133,8 @@ void LoadInto(TMAView& v, const QByteArray& bytes, bool insert) {
     auto* buf = qobject_cast<QBuffer*>(s->Stm());
     buf->setData(bytes);
     buf->open(QIODevice::ReadOnly);
-    ASSERT_TRUE(s->ReadBlock(3800));
-    ASSERT_EQ(s->ID(), 3800);
+    ASSERT_TRUE(s->ReadBlock(bkMAView::Section));
+    ASSERT_EQ(s->ID(), bkMAView::Section);
     v.BlockLoad(*s, insert);
 }
 
@@ -886,34 +888,96 @@ TEST(MAView, InsertingAPlanShiftsItsGroupIDs) {
     EXPECT_EQ(v.Groups.back()->ID, 100);
 }
 
-TEST(MAView, LoadingDamagedOrForeignBlocks) {
-    TRefDataScope scope(TRefDataBuilder::Sample());
+TEST(MAView, GroupIDsAtTheTopOfTheRangeNeverOverflow) {
     TView t;
     const TMAData& d = *t.Survey;
     auto s = TBlockStream::MemCreate();
     s->WriteBegin(3800);
     s->WriteStr(3801, d.GetItemID());
+    const std::vector<qint32> stored = {2147483646, GIDGesamtGebiet, 2147483647, GIDLimit - 1, GIDLimit, 101};
+    for (qint32 id : stored) {
+        s->WriteBegin(3830);
+        s->WriteStr(3831, QString::number(id));
+        s->WriteLon(3832, id);
+        TMANode n;
+        n.AddNode(std::make_unique<TMANode>())->AddMAItem(d.GetItem(300, 1));
+        n.BlockStore(*s, d);
+        s->WriteEnd(3830);
+    }
+    s->WriteEnd(3800);
+    const QByteArray bytes = qobject_cast<QBuffer*>(s->Stm())->data();
+
+    const auto userIDs = [](const TMAView& v) {
+        std::set<qint32> ids;
+        for (const auto& g : v.Groups)
+            if (g->ID >= GIDUser) {
+                EXPECT_LT(g->ID, GIDLimit) << g->Name.toStdString();
+                ids.insert(g->ID);
+            }
+        return ids;
+    };
+    TMAView& v = *t.View;
+    v.SetNew();
+    LoadInto(v, bytes, false);
+    ASSERT_EQ(v.Groups.size(), 2 + stored.size());
+    EXPECT_EQ(userIDs(v).size(), stored.size());
+    EXPECT_EQ(v.GetGroup(GIDLimit - 1)->Name, QString::number(GIDLimit - 1)); // the highest that may stay
+    v.AddGroup(v.NewGroup())->ID = v.GetNewGID();
+    EXPECT_EQ(userIDs(v).size(), stored.size() + 1);
+
+    // Saved and loaded again, every group comes back, and once more when inserted.
+    TMAView w(d);
+    w.SetNew();
+    LoadInto(w, Stored(v), false);
+    EXPECT_EQ(userIDs(w).size(), stored.size() + 1);
+    LoadInto(w, Stored(v), true);
+    EXPECT_EQ(userIDs(w).size(), 2 * (stored.size() + 1));
+}
+
+TEST(MAView, NewGroupIDsFillGapsOnceTheRangeIsUsedUp) {
+    TView t;
+    TMAView& v = *t.View;
+    const auto add = [&v](qint32 id) {
+        auto g = v.NewGroup();
+        g->ID = id;
+        v.AddGroup(std::move(g));
+    };
+    add(GIDLimit - 1);
+    EXPECT_EQ(v.GIDMax, GIDLimit);
+    EXPECT_EQ(v.GetNewGID(), 101); // 100 is the fixture's group
+    add(101);
+    EXPECT_EQ(v.GetNewGID(), 102);
+    EXPECT_EQ(v.GIDMax, GIDLimit);
+}
+
+TEST(MAView, LoadingDamagedOrForeignBlocks) {
+    TRefDataScope scope(TRefDataBuilder::Sample());
+    TView t;
+    const TMAData& d = *t.Survey;
+    auto s = TBlockStream::MemCreate();
+    s->WriteBegin(bkMAView::Section);
+    s->WriteStr(bkMAView::ItemsID, d.GetItemID());
     // A group naming a built-in ID, an unknown restriction kind and an area the data lack.
-    s->WriteBegin(3830);
-    s->WriteStr(3831, "Kaputt");
-    s->WriteLon(3832, 1);
-    s->WriteByt(3833, 9);
-    s->WriteWor(3835, 46);
-    s->WriteWor(3835, 9999);
+    s->WriteBegin(bkMAGroup::Section);
+    s->WriteStr(bkMAGroup::Name, "Kaputt");
+    s->WriteLon(bkMAGroup::ID, 1);
+    s->WriteByt(bkMAGroup::Art, 9);
+    s->WriteWor(bkMAGroup::Gebiet, 46);
+    s->WriteWor(bkMAGroup::Gebiet, 9999);
     TMANode n;
     n.AddNode(std::make_unique<TMANode>())->AddMAItem(d.GetItem(300, 1));
     n.BlockStore(*s, d);
-    s->WriteEnd(3830);
+    s->WriteEnd(bkMAGroup::Section);
     // Brackets nested far deeper than anyone writes.
-    s->WriteBegin(3830);
-    s->WriteStr(3831, "Tief");
-    s->WriteLon(3832, 100);
+    s->WriteBegin(bkMAGroup::Section);
+    s->WriteStr(bkMAGroup::Name, "Tief");
+    s->WriteLon(bkMAGroup::ID, 100);
     for (int i = 0; i < 5000; ++i)
-        s->WriteBegin(3870);
+        s->WriteBegin(bkMANode::Section);
     for (int i = 0; i < 5000; ++i)
-        s->WriteEnd(3870);
-    s->WriteEnd(3830);
-    s->WriteEnd(3800);
+        s->WriteEnd(bkMANode::Section);
+    s->WriteEnd(bkMAGroup::Section);
+    s->WriteEnd(bkMAView::Section);
     const QByteArray bytes = qobject_cast<QBuffer*>(s->Stm())->data();
 
     TMAView& v = *t.View;

@@ -1,6 +1,7 @@
 // tests/core/PhysicalPageTest.cpp
 #include "files/unBlockStream.h"
 #include "refdata/unPhysicalPage.h"
+#include "refdata/unPhysicalPageBlocks.h"
 
 #include <gtest/gtest.h>
 
@@ -96,13 +97,15 @@ TEST(PhysicalPage, WithPrinter) {
 }
 
 TEST(PhysicalPage, BlockRoundTrip) {
+    // A section around the page's, as a report's setup holds it, with a leaf after the page.
+    constexpr quint16 Outer = 1120, OuterLeaf = 1121;
     TPhysicalPage page(720, nullptr);
     page.Init({10, -20, 30, 40}, 1);
     auto s = TBlockStream::MemCreate();
-    s->WriteBegin(1120);
+    s->WriteBegin(Outer);
     page.BlockStore(*s);
-    s->WriteLon(1121, 77);
-    s->WriteEnd(1120);
+    s->WriteLon(OuterLeaf, 77);
+    s->WriteEnd(Outer);
 
     // The enclosing section hands the page its block; the blocks after it are the section's again.
     auto readBack = [&](bool insert) {
@@ -110,11 +113,11 @@ TEST(PhysicalPage, BlockRoundTrip) {
         qint32 after = 0;
         s->Stm()->seek(0);
         EXPECT_TRUE(s->ReadBlock(0));
-        EXPECT_EQ(s->ID(), 1120);
-        while (s->ReadBlock(1120)) {
-            if (s->ID() == TPhysicalPage::Block)
+        EXPECT_EQ(s->ID(), Outer);
+        while (s->ReadBlock(Outer)) {
+            if (s->ID() == bkPhysicalPage::Section)
                 loaded.BlockLoad(*s, insert);
-            s->ReadLon(1121, after);
+            s->ReadLon(OuterLeaf, after);
         }
         EXPECT_EQ(after, 77);
         return loaded;
@@ -130,22 +133,22 @@ TEST(PhysicalPage, BlockRoundTrip) {
     // The layout: begin 3620, byte 3621, 16 bytes 3622, end.
     s->Stm()->seek(0);
     ASSERT_TRUE(s->ReadBlock(0));
-    ASSERT_TRUE(s->ReadBlock(1120));
-    EXPECT_EQ(s->ID(), 3620);
-    ASSERT_TRUE(s->ReadBlock(3620));
-    EXPECT_EQ(s->ID(), 3621);
+    ASSERT_TRUE(s->ReadBlock(Outer));
+    EXPECT_EQ(s->ID(), bkPhysicalPage::Section);
+    ASSERT_TRUE(s->ReadBlock(bkPhysicalPage::Section));
+    EXPECT_EQ(s->ID(), bkPhysicalPage::Orientation);
     EXPECT_EQ(s->Byt(), 1);
-    ASSERT_TRUE(s->ReadBlock(3620));
-    EXPECT_EQ(s->ID(), 3622);
+    ASSERT_TRUE(s->ReadBlock(bkPhysicalPage::Section));
+    EXPECT_EQ(s->ID(), bkPhysicalPage::Margins);
     ASSERT_EQ(s->Len(), 16);
     EXPECT_EQ(s->Block().I32(4), -20);
-    EXPECT_FALSE(s->ReadBlock(3620));
+    EXPECT_FALSE(s->ReadBlock(bkPhysicalPage::Section));
 
     // An orientation that names none reads as portrait.
     auto bad = TBlockStream::MemCreate();
-    bad->WriteBegin(3620);
-    bad->WriteByt(3621, 7);
-    bad->WriteEnd(3620);
+    bad->WriteBegin(bkPhysicalPage::Section);
+    bad->WriteByt(bkPhysicalPage::Orientation, 7);
+    bad->WriteEnd(bkPhysicalPage::Section);
     bad->Stm()->seek(0);
     TPhysicalPage p(720, nullptr);
     p.Orientation = 1;

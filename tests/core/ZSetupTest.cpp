@@ -3,6 +3,7 @@
 #include "files/unBlockStream.h"
 #include "base/unMainRequest.h"
 #include "booking/unZSetup.h"
+#include "booking/unZSetupBlocks.h"
 
 #include <gtest/gtest.h>
 
@@ -544,22 +545,23 @@ TEST(ZSetup, BlockRoundTrip) {
     a.GetTeil(13)->Hoehe = 321;
 
     // Inside an enclosing block, as the newspaper view stores it.
+    constexpr quint16 Outer = 3100, OuterLeaf = 3101;
     auto s = TBlockStream::MemCreate();
-    s->WriteBegin(3100);
+    s->WriteBegin(Outer);
     src.BlockStore(*s);
-    s->WriteLon(3101, 7);
-    s->WriteEnd(3100);
+    s->WriteLon(OuterLeaf, 7);
+    s->WriteEnd(Outer);
 
     for (const bool insert : {false, true}) {
         SCOPED_TRACE(insert);
         TZSetup dst;
         s->Stm()->seek(0);
-        ASSERT_TRUE(s->ReadBlock(3100));
+        ASSERT_TRUE(s->ReadBlock(Outer));
         qint32 after = 0;
-        while (s->ReadBlock(3100)) {
-            if (s->ID() == 1300)
+        while (s->ReadBlock(Outer)) {
+            if (s->ID() == bkZSetup::Section)
                 dst.BlockLoad(*s, insert);
-            s->ReadLon(3101, after);
+            s->ReadLon(OuterLeaf, after);
         }
         EXPECT_EQ(after, 7); // the enclosing reader goes on after the settings
         if (insert) {
@@ -609,33 +611,33 @@ TEST(ZSetup, BlockRoundTrip) {
 TEST(ZSetup, OlderAndForeignBlocks) {
     TRefDataScope scope(ThreeFormats());
     auto s = TBlockStream::MemCreate();
-    s->WriteBegin(1300);
-    s->WriteBegin(3700);
-    s->WriteStr(3708, QStringLiteral("Berliner")); // older files name the reference format
-    s->WriteBegin(3720);
-    s->WriteStr(3722, QStringLiteral("Nordisch")); // ... and the part's format
-    s->WriteWor(3723, 5);
-    s->WriteWor(3724, 300);
-    s->WriteBoo(3725, true);
-    s->WriteEnd(3720);
-    s->WriteBegin(3720);
-    s->WriteLon(3721, 4711);
-    s->WriteByt(3726, 99); // a format the newspaper data do not have: passed over
-    s->WriteWor(3723, 1);
-    s->WriteWor(3724, 11);
-    s->WriteEnd(3720);
-    s->WriteBegin(3720);
-    s->WriteStr(3722, QStringLiteral("Tabloid")); // no such name: format 11
-    s->WriteWor(3724, 222);
-    s->WriteEnd(3720);
-    s->WriteEnd(3700);
-    s->WriteEnd(1300);
+    s->WriteBegin(bkZSetup::Section);
+    s->WriteBegin(bkAusstattung::Section);
+    s->WriteStr(bkAusstattung::ReferenzName, QStringLiteral("Berliner")); // older files name the reference format
+    s->WriteBegin(bkAusTeil::Section);
+    s->WriteStr(bkAusTeil::ZtgTypName, QStringLiteral("Nordisch")); // ... and the part's format
+    s->WriteWor(bkAusTeil::Spalten, 5);
+    s->WriteWor(bkAusTeil::Hoehe, 300);
+    s->WriteBoo(bkAusTeil::Changed, true);
+    s->WriteEnd(bkAusTeil::Section);
+    s->WriteBegin(bkAusTeil::Section);
+    s->WriteLon(bkAusTeil::Traeger, 4711);
+    s->WriteByt(bkAusTeil::ZtgTyp, 99); // a format the newspaper data do not have: passed over
+    s->WriteWor(bkAusTeil::Spalten, 1);
+    s->WriteWor(bkAusTeil::Hoehe, 11);
+    s->WriteEnd(bkAusTeil::Section);
+    s->WriteBegin(bkAusTeil::Section);
+    s->WriteStr(bkAusTeil::ZtgTypName, QStringLiteral("Tabloid")); // no such name: format 11
+    s->WriteWor(bkAusTeil::Hoehe, 222);
+    s->WriteEnd(bkAusTeil::Section);
+    s->WriteEnd(bkAusstattung::Section);
+    s->WriteEnd(bkZSetup::Section);
 
     TZSetup z;
     const TSize berliner = SizeOf(z.Aus->GetTeil(12));
     s->Stm()->seek(0);
     ASSERT_TRUE(s->ReadBlock(0));
-    ASSERT_EQ(s->ID(), 1300);
+    ASSERT_EQ(s->ID(), bkZSetup::Section);
     z.BlockLoad(*s, false);
     EXPECT_EQ(z.Aus->Referenz, 12);
     EXPECT_EQ(SizeOf(z.Aus->GetTeil(13)), (TSize{5, 300}));
@@ -644,11 +646,11 @@ TEST(ZSetup, OlderAndForeignBlocks) {
     EXPECT_EQ(SizeOf(z.Aus->GetTeil(11)), (TSize{4, 222}));
 
     auto t = TBlockStream::MemCreate();
-    t->WriteBegin(1300);
-    t->WriteBegin(3700);
-    t->WriteStr(3708, QStringLiteral("Tabloid"));
-    t->WriteEnd(3700);
-    t->WriteEnd(1300);
+    t->WriteBegin(bkZSetup::Section);
+    t->WriteBegin(bkAusstattung::Section);
+    t->WriteStr(bkAusstattung::ReferenzName, QStringLiteral("Tabloid"));
+    t->WriteEnd(bkAusstattung::Section);
+    t->WriteEnd(bkZSetup::Section);
     t->Stm()->seek(0);
     ASSERT_TRUE(t->ReadBlock(0));
     z.Aus->Referenz = 13;
@@ -686,13 +688,13 @@ TEST(ZSetup, DamagedValuesAreClampedToWhatTheDialogsOffer) {
     };
     for (const Case& c : cases) {
         auto s = TBlockStream::MemCreate();
-        s->WriteBegin(1300);
+        s->WriteBegin(bkZSetup::Section);
         if (c.Leaf >= 3700)
-            s->WriteBegin(3700);
+            s->WriteBegin(bkAusstattung::Section);
         s->WriteByt(c.Leaf, c.Byte);
         if (c.Leaf >= 3700)
-            s->WriteEnd(3700);
-        s->WriteEnd(1300);
+            s->WriteEnd(bkAusstattung::Section);
+        s->WriteEnd(bkZSetup::Section);
         s->Stm()->seek(0);
         ASSERT_TRUE(s->ReadBlock(0));
         TZSetup z;
@@ -704,10 +706,10 @@ TEST(ZSetup, DamagedValuesAreClampedToWhatTheDialogsOffer) {
     TZSetup z;
     const TDateTime von = z.Von, bis = z.Bis;
     auto s = TBlockStream::MemCreate();
-    s->WriteBegin(1300);
-    s->WriteDou(1321, 46000);
-    s->WriteDou(1322, 45000);
-    s->WriteEnd(1300);
+    s->WriteBegin(bkZSetup::Section);
+    s->WriteDou(bkZSetup::Von, 46000);
+    s->WriteDou(bkZSetup::Bis, 45000);
+    s->WriteEnd(bkZSetup::Section);
     s->Stm()->seek(0);
     ASSERT_TRUE(s->ReadBlock(0));
     z.BlockLoad(*s, false);

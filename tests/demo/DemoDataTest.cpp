@@ -307,6 +307,7 @@ TEST(DemoData, ValidatorReportsDamagedData) {
             gem = a.Code();
             gemGKZ = a.GKZ();
         }
+    const QString outline = GStore().GetCodes(gkGrenze).Code(0);
     const quint16 editionAtom = TTraeger(ZStore().GetSingle(zkTraeger, edition)).Atom();
     // The mainland municipality farthest from the edition's areas that it does not reach (pieces
     // on islands may lie apart).
@@ -369,6 +370,7 @@ TEST(DemoData, ValidatorReportsDamagedData) {
          "Verknüpfungen"},
         {"municipality key outside its district", true, gkGebiet, QString::number(gem), 3, i32(16099001), "GKZ"},
         {"link from a higher number", true, gkLink, QStringLiteral("1"), 0, u16(30000), "Hierarchie"},
+        {"outline that does not decode", true, gkGrenze, outline, 0, i32(0), "Umrisse"},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.What);

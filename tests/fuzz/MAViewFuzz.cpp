@@ -5,6 +5,7 @@
 #include "files/unBlockStream.h"
 #include "base/unError.h"
 #include "survey/unMAView.h"
+#include "survey/unMAViewBlocks.h"
 
 #include <QBuffer>
 
@@ -59,7 +60,7 @@ bool Load(TMAView& v, const QByteArray& bytes, bool insert) {
     buffer->open(QIODevice::ReadOnly);
     TBlockStream s(std::move(buffer));
     try {
-        if (!s.ReadBlock(3800) || s.ID() != 3800 || s.Len() != 0)
+        if (!s.ReadBlock(bkMAView::Section) || s.ID() != bkMAView::Section || s.Len() != 0)
             return false;
         v.BlockLoad(s, insert);
     } catch (const EError&) {

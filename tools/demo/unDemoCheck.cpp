@@ -336,6 +336,10 @@ void TCheck::Umrisse() {
                 F("Umrisse", wer + QStringLiteral(": Umriss %1 fehlt").arg(code));
                 continue;
             }
+            if (p->Punkte.empty()) {
+                F("Umrisse", wer + QStringLiteral(": Umriss %1 lässt sich nicht lesen").arg(code));
+                continue;
+            }
             if (p->Punkte.size() <= 10)
                 F("Umrisse", wer + QStringLiteral(": Umriss %1 hat nur %2 Punkte").arg(code).arg(p->Punkte.size()));
             TPolyLine ring = p->Punkte;
