@@ -3,6 +3,7 @@
 #include "booking/unBuchungen.h"
 
 #include "base/unMainRequest.h"
+#include "booking/unBuchungBlocks.h"
 #include "booking/unBuchungenBlocks.h"
 #include "files/unBlockStream.h"
 
@@ -10,7 +11,6 @@
 
 namespace {
 
-constexpr quint16 BlockBuchung = 4150;
 
 // Lookup by code covers at least the codes of the survey's plans; a larger code grows it.
 constexpr qint32 ABasenMin = 40000;
@@ -35,7 +35,7 @@ void TBuchungen::AddBasis(const TTraeger& traeger, const TXBools& atoms, qint32 
     b->Atom = atom;
     b->Buchung = std::make_unique<TBuchung>();
     b->Buchung->Traeger = traeger.Code();
-    b->Buchung->SetID();
+    b->Buchung->SetID(); // its ID from its newspaper, as a booking of the newspaper gets it
     const qint32 code = traeger.Code();
     if (code >= qint32(ABasen.size()))
         ABasen.resize(std::size_t(code) + ABasenGrow, nullptr);
@@ -449,7 +449,7 @@ void TBuchungen::BlockLoad(TBlockStream& s, bool insert) {
     }
     while (s.ReadBlock(bkBuchungen::Section)) {
         switch (s.ID()) {
-        case BlockBuchung:
+        case bkBuchung::Section:
             if (s.Len() == 0) {
                 auto b = std::make_unique<TBuchung>();
                 b->BlockLoad(s, insert);

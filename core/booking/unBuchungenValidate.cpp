@@ -3,6 +3,7 @@
 #include "booking/unBuchungen.h"
 
 #include "base/unMainRequest.h"
+#include "fields/unBuchungFIDs.h"
 
 #include <limits>
 #include <unordered_set>
@@ -92,7 +93,7 @@ void TBuchungen::UpdateParams() {
     };
     for (const auto& x : Basen) {
         update(*x->Buchung, false);
-        x->Brutto = x->Buchung->GetInternalValue(32).toDouble();
+        x->Brutto = x->Buchung->GetInternalValue(fbBrutto).toDouble();
     }
     for (qsizetype i = qsizetype(List.size()) - 1; i >= 0; --i)
         update(*List[std::size_t(i)], true);

@@ -4,6 +4,7 @@
 
 #include "base/unUtils.h"
 #include "booking/unBuchung.h"
+#include "fields/unBuchungFIDs.h"
 #include "fields/unFields.h"
 #include "files/unBlockStream.h"
 #include "survey/unMAView.h"
@@ -174,7 +175,7 @@ bool TZBasis::BuchungFixed() const { return ZView->Buchungen->BuchungFixed(Code(
 
 double TZBasis::Preis() const {
     const TBuchung* b = Buchung();
-    return b ? b->GetInternalValue(32).toDouble() : 0.0;
+    return b ? b->GetInternalValue(fbBrutto).toDouble() : 0.0;
 }
 
 // ---- circulation ---------------------------------------------------------------------------------

@@ -7,6 +7,7 @@
 #include "survey/unMAData.h"
 #include "survey/unMAView.h"
 #include "booking/unBuchungenBlocks.h"
+#include "booking/unZSetupBlocks.h"
 #include "views/unZViewBlocks.h"
 
 #include <algorithm>
@@ -15,8 +16,6 @@
 #include <functional>
 
 namespace {
-
-constexpr quint16 BlockZSetup = 1300;
 
 // Lookup by code covers the codes of the survey's plans at least; larger codes of the data grow it.
 constexpr qint32 ABasenMin = 40001;
@@ -44,6 +43,7 @@ void TZView::Build(TMAData& survey) {
     if (!ZStoreLoaded())
         return;
     const TRecStream& store = ZStore();
+    ZISIndex.reserve(std::size_t(store.GetAll(zkTraeger).FCount));
     // The newspapers in record order.
     for (const TTraeger t : TRecs<TTraeger>(store.GetAll(zkTraeger))) {
         auto b = std::make_unique<TZBasis>(*this, t);
@@ -54,8 +54,8 @@ void TZView::Build(TMAData& survey) {
         if (code >= qint32(ABasen.size()))
             ABasen.resize(std::size_t(code) + 1, nullptr);
         ABasen[std::size_t(code)] = b.get();
-        if (t.ZIS() != 0)
-            ZISIndex[t.ZIS()].push_back(b.get());
+        if (t.ZIS() != 0 && !ZISIndex.emplace(t.ZIS(), b.get()).second)
+            ZISShared.insert(t.ZIS());
         Basen.push_back(std::move(b));
     }
     // The hierarchy; links naming a missing newspaper, self links and repeated links say nothing.
@@ -73,29 +73,25 @@ void TZView::Build(TMAData& survey) {
         if (TZBasis* b = GetBasisByZIS(p.ZIS()))
             b->TalmoDigital = ZStr(p.Name()).trimmed();
     // Every newspaper covers its own atom and the atoms of all below it.
-    AtomHolders.assign(MaxAtom + 1, {});
+    std::vector<quint32> seen(Basen.size(), 0); // the walk that saw a newspaper last
+    std::vector<const TZBasis*> stack;
+    quint32 walk = 0;
     for (const auto& b : Basen) {
-        std::vector<bool> seen(Basen.size(), false);
-        seen[std::size_t(b->Index)] = true;
-        std::vector<const TZBasis*> stack(b->Children.begin(), b->Children.end());
+        ++walk;
+        seen[std::size_t(b->Index)] = walk;
+        stack.assign(b->Children.begin(), b->Children.end());
         while (!stack.empty()) {
             const TZBasis* c = stack.back();
             stack.pop_back();
-            if (seen[std::size_t(c->Index)])
+            if (seen[std::size_t(c->Index)] == walk)
                 continue;
-            seen[std::size_t(c->Index)] = true;
+            seen[std::size_t(c->Index)] = walk;
             if (c->FOwnAtom != 0)
                 SetXBool(b->Atoms, c->FOwnAtom);
             stack.insert(stack.end(), c->Children.begin(), c->Children.end());
         }
         if (b->FOwnAtom != 0)
             AtomBasen.push_back(b.get());
-        for (std::size_t w = 0; w < b->Atoms.Words.size(); ++w)
-            for (quint64 bits = b->Atoms.Words[w]; bits != 0; bits &= bits - 1) {
-                const std::size_t a = w * 64 + std::size_t(std::countr_zero(bits));
-                if (a < AtomHolders.size())
-                    AtomHolders[a].push_back(b.get());
-            }
     }
     Aggregate();
     for (const auto& b : Basen) {
@@ -182,7 +178,7 @@ void TZView::BlockLoad(TBlockStream& s, bool insert) {
         const bool wasPending = pending;
         pending = false;
         switch (s.ID()) {
-        case BlockZSetup:
+        case bkZSetup::Section:
             if (s.Len() == 0)
                 Setup->BlockLoad(s, insert);
             break;
@@ -228,18 +224,20 @@ TZBasis* TZView::GetBasis(qint32 code) const {
 TZBasis* TZView::GetBasisByZIS(qint32 zis) const {
     if (zis == 0)
         return nullptr;
-    const auto it = ZISIndex.constFind(zis);
-    if (it == ZISIndex.cend() || it->empty())
+    const auto it = ZISIndex.find(zis);
+    if (it == ZISIndex.end())
         return nullptr;
-    if (it->size() == 1 || !ZStoreLoaded())
-        return it->front();
+    if (!ZISShared.contains(zis) || !ZStoreLoaded())
+        return it->second;
     TZBasis* best = nullptr;
     qint32 most = -1;
-    for (TZBasis* b : *it) {
+    for (const auto& b : Basen) {
+        if (b->Traeger.ZIS() != zis)
+            continue;
         const qint32 n = ZStore().Get(zkAnzeigenTarif, b->Code()).FCount;
         if (n > most) {
             most = n;
-            best = b;
+            best = b.get();
         }
     }
     return best;
@@ -342,6 +340,16 @@ QVariant TZView::GetBasisValue(qint32 code, qint32 fid) const {
 
 qint32 TZView::ExklusivCount(const TZBasis& basis) const {
     Buchungen->Count(); // the states are those of a validated list
+    if (AtomHolders.empty()) {
+        AtomHolders.assign(MaxAtom + 1, {});
+        for (const auto& b : Basen)
+            for (std::size_t w = 0; w < b->Atoms.Words.size(); ++w)
+                for (quint64 bits = b->Atoms.Words[w]; bits != 0; bits &= bits - 1) {
+                    const std::size_t a = w * 64 + std::size_t(std::countr_zero(bits));
+                    if (a < AtomHolders.size())
+                        AtomHolders[a].push_back(b.get());
+                }
+    }
     if (FExklusivGeneration != Buchungen->Generation() || FExklusiv.size() != Basen.size()) {
         // Once per state of the list for all newspapers, so that a table refresh stays linear.
         enum : quint8 { open, running, done };

@@ -7,10 +7,11 @@
 #include "views/unAFormat.h"
 #include "views/unZBasis.h"
 
-#include <QHash>
 #include <QString>
 
 #include <memory>
+#include <unordered_map>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -137,12 +138,13 @@ private:
     qint64 GebuchteAuflage(const TTeilBuchung& row, qint32 fid) const;
 
     std::vector<TZBasis*> ABasen;
-    // Newspapers by ZIS key in list order.
-    QHash<qint32, std::vector<TZBasis*>> ZISIndex;
+    // The first newspaper of each ZIS key; the keys that several newspapers share.
+    std::unordered_map<qint32, TZBasis*> ZISIndex;
+    std::unordered_set<qint32> ZISShared;
     // The newspapers with an own atom.
     std::vector<TZBasis*> AtomBasen;
-    // Per atom, every newspaper whose atoms hold it.
-    std::vector<std::vector<TZBasis*>> AtomHolders;
+    // Per atom, every newspaper whose atoms hold it; made when first asked for.
+    mutable std::vector<std::vector<const TZBasis*>> AtomHolders;
     TAFormatOptimizer Anzeigen;
     int FUpdating = 0;
 

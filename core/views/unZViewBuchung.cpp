@@ -3,23 +3,13 @@
 #include "views/unZView.h"
 
 #include "base/unUtils.h"
+#include "fields/unBuchungFIDs.h"
 #include "survey/unMAView.h"
 
 #include <algorithm>
 #include <cmath>
 
 namespace {
-
-// Booking columns the facade and the totals act on.
-constexpr qint32 bcFix = 10;
-constexpr qint32 bcSchutz = 11;
-constexpr qint32 bcBrutto = 32;
-constexpr qint32 bcKNetto = 37;
-constexpr qint32 bcANetto = 39;
-constexpr qint32 bcANettoSkt = 42;
-constexpr qint32 bcKPreis = 43;
-constexpr qint32 bcFrequenz = 44;
-constexpr qint32 bcGesamt = 45;
 
 // The code whose contract discounts a booking row reads (its booking's newspaper, else its own).
 qint32 AbschlussCode(const TTeilBuchung& b) { return b.Haupt->Traeger != 0 ? b.Haupt->Traeger : b.Traeger; }
@@ -158,20 +148,20 @@ TBuchung* TZView::DuplicateBuchungen(const std::vector<TBuchung*>& l) {
 void TZView::SetValueBuchung(TTeilBuchung& b, qint32 fid, const QVariant& value) {
     TBuchung& haupt = *b.Haupt;
     switch (fid) {
-    case bcFix: {
+    case fbFix: {
         // A number that names no fix state leaves the booking as it is.
         const int v = value.toInt();
         if (v >= 0 && v < BFixCount)
             SetFix(haupt, TBFix(v), false);
         return;
     }
-    case bcSchutz: {
+    case fbSchutz: {
         const int v = value.toInt();
         if (v >= 0 && v < BSchutzCount)
             SetSchutz(haupt, TBSchutz(v), false);
         return;
     }
-    case bcFrequenz: SetFrequenz(haupt, value.toInt()); return;
+    case fbFreq: SetFrequenz(haupt, value.toInt()); return;
     case zvAbschlussRabatt:
     case zvAbschlussSkonto:
         if (TZBasis* z = GetBasis(AbschlussCode(b))) {
@@ -189,7 +179,7 @@ void TZView::SetValueBuchung(TTeilBuchung& b, qint32 fid, const QVariant& value)
 
 void TZView::SetValueTermin(TTermin& t, qint32 fid, const QVariant& value) {
     t.SetValue(fid, value);
-    if (fid != bcFix) {
+    if (fid != fbFix) {
         TBuchung& haupt = *t.Buchung->Haupt;
         Buchungen->SetState(haupt, bfPlus, haupt.Schutz);
     }
@@ -313,17 +303,17 @@ QVariant TZView::GetTotalValue(const TField& f, TValueFormat vf, bool mitTermine
             case zvAuflage:
             case zvGebietsAuflage: v = GetGebuchteAuflage(f.ID, mitTerminen); break;
             case zvPreis:
-            case bcBrutto: v = GetKosten(kaBrutto); break;
+            case fbBrutto: v = GetKosten(kaBrutto); break;
             case zvTKP: v = SafeDiv(GetKosten(kaGesamt) * 1000, double(GetGebuchteAuflage(zvAuflage, true))); break;
             case zvGebietsTKP:
                 v = SafeDiv(GetKosten(kaGesamt) * 1000, double(GetGebuchteAuflage(zvGebietsAuflage, true)));
                 break;
-            case bcKNetto: v = GetKosten(kaKNetto); break;
-            case bcANetto: v = GetKosten(kaANetto); break;
-            case bcANettoSkt: v = GetKosten(kaANettoSkt); break;
-            case bcKPreis: v = GetKosten(kaKPreis); break;
-            case bcGesamt: v = GetKosten(kaGesamt); break;
-            case bcFrequenz: v = GetFrequenz(); break;
+            case fbKNetto: v = GetKosten(kaKNetto); break;
+            case fbANetto: v = GetKosten(kaANetto); break;
+            case fbANettoSkt: v = GetKosten(kaANettoSkt); break;
+            case fbKPreis: v = GetKosten(kaKPreis); break;
+            case fbGesamt: v = GetKosten(kaGesamt); break;
+            case fbFreq: v = GetFrequenz(); break;
             case zvBAuflage:
             case zvBPrint:
             case zvBDigital: v = GetGebuchteAuflage(f.ID, mitTerminen); break;
