@@ -9,6 +9,7 @@
 
 #include <QString>
 
+#include <exception>
 #include <memory>
 #include <unordered_map>
 #include <unordered_set>
@@ -156,11 +157,23 @@ private:
 // the work in between fails.
 class TZUpdateScope {
 public:
-    explicit TZUpdateScope(TZView& view) : View(view) { View.BeginUpdate(); }
-    ~TZUpdateScope() { View.EndUpdate(); }
+    explicit TZUpdateScope(TZView& view) : View(view), Exceptions(std::uncaught_exceptions()) { View.BeginUpdate(); }
+    ~TZUpdateScope() noexcept(false) {
+        if (std::uncaught_exceptions() == Exceptions) {
+            View.EndUpdate();
+            return;
+        }
+        // Leaving through an exception: the update ends all the same, and a second failure while
+        // rebuilding gives way to the first.
+        try {
+            View.EndUpdate();
+        } catch (...) {
+        }
+    }
     TZUpdateScope(const TZUpdateScope&) = delete;
     TZUpdateScope& operator=(const TZUpdateScope&) = delete;
 
 private:
     TZView& View;
+    int Exceptions;
 };
