@@ -7,7 +7,7 @@ set -euo pipefail
 cd "$(dirname "$0")"
 
 PACKAGES=(cmake ninja-build g++ pkg-config qt6-base-dev libgtest-dev libgmock-dev libbenchmark-dev
-          zlib1g-dev libxlsxwriter-dev libminizip-dev fonts-liberation2 fonts-dejavu-core)
+          zlib1g-dev libcurl4-openssl-dev qtkeychain-qt6-dev libxlsxwriter-dev libminizip-dev fonts-liberation2 fonts-dejavu-core)
 
 install_missing() {
     local missing=() p

@@ -35,14 +35,18 @@ QString AnsiToString(const char* data, qsizetype size) {
 
 QByteArray StringToAnsi(const QString& text) {
     QByteArray result(text.size(), Qt::Uninitialized);
+    result.truncate(StringToAnsi(text, result.data(), result.size()));
+    return result;
+}
+
+qsizetype StringToAnsi(QStringView text, char* out, qsizetype max) {
     qsizetype n = 0;
-    for (qsizetype i = 0; i < text.size(); ++i) {
+    for (qsizetype i = 0; i < text.size() && n < max; ++i) {
         const QChar c = text.at(i);
         // A character outside the basic plane is one "?", not two.
         if (c.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate())
             ++i;
-        result[n++] = FromUnicode(c.unicode());
+        out[n++] = FromUnicode(c.unicode());
     }
-    result.truncate(n);
-    return result;
+    return n;
 }

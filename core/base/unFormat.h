@@ -10,10 +10,10 @@ class QLocale;
 
 // The separators and names a format string is shown with.
 struct TFormatSettings {
-    QChar DecimalSeparator = '.';
-    QChar ThousandSeparator = ',';
-    QChar DateSeparator = '/';
-    QChar TimeSeparator = ':';
+    QChar DecimalSeparator = QLatin1Char('.');
+    QChar ThousandSeparator = QLatin1Char(',');
+    QChar DateSeparator = QLatin1Char('/');
+    QChar TimeSeparator = QLatin1Char(':');
     QStringList ShortDayNames; // Sunday first, as the date-format language counts
     QStringList LongDayNames;
     QStringList ShortMonthNames; // January first

@@ -6,17 +6,19 @@
 #include <QFile>
 #include <QSaveFile>
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
 
 constexpr int TitleUnits = 25; // UTF-16 code units of the header's title
 constexpr char Magic[4] = {'O', 'r', 'v', '4'};
-
-[[noreturn]] void RaiseBlock() { RaiseError(QStringLiteral("Ungültiger Blockstream")); }
-[[noreturn]] void RaiseBlock(quint16 id) { RaiseError(QStringLiteral("Ungültiger Blockstream: %1").arg(id)); }
+constexpr qsizetype FirstOutput = 4096; // the output buffer's first size; it doubles from there
 
 } // namespace
+
+void TBlockStream::RaiseBlock() { RaiseError(QStringLiteral("Ungültiger Blockstream")); }
+void TBlockStream::RaiseBlock(quint16 id) { RaiseError(QStringLiteral("Ungültiger Blockstream: %1").arg(id)); }
 
 std::unique_ptr<TBlockStream> TBlockStream::FileCreate(const QString& fName, const QString& hName) {
     auto file = std::make_unique<QSaveFile>(fName);
@@ -43,9 +45,32 @@ std::unique_ptr<TBlockStream> TBlockStream::MemCreate() {
 }
 
 TBlockStream::TBlockStream(std::unique_ptr<QIODevice> stm, const QString& fileName)
-    : FStm(std::move(stm)), FName(fileName) {}
+    : FStm(std::move(stm)), FBuffer(qobject_cast<QBuffer*>(FStm.get())), FName(fileName) {}
 
-TBlockStream::~TBlockStream() = default;
+TBlockStream::~TBlockStream() {
+    // A save file without commit is discarded anyway, and a memory buffer goes with the stream;
+    // any other device gets what was written to it.
+    if (FOutLen == 0 || FBuffer || qobject_cast<QSaveFile*>(FStm.get()))
+        return;
+    try {
+        Flush();
+    } catch (const EError&) {
+    }
+}
+
+QIODevice* TBlockStream::Stm() const {
+    Flush();
+    if (FInTaken) {
+        // The device learns where reading stands; the next block is taken from wherever its
+        // owner leaves it.
+        const qint64 at = FInStart + (FPos - FIn.constData());
+        if (!FStm->isSequential() && FStm->pos() != at)
+            FStm->seek(at);
+        FInTaken = false;
+        FPos = FEnd = nullptr;
+    }
+    return FStm.get();
+}
 
 void TBlockStream::WriteHeader(const QString& hName) {
     QByteArray head(HeaderSize, '\0');
@@ -58,8 +83,12 @@ void TBlockStream::WriteHeader(const QString& hName) {
 }
 
 void TBlockStream::ReadHeader() {
-    char head[HeaderSize];
-    if (FStm->read(head, HeaderSize) != HeaderSize || std::memcmp(head + 50, Magic, sizeof Magic) != 0)
+    if (!FInTaken)
+        Fill();
+    const char* head = FPos;
+    const qsizetype available = FEnd - FPos;
+    FPos += std::min<qsizetype>(available, HeaderSize);
+    if (available < HeaderSize || std::memcmp(head + 50, Magic, sizeof Magic) != 0)
         RaiseError(QStringLiteral("Ungültiges Dateiformat"));
     const qint32 version = LE::Load<qint32>(head + 54);
     if (version < FileVersion)
@@ -70,6 +99,7 @@ void TBlockStream::ReadHeader() {
 }
 
 void TBlockStream::Commit() {
+    Flush();
     bool ok = true;
     if (auto* save = qobject_cast<QSaveFile*>(FStm.get()))
         ok = save->commit();
@@ -81,66 +111,55 @@ void TBlockStream::Commit() {
 
 // ---- writing
 
-void TBlockStream::WriteBytes(const char* data, qsizetype size) {
-    if (FStm->write(data, size) != size)
+char* TBlockStream::Grow(qsizetype n) {
+    const qsizetype cap = std::max({FOutCap * 2, FOutLen + n, FirstOutput});
+    FOutBuf.resize(cap);
+    FOut = FOutBuf.data();
+    FOutCap = cap;
+    return FOut + FOutLen;
+}
+
+void TBlockStream::Flush() const {
+    if (FOutLen == 0)
+        return;
+    QByteArray out = std::move(FOutBuf);
+    out.truncate(FOutLen);
+    FOutBuf = QByteArray();
+    FOut = nullptr;
+    FOutLen = FOutCap = 0;
+    // An empty memory buffer takes the bytes as they are; any other device gets one write.
+    if (FBuffer && FBuffer->isWritable() && FBuffer->size() == 0 && FBuffer->pos() == 0) {
+        const qsizetype size = out.size();
+        FBuffer->buffer() = std::move(out);
+        FBuffer->seek(size);
+    } else if (FStm->write(out) != out.size()) {
         RaiseError(QStringLiteral("\"%1\" kann nicht gespeichert werden.").arg(FName));
+    }
+}
+
+void TBlockStream::WriteBytes(const char* data, qsizetype size) {
+    std::memcpy(Room(size), data, size);
+    FOutLen += size;
 }
 
 void TBlockStream::WriteBlock(quint16 id, const char* data, int len) {
-    char block[3 + 255];
-    LE::Store<quint16>(block, id);
-    block[2] = static_cast<char>(len);
-    if (len > 0)
-        std::memcpy(block + 3, data, len);
-    WriteBytes(block, 3 + len);
-    FID = id;
-    FLen = quint8(len);
-    if (len > 0)
-        std::memcpy(FData.data(), data, len);
-}
-
-void TBlockStream::WriteBegin(quint16 s) { WriteBlock(s, nullptr, 0); }
-
-void TBlockStream::WriteEnd(quint16 s) {
-    char d[2];
-    LE::Store<quint16>(d, s);
-    WriteBlock(0, d, 2);
-}
-
-void TBlockStream::WriteByt(quint16 id, quint8 value) {
-    const char d = static_cast<char>(value);
-    WriteBlock(id, &d, 1);
-}
-
-void TBlockStream::WriteBoo(quint16 id, bool value) { WriteByt(id, value ? 1 : 0); }
-
-void TBlockStream::WriteSma(quint16 id, qint16 value) {
-    char d[2];
-    LE::Store(d, value);
-    WriteBlock(id, d, 2);
-}
-
-void TBlockStream::WriteWor(quint16 id, quint16 value) {
-    char d[2];
-    LE::Store(d, value);
-    WriteBlock(id, d, 2);
-}
-
-void TBlockStream::WriteLon(quint16 id, qint32 value) {
-    char d[4];
-    LE::Store(d, value);
-    WriteBlock(id, d, 4);
-}
-
-void TBlockStream::WriteDou(quint16 id, double value) {
-    char d[8];
-    LE::Store(d, value);
-    WriteBlock(id, d, 8);
+    char* p = Room(3 + len);
+    LE::Store<quint16>(p, id);
+    p[2] = static_cast<char>(len);
+    if (len > 0) {
+        std::memmove(FData.data(), data, len);
+        std::memcpy(p + 3, FData.data(), len);
+    }
+    Written(id, len);
 }
 
 void TBlockStream::WriteStr(quint16 id, const QString& value) {
-    const QByteArray a = StringToAnsi(value).left(255);
-    WriteBlock(id, a.constData(), int(a.size()));
+    char* p = Room(3 + 255);
+    const int len = int(StringToAnsi(value, p + 3, 255));
+    LE::Store<quint16>(p, id);
+    p[2] = static_cast<char>(len);
+    std::memcpy(FData.data(), p + 3, len);
+    Written(id, len);
 }
 
 void TBlockStream::WriteRec(quint16 id, const char* rec, qsizetype size) {
@@ -170,45 +189,55 @@ void TBlockStream::WriteLongStr(quint16 id, const QString& value) {
 void TBlockStream::Clear() {
     FID = 0;
     FLen = 0;
+    FCur = FData.data();
 }
 
-bool TBlockStream::ReadBlock(quint16 s) {
-    char head[3];
-    // A short read ends the caller's loop; it also leaves no current block, so that a loop
-    // over the chunks of a large record cannot take the last chunk again.
-    if (FStm->read(head, 3) != 3) {
-        Clear();
-        return false;
+void TBlockStream::KeepCurrent() {
+    if (FCur != FData.data() && FLen > 0)
+        std::memcpy(FData.data(), FCur, FLen);
+    FCur = FData.data();
+}
+
+void TBlockStream::Fill() {
+    Flush();
+    KeepCurrent();
+    FInTaken = true;
+    FIn = QByteArray();
+    FInStart = 0;
+    qsizetype offset = 0;
+    if (FStm->isReadable()) {
+        if (FBuffer) {
+            // The buffer's bytes are shared, not copied.
+            FIn = FBuffer->data();
+            offset = qsizetype(std::clamp<qint64>(FBuffer->pos(), 0, FIn.size()));
+        } else {
+            FInStart = FStm->pos();
+            FIn = FStm->readAll();
+        }
     }
-    const quint8 len = static_cast<quint8>(head[2]);
-    if (len > 0 && FStm->read(FData.data(), len) != len) {
-        Clear();
-        return false;
+    FPos = FIn.constData() + offset;
+    FEnd = FIn.constData() + FIn.size();
+}
+
+bool TBlockStream::ReadBlockSlow(quint16 s) {
+    if (!FInTaken) {
+        Fill();
+        return ReadBlock(s);
     }
-    FID = LE::Load<quint16>(head);
-    FLen = len;
-    FReadCnt += 3 + len;
-    if (FID != 0)
-        return true;
+    // The end of the data, or a block cut short there: it is consumed, and no block is current,
+    // so that a loop over the chunks of a large record cannot take the last chunk again.
+    FPos = FEnd;
+    Clear();
+    return false;
+}
+
+bool TBlockStream::EndBlock(quint16 s) const {
     if (FLen != 2)
         RaiseBlock();
-    return LE::Load<quint16>(FData.data()) != s;
+    return LE::Load<quint16>(FCur) != s;
 }
 
-template <typename T> T TBlockStream::Value(int width) const {
-    if (FLen != width)
-        RaiseBlock();
-    return LE::Load<T>(FData.data());
-}
-
-quint8 TBlockStream::Byt() const { return Value<quint8>(1); }
-bool TBlockStream::Boo() const { return Value<quint8>(1) != 0; }
-qint16 TBlockStream::Sma() const { return Value<qint16>(2); }
-quint16 TBlockStream::Wor() const { return Value<quint16>(2); }
-qint32 TBlockStream::Lon() const { return Value<qint32>(4); }
-double TBlockStream::Dou() const { return Value<double>(8); }
-
-QString TBlockStream::Str() const { return AnsiToString(FData.data(), FLen); }
+QString TBlockStream::Str() const { return AnsiToString(FCur, FLen); }
 
 QString TBlockStream::LongStr() {
     QString value;
@@ -216,36 +245,14 @@ QString TBlockStream::LongStr() {
     return value;
 }
 
-template <typename T> bool TBlockStream::Leaf(quint16 id, int width, T& value) const {
-    if (FID != id)
-        return false;
-    if (FLen != width)
-        RaiseBlock(id);
-    value = LE::Load<T>(FData.data());
-    return true;
-}
-
-void TBlockStream::ReadByt(quint16 id, quint8& value) const { Leaf(id, 1, value); }
-
-void TBlockStream::ReadBoo(quint16 id, bool& value) const {
-    quint8 b = 0;
-    if (Leaf(id, 1, b))
-        value = b != 0;
-}
-
-void TBlockStream::ReadSma(quint16 id, qint16& value) const { Leaf(id, 2, value); }
-void TBlockStream::ReadWor(quint16 id, quint16& value) const { Leaf(id, 2, value); }
-void TBlockStream::ReadLon(quint16 id, qint32& value) const { Leaf(id, 4, value); }
-void TBlockStream::ReadDou(quint16 id, double& value) const { Leaf(id, 8, value); }
-
 void TBlockStream::ReadStr(quint16 id, QString& value) const {
     if (FID == id)
-        value = AnsiToString(FData.data(), FLen);
+        value = AnsiToString(FCur, FLen);
 }
 
 void TBlockStream::ReadRec(quint16 id, char* rec, qsizetype size) const {
     if (FID == id && size > 0)
-        std::memcpy(rec, FData.data(), std::min<qsizetype>(FLen, size));
+        std::memcpy(rec, FCur, std::min<qsizetype>(FLen, size));
 }
 
 qsizetype TBlockStream::ReadLargeRec(quint16 id, char* rec, qsizetype size) {
@@ -254,7 +261,7 @@ qsizetype TBlockStream::ReadLargeRec(quint16 id, char* rec, qsizetype size) {
         if (FLen > size - done)
             RaiseError(QStringLiteral("Ungültiger LargeRec"));
         if (FLen > 0)
-            std::memcpy(rec + done, FData.data(), FLen);
+            std::memcpy(rec + done, FCur, FLen);
         done += FLen;
         if (done >= size)
             break;
@@ -268,7 +275,7 @@ void TBlockStream::ReadChunks(quint16 id, qint64 size, QByteArray& out) {
     while (FID == id) {
         if (FLen > size - out.size())
             RaiseError(QStringLiteral("Ungültiger LargeRec"));
-        out.append(FData.data(), FLen);
+        out.append(FCur, FLen);
         if (out.size() >= size)
             break;
         ReadBlock(id);
@@ -277,8 +284,9 @@ void TBlockStream::ReadChunks(quint16 id, qint64 size, QByteArray& out) {
 
 void TBlockStream::ReadLongStr(quint16 id, QString& value) {
     qint32 count = 0;
-    if (!Leaf(id, 4, count))
+    if (FID != id)
         return;
+    count = LeafValue<qint32>(id);
     ReadBlock(id);
     QByteArray bytes;
     if (count > 0)

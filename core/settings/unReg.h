@@ -85,6 +85,11 @@ struct TStartCheck {
 
 // ---- the settings object -----------------------------------------------------------------
 
+// The desktop keyring entry that holds the updater's proxy password; the settings file holds
+// it ("ProxyPass") only where no keyring runs.
+inline QString ProxyPassKeyringService() { return QStringLiteral("Orv 4"); }
+inline QString ProxyPassKeyringKey() { return QStringLiteral("ProxyPass"); }
+
 // The proxy of the updater's downloads. The planning program reads host, port and user for the
 // updater's sake and never the password, which stays empty here.
 struct THTTPParams {

@@ -218,6 +218,28 @@ TEST(BlockStream, UnknownNestedSectionFlowsThroughTheEnclosingLoop) {
     EXPECT_EQ(s->ID(), 503);
 }
 
+TEST(BlockStream, TheDeviceFollowsReadingAndWriting) {
+    // Written blocks are in the device whenever its owner looks; reading leaves the device where
+    // it stands, and reading goes on from wherever the owner puts the device.
+    auto s = TBlockStream::MemCreate();
+    s->WriteLon(1, 10);
+    EXPECT_EQ(s->Stm()->size(), 7);
+    s->WriteLon(2, 20);
+    s->WriteLon(3, 30);
+    EXPECT_EQ(s->Stm()->pos(), 21);
+    s->Stm()->seek(0);
+    ASSERT_TRUE(s->ReadBlock(0));
+    ASSERT_TRUE(s->ReadBlock(0));
+    EXPECT_EQ(s->Lon(), 20);
+    EXPECT_EQ(s->Stm()->pos(), 14);
+    s->Stm()->seek(7);
+    ASSERT_TRUE(s->ReadBlock(0));
+    EXPECT_EQ(s->ID(), 2);
+    ASSERT_TRUE(s->ReadBlock(0));
+    EXPECT_EQ(s->Lon(), 30);
+    EXPECT_FALSE(s->ReadBlock(0));
+}
+
 TEST(BlockStream, BlockErrorsAndTheirTexts) {
     // ReadLon on a 2-byte block with its number; other numbers are left alone.
     auto r = Reader(Hex("250E023412"));

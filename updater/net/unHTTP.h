@@ -1,0 +1,66 @@
+// updater/net/unHTTP.h
+#pragma once
+#include "base/unError.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <atomic>
+#include <functional>
+#include <memory>
+
+// A failed request: no connection, a time-out, a transfer cut short, or an answer that is not
+// a success. The message never holds a password.
+class EHTTPError : public EError {
+public:
+    explicit EHTTPError(const QString& message, int status = 0) : EError(message), Status(status) {}
+    const int Status; // the HTTP status of an answer that is no success, else 0
+};
+
+// What the client of the updater is set to.
+struct THTTPOptions {
+    // Proxy host, empty for none; with a user, basic authentication goes with the first request.
+    QString ProxyServer;
+    qint32 ProxyPort = 80;
+    QString ProxyUser;
+    QString ProxyPass;
+    // A connection not made within this time fails.
+    int ConnectTimeoutMS = 15000;
+    // A request that receives nothing for this long fails, whether it waits for the answer or
+    // for the rest of the body.
+    int ReadTimeoutMS = 15000;
+    // A body longer than this fails before it fills the memory.
+    qint64 MaxBody = qint64(1) << 30;
+};
+
+// The one HTTP client of a downloader, over libcurl: certificates are checked, redirects are
+// not followed, only http and https are spoken, and every answer other than 2xx is an error.
+// Blocks the calling thread; Cancel may be set from any thread and ends a running transfer.
+class THTTPClient {
+public:
+    explicit THTTPClient(const THTTPOptions& options);
+    ~THTTPClient();
+    THTTPClient(const THTTPClient&) = delete;
+    THTTPClient& operator=(const THTTPClient&) = delete;
+
+    // The body of the address.
+    QByteArray Get(const QString& url);
+    // The content length of the answer to a HEAD request, -1 when it names none.
+    qint64 Head(const QString& url);
+    // Connects to the host of the address, straight and on the address's port, and answers the
+    // peer's address as "ip : port"; raises when no connection is made.
+    QString ConnectPeer(const QString& url);
+
+    // Bytes of the running transfer so far, for every transfer.
+    std::function<void(qint64 bytes)> OnWork;
+    // One line per request for a traffic log: method, address, status, bytes.
+    std::function<void(const QString& line)> OnLog;
+    std::atomic<bool> Cancel = false;
+
+private:
+    struct TImpl;
+    std::unique_ptr<TImpl> Impl;
+};
+
+// The address as it may be shown: without user information and query.
+QString ShownUrl(const QString& url);

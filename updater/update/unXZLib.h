@@ -1,0 +1,38 @@
+// updater/update/unXZLib.h
+#pragma once
+#include "base/unError.h"
+
+#include <QIODevice>
+
+// Decompression of the update server's files, whichever of the three forms they come in.
+class EZlibError : public EError {
+public:
+    using EError::EError;
+};
+
+// A negative zlib result: "Decompression error: " and the code (-3 damaged data, -5 input that
+// ends too early or output that cannot be written).
+class EDecompressionError : public EZlibError {
+public:
+    explicit EDecompressionError(int code);
+    EDecompressionError(int code, const QString& message) : EZlibError(message), ZCode(code) {}
+    int Code() const { return ZCode; }
+
+private:
+    int ZCode;
+};
+
+// The kinds of stream, in the order they are tried.
+enum TStreamType { stZlib = 0, stGzip = 1, stRaw = 2 };
+
+// Output beyond this many bytes ends a decompression as failed: a small download must not
+// fill the disk.
+inline constexpr qint64 DefaultMaxUnpacked = qint64(4) << 30;
+
+// Decompresses the input from its current position into the output at its current position,
+// recognising a zlib stream, a gzip member (with any optional header fields) or raw deflate
+// data. The checksum and length of a zlib or gzip trailer are checked. Afterwards the input
+// stands directly behind the deflate data, that is, at the trailer where there is one; anything
+// behind the first stream is ignored. The input must be seekable. Raises EDecompressionError;
+// what was written before the failure stays in the output.
+TStreamType UnpackStream(QIODevice& in, QIODevice& out, qint64 maxUnpacked = DefaultMaxUnpacked);
