@@ -3,6 +3,8 @@
 #include "booking/unBuchungen.h"
 
 #include "base/unMainRequest.h"
+#include "booking/unBucher.h"
+#include "booking/unKombinator.h"
 #include "booking/unBuchungBlocks.h"
 #include "booking/unBuchungenBlocks.h"
 #include "files/unBlockStream.h"
@@ -10,7 +12,6 @@
 #include <algorithm>
 
 namespace {
-
 
 // Lookup by code covers at least the codes of the survey's plans; a larger code grows it.
 constexpr qint32 ABasenMin = 40000;
@@ -22,7 +23,11 @@ constexpr quint16 ivListBuchung = ivRabatt | ivZahlung | ivProv | ivAuto | ivTer
 
 } // namespace
 
-TBuchungen::TBuchungen() : FAus(std::make_unique<TAusstattung>()) { ABasen.assign(ABasenMin, nullptr); }
+TBuchungen::TBuchungen()
+    : Bucher(std::make_unique<TBucher>()), NormKombinator(std::make_unique<TNormKombinator>()),
+      WahlKombinator(std::make_unique<TWahlKombinator>()), FAus(std::make_unique<TAusstattung>()) {
+    ABasen.assign(ABasenMin, nullptr);
+}
 
 TBuchungen::~TBuchungen() = default;
 
@@ -268,9 +273,21 @@ void TBuchungen::SetBelegung(qint32 code, bool enable) {
 void TBuchungen::Clear(bool force) {
     if (Locked)
         return;
+    if (!force) {
+        ClearUnfixed();
+        return;
+    }
     std::vector<qint32> gone;
     for (qint32 i = qint32(List.size()) - 1; i >= 0; --i)
-        if (force || List[std::size_t(i)]->Fix != bfPlus)
+        gone.push_back(i);
+    FreeAt(gone);
+    UpdateBelegung();
+}
+
+void TBuchungen::ClearUnfixed() {
+    std::vector<qint32> gone;
+    for (qint32 i = qint32(List.size()) - 1; i >= 0; --i)
+        if (List[std::size_t(i)]->Fix != bfPlus)
             gone.push_back(i);
     FreeAt(gone);
     UpdateBelegung();
@@ -389,11 +406,57 @@ void TBuchungen::SetFrequenz(TBuchung& buchung, int cnt) {
         SetState(b, bfPlus, b.Schutz);
 }
 
+void TBuchungen::ForceFrequenz(TTeilBuchung* buchung, int cnt) {
+    if (Locked || !buchung)
+        return;
+    TBuchung* b = buchung->Haupt;
+    if (!InList(b)) {
+        if (cnt == 0)
+            return;
+        // A default booking: the newspaper's booking for its own specification becomes one of the list.
+        const std::unique_ptr<TAusstattung> aus = b->GetAusstattung();
+        std::unique_ptr<TBuchung> neu = Bucher->GenerateNorm(*aus, b->GVon, b->Traeger, b->Platz);
+        // Its dates are the ones the frequency makes, not the generator's blank default date.
+        neu->Termine.clear();
+        b = neu.get();
+        List.push_back(std::move(neu));
+        Touch();
+    }
+    SetFrequenz(*b, cnt);
+    Invalidate(ivRabatt | ivIDs);
+}
+
 void TBuchungen::SetValue(TTeilBuchung& buchung, qint32 fid, const QVariant& value) {
     if (Locked)
         return;
     buchung.SetValue(fid, QVariant(value));
     Invalidate(ivRabatt);
+}
+
+void TBuchungen::Replace(TTeilBuchung& old, const TTeilBuchung& row) {
+    if (old.IsMain())
+        old.Haupt->Assign(*row.Haupt);
+    else
+        old.Assign(row);
+    Touch();
+}
+
+void TBuchungen::SetAusBuchung(TTeilBuchung& buchung, const TAusstattung& aus, const QString& platz, qint32 stichtag) {
+    if (Locked)
+        return;
+    TBuchung& haupt = *buchung.Haupt;
+    const TNeueBuchung r = Bucher->GenerateByBuchung(aus, stichtag, platz, buchung);
+    if (r && r.Teil) {
+        // The rows and dates of the booking are made anew: the tables let go of the old ones first.
+        MainRequest(rqLockBookingFaces, 0);
+        if (buchung.IsMain() && !haupt.Termine.empty())
+            MainRequest(rqLockInsertionFace, 0);
+        Replace(buchung, *r.Teil);
+        if (!buchung.IsMain())
+            haupt.AusRef = 0;
+    }
+    Invalidate(ivRabatt | ivZahlung | ivProv | ivTermine | ivIDs);
+    SetState(haupt, haupt.Fix, bsGesetzt);
 }
 
 TBuchung* TBuchungen::Duplicate(const std::vector<TBuchung*>& l) {
@@ -427,6 +490,55 @@ void TBuchungen::SetAutoFine() { Invalidate(ivAutoFine); }
 void TBuchungen::ValidateAbschluss() {
     Invalidate(ivRabatt | ivZahlung);
     Validate();
+}
+
+// ---- import ----------------------------------------------------------------------------------------
+
+TTermin* TBuchungen::SetImportSchaltung(qint32 code, qint32 date) {
+    if (Locked || !ZStoreLoaded())
+        return nullptr;
+    const TTraeger t(ZStore().GetSingle(zkTraeger, code));
+    if (!t)
+        return nullptr;
+    const bool we = t.Tage2().Contains(TTag(WeekdayOf(date)));
+    TBuchung* b = nullptr;
+    for (const auto& x : List)
+        if (x->Traeger == code && x->WE == we) {
+            b = x.get();
+            break;
+        }
+    if (!b) {
+        TAusstattung aus;
+        aus.Assign(*FAus);
+        aus.WE = we;
+        std::unique_ptr<TBuchung> neu = Bucher->GenerateNorm(aus, date, code);
+        neu->Termine.clear();
+        b = neu.get();
+        List.push_back(std::move(neu));
+    }
+    b->Fix = bfPlus;
+    b->Schutz = bsGesetzt;
+    TTermin* termin = b->AddTermin(date, false, true);
+    Invalidate(ivRabatt | ivIDs);
+    Validate();
+    UpdateBelegung();
+    return termin;
+}
+
+TBuchung* TBuchungen::SetImportBuchung(qint32 traeger, qint32 date) {
+    if (Locked)
+        return nullptr;
+    std::unique_ptr<TBuchung> neu = Bucher->GenerateNorm(*FAus, date, traeger);
+    neu->Termine.clear();
+    TBuchung* b = neu.get();
+    List.push_back(std::move(neu));
+    b->Fix = bfPlus;
+    b->Schutz = bsGesetzt;
+    b->AddTermin(date, true, true);
+    Invalidate(ivIDs);
+    Validate();
+    UpdateBelegung();
+    return b;
 }
 
 // ---- block 4200 ------------------------------------------------------------------------------------

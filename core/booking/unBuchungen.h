@@ -14,6 +14,9 @@
 #include <vector>
 
 class TBlockStream;
+class TBucher;
+class TNormKombinator;
+class TWahlKombinator;
 
 // The plan's list of bookings and the keeper of their consistency: one default booking per
 // newspaper, the bookings themselves, the edition atoms the plan covers and the plan-wide booking
@@ -110,13 +113,21 @@ public:
     void SetTermin(TBuchung& buchung, qint32 date, bool enable);
     // Dates on the booking's weekdays from the key date on, or fewer, until it has cnt (0..1000).
     void SetFrequenz(TBuchung& buchung, int cnt);
+    // The same for a default booking, which first becomes a booking of the list.
+    void ForceFrequenz(TTeilBuchung* buchung, int cnt);
     void SetValue(TTeilBuchung& buchung, qint32 fid, const QVariant& value);
+    // Regenerates the row for another specification, placement and key date.
+    void SetAusBuchung(TTeilBuchung& buchung, const TAusstattung& aus, const QString& platz, qint32 stichtag);
     // Appends a fixed copy of each booking and protects the original; with none, one new empty
     // booking of the specification's kind, which is answered.
     TBuchung* Duplicate(const std::vector<TBuchung*>& l);
     void SetAutoFine();
     // Reapplies the contract discounts.
     void ValidateAbschluss();
+    // The import of bookings: a date of a newspaper's booking (null for a code without
+    // newspaper), a booking of a newspaper.
+    TTermin* SetImportSchaltung(qint32 code, qint32 date);
+    TBuchung* SetImportBuchung(qint32 traeger, qint32 date);
 
     // Parameters.
     const TAusstattung& Aus() const { return *FAus; }
@@ -137,6 +148,12 @@ private:
     void UpdateRabatt();
     void RenumberIDs();
     void AutoBook();
+    // The group booking of a discount group over the booked atoms; null for none.
+    std::unique_ptr<TBuchung> WahlBuchung(const TNLGruppe& g);
+    void ClearUnfixed();
+    // Takes over a booking generated again (row: the new row; main: its booking), the tables and
+    // the insertion table letting go of the old rows and dates first.
+    void Replace(TTeilBuchung& old, const TTeilBuchung& row);
 
     void Invalidate(quint16 bits);
     void Touch() {
@@ -161,6 +178,9 @@ private:
     TList List;
     std::vector<std::unique_ptr<TBBasis>> Basen;
     std::vector<TBBasis*> ABasen;
+    std::unique_ptr<TBucher> Bucher;
+    std::unique_ptr<TNormKombinator> NormKombinator;
+    std::unique_ptr<TWahlKombinator> WahlKombinator;
     quint16 FInvalids = ivCheck;
     TXBools Belegung;
     std::unique_ptr<TAusstattung> FAus;

@@ -3,8 +3,13 @@
 #include "booking/unBuchungen.h"
 
 #include "base/unMainRequest.h"
+#include "booking/unBucher.h"
+#include "booking/unKombinator.h"
+#include "booking/unBasisValue.h"
 #include "fields/unBuchungFIDs.h"
+#include "fields/unZViewFIDs.h"
 
+#include <algorithm>
 #include <limits>
 #include <unordered_set>
 
@@ -78,7 +83,17 @@ void TBuchungen::UpdateParams() {
     if (FInvalids & ivTermine)
         FInvalids |= ivRabatt;
     const quint16 bits = FInvalids;
+    if (bits & ivNeu) {
+        // Bookings are made anew with their parts and dates: the tables let go of the old ones.
+        MainRequest(rqLockBookingFaces, 0);
+        MainRequest(rqLockInsertionFace, 0);
+    }
     const auto update = [&](TBuchung& b, bool inList) {
+        if ((bits & ivNeu) && b.Schutz != bsGesetzt) {
+            const TNeueBuchung r = Bucher->GenerateByBuchung(*FAus, FStichtag, b.Platz, b);
+            if (r)
+                b.Assign(*r.Buchung);
+        }
         if (bits & ivZahlung)
             b.SetZahlung(SktVor);
         if (bits & ivProv)
@@ -98,6 +113,7 @@ void TBuchungen::UpdateParams() {
     for (qsizetype i = qsizetype(List.size()) - 1; i >= 0; --i)
         update(*List[std::size_t(i)], true);
     FInvalids &= quint16(~(ivNeu | ivZahlung | ivProv | ivTermine));
+    Touch();
 }
 
 void TBuchungen::UpdateAuto() {
@@ -113,6 +129,13 @@ void TBuchungen::UpdateAuto() {
 void TBuchungen::UpdateWahl() {
     if (OnStage)
         OnStage(stWahl);
+    if (BuchWahl) {
+        std::vector<std::unique_ptr<TBuchung>> replaced = WahlKombinator->Run(*FAus, List);
+        Touch();
+        // The replaced single bookings are freed after the tables let go of them.
+        if (!replaced.empty())
+            MainRequest(rqLockBookingFaces, 0);
+    }
     FInvalids = quint16((FInvalids & ~ivWahl) | ivTermine);
 }
 
@@ -173,4 +196,83 @@ void TBuchungen::RenumberIDs() {
     MainRequest(rqDuplicateData, 0);
 }
 
-void TBuchungen::AutoBook() {}
+void TBuchungen::AutoBook() {
+    // The target: what the planner booked, without what fixed bookings cover as they stand.
+    for (const auto& b : List)
+        if (b->Fix == bfPlus)
+            SubXBools(Belegung, GetAtoms(*b));
+    Touch();
+    NormKombinator->Init(Belegung);
+    // Newspapers fully or (extended) mostly in the booked area, with a price and free.
+    for (const auto& x : Basen) {
+        if (x->Brutto == 0 || x->Buchung->Fix != bfNicht)
+            continue;
+        const double share = GetBasisValue(x->Code(), zvProzentBelegt).toDouble();
+        if (share == 100 || (BuchErw && share > 60) || CoverState(*x, Belegung) == zbVoll)
+            NormKombinator->AddBuchung(x->Buchung.get(), x->Atoms, ListState(x->Code()) >= zbTGebucht);
+    }
+    // Discount groups over the booked members; the candidates live until the search is done.
+    std::vector<std::unique_ptr<TBuchung>> gruppen;
+    if (BuchWahl && ZStoreLoaded())
+        for (const TNLGruppe g : TRecs<TNLGruppe>(ZStore().GetAll(zkNLGruppe)))
+            if (std::unique_ptr<TBuchung> w = WahlBuchung(g); w && w->GetInternalValue(fbBrutto).toDouble() != 0) {
+                NormKombinator->AddBuchung(w.get(), GetAtoms(*w), false);
+                gruppen.push_back(std::move(w));
+            }
+    NormKombinator->Run((FInvalids & ivAutoFine) != 0);
+    // The free bookings give way to the choice of the search.
+    ClearUnfixed();
+    for (TBuchung* chosen : NormKombinator->GetBuchungen()) {
+        auto copy = std::make_unique<TBuchung>();
+        copy->Assign(*chosen);
+        List.push_back(std::move(copy));
+    }
+    NormKombinator->Init(Belegung); // it holds no pointer to the group candidates freed here
+    Touch();
+}
+
+std::unique_ptr<TBuchung> TBuchungen::WahlBuchung(const TNLGruppe& g) {
+    if (g.Sperre().Contains(FAus->Art) || FAus->Art == taBE)
+        return nullptr;
+    // The members with the most atoms first; of equal ones the first in the data.
+    struct TMember {
+        TNLAusgabe Ausgabe;
+        TBBasis* Basis;
+        int Count;
+    };
+    std::vector<TMember> members;
+    for (const TNLAusgabe a : TRecs<TNLAusgabe>(ZStore().Get(zkNLAusgabe, g.Code()))) {
+        TBBasis* x = GetBasis(a.Traeger());
+        members.push_back({a, x, x ? CountXBools(x->Atoms) : 0});
+    }
+    std::stable_sort(members.begin(), members.end(),
+                     [](const TMember& a, const TMember& b) { return a.Count > b.Count; });
+    TXBools taken;
+    NewXBools(Belegung.Bits, taken);
+    std::vector<TNLAusgabe> ausgaben;
+    std::vector<bool> used(members.size(), false);
+    const auto pass = [&](bool teil) {
+        for (std::size_t i = 0; i < members.size(); ++i) {
+            const TMember& m = members[i];
+            if (used[i] || !m.Basis)
+                continue;
+            const TBuchung& d = *m.Basis->Buchung;
+            const TZBelegung cover = CoverState(*m.Basis, Belegung);
+            if (!(cover == zbVoll || (teil && cover == zbTeil)))
+                continue;
+            if (d.GVon != 0 && !PeriodsOverlap(m.Ausgabe.GVon(), m.Ausgabe.GBis(), d.GVon, d.GBis))
+                continue;
+            if (d.Fix != bfNicht || IntersectXBools(m.Basis->Atoms, taken) || !(m.Basis->Brutto > 0))
+                continue;
+            used[i] = true;
+            OrXBools(taken, m.Basis->Atoms, taken);
+            ausgaben.push_back(m.Ausgabe);
+        }
+    };
+    pass(false);
+    if (BuchErw)
+        pass(true);
+    if (!NLGruppeKomplett(g, ausgaben) || ausgaben.size() < 2)
+        return nullptr;
+    return Bucher->GenerateWahl(*FAus, FStichtag, g, ausgaben);
+}

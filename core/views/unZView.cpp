@@ -2,6 +2,7 @@
 // The booking operations and totals are in unZViewBuchung.cpp.
 #include "views/unZView.h"
 
+#include "base/unMatch.h"
 #include "base/unUtils.h"
 #include "files/unBlockStream.h"
 #include "survey/unMAData.h"
@@ -305,6 +306,24 @@ std::vector<TZBasis*> TZView::GetMarktBasen() const {
         list.push_back(c.get());
     }
     return list;
+}
+
+std::vector<std::pair<QString, TZBasis*>> TZView::PatternSearch(const QString& text) const {
+    std::vector<std::pair<QString, TZBasis*>> r;
+    if (text.isEmpty())
+        return r;
+    bool number = false;
+    const qint32 n = text.toInt(&number);
+    const QString pattern = u'*' + text + u'*';
+    for (const auto& b : Basen) {
+        const QString name = b->Name();
+        if ((number && (b->Code() == n || b->Traeger.ZIS() == n)) || MatchPattern(pattern, name))
+            r.emplace_back(name, b.get());
+    }
+    std::stable_sort(r.begin(), r.end(), [](const auto& a, const auto& b) {
+        return QString::compare(a.first, b.first, Qt::CaseInsensitive) < 0;
+    });
+    return r;
 }
 
 void TZView::CopyField(TFieldsID id, const TField& src, TDataField& dst) {

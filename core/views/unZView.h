@@ -105,11 +105,15 @@ public:
     void SetSchutz(TBuchung& b, TBSchutz schutz, bool update);
     void SetAutoFine();
     void SetFrequenz(TTeilBuchung& b, int cnt);
+    void ForceFrequenz(TTeilBuchung* b, int cnt);
     // The rows may belong to one booking: each booking is deleted once.
     void DeleteBuchungen(const std::vector<TTeilBuchung*>& l);
     void ClearBuchungen();
+    void SetAusBuchung(TTeilBuchung& b, const TAusstattung& aus, const QString& platz, qint32 stichtag);
     void SetTermin(TBuchung& b, qint32 date, bool enable);
     TBuchung* DuplicateBuchungen(const std::vector<TBuchung*>& l);
+    TTermin* SetImportSchaltung(qint32 code, qint32 date);
+    TBuchung* SetImportBuchung(qint32 code);
     int BuchungenCount() const { return Buchungen->Count(); }
     TBuchung* GetBuchung(int i) const { return Buchungen->GetItem(i); }
 

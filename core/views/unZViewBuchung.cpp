@@ -98,6 +98,11 @@ void TZView::SetFrequenz(TTeilBuchung& b, int cnt) {
     UpdateMAPlan();
 }
 
+void TZView::ForceFrequenz(TTeilBuchung* b, int cnt) {
+    Buchungen->ForceFrequenz(b, cnt);
+    UpdateMAPlan();
+}
+
 void TZView::DeleteBuchungen(const std::vector<TTeilBuchung*>& l) {
     // Two rows of one booking (a group booking and its part, two parts) free the booking with the
     // first: the rows are held by their booking, and a booking already gone is never reached again.
@@ -132,6 +137,11 @@ void TZView::ClearBuchungen() {
     UpdateMAPlan();
 }
 
+void TZView::SetAusBuchung(TTeilBuchung& b, const TAusstattung& aus, const QString& platz, qint32 stichtag) {
+    Buchungen->SetAusBuchung(b, aus, platz, stichtag);
+    UpdateMAPlan();
+}
+
 void TZView::SetTermin(TBuchung& b, qint32 date, bool enable) {
     Buchungen->SetTermin(b, date, enable);
     UpdateMAPlan();
@@ -139,6 +149,18 @@ void TZView::SetTermin(TBuchung& b, qint32 date, bool enable) {
 
 TBuchung* TZView::DuplicateBuchungen(const std::vector<TBuchung*>& l) {
     TBuchung* r = Buchungen->Duplicate(l);
+    UpdateMAPlan();
+    return r;
+}
+
+TTermin* TZView::SetImportSchaltung(qint32 code, qint32 date) {
+    TTermin* r = Buchungen->SetImportSchaltung(code, date);
+    UpdateMAPlan();
+    return r;
+}
+
+TBuchung* TZView::SetImportBuchung(qint32 code) {
+    TBuchung* r = Buchungen->SetImportBuchung(code, qint32(std::floor(Setup->Von)));
     UpdateMAPlan();
     return r;
 }

@@ -299,3 +299,173 @@ TEST(Buchungen, LoadedDuplicateIDsBecomeUnique) {
     EXPECT_EQ(kept.Fix, bfPlus);
     EXPECT_EQ(kept.Schutz, bsGesetzt);
 }
+
+// ---- with tariffs ----------------------------------------------------------------------------------------
+
+namespace {
+
+constexpr int oKombi = 14, oMitglied = 12, oTage2 = 125;
+
+// Editions 101 (atom 1) and 102 (atom 2) at 2.00 €/mm, 200 (atom 3) at 1.00 €/mm, and the
+// combination 300 of 101 and 102 at 1.00 €/mm for each part; ads of 2 columns x 100 mm.
+TRefDataBuilder Preisliste() {
+    TRefDataBuilder b;
+    b.Traeger(101, QStringLiteral("Nord"), 1).U8(oTage2, 1 << tgSa);
+    b.Traeger(102, QStringLiteral("Süd"), 2);
+    b.Traeger(200, QStringLiteral("Abendblatt"), 3);
+    b.Traeger(300, QStringLiteral("Kombi")).U8(oKombi, 1);
+    b.ZLink(300, 101);
+    b.ZLink(300, 102);
+    Tarif(b, 1010, 101, taAN, 2.0);
+    Tarif(b, 1020, 102, taAN, 2.0);
+    Tarif(b, 2000, 200, taAN, 1.0);
+    Tarif(b, 3001, 300, taAN, 1.0).U16(oMitglied, 101);
+    Tarif(b, 3002, 300, taAN, 1.0).U16(oMitglied, 102);
+    return b;
+}
+
+struct TPriced : TViewFixture {
+    explicit TPriced(bool automatisch, TRefDataBuilder b = Preisliste()) : TViewFixture(b) {
+        View->SetAus(*Ausstattung(taAN, afSpHo, 2, 100));
+        View->SetBuchAuto(automatisch);
+    }
+    TBuchungen& L() const { return *View->Buchungen; }
+    std::vector<qint32> Gebucht() const {
+        std::vector<qint32> r;
+        for (int i = 0; i < View->BuchungenCount(); ++i)
+            r.push_back(View->GetBuchung(i)->Traeger);
+        std::sort(r.begin(), r.end());
+        return r;
+    }
+};
+
+} // namespace
+
+TEST(Buchungen, NewPlanPricesEveryDefaultBooking) {
+    TPriced f(false);
+    const qint32 stichtag = f.L().Stichtag();
+    for (const auto& [code, tarif, brutto] : {std::tuple{101, 1010, 400.0}, {200, 2000, 200.0}, {300, 3001, 400.0}}) {
+        SCOPED_TRACE(code);
+        const TBuchung& d = *f.L().GetDefault(code);
+        // A combination's tariffs price its parts.
+        EXPECT_EQ(d.Teile.empty() ? d.TarifCode : d.Teile[0]->TarifCode, tarif);
+        EXPECT_EQ(d.GetKosten(kaBrutto), brutto);
+        EXPECT_EQ(f.L().GetBasis(code)->Brutto, brutto);
+        ASSERT_EQ(d.Termine.size(), 1u);
+        EXPECT_EQ(d.Termine[0]->Erscheinung, stichtag);
+    }
+    EXPECT_EQ(f.Basis(300).Preis(), 400.0);
+    // A new key date regenerates what is not protected.
+    f.View->SetBelegung(f.Basis(101), true, true);
+    f.View->SetBelegung(f.Basis(200), true, true);
+    TBuchung& geschuetzt = *f.View->GetBuchung(1);
+    f.View->SetValueBuchung(geschuetzt, fbHoehe, 50); // fixed by hand
+    f.View->SetSchutz(geschuetzt, bsGesetzt, true);
+    f.View->GetBuchung(0)->Preis = 99;
+    TZSetup s;
+    s.Assign(*f.View->Setup);
+    s.SetTime(s.Von + 7, s.Bis);
+    f.View->SetSetup(s);
+    EXPECT_EQ(f.View->GetBuchung(0)->Preis, 2.0);
+    EXPECT_EQ(f.View->GetBuchung(0)->Termine.at(0)->Erscheinung, stichtag + 7);
+    EXPECT_EQ(f.View->GetBuchung(1)->GetKosten(kaBrutto), 100.0); // 2 x 50 mm at 1.00
+}
+
+TEST(Buchungen, AutomaticBookingCoversAtTheLowestPrice) {
+    TPriced f(true);
+    for (const qint32 code : {101, 102, 200})
+        f.View->SetBelegung(f.Basis(code), true, false);
+    f.View->UpdateMAPlan();
+    // 300 for 101 and 102 (400.00) with 200 (200.00) is cheaper than the three singles (1000.00).
+    EXPECT_EQ(f.Gebucht(), (std::vector<qint32>{200, 300}));
+    EXPECT_EQ(f.Basis(101).GetBelegung(), zbVoll); // covered by the combination, no group part
+    EXPECT_EQ(f.Basis(200).GetBelegung(), zbVGebucht);
+    EXPECT_EQ(f.MA->Plaene->GetCnt(0, 300), 1);
+
+    // Deleting the combination through its part 101 keeps atom 2 in the target: 102 covers it.
+    TBuchung* kombi = nullptr;
+    for (int i = 0; i < f.View->BuchungenCount(); ++i)
+        if (f.View->GetBuchung(i)->Traeger == 300)
+            kombi = f.View->GetBuchung(i);
+    ASSERT_NE(kombi, nullptr);
+    ASSERT_EQ(kombi->Teile.size(), 2u);
+    f.View->DeleteBuchungen({kombi->GetTeil(101)});
+    EXPECT_EQ(f.Gebucht(), (std::vector<qint32>{102, 200}));
+    EXPECT_EQ(f.Basis(101).GetBelegung(), zbNicht);
+
+    // Deleting a single drops its atom from the target.
+    f.View->DeleteBuchungen({f.View->GetBuchung(0)});
+    EXPECT_EQ(f.View->BuchungenCount(), 1);
+}
+
+TEST(Buchungen, AutomaticBookingTakesADiscountGroup) {
+    // Group 5 of 101 and 102 with 10 % for two members: 720.00 customer net against 800.00.
+    TRefDataBuilder b = Preisliste();
+    b.NLGruppe(5, QStringLiteral("Gruppe"), From, To);
+    b.NLAusgabe(5, 101, 1 << 1, true).I32(14, From).I32(18, To);
+    b.NLAusgabe(5, 200, 1 << 1, true).I32(14, From).I32(18, To);
+    b.AddZ(zkNLStaffel, 5).U16(0, 5).U8(2, 2).U8(3, 0).F32(4, 10.0f);
+    TPriced f(true, b);
+    f.View->SetBelegung(f.Basis(101), true, false);
+    f.View->SetBelegung(f.Basis(200), true, true);
+    ASSERT_EQ(f.View->BuchungenCount(), 1);
+    const TBuchung& g = *f.View->GetBuchung(0);
+    EXPECT_EQ(g.NLGruppe, 5);
+    EXPECT_EQ(g.Teile.size(), 2u);
+    EXPECT_EQ(f.Basis(101).GetBelegung(), zbTGebucht);
+    EXPECT_EQ(f.Basis(200).GetBelegung(), zbTGebucht);
+}
+
+TEST(Buchungen, ForcedFrequencyMakesADefaultBookingOneOfTheList) {
+    TPriced f(false);
+    f.View->ForceFrequenz(f.L().GetDefault(200), 0); // nothing to force
+    EXPECT_EQ(f.View->BuchungenCount(), 0);
+    f.View->ForceFrequenz(f.L().GetDefault(200), 3);
+    ASSERT_EQ(f.View->BuchungenCount(), 1);
+    const TBuchung& b = *f.View->GetBuchung(0);
+    EXPECT_EQ(b.Traeger, 200);
+    EXPECT_EQ(b.TarifCode, 2000);
+    ASSERT_EQ(b.Termine.size(), 3u);
+    EXPECT_EQ(b.Termine[0]->Erscheinung, f.L().Stichtag());
+    EXPECT_EQ(b.Fix, bfPlus);
+}
+
+TEST(Buchungen, AnotherSpecificationForOneBooking) {
+    TPriced f(false);
+    f.View->SetBelegung(f.Basis(200), true, true);
+    TBuchung& b = *f.View->GetBuchung(0);
+    const int locked = f.CountRequests(rqLockBookingFaces);
+    f.View->SetAusBuchung(b, *Ausstattung(taAN, afSpHo, 3, 100), QString(), f.L().Stichtag());
+    EXPECT_EQ(f.View->GetBuchung(0), &b);
+    EXPECT_EQ(b.GetKosten(kaBrutto), 300.0);
+    EXPECT_EQ(b.Schutz, bsGesetzt);
+    EXPECT_EQ(b.Fix, bfPlus);
+    EXPECT_GT(f.CountRequests(rqLockBookingFaces), locked);
+    // The plan's specification no longer regenerates it.
+    f.View->SetAus(*Ausstattung(taAN, afSpHo, 1, 100));
+    EXPECT_EQ(f.View->GetBuchung(0)->GetKosten(kaBrutto), 300.0);
+}
+
+TEST(Buchungen, ImportedDatesAndBookings) {
+    TPriced f(false);
+    const qint32 montag = f.L().Stichtag();
+    TTermin* a = f.View->SetImportSchaltung(101, montag + 1);
+    TTermin* b = f.View->SetImportSchaltung(101, montag + 3);
+    TTermin* sa = f.View->SetImportSchaltung(101, montag + 5); // Saturday: the weekend edition
+    ASSERT_TRUE(a && b && sa);
+    EXPECT_EQ(a->Buchung, b->Buchung);
+    EXPECT_NE(sa->Buchung, a->Buchung);
+    EXPECT_TRUE(sa->Buchung->WE);
+    EXPECT_EQ(a->Buchung->Termine.size(), 2u);
+    EXPECT_EQ(a->Buchung->Fix, bfPlus);
+    EXPECT_EQ(a->Buchung->Schutz, bsGesetzt);
+    EXPECT_EQ(f.View->SetImportSchaltung(4711, montag), nullptr);
+
+    TBuchung* neu = f.View->SetImportBuchung(200);
+    ASSERT_NE(neu, nullptr);
+    EXPECT_EQ(neu->Traeger, 200);
+    ASSERT_EQ(neu->Termine.size(), 1u);
+    EXPECT_EQ(neu->Termine[0]->Erscheinung, montag);
+    EXPECT_EQ(f.View->BuchungenCount(), 3);
+    EXPECT_EQ(f.Basis(200).GetBelegung(), zbVGebucht);
+}

@@ -128,6 +128,28 @@ TEST(ZView, ZISKeyFindsTheNewspaperWithMostTariffs) {
     }
 }
 
+TEST(ZView, PatternSearchByCodeZISAndName) {
+    TRefDataBuilder b;
+    b.Traeger(123, QStringLiteral("Zeitung Eins"));
+    b.Traeger(200, QStringLiteral("Zeitung Zwei")).I32(oZIS, 123);
+    b.Traeger(300, QStringLiteral("Ausgabe 1234"));
+    b.Traeger(400, QStringLiteral("anderes Blatt"));
+    TViewFixture f(b);
+    const auto codes = [&](const QString& text) {
+        std::vector<qint32> r;
+        for (const auto& [name, z] : f.View->PatternSearch(text)) {
+            EXPECT_EQ(name, z->Name());
+            r.push_back(z->Code());
+        }
+        return r;
+    };
+    EXPECT_EQ(codes(QStringLiteral("123")), (std::vector<qint32>{300, 123, 200})); // by name
+    EXPECT_EQ(codes(QStringLiteral("ZEITUNG")), (std::vector<qint32>{123, 200}));
+    EXPECT_EQ(codes(QStringLiteral("b?att")), (std::vector<qint32>{400}));
+    EXPECT_TRUE(codes(QString()).empty());
+    EXPECT_TRUE(codes(QStringLiteral("999")).empty());
+}
+
 // ---- circulation figures -------------------------------------------------------------------------
 
 TEST(ZView, QuarterlyFigureOfACombinationFromItsParts) {
@@ -377,6 +399,7 @@ TEST(ZView, BlockRoundTrip) {
     f.View->Buchungen->GetDefault(102)->Fix = bfMinus;
     TBuchung own;
     own.Name = QStringLiteral("Eigene Buchung");
+    own.Fix = bfPlus; // a free booking would give way to the automatic booking
     f.View->AddBuchung(own);
     const QByteArray bytes = Stored(*f.View);
 
