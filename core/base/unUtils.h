@@ -120,6 +120,8 @@ public:
     void DoEnd();
 
 private:
-    std::thread Thread;
+    // Declared before the thread: the thread may store its error before the constructor ends,
+    // and a member initialised after it would be reset over that error.
     std::exception_ptr Error;
+    std::thread Thread;
 };

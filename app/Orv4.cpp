@@ -1,0 +1,17 @@
+// app/Orv4.cpp
+// The planning program: the application object, the start form whose start-up runs before the
+// event loop, and the exit code (non-zero when the program could not start).
+#include "base/unAppError.h"
+#include "start/foStart.h"
+#include "start/unSignals.h"
+
+int main(int argc, char** argv) {
+    TApplication app(argc, argv);
+    // The splash may close before the main window opens; the program ends with the main window.
+    app.setQuitOnLastWindowClosed(false);
+    TfrmStart start(app.arguments().mid(1));
+    OnTerminateSignal([&start] { start.Terminate(); });
+    if (!start.Start())
+        return 1;
+    return app.exec();
+}

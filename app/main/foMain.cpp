@@ -1,0 +1,575 @@
+// app/main/foMain.cpp
+#include "main/foMain.h"
+
+#include "base/unAppError.h"
+#include "base/unBusy.h"
+#include "base/unHelp.h"
+#include "base/unMainRequest.h"
+#include "files/unBlockStream.h"
+#include "files/unKeptSection.h"
+#include "gui/unRegForms.h"
+#include "main/frPlaceholder.h"
+#include "plan/unPlan.h"
+#include "settings/unReg.h"
+
+#include <QCloseEvent>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMimeData>
+#include <QScopeGuard>
+#include <QScreen>
+#include <QShortcut>
+#include <QStatusBar>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+// "&" in a file name or an undo caption is a character, not a mnemonic.
+QString ActionText(const QString& text) {
+    QString t = text;
+    return t.replace(QLatin1Char('&'), QStringLiteral("&&"));
+}
+
+QAction* NewAction(QWidget* owner, const char* name, const char* caption, const QKeySequence& shortcut = {}) {
+    auto* a = new QAction(QString::fromUtf8(caption), owner);
+    a->setObjectName(QString::fromUtf8(name));
+    a->setShortcut(shortcut);
+    // On the window itself, so that its shortcuts work on every tab.
+    owner->addAction(a);
+    return a;
+}
+
+} // namespace
+
+TTabFrame* CreateFrame(const TTabInfo& tab, QWidget* parent) { return new TfraPlaceholder(tab, parent); }
+
+// ---- creation and destruction --------------------------------------------------------------
+
+TfrmMain::TfrmMain(TReg& reg, TFrameFactory factory, QWidget* parent) : QMainWindow(parent), Reg(reg) {
+    setObjectName(QStringLiteral("frmMain"));
+    setWindowTitle(TReg::AppName());
+    setMinimumSize(300, 300);
+    setAcceptDrops(true);
+
+    auto* panMain = new QWidget(this);
+    panMain->setObjectName(QStringLiteral("panMain"));
+    auto* layout = new QVBoxLayout(panMain);
+    layout->setContentsMargins(0, 0, 0, 0);
+    pgc = new QTabWidget(panMain);
+    pgc->setObjectName(QStringLiteral("pgc"));
+    pgc->setDocumentMode(true);
+    layout->addWidget(pgc);
+    setCentralWidget(panMain);
+    for (int i = 0; i < TabCount; ++i) {
+        const TTabInfo& tab = TabInfo(i);
+        TTabFrame* frame = factory(tab, pgc);
+        Frames[std::size_t(i)] = frame;
+        pgc->addTab(frame, tab.Caption);
+        frame->Actions().Suspend(true);
+    }
+
+    // Panel widths in letters "a" of the status bar's font; the message panel takes the rest.
+    const int a = statusBar()->fontMetrics().horizontalAdvance(QLatin1Char('a'));
+    for (int p = 0; p < int(Panels.size()); ++p) {
+        auto* label = new QLabel(statusBar());
+        label->setObjectName(QStringLiteral("staPanel%1").arg(p));
+        label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+        label->setAlignment((p == paPos ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
+        if (p == paMessage)
+            label->setMinimumWidth(18 * a);
+        else
+            label->setFixedWidth(18 * a);
+        statusBar()->addWidget(label, p == paMessage ? 1 : 0);
+        Panels[std::size_t(p)] = label;
+    }
+    statusBar()->setSizeGripEnabled(true);
+
+    CreateActions();
+    CreateMenus();
+    ShowMenus(tiAuswahl);
+    connect(pgc, &QTabWidget::currentChanged, this, [this](int index) {
+        if (Initialised)
+            TabChanged(index);
+    });
+
+    FStates.SetMax(Reg.OptStates);
+    if (!LoadForm(Reg, *this, QStringLiteral("Orv"))) {
+        // Maximised; the work area as its size too, for desktops whose window manager does not
+        // maximise (and as the size it returns to).
+        if (const QScreen* screen = QGuiApplication::primaryScreen())
+            setGeometry(screen->availableGeometry());
+        setWindowState(Qt::WindowMaximized);
+    }
+}
+
+TfrmMain::~TfrmMain() {
+    setAcceptDrops(false);
+    if (Initialised)
+        SetOnMainRequest({});
+    TryShow([this] { SaveForm(Reg, *this, QStringLiteral("Orv")); });
+    if (Initialised)
+        for (TTabFrame* f : Frames)
+            TryShow([f] { f->Done(); });
+    RequestBusy.reset();
+    FPlan.reset();
+}
+
+void TfrmMain::CreateActions() {
+    actNew = NewAction(this, "actNew", "Neu");
+    actOpen = NewAction(this, "actOpen", "Öffnen...");
+    actOpenAgain = NewAction(this, "actOpenAgain", "Wieder öffnen");
+    mnuOpenAgain = new QMenu(this);
+    for (int n = 1; n <= 4; ++n) {
+        QAction* a = NewAction(this, "actOpenAgain", "");
+        a->setObjectName(QStringLiteral("actOpenAgain%1").arg(n));
+        mnuOpenAgain->addAction(a);
+        actOpenAgainN[std::size_t(n)] = a;
+        connect(a, &QAction::triggered, this, Guard([this, n] {
+                    if (AskSavePlan())
+                        LoadPlan(Reg.GetLastPlan(n), false);
+                }));
+    }
+    actOpenAgain->setMenu(mnuOpenAgain);
+    actInsert = NewAction(this, "actInsert", "Einfügen...");
+    actSave = NewAction(this, "actSave", "Speichern");
+    actSaveAs = NewAction(this, "actSaveAs", "Speichern unter...");
+    actExportBuchungen = NewAction(this, "actExportBuchungen", "Buchungen exportieren...");
+    actImport = NewAction(this, "actImport", "Importieren...");
+    actProperties = NewAction(this, "actProperties", "Eigenschaften...");
+    actExit = NewAction(this, "actExit", "Beenden");
+    actUndo = NewAction(this, "actUndo", "Rückgängig machen", QKeySequence(Qt::CTRL | Qt::Key_Z));
+    actRedo = NewAction(this, "actRedo", "Wiederholen", QKeySequence(Qt::CTRL | Qt::Key_Y));
+    actOptions = NewAction(this, "actOptions", "Optionen...");
+    actTotals = NewAction(this, "actTotals", "Zusammenfassung...", QKeySequence(Qt::Key_F11));
+    actHelpContent = NewAction(this, "actHelpContent", "Inhalt");
+    actHelpNew = NewAction(this, "actHelpNew", "Neu in Orv");
+    actPartner = NewAction(this, "actPartner", "Ansprechpartner");
+    actInfo = NewAction(this, "actInfo", "Info");
+
+    connect(actNew, &QAction::triggered, this, Guard([this] {
+                if (AskSavePlan())
+                    PlanNew(false);
+            }));
+    connect(actOpen, &QAction::triggered, this, Guard([this] {
+                if (!AskSavePlan())
+                    return;
+                const QString file = QFileDialog::getOpenFileName(
+                    this, QStringLiteral("Plan öffnen"), Reg.GetPlanDir(),
+                    QStringLiteral("Orv-Pläne (*.orv4);;Alle Dateien (*)"));
+                if (!file.isEmpty()) {
+                    repaint();
+                    LoadPlan(file, false);
+                }
+            }));
+    connect(actInsert, &QAction::triggered, this, Guard([this] {
+                const QString file = QFileDialog::getOpenFileName(
+                    this, QStringLiteral("Plan einfügen"), Reg.GetPlanDir(),
+                    QStringLiteral("Orv-Pläne (*.orv4);;Alle Dateien (*)"));
+                if (file.isEmpty())
+                    return;
+                repaint();
+                SaveUndoState(QStringLiteral("Plan einfügen"));
+                LoadPlan(file, true);
+            }));
+    connect(actSave, &QAction::triggered, this, Guard([this] {
+                const QString name = Reg.GetLastPlan(0);
+                if (name == TReg::NewPlanName())
+                    SavePlanAs();
+                else
+                    SavePlan(name);
+            }));
+    connect(actSaveAs, &QAction::triggered, this, Guard([this] { SavePlanAs(); }));
+    connect(actExit, &QAction::triggered, this, Guard([this] { close(); }));
+    connect(actUndo, &QAction::triggered, this, Guard([this] { Undo(); }));
+    connect(actRedo, &QAction::triggered, this, Guard([this] { Redo(); }));
+    connect(actHelpContent, &QAction::triggered, this, Guard([] { ShowHelp(HelpContext::Content); }));
+    connect(actHelpNew, &QAction::triggered, this, Guard([] { ShowHelp(HelpContext::NewInBuild); }));
+    connect(actPartner, &QAction::triggered, this, Guard([] { ShowHelp(HelpContext::Partner); }));
+    connect(actInfo, &QAction::triggered, this, Guard([this] {
+                if (OnInfo)
+                    OnInfo();
+            }));
+    // F1: the help of the tab in front.
+    auto* help = new QShortcut(QKeySequence(Qt::Key_F1), this);
+    connect(help, &QShortcut::activated, this, Guard([this] {
+                ShowHelp(ActiveTab() >= 0 ? TabInfo(ActiveTab()).HelpContext : HelpContext::Content);
+            }));
+
+    // Their dialogs, windows and tabs come with later editions of the program.
+    for (QAction* a : {actExportBuchungen, actImport, actProperties, actOptions, actTotals})
+        a->setEnabled(false);
+}
+
+QAction* TfrmMain::WindowAction(const QString& name) const { return findChild<QAction*>(name); }
+
+void TfrmMain::AddItems(QMenu& menu, const std::vector<TMenuItem>& items, TTabFrame& frame) {
+    for (const TMenuItem& i : items) {
+        if (i.IsSeparator()) {
+            menu.addSeparator();
+        } else if (i.IsSubmenu()) {
+            QMenu* sub = menu.addMenu(i.Caption);
+            AddItems(*sub, i.Items, frame);
+        } else if (QAction* a = i.Window ? WindowAction(i.Action) : frame.Actions().Get(i.Action)) {
+            menu.addAction(a);
+        }
+    }
+}
+
+QMenu* TfrmMain::BuildMenu(const QString& title, const std::vector<TMenuItem>& items, TTabFrame& frame) {
+    auto* menu = new QMenu(title, this);
+    AddItems(*menu, items, frame);
+    return menu;
+}
+
+void TfrmMain::CreateMenus() {
+    for (int t = 0; t < TabCount; ++t) {
+        TTabFrame& frame = *Frames[std::size_t(t)];
+        const TTabMenu& tab = TabMenu(t);
+        // A frame made elsewhere (tests) may lack actions of its menus: they are offered disabled.
+        for (const TMenuItem* i : TabActions(t))
+            frame.Actions().Add(i->Action, i->Caption, i->Shortcut);
+        std::vector<QMenu*>& menus = Menus[std::size_t(t)];
+
+        QMenu* file = new QMenu(MenuTitle::File(), this);
+        file->addActions({actNew, actOpen, actOpenAgain, actInsert});
+        file->addSeparator();
+        file->addActions({actSave, actSaveAs});
+        AddItems(*file, tab.File, frame);
+        file->addSeparator();
+        file->addAction(actImport);
+        file->addSeparator();
+        file->addAction(actProperties);
+        file->addSeparator();
+        file->addAction(actExit);
+        connect(file, &QMenu::aboutToShow, this, [this] { TryShow([this] { UpdateActions(); }); });
+        menus.push_back(file);
+
+        QMenu* edit = new QMenu(MenuTitle::Edit(), this);
+        edit->addActions({actUndo, actRedo});
+        const std::vector<TMenuItem>* extras = nullptr;
+        for (const TMenu& m : tab.Menus) {
+            if (m.Title == MenuTitle::Edit()) {
+                edit->addSeparator();
+                AddItems(*edit, m.Items, frame);
+            } else if (m.Title == MenuTitle::Extras()) {
+                extras = &m.Items;
+            }
+        }
+        menus.push_back(edit);
+        for (const TMenu& m : tab.Menus)
+            if (m.Title != MenuTitle::Edit() && m.Title != MenuTitle::Extras())
+                menus.push_back(BuildMenu(m.Title, m.Items, frame));
+
+        QMenu* extrasMenu = new QMenu(MenuTitle::Extras(), this);
+        if (extras) {
+            AddItems(*extrasMenu, *extras, frame);
+            extrasMenu->addSeparator();
+        }
+        extrasMenu->addAction(actOptions);
+        extrasMenu->addSeparator();
+        extrasMenu->addAction(actTotals);
+        menus.push_back(extrasMenu);
+
+        QMenu* help = new QMenu(MenuTitle::Help(), this);
+        help->addActions({actHelpContent, actHelpNew, actPartner});
+        help->addSeparator();
+        help->addAction(actInfo);
+        menus.push_back(help);
+    }
+}
+
+void TfrmMain::ShowMenus(int index) {
+    menuBar()->clear();
+    for (QMenu* m : Menus[std::size_t(index)])
+        menuBar()->addMenu(m);
+}
+
+// ---- start -------------------------------------------------------------------------------
+
+void TfrmMain::Init(std::unique_ptr<TPlan> plan, const QStringList& args) {
+    FPlan = std::move(plan);
+    SetOnMainRequest([this](quint8 code, const QVariant& arg, QVariant& result) { HandleRequest(code, arg, result); });
+    for (TTabFrame* f : Frames)
+        f->Init(*FPlan);
+    Initialised = true;
+
+    if (args.size() == 1) {
+        LoadPlan(args.first(), false);
+    } else if (const QString last = Reg.GetLastPlan(0);
+               Reg.OptLastPlan && last != TReg::NewPlanName() && QFileInfo(last).isFile()) {
+        LoadPlan(last, false);
+    } else {
+        PlanNew(false);
+    }
+
+    pgc->setCurrentIndex(tiAuswahl);
+    TabChanged(tiAuswahl);
+    pgc->setFocus();
+    UpdateActions();
+}
+
+// ---- tabs --------------------------------------------------------------------------------
+
+int TfrmMain::ActiveTab() const { return Active; }
+
+void TfrmMain::SetActiveTab(int index) { pgc->setCurrentIndex(index); }
+
+void TfrmMain::TabChanged(int index) {
+    if (Active >= 0 && Active != index) {
+        TBusyCursor busy;
+        TryShow([this] { SetFrameActive(Active, false); });
+    }
+    Active = index;
+    ShowMenus(index);
+    pgc->repaint();
+    TryShow([this, index] { SetFrameActive(index, true); });
+}
+
+void TfrmMain::SetFrameActive(int index, bool enable) {
+    if (index >= 0 && index < TabCount)
+        Frames[std::size_t(index)]->SetActive(enable);
+}
+
+QString TfrmMain::PanelText(int panel) const { return Panels.at(std::size_t(panel))->text(); }
+
+// ---- frame protocol ----------------------------------------------------------------------
+
+void TfrmMain::FramesNewPlan() {
+    for (TTabFrame* f : Frames)
+        f->NewPlan();
+    if (Active >= 0)
+        SetFrameActive(Active, true);
+}
+
+void TfrmMain::StoreBlocks(TBlockStream& s) {
+    s.WriteBegin(bkMain::Root);
+    FPlan->BlockStore(s);
+    for (TTabFrame* f : Frames)
+        f->BlockStore(s);
+    s.WriteEnd(bkMain::Root);
+}
+
+void TfrmMain::LoadBlocks(TBlockStream& s, bool insert) {
+    TUpdateLock lock(*this);
+    if (!s.ReadBlock(bkMain::Root) || s.ID() != bkMain::Root || s.Len() != 0)
+        RaiseError(QStringLiteral("Die Datei ist fehlerhaft"));
+    while (s.ReadBlock(bkMain::Root)) {
+        if (s.ID() == bkPlan::Section) {
+            FPlan->BlockLoad(s, insert);
+            continue;
+        }
+        TTabFrame* frame = nullptr;
+        for (TTabFrame* f : Frames)
+            if (f->Tab().Block == s.ID())
+                frame = f;
+        if (frame)
+            frame->BlockLoad(s, insert);
+        else if (s.Len() == 0)
+            TKeptSection::Skip(s, s.ID()); // a section of a later program
+    }
+    FramesNewPlan();
+}
+
+// ---- plan files --------------------------------------------------------------------------
+
+void TfrmMain::PlanNew(bool forced) {
+    SetBusy(QStringLiteral("Neuer Plan"));
+    const auto idle = qScopeGuard([this] { SetIdle(); });
+    TUpdateLock lock(*this);
+    if (Reg.OptNewPlan.isEmpty() || forced) {
+        FPlan->SetNew(false);
+        for (TTabFrame* f : Frames)
+            f->SetNew();
+        SetPlanName(TReg::NewPlanName());
+        FramesNewPlan();
+    } else {
+        LoadPlan(Reg.OptNewPlan, false);
+        FPlan->SetNew(true);
+    }
+    FStates.Clear();
+    UpdateActions();
+}
+
+void TfrmMain::LoadPlan(const QString& fileName, bool insert) {
+    SetBusy(QStringLiteral("Plan laden"));
+    const auto idle = qScopeGuard([this] { SetIdle(); });
+    const bool loaded = TryShow([&] {
+        const auto s = TBlockStream::FileOpen(fileName);
+        Reg.PlanDir = QFileInfo(fileName).absolutePath();
+        LoadBlocks(*s, insert);
+        // A file with bytes after its root section is damaged, even when every block was read;
+        // only a file read whole becomes the plan's name and enters the recent plans.
+        s->TestReadEnd();
+        if (!insert) {
+            SetPlanName(fileName);
+            FStates.Clear();
+        }
+    });
+    if (!loaded && !insert)
+        PlanNew(true);
+    UpdateActions();
+}
+
+bool TfrmMain::SavePlan(const QString& fileName) {
+    bool saved = false;
+    TryShow([&] {
+        const auto s = TBlockStream::FileCreate(fileName, TReg::AppName() + QStringLiteral(" - ") + Reg.AppDate() +
+                                                              QChar(26));
+        StoreBlocks(*s);
+        // The old file is replaced only now, when everything was written.
+        s->Commit();
+        Reg.PlanDir = QFileInfo(fileName).absolutePath();
+        SetPlanName(fileName);
+        FStates.Changed = false;
+        saved = true;
+    });
+    // Reading the header once more tells a file that did not reach the disk.
+    if (saved)
+        TryShow([&] { TBlockStream::FileOpen(fileName); });
+    UpdateActions();
+    return saved;
+}
+
+bool TfrmMain::SavePlanAs() {
+    const QString name = Reg.GetLastPlan(0);
+    QFileDialog dlg(this, QLatin1Char('"') + name + QStringLiteral("\" speichern unter"), Reg.GetPlanDir(),
+                    QStringLiteral("Orv-Plan (*.orv4)"));
+    dlg.setAcceptMode(QFileDialog::AcceptSave);
+    dlg.setDefaultSuffix(QStringLiteral("orv4"));
+    dlg.selectFile(QFileInfo(name).fileName());
+    if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty())
+        return false;
+    return SavePlan(dlg.selectedFiles().first());
+}
+
+bool TfrmMain::AskSavePlan() {
+    if (!FStates.Changed)
+        return true;
+    switch (MessageDlg(TMsgKind::Confirmation, QStringLiteral("Änderungen des Orv-Planes speichern?"),
+                       QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel)) {
+    case QMessageBox::Yes: {
+        const QString name = Reg.GetLastPlan(0);
+        return name == TReg::NewPlanName() ? SavePlanAs() : SavePlan(name);
+    }
+    case QMessageBox::No: return true;
+    default: return false;
+    }
+}
+
+void TfrmMain::SetPlanName(const QString& name) {
+    const QString n = name == Reg.OptNewPlan ? TReg::NewPlanName() : name;
+    Reg.SetLastPlan(n);
+    const QString title = Reg.ArchivName.isEmpty() ? QStringLiteral("Orv - ") + n
+                                                   : QStringLiteral("Orv - ") + Reg.ArchivName + QStringLiteral(" - ") + n;
+    setWindowTitle(title);
+    UpdateActions();
+}
+
+void TfrmMain::DropFiles(const QStringList& files) {
+    if (files.size() != 1)
+        return;
+    if (AskSavePlan())
+        LoadPlan(files.first(), false);
+}
+
+void TfrmMain::dragEnterEvent(QDragEnterEvent* event) {
+    if (event->mimeData()->hasUrls())
+        event->acceptProposedAction();
+}
+
+void TfrmMain::dropEvent(QDropEvent* event) {
+    QStringList files;
+    for (const QUrl& url : event->mimeData()->urls())
+        files << (url.isLocalFile() ? url.toLocalFile() : url.toString());
+    event->acceptProposedAction();
+    TryShow([&] { DropFiles(files); });
+}
+
+void TfrmMain::closeEvent(QCloseEvent* event) {
+    bool mayClose = false;
+    TryShow([&] { mayClose = Finished || !Initialised || AskSavePlan(); });
+    if (!mayClose) {
+        event->ignore();
+        return;
+    }
+    event->accept();
+    if (!Finished) {
+        Finished = true;
+        Q_EMIT Closed();
+    }
+}
+
+// ---- undo --------------------------------------------------------------------------------
+
+void TfrmMain::SaveUndoState(const QString& caption) {
+    if (FStates.Max() <= 0)
+        return;
+    auto s = TBlockStream::MemCreate();
+    StoreBlocks(*s);
+    FStates.Save(caption, std::move(s));
+    UpdateActions();
+}
+
+void TfrmMain::Undo() {
+    SetBusy(actUndo->text());
+    const auto idle = qScopeGuard([this] {
+        SetIdle();
+        UpdateActions();
+    });
+    auto s = TBlockStream::MemCreate();
+    StoreBlocks(*s);
+    if (TBlockStream* state = FStates.Undo(std::move(s)))
+        LoadBlocks(*state, false);
+}
+
+void TfrmMain::Redo() {
+    SetBusy(actRedo->text());
+    const auto idle = qScopeGuard([this] {
+        SetIdle();
+        UpdateActions();
+    });
+    if (TBlockStream* state = FStates.Redo())
+        LoadBlocks(*state, false);
+}
+
+void TfrmMain::UpdateActions() {
+    const QString undo = FStates.UndoName();
+    actUndo->setEnabled(!undo.isEmpty());
+    actUndo->setText(QStringLiteral("Rückgängig machen") + (undo.isEmpty() ? QString() : QStringLiteral(": ") + ActionText(undo)));
+    const QString redo = FStates.RedoName();
+    actRedo->setEnabled(!redo.isEmpty());
+    actRedo->setText(QStringLiteral("Wiederholen") + (redo.isEmpty() ? QString() : QStringLiteral(": ") + ActionText(redo)));
+
+    actOpenAgain->setEnabled(Reg.GetLastPlan(1) != TReg::NewPlanName());
+    for (int n = 1; n <= 4; ++n) {
+        QAction* a = actOpenAgainN[std::size_t(n)];
+        const QString plan = Reg.GetLastPlan(n);
+        a->setVisible(plan != TReg::NewPlanName());
+        a->setText(QString::number(n) + QLatin1Char(' ') + ActionText(plan));
+    }
+}
+
+// ---- status bar and busy state -----------------------------------------------------------
+
+void TfrmMain::SetMessage(const QString& text) {
+    Panels[paMessage]->setText(text);
+    Panels[paMessage]->repaint();
+}
+
+void TfrmMain::SetBusy(const QString& text) {
+    SetMessage(QLatin1Char(' ') + text);
+    if (!RequestBusy)
+        RequestBusy = std::make_unique<TBusyCursor>();
+}
+
+void TfrmMain::SetIdle() {
+    Panels[paMessage]->clear();
+    RequestBusy.reset();
+}

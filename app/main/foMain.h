@@ -1,0 +1,143 @@
+// app/main/foMain.h
+#pragma once
+#include "main/frTab.h"
+#include "main/unMainBlocks.h"
+#include "main/unMenus.h"
+#include "main/unStates.h"
+
+#include <QMainWindow>
+
+#include <array>
+#include <functional>
+#include <memory>
+#include <optional>
+
+class QLabel;
+class QMenu;
+class QTabWidget;
+class TBlockStream;
+class TBusyCursor;
+class TPlan;
+class TReg;
+
+// Makes the frame of a tab; the program's own frames unless a test puts in others.
+using TFrameFactory = std::function<TTabFrame*(const TTabInfo& tab, QWidget* parent)>;
+TTabFrame* CreateFrame(const TTabInfo& tab, QWidget* parent);
+
+// The panels of the status bar: row position, filter state, sort mode, messages.
+enum TPanel { paPos, paState, paMode, paMessage };
+
+// The planning program's main window: the nine tabs with their frames, one main menu per tab,
+// the window's own actions, the status bar, and the owner of the plan, the undo history and
+// the plan file.
+class TfrmMain : public QMainWindow {
+    Q_OBJECT
+public:
+    // Runs while the loader still reads the data: touches neither data nor plan.
+    explicit TfrmMain(TReg& reg, TFrameFactory factory = CreateFrame, QWidget* parent = nullptr);
+    ~TfrmMain() override;
+
+    // After the loader: takes the plan, installs the request handler, initialises the frames
+    // and opens the start plan (a single command-line argument, the last plan or a new one).
+    void Init(std::unique_ptr<TPlan> plan, const QStringList& args);
+
+    TPlan* Plan() const { return FPlan.get(); }
+    TStates& States() { return FStates; }
+    TTabFrame* Frame(int index) const { return Frames[std::size_t(index)]; }
+    int ActiveTab() const;
+    void SetActiveTab(int index);
+    QString PanelText(int panel) const;
+
+    // ---- frame protocol
+    void SetFrameActive(int index, bool enable);
+    // NewPlan on every frame, then the active frame is activated again.
+    void FramesNewPlan();
+    // Root section 1000: the plan, then every frame's section in frame order.
+    void StoreBlocks(TBlockStream& s);
+    // Reads root section 1000, each child by its block number, then FramesNewPlan.
+    void LoadBlocks(TBlockStream& s, bool insert);
+
+    // ---- plan files
+    // A new plan: the template plan of the options unless forced or there is none.
+    void PlanNew(bool forced);
+    // Opens a plan file, or inserts it into the open plan. On failure the error is shown; an
+    // open then leaves a new empty plan, an insert the plan as far as it was merged.
+    void LoadPlan(const QString& fileName, bool insert);
+    // Saves under a name; false when it failed (shown) and the plan stays changed.
+    bool SavePlan(const QString& fileName);
+    bool SavePlanAs();
+    // Asks to save a changed plan; true when the caller may go on.
+    bool AskSavePlan();
+    void SetPlanName(const QString& name);
+    // Opens one dropped file; nothing for none or several.
+    void DropFiles(const QStringList& files);
+
+    // ---- undo
+    void SaveUndoState(const QString& caption);
+    void Undo();
+    void Redo();
+
+    // The handler of MainRequest.
+    void HandleRequest(quint8 code, const QVariant& arg, QVariant& result);
+
+    // Undo and redo captions, the recent plans.
+    void UpdateActions();
+
+    // The window's own actions.
+    QAction* actNew;
+    QAction* actOpen;
+    QAction* actOpenAgain;
+    std::array<QAction*, 5> actOpenAgainN{}; // 1 .. 4
+    QAction* actInsert;
+    QAction* actSave;
+    QAction* actSaveAs;
+    QAction* actExportBuchungen;
+    QAction* actImport;
+    QAction* actProperties;
+    QAction* actExit;
+    QAction* actUndo;
+    QAction* actRedo;
+    QAction* actOptions;
+    QAction* actTotals;
+    QAction* actHelpContent;
+    QAction* actHelpNew;
+    QAction* actPartner;
+    QAction* actInfo;
+
+    // Shows the about box; the start-up hands it over.
+    std::function<void()> OnInfo;
+
+Q_SIGNALS:
+    // The window was closed for good: the program ends.
+    void Closed();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+
+private:
+    void CreateActions();
+    void CreateMenus();
+    QMenu* BuildMenu(const QString& title, const std::vector<TMenuItem>& items, TTabFrame& frame);
+    void AddItems(QMenu& menu, const std::vector<TMenuItem>& items, TTabFrame& frame);
+    void TabChanged(int index);
+    void ShowMenus(int index);
+    QAction* WindowAction(const QString& name) const;
+    void SetBusy(const QString& text);
+    void SetIdle();
+    void SetMessage(const QString& text);
+
+    TReg& Reg;
+    std::unique_ptr<TPlan> FPlan;
+    TStates FStates;
+    QTabWidget* pgc;
+    std::array<TTabFrame*, TabCount> Frames{};
+    std::array<std::vector<QMenu*>, TabCount> Menus;
+    QMenu* mnuOpenAgain = nullptr;
+    std::array<QLabel*, 4> Panels{};
+    int Active = -1;
+    std::unique_ptr<TBusyCursor> RequestBusy;
+    bool Initialised = false;
+    bool Finished = false;
+};

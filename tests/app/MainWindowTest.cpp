@@ -1,0 +1,359 @@
+// tests/app/MainWindowTest.cpp
+#include "AppFixture.h"
+#include "base/unMainRequest.h"
+#include "files/unBlockStream.h"
+#include "main/foMain.h"
+#include "main/frPlaceholder.h"
+#include "plan/unPlan.h"
+#include "settings/unReg.h"
+#include "survey/unMAView.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QMenu>
+#include <QMenuBar>
+
+namespace {
+
+const QStringList AllTabs{"Auswahl", "Standorte", "Kostenplan", "Streuplan", "Schaltungsplan", "MA-Pläne",
+                          "MA-Kreuztabelle", "Karte", "Berichte"};
+
+class MainWindow : public AppTest {
+protected:
+    void SetUp() override {
+        AppTest::SetUp();
+        Reg = std::make_unique<TReg>();
+    }
+    void TearDown() override {
+        Main.reset();
+        Reg.reset();
+        AppTest::TearDown();
+    }
+
+    // A main window over recording frames, initialised with an empty plan.
+    void Open(const QStringList& args = {}) {
+        Main = std::make_unique<TfrmMain>(*Reg, [this](const TTabInfo& tab, QWidget* parent) {
+            auto* f = new TRecFrame(tab, parent, Log);
+            Rec[tab.Index] = f;
+            return f;
+        });
+        Main->Init(std::make_unique<TPlan>(*Survey, QStringLiteral("Ausgabe 08.04.2024")), args);
+    }
+
+    // A plan file written by the window: every frame stores its number.
+    QString SavedPlan(const QString& name) {
+        for (int i = 0; i < TabCount; ++i)
+            Rec[i]->Value = 100 + i;
+        const QString file = Path(name);
+        EXPECT_TRUE(Main->SavePlan(file));
+        return file;
+    }
+
+    std::unique_ptr<TReg> Reg;
+    std::unique_ptr<TfrmMain> Main;
+    QStringList Log;
+    std::array<TRecFrame*, TabCount> Rec{};
+};
+
+TEST_F(MainWindow, FrameProtocolOnStartNewOpenInsertAndUndo) {
+    Open();
+    EXPECT_EQ(FramesCalled(Log, "Init"), AllTabs);
+    EXPECT_EQ(FramesCalled(Log, "SetNew"), AllTabs) << "no plan to start with: a new one";
+    EXPECT_EQ(FramesCalled(Log, "NewPlan"), AllTabs);
+    EXPECT_EQ(Log.last(), "Auswahl:UpdateData") << "the first tab comes to the front";
+    EXPECT_EQ(Main->windowTitle(), "Orv - Neuer Plan");
+
+    const QString file = SavedPlan("a.orv4");
+    EXPECT_EQ(FramesCalled(Log, "BlockStore"), AllTabs);
+    Log.clear();
+    Main->PlanNew(false);
+    EXPECT_EQ(FramesCalled(Log, "SetNew"), AllTabs);
+    EXPECT_EQ(FramesCalled(Log, "NewPlan"), AllTabs);
+    EXPECT_EQ(FramesCalled(Log, "SetActive"), QStringList{"Auswahl"});
+    EXPECT_EQ(Rec[tiKosten]->Value, 0);
+
+    // Open: each frame reads its section without insert, then all get NewPlan.
+    Log.clear();
+    Main->LoadPlan(file, false);
+    EXPECT_EQ(FramesCalled(Log, "BlockLoad"), AllTabs);
+    EXPECT_LT(Log.indexOf("Berichte:BlockLoad"), Log.indexOf("Auswahl:NewPlan")) << "NewPlan after every section";
+    EXPECT_EQ(Rec[tiKosten]->Value, 102);
+    EXPECT_EQ(Main->windowTitle(), "Orv - " + file);
+
+    // Insert: the same readers with the insert flag.
+    Log.clear();
+    Main->SaveUndoState("Plan einfügen");
+    Main->LoadPlan(file, true);
+    EXPECT_EQ(FramesCalled(Log, "BlockLoad+"), AllTabs);
+    EXPECT_EQ(FramesCalled(Log, "NewPlan"), AllTabs);
+
+    // Undo: the present plan is written, the snapshot read back.
+    Rec[tiKosten]->Value = 7;
+    Log.clear();
+    Main->Undo();
+    EXPECT_EQ(FramesCalled(Log, "BlockStore"), AllTabs);
+    EXPECT_EQ(FramesCalled(Log, "BlockLoad"), AllTabs);
+    EXPECT_EQ(FramesCalled(Log, "NewPlan"), AllTabs);
+    EXPECT_EQ(Rec[tiKosten]->Value, 102);
+    Log.clear();
+    Main->Redo();
+    EXPECT_EQ(Rec[tiKosten]->Value, 7);
+
+    Log.clear();
+    Main.reset();
+    EXPECT_EQ(FramesCalled(Log, "Done"), AllTabs);
+}
+
+TEST_F(MainWindow, StartPlanFromTheCommandLineOrTheLastPlan) {
+    Open();
+    const QString file = SavedPlan("letzter.orv4");
+    Main.reset();
+    struct Case { const char* name; QStringList args; bool lastPlan; bool opened; };
+    for (const Case& c : {Case{"one argument", {file}, false, true}, Case{"last plan", {}, true, true},
+                          Case{"option off", {}, false, false}, Case{"two arguments", {file, file}, false, false}}) {
+        SCOPED_TRACE(c.name);
+        Reg->OptLastPlan = c.lastPlan;
+        Log.clear();
+        Open(c.args);
+        EXPECT_EQ(FramesCalled(Log, "BlockLoad").size(), c.opened ? TabCount : 0);
+        Main.reset();
+    }
+}
+
+TEST_F(MainWindow, PlaceholderTabsKeepTheirSectionsByteForByte) {
+    // A plan file of a program that has all tabs: every tab section with content of its own.
+    const QString file = Path("voll.orv4");
+    {
+        auto s = TBlockStream::FileCreate(file, "Orv 4 - 260101\x1a");
+        s->WriteBegin(bkMain::Root);
+        TPlan p(*Survey, "Ausgabe 01.01.2026");
+        p.SetNew(false);
+        p.BlockStore(*s);
+        for (int i = 0; i < TabCount; ++i) {
+            const quint16 b = TabInfo(i).Block;
+            s->WriteBegin(b);
+            s->WriteLon(b + 1, 4711 + i);
+            s->WriteStr(b + 2, "Spalten " + TabInfo(i).Caption);
+            s->WriteBegin(b + 50);
+            s->WriteLargeRec(b + 51, QByteArray(700, char('a' + i)));
+            s->WriteEnd(b + 50);
+            s->WriteEnd(b);
+        }
+        s->WriteEnd(bkMain::Root);
+        s->Commit();
+    }
+    const auto sections = [](const QString& f) {
+        QFile in(f);
+        EXPECT_TRUE(in.open(QIODevice::ReadOnly));
+        const QByteArray bytes = in.readAll();
+        // From the first tab section to the end of the root section.
+        const qsizetype at = bytes.indexOf(QByteArray::fromRawData("\x4c\x04\x00", 3));
+        return at < 0 ? QByteArray() : bytes.mid(at);
+    };
+    Main = std::make_unique<TfrmMain>(*Reg);
+    Main->Init(std::make_unique<TPlan>(*Survey, QStringLiteral("Ausgabe 08.04.2024")), {file});
+    ASSERT_TRUE(Boxes.empty()) << BoxTexts().join('\n').toStdString();
+    const QString copy = Path("kopie.orv4");
+    ASSERT_TRUE(Main->SavePlan(copy));
+    EXPECT_EQ(sections(copy), sections(file));
+
+    // Inserting keeps the open plan's sections; a new plan has none.
+    Main->LoadPlan(copy, true);
+    ASSERT_TRUE(Main->SavePlan(copy));
+    EXPECT_EQ(sections(copy), sections(file));
+    Main->PlanNew(true);
+    ASSERT_TRUE(Main->SavePlan(copy));
+    EXPECT_TRUE(sections(copy).isEmpty());
+}
+
+TEST_F(MainWindow, ADamagedPlanFileLeavesANewPlan) {
+    Open();
+    const QString file = SavedPlan("gut.orv4");
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::Append));
+    f.write("zuviel");
+    f.close();
+    Main->PlanNew(true);
+    Main->LoadPlan(file, false);
+    EXPECT_EQ(BoxTexts(), QStringList{"Die Datei ist fehlerhaft."});
+    EXPECT_EQ(Main->windowTitle(), "Orv - Neuer Plan");
+    EXPECT_EQ(Reg->GetLastPlan(0), TReg::NewPlanName());
+    EXPECT_EQ(Rec[tiKosten]->Value, 0);
+}
+
+TEST_F(MainWindow, UndoAndRecentPlanActionsFollowTheirState) {
+    Open();
+    EXPECT_FALSE(Main->actUndo->isEnabled());
+    EXPECT_EQ(Main->actUndo->text(), "Rückgängig machen");
+    EXPECT_FALSE(Main->actRedo->isEnabled());
+
+    QVariant none;
+    Main->HandleRequest(rqUndoStep, "Gebiet belegen", none);
+    EXPECT_EQ(Main->PanelText(paMessage), " Gebiet belegen");
+    Main->HandleRequest(rqIdle, {}, none);
+    EXPECT_EQ(Main->PanelText(paMessage), "");
+    EXPECT_TRUE(Main->actUndo->isEnabled());
+    EXPECT_EQ(Main->actUndo->text(), "Rückgängig machen: Gebiet belegen");
+    Main->Undo();
+    EXPECT_EQ(Main->actRedo->text(), "Wiederholen: Gebiet belegen");
+    EXPECT_TRUE(Main->actRedo->isEnabled());
+    EXPECT_FALSE(Main->actUndo->isEnabled());
+
+    // Recent plans: the open plan is number 0, the items show 1 to 4.
+    EXPECT_FALSE(Main->actOpenAgain->isEnabled());
+    const QString a = SavedPlan("a & b.orv4");
+    const QString b = SavedPlan("b.orv4");
+    EXPECT_TRUE(Main->actOpenAgain->isEnabled());
+    EXPECT_TRUE(Main->actOpenAgainN[1]->isVisible());
+    EXPECT_EQ(Main->actOpenAgainN[1]->text(), "1 " + QString(a).replace("&", "&&"));
+    for (int n = 2; n <= 4; ++n)
+        EXPECT_FALSE(Main->actOpenAgainN[std::size_t(n)]->isVisible()) << n;
+    EXPECT_EQ(Reg->GetLastPlan(0), b);
+}
+
+TEST_F(MainWindow, ShortcutsActOnlyOnTheActiveTab) {
+    Open();
+    int deleted = 0;
+    for (TTabIndex t : {tiKosten, tiStreu})
+        Rec[t]->Actions().Connect("actDelBuchung", [&] { ++deleted; });
+    Rec[tiSchalt]->Actions().Connect("actDelTermin", [&] { ++deleted; });
+    const auto enabled = [this](TTabIndex t, const char* name) { return Rec[t]->Actions().Get(name)->isEnabled(); };
+
+    Main->SetActiveTab(tiKosten);
+    EXPECT_TRUE(enabled(tiKosten, "actDelBuchung"));
+    EXPECT_FALSE(enabled(tiStreu, "actDelBuchung"));
+    EXPECT_FALSE(enabled(tiSchalt, "actDelTermin"));
+    EXPECT_EQ(FramesCalled(Log, "SetInactive"), QStringList{"Auswahl"});
+    // Every action with that shortcut but the active tab's is disabled, so it is never ambiguous.
+    QStringList live;
+    for (int t = 0; t < TabCount; ++t)
+        for (QAction* a : Rec[t]->Actions().All())
+            if (a->isEnabled() && a->shortcut() == QKeySequence("Shift+Del"))
+                live << Rec[t]->Tab().Caption;
+    EXPECT_EQ(live, QStringList{"Kostenplan"});
+
+    Main->SetActiveTab(tiSchalt);
+    EXPECT_FALSE(enabled(tiKosten, "actDelBuchung"));
+    EXPECT_TRUE(enabled(tiSchalt, "actDelTermin"));
+    Rec[tiKosten]->Actions().Get("actDelBuchung")->trigger();
+    EXPECT_EQ(deleted, 0);
+    Rec[tiSchalt]->Actions().Get("actDelTermin")->trigger();
+    EXPECT_EQ(deleted, 1);
+    EXPECT_FALSE(enabled(tiSchalt, "actCopy")) << "a command not built yet stays disabled";
+}
+
+TEST_F(MainWindow, EachTabHasItsMainMenu) {
+    Open();
+    struct Case { TTabIndex tab; QStringList menus; };
+    const QStringList common{"Datei", "Bearbeiten"};
+    for (const Case& c : {Case{tiAuswahl, common + QStringList{"Ansicht", "Gebiet", "Karte", "Zeitung", "Extras", "Hilfe"}},
+                          Case{tiOrte, common + QStringList{"Gebiet", "Karte", "Extras", "Hilfe"}},
+                          Case{tiKosten, common + QStringList{"Zeitung", "Extras", "Hilfe"}},
+                          Case{tiMACross, common + QStringList{"Extras", "Hilfe"}},
+                          Case{tiReports, common + QStringList{"Extras", "Hilfe"}}}) {
+        SCOPED_TRACE(TabInfo(c.tab).Caption.toStdString());
+        Main->SetActiveTab(c.tab);
+        QStringList titles;
+        for (QAction* a : Main->menuBar()->actions())
+            titles << a->text();
+        EXPECT_EQ(titles, c.menus);
+    }
+    const auto items = [](QMenu* m) {
+        QStringList l;
+        for (QAction* a : m->actions())
+            l << (a->isSeparator() ? "-" : a->text() + (a->shortcut().isEmpty() ? "" : " " + a->shortcut().toString()));
+        return l;
+    };
+    Main->SetActiveTab(tiKosten);
+    const QList<QAction*> bar = Main->menuBar()->actions();
+    EXPECT_EQ(items(bar[0]->menu()),
+              (QStringList{"Neu", "Öffnen...", "Wieder öffnen", "Einfügen...", "-", "Speichern", "Speichern unter...",
+                           "Buchungen exportieren...", "-", "Importieren...", "-", "Eigenschaften...", "-", "Beenden"}));
+    EXPECT_EQ(items(bar[1]->menu()).mid(0, 5), (QStringList{"Rückgängig machen Ctrl+Z", "Wiederholen Ctrl+Y", "-",
+                                                            "Baum öffnen", "Baum schließen"}));
+    EXPECT_EQ(items(bar[3]->menu()), (QStringList{"Optionen...", "-", "Zusammenfassung... F11"}));
+    EXPECT_EQ(items(bar[4]->menu()), (QStringList{"Inhalt", "Neu in Orv", "Ansprechpartner", "-", "Info"}));
+
+    Main->SetActiveTab(tiAuswahl);
+    const QStringList edit = items(Main->menuBar()->actions()[1]->menu());
+    EXPECT_TRUE(edit.contains("Belegung setzen Shift+Ins"));
+    EXPECT_TRUE(edit.contains("Alles aufheben Ctrl+Del"));
+    EXPECT_EQ(items(Main->menuBar()->actions()[6]->menu()).first(), "MA-Zielgruppen Ctrl+F9");
+}
+
+TEST_F(MainWindow, OneDroppedFileOpensSeveralDoNothing) {
+    Open();
+    const QString a = SavedPlan("a.orv4");
+    const QString b = SavedPlan("b.orv4");
+    Main->PlanNew(true);
+    QVariant none;
+    Main->HandleRequest(rqUndoStep, "Gebiet belegen", none); // the plan is changed
+
+    Log.clear();
+    Main->DropFiles({a, b});
+    Main->DropFiles({});
+    EXPECT_TRUE(Log.isEmpty());
+    EXPECT_TRUE(Boxes.empty());
+
+    Answer = QMessageBox::Cancel;
+    Main->DropFiles({a});
+    EXPECT_EQ(BoxTexts(), QStringList{"Änderungen des Orv-Planes speichern?"});
+    EXPECT_TRUE(FramesCalled(Log, "BlockLoad").isEmpty());
+    Answer = QMessageBox::No;
+    Main->DropFiles({a});
+    EXPECT_EQ(FramesCalled(Log, "BlockLoad"), AllTabs);
+    EXPECT_EQ(Main->windowTitle(), "Orv - " + a);
+}
+
+TEST_F(MainWindow, ClosingAsksToSaveAChangedPlan) {
+    Open();
+    Main->show();
+    EXPECT_TRUE(Main->close()) << "an unchanged plan closes without a question";
+    EXPECT_TRUE(Boxes.empty());
+    Main.reset();
+
+    Open();
+    Main->show();
+    Main->SaveUndoState("Zeitung belegen");
+    Answer = QMessageBox::Cancel;
+    EXPECT_FALSE(Main->close());
+    Answer = QMessageBox::No;
+    EXPECT_TRUE(Main->close());
+    EXPECT_EQ(Boxes.size(), 2u);
+}
+
+TEST_F(MainWindow, RequestsOfTheWindowItself) {
+    Open();
+    QVariant answer;
+    Main->HandleRequest(rqPanelPos, "3/120", answer);
+    Main->HandleRequest(rqPanelState, "Filter", answer);
+    Main->HandleRequest(rqProgress, "Import: 40%", answer);
+    EXPECT_EQ(Main->PanelText(paPos), "3/120 ");
+    EXPECT_EQ(Main->PanelText(paState), " Filter");
+    EXPECT_EQ(Main->PanelText(paMessage), " Import: 40%");
+
+    // Only the low seven bits of the kind count: 130 is the cost plan.
+    Log.clear();
+    Main->HandleRequest(rqUpdateData, 130, answer);
+    Main->HandleRequest(rqUpdateData, 8, answer);
+    Main->HandleRequest(rqUpdateData, 6, answer);
+    EXPECT_EQ(FramesCalled(Log, "UpdateData"), (QStringList{"Kostenplan", "Auswahl", "Kostenplan", "MA-Pläne"}));
+
+    EXPECT_EQ(&CurrentMAView(), Main->Plan()->MAView.get());
+    for (const quint8 code : {quint8(rqNone6), quint8(rqPointPicked), quint8(51)}) {
+        QVariant a;
+        Main->HandleRequest(code, 1, a);
+        EXPECT_FALSE(a.isValid()) << int(code);
+    }
+}
+
+TEST_F(MainWindow, TheDepthOfNoUndoStoresNothingAndNeverAsks) {
+    Reg->OptStates = 0;
+    Open();
+    Main->SaveUndoState("Gebiet belegen");
+    EXPECT_FALSE(Main->actUndo->isEnabled());
+    EXPECT_TRUE(Main->AskSavePlan());
+    EXPECT_TRUE(Boxes.empty());
+}
+
+} // namespace

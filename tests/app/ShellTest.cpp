@@ -1,0 +1,268 @@
+// tests/app/ShellTest.cpp
+#include "AppFixture.h"
+#include "base/unBusy.h"
+#include "base/unError.h"
+#include "base/unHelp.h"
+#include "files/unBlockStream.h"
+#include "main/unStates.h"
+#include "settings/unReg.h"
+#include "start/foStart.h"
+#include "start/unUpdaters.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+#include <QTimer>
+
+namespace {
+
+TEST(AppError, AFullStopEndsEveryMessageOnce) {
+    struct Case { const char* message; const char* shown; };
+    for (const Case& c : {Case{"Datei fehlt", "Datei fehlt."}, Case{"Datei fehlt.", "Datei fehlt."}, Case{"", "."},
+                          Case{"Wirklich?", "Wirklich?."}}) {
+        SCOPED_TRACE(c.message);
+        EXPECT_EQ(ErrorText(QString::fromUtf8(c.message)), QString::fromUtf8(c.shown));
+    }
+}
+
+TEST(AppError, AnErrorInASlotIsShownAndGoesNoFurther) {
+    QStringList shown;
+    SetMessageBox([&](TMsgKind kind, const QString& text, QMessageBox::StandardButtons) {
+        EXPECT_EQ(kind, TMsgKind::Error);
+        shown << text;
+        return QMessageBox::Ok;
+    });
+    QTimer timer;
+    QObject::connect(&timer, &QTimer::timeout, &timer, Guard([] { RaiseError(QStringLiteral("Plan defekt")); }));
+    QObject::connect(&timer, &QTimer::timeout, &timer, Guard([] { throw std::runtime_error("kaputt"); }));
+    timer.setSingleShot(true);
+    timer.start(0);
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    SetMessageBox({});
+    EXPECT_EQ(shown, (QStringList{QStringLiteral("Plan defekt."), QStringLiteral("kaputt.")}));
+}
+
+TEST(Busy, GuardsNestAndEndEvenWhenTheWorkFails) {
+    QWidget w;
+    EXPECT_EQ(TBusyCursor::Depth(), 0);
+    try {
+        TBusyCursor outer;
+        TUpdateLock lock(w);
+        {
+            TBusyCursor inner;
+            TUpdateLock again(w);
+            EXPECT_EQ(TBusyCursor::Depth(), 2);
+            EXPECT_EQ(QApplication::overrideCursor()->shape(), Qt::WaitCursor);
+        }
+        EXPECT_EQ(TBusyCursor::Depth(), 1);
+        EXPECT_FALSE(w.updatesEnabled()) << "the outer lock still holds";
+        RaiseError(QStringLiteral("mitten drin"));
+    } catch (const EError&) {
+    }
+    EXPECT_EQ(TBusyCursor::Depth(), 0);
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    EXPECT_TRUE(w.updatesEnabled());
+}
+
+// ---- updaters ------------------------------------------------------------------------------
+
+class Updaters : public AppTest {};
+
+TEST_F(Updaters, StartTheUpdaterOrItsFallbackAsTheFilesSay) {
+    struct Case {
+        const char* name;
+        QStringList files;   // beside the program, besides the program itself
+        QStringList running;
+        QStringList started;
+        QStringList after;   // files of the updaters afterwards
+    };
+    const QString upd = QStringLiteral("OrvUpd"), updx = QStringLiteral("OrvUpdx");
+    const QString u = QStringLiteral(" /u");
+    const std::vector<Case> cases{
+        {"updater present", {upd, updx}, {}, {upd + u}, {upd, updx}},
+        {"only the fallback", {updx}, {}, {updx + u}, {updx}},
+        {"a waiting copy is swapped in and started", {upd + ".new", updx}, {}, {upd + u}, {upd, updx}},
+        {"the old one is kept", {upd, upd + ".new", upd + ".old"}, {}, {upd + u}, {upd, upd + ".old"}},
+        {"neither exists", {}, {}, {}, {}},
+        {"one runs already: no swap, no start", {upd, upd + ".new"}, {upd}, {}, {upd, upd + ".new"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QDir dir(ProgDir());
+        for (const QString& f : dir.entryList(QDir::Files))
+            if (f != QStringLiteral("Orv4"))
+                QFile::remove(dir.filePath(f));
+        for (const QString& f : c.files)
+            Touch(dir.filePath(f), f.toUtf8());
+        Running = c.running;
+        StartedPrograms.clear();
+        RunUpdaters();
+        EXPECT_EQ(StartedPrograms, c.started);
+        QStringList after = dir.entryList(QDir::Files);
+        after.removeAll(QStringLiteral("Orv4"));
+        EXPECT_EQ(after, c.after);
+    }
+    // The waiting copy is the one in place, the previous file its backup.
+    Touch(UpdaterPath(), "alt");
+    Touch(UpdaterPath() + ".new", "neu");
+    Running.clear();
+    RunUpdaters();
+    QFile f(UpdaterPath());
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), "neu");
+}
+
+TEST_F(Updaters, ANewFileNeverReplacesOneThatCouldNotBeMovedAside) {
+    Touch(UpdaterPath(), "alt");
+    Touch(UpdaterPath() + ".new", "neu");
+    // A backup that cannot be removed: a folder with content under its name.
+    ASSERT_TRUE(QDir().mkpath(UpdaterPath() + ".old/x"));
+    SwapInNewFile(UpdaterPath());
+    QFile f(UpdaterPath());
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), "alt");
+    EXPECT_TRUE(QFileInfo::exists(UpdaterPath() + ".new"));
+}
+
+// ---- the timer -----------------------------------------------------------------------------
+
+class Timer : public AppTest {};
+
+TEST_F(Timer, UpdatersAfterFifteenSecondsAndTheNewProgramCheckAfterAMinuteEveryHour) {
+    TfrmStart start;
+    start.ExeTime = GetFileWriteTime(Exe);
+    QFile exe(Exe);
+    ASSERT_TRUE(exe.open(QIODevice::ReadWrite));
+    const auto tickTo = [&](int secs) {
+        while (start.Secs < secs)
+            start.timTimer();
+    };
+    tickTo(14);
+    EXPECT_TRUE(StartedPrograms.isEmpty());
+    tickTo(15);
+    EXPECT_EQ(StartedPrograms.size(), 1);
+    tickTo(59);
+    ASSERT_TRUE(exe.setFileTime(start.ExeTime.addSecs(30), QFileDevice::FileModificationTime));
+    EXPECT_TRUE(Boxes.empty());
+    tickTo(60);
+    EXPECT_EQ(BoxTexts(), QStringList{QStringLiteral("Eine neue Orv-Version wurde heruntergeladen.")});
+    tickTo(3614);
+    EXPECT_EQ(StartedPrograms.size(), 1);
+    EXPECT_EQ(Boxes.size(), 1u);
+    tickTo(3615);
+    EXPECT_EQ(StartedPrograms.size(), 2);
+
+    // The program unchanged, a newer copy waiting beside it.
+    ASSERT_TRUE(exe.setFileTime(start.ExeTime, QFileDevice::FileModificationTime));
+    Touch(Exe + ".new");
+    QFile waiting(Exe + ".new");
+    ASSERT_TRUE(waiting.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(waiting.setFileTime(start.ExeTime.addSecs(60), QFileDevice::FileModificationTime));
+    tickTo(3660);
+    ASSERT_EQ(Boxes.size(), 2u);
+    EXPECT_EQ(Boxes[1].Text, QStringLiteral("Eine neue Orv-Version wurde heruntergeladen. Bitte schließen Sie alle "
+                                            "laufenden Instanzen von Orv."));
+}
+
+TEST_F(Timer, ABoxLeftOpenForAnHourGetsNoSecondOneOverIt) {
+    TfrmStart start;
+    start.ExeTime = GetFileWriteTime(Exe).addSecs(-100);
+    int nested = 0;
+    SetMessageBox([&](TMsgKind, const QString& text, QMessageBox::StandardButtons) {
+        Boxes.push_back({TMsgKind::Information, text});
+        // The timer goes on ticking while the box waits for its click.
+        if (nested++ == 0)
+            while (start.Secs < 3700)
+                start.timTimer();
+        return QMessageBox::Ok;
+    });
+    while (start.Secs < 60)
+        start.timTimer();
+    EXPECT_EQ(Boxes.size(), 1u);
+    while (start.Secs < 7260)
+        start.timTimer();
+    EXPECT_EQ(Boxes.size(), 2u) << "the next hour shows it again";
+}
+
+// ---- undo history --------------------------------------------------------------------------
+
+std::unique_ptr<TBlockStream> Snapshot(qint32 n) {
+    auto s = TBlockStream::MemCreate();
+    s->WriteLon(1, n);
+    return s;
+}
+
+qint32 Value(TBlockStream* s) {
+    if (!s)
+        return -1;
+    s->ReadBlock(0);
+    return s->Lon();
+}
+
+TEST(States, TheWorkedSequence) {
+    TStates st;
+    st.SetMax(10);
+    st.Save(QStringLiteral("A"), Snapshot(0)); // the plan before A
+    st.Save(QStringLiteral("B"), Snapshot(1)); // before B
+    EXPECT_EQ(st.UndoName(), "B");
+    EXPECT_EQ(st.RedoName(), "");
+    st.Changed = false;
+
+    EXPECT_EQ(Value(st.Undo(Snapshot(2))), 1); // the present state P is kept for redo
+    EXPECT_TRUE(st.Changed) << "the stored present state marks the plan changed";
+    EXPECT_EQ(st.UndoName(), "A");
+    EXPECT_EQ(st.RedoName(), "B");
+    EXPECT_EQ(Value(st.Redo()), 2);
+    EXPECT_EQ(st.UndoName(), "B");
+    EXPECT_EQ(st.RedoName(), "");
+    EXPECT_EQ(Value(st.Undo(Snapshot(99))), 1) << "the present state is already in the list";
+    EXPECT_EQ(st.Count(), 3);
+
+    st.Save(QStringLiteral("C"), Snapshot(3));
+    EXPECT_EQ(st.Count(), 2);
+    EXPECT_EQ(st.UndoName(), "C");
+    EXPECT_EQ(st.RedoName(), "");
+    EXPECT_EQ(Value(st.Redo()), -1);
+}
+
+TEST(States, TwelveStepsInATenStepHistoryUndoNineInARow) {
+    TStates st;
+    st.SetMax(10);
+    for (int i = 1; i <= 12; ++i)
+        st.Save(QStringLiteral("S%1").arg(i), Snapshot(i));
+    EXPECT_EQ(Value(st.Undo(Snapshot(13))), 12);
+    int undone = 1;
+    while (st.Undo(Snapshot(0)))
+        ++undone;
+    EXPECT_EQ(undone, 9);
+    EXPECT_EQ(st.Count(), 10);
+}
+
+TEST(States, DroppingAStepThatChangedNothingKeepsTheChangedMark) {
+    TStates st;
+    st.SetMax(10);
+    st.Save(QStringLiteral("A"), Snapshot(0));
+    st.Save(QStringLiteral("Zelle ändern"), Snapshot(1));
+    st.DeleteLast();
+    EXPECT_EQ(st.UndoName(), "A");
+    EXPECT_TRUE(st.Changed);
+    st.SetMax(10);
+    EXPECT_EQ(st.Count(), 1) << "the same depth keeps the history";
+    st.SetMax(20);
+    EXPECT_EQ(st.Count(), 0);
+    EXPECT_FALSE(st.Changed);
+}
+
+TEST_F(AppTest, HelpWithoutAHelpFileSaysSoOnlyWhenAskedFor) {
+    SetHelpFile(Path(QStringLiteral("prog/orv4.chm")));
+    ShowHelpIfInstalled(1020);
+    EXPECT_TRUE(Boxes.empty());
+    ShowHelp(1100);
+    EXPECT_EQ(BoxTexts(), QStringList{QStringLiteral("Für Orv ist keine Hilfe installiert.")});
+    SetHelpFile({});
+}
+
+} // namespace
