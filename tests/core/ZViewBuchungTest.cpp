@@ -198,3 +198,39 @@ TEST(ZViewBuchung, PricePerThousandWithoutCirculationIsZero) {
         EXPECT_EQ(f.View->GetTotalValue(*x, vfRaw, true).toDouble(), 0.0) << id;
     }
 }
+
+TEST(ZViewBuchung, ColumnsCopiedIntoDataColumnsAndFormats) {
+    TPlan f;
+    TBuchung* b = f.Anzeige(101, 4, 100, 1.0, {0});
+    b->Breite = 90;
+    TBuchung g;
+    g.NLGruppe = 1;
+    g.Fix = bfPlus;
+    TTeilBuchung& p = g.AddTeil();
+    p.Traeger = 200;
+    p.Breite = 45;
+    p.Hoehe = 100;
+    f.View->AddBuchung(g);
+
+    // The newspapers' circulation under their codes, the bookings' heights under their row codes.
+    TFields fields(fiZFace);
+    const TField* auflage = fields.AddField(zvAuflage, fkNum, QStringLiteral("Auflage"), {}, {});
+    TDataField kopie;
+    f.View->CopyField(fiZFace, *auflage, kopie);
+    EXPECT_EQ(kopie.GetValue(QStringLiteral("200")).toDouble(), 4000.0);
+    const TField* hoehe = fields.AddField(fbHoehe, fkNum, QStringLiteral("Höhe"), {}, {});
+    TDataField hoehen;
+    f.View->CopyField(fiKFace, *hoehe, hoehen);
+    EXPECT_EQ(hoehen.GetValue(QString::number(b->DataFieldID())).toDouble(), 100.0);
+    const TBuchung& gruppe = *f.View->GetBuchung(1);
+    EXPECT_EQ(hoehen.GetValue(QString::number(gruppe.Teile.at(0)->DataFieldID())).toDouble(), 100.0);
+    TDataField nichts;
+    f.View->CopyField(fiGView, *hoehe, nichts); // another table's catalogue: nothing
+    EXPECT_TRUE(nichts.Values().isEmpty());
+
+    // The print-template list holds the formats of every booking and part, each once.
+    TAFormatOptimizer& formate = f.View->GetAnzeigen();
+    EXPECT_EQ(formate.Count(), 2);
+    EXPECT_EQ(&f.View->GetAnzeigen(), &formate); // refilled, not doubled
+    EXPECT_EQ(formate.Count(), 2);
+}
