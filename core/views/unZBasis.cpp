@@ -499,20 +499,15 @@ QVariant TZBasis::GetInternalValue(qint32 fid) const {
     }
 }
 
+QVariant TZBasis::GetMAValue(const TMAField& f) const {
+    return ZView->MAView.GetZResult(f.GId, Code(), f.Schaltung, Preis(), f.MAResult);
+}
+
 QVariant TZBasis::GetValue(const TField& f, TValueFormat vf) const {
-    QVariant v;
-    if (const auto* d = dynamic_cast<const TDataField*>(&f)) {
-        v = d->GetValue(QString::number(Code()));
-    } else if (const auto* m = dynamic_cast<const TMathField*>(&f)) {
-        // The evaluator keeps its state in the column, which the catalogue owns.
-        v = const_cast<TMathField*>(m)->GetValue([this](const TField& x) { return GetMathValue(x); });
-    } else if (const auto* ma = dynamic_cast<const TMAField*>(&f)) {
-        v = ZView->MAView.GetZResult(ma->GId, Code(), ma->Schaltung, Preis(), ma->MAResult);
-    } else if (const auto* ivw = dynamic_cast<const TIVWField*>(&f)) {
+    // An IVW column of a newspaper marks a figure made of its parts.
+    if (const auto* ivw = dynamic_cast<const TIVWField*>(&f))
         return GetQuartalsauflage(ivw->Jahr, ivw->Quartal, ivw->Tag, ivw->Typ, ivw->EPaper, f.GetFormat(), vf);
-    } else {
-        v = GetInternalValue(f.ID);
-    }
+    const QVariant v = f.RowValue(*this);
     if (vf == vfRaw)
         return v;
     const QString format = f.GetFormat();

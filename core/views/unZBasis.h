@@ -3,6 +3,7 @@
 #include "base/unFormat.h"
 #include "base/unXBools.h"
 #include "booking/unBuchungen.h"
+#include "fields/unFieldRow.h"
 #include "fields/unZViewFIDs.h"
 #include "refdata/unZData.h"
 #include "survey/unMAData.h"
@@ -22,11 +23,11 @@ class TZView;
 // place in the hierarchy, the edition atoms it covers, what the planner entered for it (contract
 // discounts), what the plan takes from the marketer, and the value of every newspaper column.
 // Bookings are not held here: the booking state and the default booking come from the booking list.
-class TZBasis {
+class TZBasis : public IFieldRow {
 public:
     TZBasis(TZView& view, const TTraeger& traeger);
     // Leaves the lists of its parents and children.
-    ~TZBasis();
+    ~TZBasis() override;
     TZBasis(const TZBasis&) = delete;
     TZBasis& operator=(const TZBasis&) = delete;
 
@@ -103,9 +104,12 @@ public:
     void SetMAKombis(TMAData& data) const;
 
     // ---- values
-    QVariant GetInternalValue(qint32 fid) const;
+    QVariant GetInternalValue(qint32 fid) const override;
     QVariant GetValue(const TField& f, TValueFormat vf) const;
-    double GetMathValue(const TField& f) const;
+    double GetMathValue(const TField& f) const override;
+    // Data columns keep a newspaper's values under its code.
+    qint64 DataCode() const override { return Code(); }
+    QVariant GetMAValue(const TMAField& f) const override;
 
 private:
     friend class TZView;

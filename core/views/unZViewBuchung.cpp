@@ -314,8 +314,7 @@ QVariant TZView::GetTotalValue(const TField& f, TValueFormat vf, bool mitTermine
     QVariant v = 0;
     if (f.HasTotal()) {
         if (const auto* m = dynamic_cast<const TMathField*>(&f)) {
-            // The evaluator keeps its state in the column, which the catalogue owns.
-            v = const_cast<TMathField*>(m)->GetValue([this](const TField& x) { return GetMathValue(x); });
+            v = m->GetValue([this](const TField& x) { return GetMathValue(x); });
         } else if (const auto* ma = dynamic_cast<const TMAField*>(&f)) {
             v = MAView.GetPResult(ma->GId, 0, GetKosten(kaBrutto), ma->MAResult);
         } else if (const auto* ivw = dynamic_cast<const TIVWField*>(&f)) {
