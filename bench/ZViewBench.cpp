@@ -122,33 +122,24 @@ TZView& BookedView() {
     return *v;
 }
 
-void BM_ExklusivColumn(benchmark::State& state) {
+// A change of the list, then one column of every newspaper.
+void Column(benchmark::State& state, qint32 fid) {
     if (!Ready(state))
         return;
     TZView& v = BookedView();
     for (auto _ : state) {
-        // A change of the list, then the column of every newspaper.
         v.Buchungen->SetAutoFine();
         qint64 sum = 0;
         for (const auto& b : v.Basen)
-            sum += b->GetInternalValue(zvExklusiv).toInt();
+            sum += b->GetInternalValue(fid).toInt();
         benchmark::DoNotOptimize(sum);
     }
 }
+
+void BM_ExklusivColumn(benchmark::State& state) { Column(state, zvExklusiv); }
 BENCHMARK(BM_ExklusivColumn)->Unit(benchmark::kMillisecond);
 
-void BM_ExklusivColumnRef(benchmark::State& state) {
-    if (!Ready(state))
-        return;
-    TZView& v = BookedView();
-    for (auto _ : state) {
-        v.Buchungen->SetAutoFine();
-        qint64 sum = 0;
-        for (const auto& b : v.Basen)
-            sum += b->GetInternalValue(zvBelegung).toInt();
-        benchmark::DoNotOptimize(sum);
-    }
-}
+void BM_ExklusivColumnRef(benchmark::State& state) { Column(state, zvBelegung); }
 BENCHMARK(BM_ExklusivColumnRef)->Unit(benchmark::kMillisecond);
 
 // ---- a new plan -------------------------------------------------------------------------------------

@@ -3,6 +3,7 @@
 #include "booking/unBuchungen.h"
 
 #include "base/unMainRequest.h"
+#include "base/unUtils.h"
 #include "booking/unBucher.h"
 #include "booking/unKombinator.h"
 #include "booking/unBasisValue.h"
@@ -15,18 +16,6 @@
 
 namespace {
 
-// Releases the re-entry guard however the recomputation ends.
-class TLockScope {
-public:
-    explicit TLockScope(bool& locked) : Locked(locked) { Locked = true; }
-    ~TLockScope() { Locked = false; }
-    TLockScope(const TLockScope&) = delete;
-    TLockScope& operator=(const TLockScope&) = delete;
-
-private:
-    bool& Locked;
-};
-
 constexpr qint32 IDStep = 200;
 
 } // namespace
@@ -36,7 +25,7 @@ void TBuchungen::Validate() {
     // booking asks for) sees the list as it stands.
     if (Locked || FInvalids == 0)
         return;
-    const TLockScope lock(Locked);
+    const TFlagScope lock(Locked); // released however the recomputation ends
     while (FInvalids != 0) {
         if (FInvalids & ivCheck)
             CheckBookings();
