@@ -1,5 +1,8 @@
 // tests/core/OptimizerTest.cpp
+#include "ZViewFixture.h"
+#include "plan/unOptimizer.h"
 #include "plan/unOptimizerData.h"
+#include "views/unGView.h"
 
 #include <QString>
 
@@ -233,4 +236,146 @@ TEST(Optimizer, DamagedHierarchyAndEmptyAreasEnd) {
     c.Gebiet({{1, 1000}}, 0);
     c.Gebiet({}, 0);
     EXPECT_EQ(c.Run(), (Names{"K2"}));
+}
+
+// ---- through the plan's views ------------------------------------------------------------------
+
+namespace {
+
+using namespace zview_test;
+
+// Two districts with a municipality each: Nord (10 > 100) and Süd (11 > 110). Four newspapers
+// with one atom each, subscription papers A (1), B (2), D (4) and the street-sale paper C (3),
+// priced 6, 2, 0.5 and 8 per millimetre: ads of 2 columns x 100 mm cost 1200, 400, 100 and 1600. Circulation (L-value the same): Nord A 6000, B 3000,
+// C 1000; Süd B 1000, D 4000; the municipalities as their districts. The combination K over A
+// costs 200.
+// Offsets in the newspaper records: kind 1 (combination flag, circulation weekday and weekend,
+// kinds, circulation kinds) and a combination's tariff (the member it prices).
+constexpr int oKombi = 14, oAuflage = 87, oAuflageWE = 91, oArt = 126, oAuflArt = 127, oMitglied = 12;
+
+TRefDataBuilder Zweikreise() {
+    TRefDataBuilder b;
+    const TPolyLine nord = TRefDataBuilder::GridSquare(31000, 70000, 4, 12);
+    const TPolyLine sued = TRefDataBuilder::GridSquare(31048, 70000, 4, 12);
+    b.Gebiet(1, gaNation, 0, QStringLiteral("Deutschland"), 0, 200000, TRefDataBuilder::Union({nord, sued}));
+    b.Gebiet(2, gaLand, 1000000, QStringLiteral("Land"), 1, 200000, TRefDataBuilder::Union({nord, sued}));
+    b.Gebiet(10, gaKreis, 1001000, QStringLiteral("Nord"), 2, 100000, {nord});
+    b.Gebiet(11, gaKreis, 1002000, QStringLiteral("Süd"), 2, 100000, {sued});
+    b.Gebiet(100, gaGem, 1001001, QStringLiteral("Nordstadt"), 10, 100000, {nord});
+    b.Gebiet(110, gaGem, 1002001, QStringLiteral("Südstadt"), 11, 100000, {sued});
+    struct Z {
+        quint16 Code;
+        const char* Name;
+        double Preis;
+        bool Kauf;
+        qint32 Auflage;
+    };
+    for (const Z& z : {Z{1, "A", 6, false, 6000}, Z{2, "B", 2, false, 4000}, Z{3, "C", 0.5, true, 1000},
+                       Z{4, "D", 8, false, 4000}}) {
+        TRecBytes& t = b.Traeger(z.Code, QString::fromLatin1(z.Name), z.Code).I32(oAuflage, z.Auflage).I32(oAuflageWE, z.Auflage);
+        if (z.Kauf)
+            t.U8(oArt, 1 << zaKa).U8(oAuflArt, 1 << zaKa);
+        buchung_test::Tarif(b, 100 + z.Code, z.Code, taAN, z.Preis);
+    }
+    // The combination K holds A only; its tariff prices A at 1 per millimetre.
+    b.Traeger(5, QStringLiteral("K")).U8(oKombi, 1).I32(oAuflage, 6000).I32(oAuflageWE, 6000);
+    b.ZLink(5, 1);
+    buchung_test::Tarif(b, 105, 5, taAN, 1.0).U16(oMitglied, 1);
+    const auto auflage = [&b](qint32 district, qint32 gemeinde, quint16 atom, qint32 n) {
+        b.AtomAuflage(district, atom, n, n, n);
+        b.AtomAuflage(gemeinde, atom, n, n, n);
+    };
+    auflage(1001000, 1001001, 1, 6000);
+    auflage(1001000, 1001001, 2, 3000);
+    auflage(1001000, 1001001, 3, 1000);
+    auflage(1002000, 1002001, 2, 1000);
+    auflage(1002000, 1002001, 4, 4000);
+    return b;
+}
+
+struct TPlanViews : TViewFixture {
+    TGView G{*MA};
+    TOptimizer O{*View, G};
+
+    TPlanViews() : TViewFixture(Zweikreise()) {
+        G.SetNew();
+        View->SetAus(*buchung_test::Ausstattung(taAN, afSpHo, 2, 100));
+        View->SetBuchAuto(false);
+        View->Setup->LWert = 0;
+    }
+    // Books areas and hands the booked circulation and the market to the views, as the selection
+    // tab does.
+    void Book(std::initializer_list<quint16> areas) {
+        for (quint16 a : areas)
+            G.SetBelegung(*G.GetBasis(a), true);
+        View->GAuflagen = G.GetAuflagen();
+        View->LWerte = G.GetLWerte();
+        const TZSetup& s = *View->Setup;
+        G.SetZGesamt(View->GetAtoms(true, {zaRe}), View->GetAtoms(true, {zaKa}), View->GetAtoms(true, s.Art));
+    }
+    std::vector<QString> Names(const std::vector<TZBasis*>& l) const {
+        std::vector<QString> r;
+        for (const TZBasis* z : l)
+            r.push_back(z->Name());
+        return r;
+    }
+    static std::vector<qint32> Codes(const std::vector<TGBasis*>& l) {
+        std::vector<qint32> r;
+        for (const TGBasis* g : l)
+            r.push_back(g->Code());
+        return r;
+    }
+    std::vector<qint32> Booked() {
+        std::vector<qint32> r;
+        for (int i = 0; i < View->BuchungenCount(); ++i)
+            r.push_back(View->GetBuchung(i)->Traeger);
+        return r;
+    }
+};
+
+} // namespace
+
+TEST(OptimizerViews, TwoDistrictsFourNewspapers) {
+    // As in the first case above: market share 70 %, so A (Nord) and D (Süd) are indispensable,
+    // then C is the cheapest per thousand in Nord (100 per 1000 copies against B's 133).
+    TPlanViews p;
+    p.Book({10, 11});
+    for (auto [code, preis] : {std::pair{1, 1200.0}, {2, 400.0}, {3, 100.0}, {4, 1600.0}})
+        EXPECT_EQ(p.Basis(code).Preis(), preis) << code;
+    p.O.Run();
+    EXPECT_EQ(TPlanViews::Codes(p.O.GList), (std::vector<qint32>{10, 11}));
+    EXPECT_EQ(p.Names(p.O.ZList), (Names{"A", "B", "C", "D"}));
+    EXPECT_EQ(p.Names(p.O.ZBelegt), (Names{"A", "D", "C"}));
+    EXPECT_EQ(p.Booked(), (std::vector<qint32>{1, 4, 3}));
+
+    // At the municipality level the municipalities are the targets, also under a booked district.
+    p.G.Art = gaGem;
+    p.O.Run();
+    EXPECT_EQ(TPlanViews::Codes(p.O.GList), (std::vector<qint32>{100, 110}));
+    EXPECT_EQ(p.Names(p.O.ZBelegt), (Names{"A", "D", "C"}));
+}
+
+TEST(OptimizerViews, ExcludedNewspaperGivesWayToItsCombination) {
+    // Without A, K stands in; having no atom of its own, K is indispensable nowhere, but is the
+    // cheapest in Nord (33 per thousand), and C completes the 70 %.
+    TPlanViews p;
+    p.Book({10, 11});
+    p.View->SetFix(*p.Basis(1).Buchung(), bfMinus, true);
+    EXPECT_EQ(p.Basis(5).Preis(), 200.0);
+    p.O.Run();
+    EXPECT_EQ(p.Names(p.O.ZList), (Names{"K", "B", "C", "D"}));
+    EXPECT_EQ(p.Names(p.O.ZBelegt), (Names{"D", "K", "C"}));
+}
+
+TEST(OptimizerViews, NoTargetAreaBooksOnlyTheFixed) {
+    TPlanViews p;
+    p.View->SetBelegung(p.Basis(4), true, true);
+    p.View->SetFix(*p.View->GetBuchung(0), bfPlus, true);
+    p.View->SetBelegung(p.Basis(2), true, true);
+    ASSERT_EQ(p.Booked(), (std::vector<qint32>{4, 2}));
+    p.Book({});
+    p.O.Run();
+    EXPECT_TRUE(p.O.GList.empty());
+    EXPECT_EQ(p.Names(p.O.ZBelegt), Names{"D"});
+    EXPECT_EQ(p.Booked(), std::vector<qint32>{4});
 }
