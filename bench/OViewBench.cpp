@@ -61,6 +61,33 @@ void BM_RadiusLocation(benchmark::State& state) {
     state.SetLabel(v.Core->Name().toStdString());
 }
 
+// Municipalities by postcode: around a postcode area of the largest municipality, every
+// municipality that delivers it (each municipality's delivery postcodes looked at).
+void BM_PostcodeLocation(benchmark::State& state) {
+    if (!Ready(state))
+        return;
+    TViews& v = Views();
+    const std::vector<qint32> plz = v.Core->GetPLZList(true);
+    TGBasis* kern = plz.empty() ? nullptr : v.G.GetBasisByGKZ(100000 + plz.front());
+    if (!kern) {
+        state.SkipWithError("no postcode area");
+        return;
+    }
+    std::size_t members = 0;
+    for (auto _ : state) {
+        TOBasis* o = v.O.AddBasis();
+        o->SetKern(*kern);
+        o->SetOGebiete(false, false, true, -1);
+        members = o->Children.size();
+        state.PauseTiming();
+        v.O.DeleteBasis(o);
+        v.O.ToGView();
+        state.ResumeTiming();
+    }
+    state.counters["members"] = double(members);
+    state.SetLabel(kern->Name().toStdString());
+}
+
 // The members found and summed as plain loops: a distance for every municipality, the six
 // record sums, the atoms united and the state of the area view's areas looked at once.
 void BM_RadiusLocationRef(benchmark::State& state) {
@@ -91,3 +118,4 @@ void BM_RadiusLocationRef(benchmark::State& state) {
 
 BENCHMARK(BM_RadiusLocation)->Arg(20)->Arg(50)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RadiusLocationRef)->Arg(20)->Arg(50)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PostcodeLocation)->Unit(benchmark::kMillisecond);
