@@ -39,23 +39,30 @@ TViews& Views() {
     return *v;
 }
 
-void BM_RadiusLocation(benchmark::State& state) {
-    if (!Ready(state))
-        return;
+// A location around the core made in every iteration and deleted outside the timing; answers
+// its number of members.
+std::size_t MakeLocations(benchmark::State& state, TGBasis& kern, bool plzInGem, double radius) {
     TViews& v = Views();
-    const double radius = double(state.range(0));
     std::size_t members = 0;
     for (auto _ : state) {
         TOBasis* o = v.O.AddBasis();
-        o->SetKern(*v.Core);
-        o->SetOGebiete(false, false, false, radius);
+        o->SetKern(kern);
+        o->SetOGebiete(false, false, plzInGem, radius);
         members = o->Children.size();
         state.PauseTiming();
         v.O.DeleteBasis(o);
         v.O.ToGView();
         state.ResumeTiming();
     }
-    state.counters["members"] = double(members);
+    return members;
+}
+
+void BM_RadiusLocation(benchmark::State& state) {
+    if (!Ready(state))
+        return;
+    TViews& v = Views();
+    const double radius = double(state.range(0));
+    state.counters["members"] = double(MakeLocations(state, *v.Core, false, radius));
     state.counters["municipalities"] = double(std::count_if(v.G.Basen.begin(), v.G.Basen.end(),
                                                             [](const auto& b) { return b->Art() == gaGem; }));
     state.SetLabel(v.Core->Name().toStdString());
@@ -73,18 +80,7 @@ void BM_PostcodeLocation(benchmark::State& state) {
         state.SkipWithError("no postcode area");
         return;
     }
-    std::size_t members = 0;
-    for (auto _ : state) {
-        TOBasis* o = v.O.AddBasis();
-        o->SetKern(*kern);
-        o->SetOGebiete(false, false, true, -1);
-        members = o->Children.size();
-        state.PauseTiming();
-        v.O.DeleteBasis(o);
-        v.O.ToGView();
-        state.ResumeTiming();
-    }
-    state.counters["members"] = double(members);
+    state.counters["members"] = double(MakeLocations(state, *kern, true, -1));
     state.SetLabel(kern->Name().toStdString());
 }
 
