@@ -14,13 +14,6 @@
 
 namespace {
 
-bool Ready(benchmark::State& state) {
-    const QString error = OpenBenchStores();
-    if (!error.isEmpty())
-        state.SkipWithError(error.toUtf8().constData());
-    return error.isEmpty();
-}
-
 TGView& View() {
     static const std::unique_ptr<TGView> v = [] {
         auto g = std::make_unique<TGView>(CurrentMAView());
@@ -56,7 +49,7 @@ TGBasis& BigState() {
 // ---- building
 
 void BM_Build(benchmark::State& state) {
-    if (!Ready(state))
+    if (!BenchStoresReady(state))
         return;
     for (auto _ : state) {
         TGView v(CurrentMAView());
@@ -66,7 +59,7 @@ void BM_Build(benchmark::State& state) {
 
 // Reading every area record and finding its circulation run and outlines.
 void BM_BuildRef(benchmark::State& state) {
-    if (!Ready(state))
+    if (!BenchStoresReady(state))
         return;
     for (auto _ : state) {
         qint64 n = 0;
@@ -81,7 +74,7 @@ void BM_BuildRef(benchmark::State& state) {
 // ---- booking a state
 
 void BM_BookState(benchmark::State& state) {
-    if (!Ready(state))
+    if (!BenchStoresReady(state))
         return;
     TGView& v = View();
     TGBasis& land = BigState();
@@ -108,7 +101,7 @@ void BM_BookState(benchmark::State& state) {
 // The same work as plain loops: the state's areas marked and unmarked in a list made once, every
 // area looked at for the atoms, the districts' records added into the two tables, twice.
 void BM_BookStateRef(benchmark::State& state) {
-    if (!Ready(state))
+    if (!BenchStoresReady(state))
         return;
     TGView& v = View();
     TGBasis& land = BigState();
@@ -149,7 +142,7 @@ std::size_t BookSomeMunicipalities(TGView& v) {
 }
 
 void BM_SetAbstand(benchmark::State& state) {
-    if (!Ready(state))
+    if (!BenchStoresReady(state))
         return;
     TGView& v = View();
     state.counters["booked"] = double(BookSomeMunicipalities(v));
@@ -160,7 +153,7 @@ void BM_SetAbstand(benchmark::State& state) {
 
 // One distance per area, to the first booked area of its kind: what any search must at least do.
 void BM_SetAbstandRef(benchmark::State& state) {
-    if (!Ready(state))
+    if (!BenchStoresReady(state))
         return;
     TGView& v = View();
     BookSomeMunicipalities(v);
@@ -180,7 +173,7 @@ void BM_SetAbstandRef(benchmark::State& state) {
 
 // For comparison, the search over all pairs of an area and a booked area of its kind.
 void BM_SetAbstandAllPairs(benchmark::State& state) {
-    if (!Ready(state))
+    if (!BenchStoresReady(state))
         return;
     TGView& v = View();
     BookSomeMunicipalities(v);

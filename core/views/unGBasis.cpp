@@ -399,26 +399,24 @@ QVariant TGBasis::GetInternalValue(qint32 fid) const {
     }
 }
 
+QVariant TGBasis::GetMAValue(const TMAField& f) const {
+    if (Art() == gaOrt) {
+        const std::vector<qint32> l = GetMAGList();
+        return GView->MAView.GetGResultByList(f.GId, l, f.MAResult);
+    }
+    if (Art() == gaPLZ)
+        return 0;
+    return GView->MAView.GetGResult(f.GId, Code(), f.MAResult);
+}
+
 QVariant TGBasis::GetValue(const TField& f, TValueFormat vf) const {
     QVariant v = f.Kind == fkStr ? QVariant(QString()) : QVariant(0);
+    // Market data are the area's own kind of value; every other column asks the row for it.
     const auto* gfk = dynamic_cast<const TGfKField*>(&f);
-    if (const auto* d = dynamic_cast<const TDataField*>(&f)) {
-        v = d->GetValue(QString::number(DataID()));
-    } else if (const auto* m = dynamic_cast<const TMathField*>(&f)) {
-        // The evaluator keeps its state in the column, which the catalogue owns.
-        v = const_cast<TMathField*>(m)->GetValue([this](const TField& x) { return GetMathValue(x); });
-    } else if (const auto* ma = dynamic_cast<const TMAField*>(&f)) {
-        if (Art() == gaOrt) {
-            const std::vector<qint32> l = GetMAGList();
-            v = GView->MAView.GetGResultByList(ma->GId, l, ma->MAResult);
-        } else if (Art() != gaPLZ) {
-            v = GView->MAView.GetGResult(ma->GId, Code(), ma->MAResult);
-        }
-    } else if (gfk) {
+    if (gfk)
         v = GetGfKBasisValue(gfk->Jahr, gfk->Typ);
-    } else if (QVariant iv = GetInternalValue(f.ID); iv.isValid()) {
-        v = std::move(iv);
-    }
+    else if (QVariant r = f.RowValue(*this); r.isValid())
+        v = std::move(r);
 
     // Summed columns without a value of their own show what the areas below hold.
     if (f.Properties.Contains(fpTot) && !gfk && RollsUp(f.ID)) {

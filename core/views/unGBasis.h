@@ -2,6 +2,7 @@
 #pragma once
 #include "base/unFormat.h"
 #include "base/unXBools.h"
+#include "fields/unFieldRow.h"
 #include "refdata/unGData.h"
 #include "refdata/unZData.h"
 
@@ -24,12 +25,12 @@ constexpr double MapUnitsPerKm = 11.58;
 // One area of the plan: its record in the area data, its place in the area hierarchy, its booking
 // state, its circulation per edition atom and its column values. The locations derive from it:
 // a location owns a record of its own and answers some values itself.
-class TGBasis {
+class TGBasis : public IFieldRow {
 public:
     // Keeps the record (a view of the area data, or the location's own bytes), takes the
     // circulation run under its official key, its atoms, outlines and enclaves.
     TGBasis(TGView& view, const TGebiet& gebiet);
-    virtual ~TGBasis();
+    ~TGBasis() override;
     TGBasis(const TGBasis&) = delete;
     TGBasis& operator=(const TGBasis&) = delete;
 
@@ -100,13 +101,19 @@ public:
     qint64 GetHaushalte() const;
     qint64 GetEinwohnerLWert() const;
     // The raw value as a number: the variables of formula columns.
-    double GetMathValue(const TField& f) const;
+    double GetMathValue(const TField& f) const override;
     // A market value of the key; when 0, the sum over the children.
     double GetGfKBasisValue(qint32 jahr, int typ) const;
 
-protected:
     // The value of a built-in column by its ID; invalid for an ID without a value here.
-    QVariant GetInternalValue(qint32 fid) const;
+    QVariant GetInternalValue(qint32 fid) const override;
+    // DataID, the key of data columns.
+    qint64 DataCode() const override { return DataID(); }
+    // Survey results of plan 0 in the area: none for a postcode area, over the member
+    // municipalities for a location.
+    QVariant GetMAValue(const TMAField& f) const override;
+
+protected:
     // The name of the enclosing area of kind k (the area's own when of that kind), else "-".
     QString EnclosingName(TGebietsArt k) const;
 

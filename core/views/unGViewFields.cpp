@@ -11,7 +11,6 @@ const TFieldProperties Mov{fpMov, fpSiz};
 const TFieldProperties MovPos{fpMov, fpSiz, fpPos};
 const TFieldProperties Sum{fpMov, fpSiz, fpTot, fpPos};
 
-const QString Zahl = QStringLiteral("#,##0;;-");
 const QString Prozent = QStringLiteral("#0.0;;-");
 const QString MAZahl = QStringLiteral("#,##0.0;;-");
 
@@ -107,7 +106,7 @@ QVariant TGView::GetTotalValue(const TField& f, TValueFormat vf) const {
             const bool builtIn = f.ID == gvMANetto || f.ID == gvMAGRP || f.ID == gvMAKontakte;
             v = MAView.GetPResult(builtIn ? GIDGesamtGebiet : ma->GId, 0, 0, ma->MAResult);
         } else if (const auto* m = dynamic_cast<const TMathField*>(&f)) {
-            v = const_cast<TMathField*>(m)->GetValue([this](const TField& x) { return GetMathValue(x); });
+            v = m->GetValue([this](const TField& x) { return GetMathValue(x); });
         } else if (const auto* g = dynamic_cast<const TGfKField*>(&f)) {
             v = GetGfKTotalValue(g->Jahr, g->Typ);
         } else {
@@ -131,11 +130,10 @@ void TGView::CalcFieldSums() {
         for (const auto& b : Basen) {
             if (b->Art() == gaOrt)
                 continue;
-            const QString code = QString::number(b->DataID());
-            if (d->GetValue(code).toDouble() != 0)
+            if (d->GetValue(b->DataCode()).toDouble() != 0)
                 continue;
             if (const QVariant v = b->GetValue(*d, vfRaw); v.toDouble() != 0)
-                d->SetValue(code, v);
+                d->SetValue(QString::number(b->DataCode()), v);
         }
     }
 }

@@ -1,5 +1,6 @@
 // tests/core/GViewTest.cpp
 #include "RefDataBuilder.h"
+#include "SurveyFixture.h"
 #include "TestSupport.h"
 #include "base/unMainRequest.h"
 #include "fields/unGViewFIDs.h"
@@ -451,6 +452,39 @@ TEST_F(GViewTest, MarketValuesFallBackToTheChildrensSums) {
     EXPECT_EQ(View.GetTotalValue(einw, vfRaw).toDouble(), 90000 + 23000 + 18000);
     EXPECT_NEAR(View.GetTotalValue(kk, vfRaw).toDouble(), (2100.0 + 560 + 580) / (90000 + 23000 + 18000) * 1e6,
                 1e-6);
+}
+
+// A location answers survey columns over its member municipalities.
+class TListLocation : public TGBasis {
+public:
+    using TGBasis::TGBasis;
+    std::vector<qint32> GetMAGList() const override { return {501, 502}; }
+};
+
+TEST(GViewSurvey, SurveyColumnsReadTheAreaOrTheLocationsMunicipalities) {
+    TRefDataScope data(Fixture());
+    TSurveyFixture f;
+    f.Person(501, 2.0);
+    f.Person(502, 3.0);
+    f.Person(500, 5.0);
+    for (quint16 m : {501, 502})
+        f.Parents(m, {47, 2, 1});
+    f.Parents(500, {46, 2, 1});
+    const auto survey = f.Build();
+    TMAView ma(*survey);
+    ma.SetNew();
+    TGView v(ma);
+    v.SetNew();
+    TMAField cases;
+    cases.GId = GIDGesamt;
+    cases.MAResult = mrZGFal;
+    const auto value = [&](const TGBasis& b) { return b.GetValue(cases, vfRaw).toDouble(); };
+    EXPECT_EQ(value(*v.GetBasis(501)), 2);
+    EXPECT_EQ(value(*v.GetBasis(47)), 5);
+    EXPECT_EQ(value(*v.GetBasis(2)), 10);
+    EXPECT_EQ(value(*v.GetBasis(20001)), 0);
+    TListLocation loc(v, TGebiet(TRecWriter(TGebiet::Size).U8(2, gaOrt).Bytes()));
+    EXPECT_EQ(value(loc), 5);
 }
 
 // ---- postcodes and imports ------------------------------------------------------------------
