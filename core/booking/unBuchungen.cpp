@@ -17,8 +17,8 @@ namespace {
 constexpr qint32 ABasenMin = 40000;
 constexpr qint32 ABasenGrow = 1000;
 
-// Manual booking of a newspaper: the lists, the discounts, the dates, the choice combinations and
-// the IDs follow.
+// Booking a newspaper by hand: payment terms, commission, the automatic booking, the dates and the
+// discounts follow.
 constexpr quint16 ivListBuchung = ivRabatt | ivZahlung | ivProv | ivAuto | ivTermine;
 
 } // namespace

@@ -439,8 +439,9 @@ QVariant TZBasis::GetInternalValue(qint32 fid) const {
     case zvGebietsAuflage: return GetGebietsAuflage(ZView->GAuflagen, we);
     case zvPreis: return Preis();
     case zvTKP: {
+        // The circulation of the day choice the default booking shows.
         const TBuchung* b = Buchung();
-        const double auflage = Traeger.Auflage()[b && b->WE ? 1 : 0];
+        const double auflage = Traeger.Auflage()[b && b->GetInternalValue(fbWE).toBool() ? 1 : 0];
         return SafeDiv(Preis(), auflage / 1000);
     }
     case zvGebietsTKP: return SafeDiv(Preis(), double(GetGebietsAuflage(ZView->GAuflagen, we)) / 1000);
