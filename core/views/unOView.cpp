@@ -52,7 +52,7 @@ QVariant TOBasisChild::GetSumValue(const TField& f) const {
     // A location sums only the data columns of its members: its other values come from its own
     // record and circulation.
     if (const auto* d = dynamic_cast<const TDataField*>(&f))
-        return d->GetValue(QString::number(DataID()));
+        return d->GetValue(qint64(DataID()));
     return 0;
 }
 

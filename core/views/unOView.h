@@ -87,7 +87,6 @@ public:
     qint32 DataID() const override { return ID; }
 
 private:
-    friend class TOBasisChild;
     // The record as members make it up: a zeroed record of kind gaOrt with their sums.
     static TGebiet Record(qint64 dtHaushalte, qint64 dtEinw, qint64 dtEinwAb14, qint64 lWertEinw, qint64 haushalte,
                           qint64 einw, const TRect& clip, TPoint center);

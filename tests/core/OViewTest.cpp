@@ -2,6 +2,7 @@
 #include "RefDataBuilder.h"
 #include "base/unMainRequest.h"
 #include "base/unRandom.h"
+#include "fields/unFields.h"
 #include "fields/unGViewFIDs.h"
 #include "files/unBlockStream.h"
 #include "survey/unMAView.h"
@@ -265,6 +266,17 @@ TEST_F(OViewTest, ColumnValuesOfLocationsAndMembers) {
     EXPECT_EQ(Value(other, gvName), QStringLiteral("Sylt"));
     // A municipality counts the locations hung under it.
     EXPECT_EQ(Value(Area(501), gvAnzahlStandorte), 1);
+    // A summed data column: members show their areas' values, the location their sum unless it
+    // holds a value of its own under its ID.
+    auto* d = static_cast<TDataField*>(GView.Fields.Add(std::make_unique<TDataField>(fkNum)));
+    d->ID = 10001;
+    d->Properties = {fpMov, fpSiz, fpTot};
+    d->SetValue(QStringLiteral("501"), 5);
+    d->SetValue(QStringLiteral("502"), 7);
+    EXPECT_EQ(Value(other, 10001).toDouble(), 7.0);
+    EXPECT_EQ(Value(o, 10001).toDouble(), 12.0);
+    d->SetValue(QString::number(o.ID), 30);
+    EXPECT_EQ(Value(o, 10001).toDouble(), 30.0);
     EXPECT_EQ(o.GetValue(*GView.Fields.GetField(gvAnzahlGebiete), vfCooked3), QStringLiteral("2"));
 }
 
