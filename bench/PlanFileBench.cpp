@@ -3,13 +3,13 @@
 // plan of 10,000 bookings against writing and reading its bytes, and a snapshot of a few hundred
 // bookings written and restored in memory against copying its bytes.
 #include "BenchData.h"
+#include "BenchFiles.h"
 #include "booking/unBuchung.h"
 #include "booking/unBuchungBlocks.h"
 #include "files/unBlockStream.h"
+#include "files/unSaveFile.h"
 
 #include <QBuffer>
-#include <QFile>
-#include <QSaveFile>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
@@ -66,13 +66,6 @@ TBookings Load(TBlockStream& s) {
     return list;
 }
 
-bool Ready(benchmark::State& state) {
-    const QString error = OpenBenchStores();
-    if (!error.isEmpty())
-        state.SkipWithError(error.toUtf8().constData());
-    return error.isEmpty();
-}
-
 struct TPlanFile {
     QTemporaryDir Dir;
     QString Name = Dir.filePath(QStringLiteral("plan.orv4"));
@@ -89,16 +82,14 @@ const TPlanFile& PlanFile() {
     static const TPlanFile plan = [] {
         TPlanFile p;
         p.Save(p.Name, Bookings(10000));
-        QFile f(p.Name);
-        f.open(QIODevice::ReadOnly);
-        p.Bytes = f.readAll();
+        p.Bytes = ReadFileBytes(p.Name);
         return p;
     }();
     return plan;
 }
 
 void BM_SavePlan(benchmark::State& state) {
-    if (!Ready(state))
+    if (!BenchStoresReady(state))
         return;
     const TPlanFile& plan = PlanFile();
     const TBookings& list = Bookings(10000);
@@ -110,20 +101,16 @@ void BM_SavePlan(benchmark::State& state) {
 
 // The reference: the plan's bytes saved through a temporary file in one write.
 void BM_SavePlanRef(benchmark::State& state) {
-    if (!Ready(state))
+    if (!BenchStoresReady(state))
         return;
     const TPlanFile& plan = PlanFile();
     const QString name = plan.Dir.filePath(QStringLiteral("saved.orv4"));
-    for (auto _ : state) {
-        QSaveFile f(name);
-        f.open(QIODevice::WriteOnly);
-        f.write(plan.Bytes);
-        benchmark::DoNotOptimize(f.commit());
-    }
+    for (auto _ : state)
+        SaveBytes(name, plan.Bytes);
 }
 
 void BM_LoadPlan(benchmark::State& state) {
-    if (!Ready(state))
+    if (!BenchStoresReady(state))
         return;
     const TPlanFile& plan = PlanFile();
     for (auto _ : state) {
@@ -135,19 +122,16 @@ void BM_LoadPlan(benchmark::State& state) {
 
 // The reference: the plan's bytes read into memory.
 void BM_LoadPlanRef(benchmark::State& state) {
-    if (!Ready(state))
+    if (!BenchStoresReady(state))
         return;
     const TPlanFile& plan = PlanFile();
-    for (auto _ : state) {
-        QFile f(plan.Name);
-        f.open(QIODevice::ReadOnly);
-        benchmark::DoNotOptimize(f.readAll().size());
-    }
+    for (auto _ : state)
+        benchmark::DoNotOptimize(ReadFileBytes(plan.Name).size());
 }
 
 // An undo step: the bookings written to a memory stream and restored from it.
 void BM_Snapshot(benchmark::State& state) {
-    if (!Ready(state))
+    if (!BenchStoresReady(state))
         return;
     const TBookings& list = Bookings(int(state.range(0)));
     qsizetype bytes = 0;
@@ -164,7 +148,7 @@ void BM_Snapshot(benchmark::State& state) {
 
 // The reference: the snapshot's bytes copied into a buffer and out again.
 void BM_SnapshotRef(benchmark::State& state) {
-    if (!Ready(state))
+    if (!BenchStoresReady(state))
         return;
     auto s = TBlockStream::MemCreate();
     Store(*s, Bookings(int(state.range(0))));
