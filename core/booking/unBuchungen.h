@@ -11,6 +11,7 @@
 #include <map>
 #include <memory>
 #include <tuple>
+#include <unordered_map>
 #include <vector>
 
 class TBlockStream;
@@ -197,6 +198,8 @@ private:
     mutable std::vector<quint8> FStates;
     mutable bool FStatesValid = false;
     // Volumes summed over the list while discounts are computed: (newspaper, measuring newspaper,
-    // kind, measure) to the sum of every booking's volume.
+    // kind, measure) to the sum of every booking's volume; and per newspaper the places in the
+    // list of the bookings with a row of it, the only ones whose volume of it is not 0.
     std::map<std::tuple<qint32, qint32, int, int>, double> FVolumes;
+    std::unordered_map<qint32, std::vector<qint32>> FVolRows;
 };
