@@ -31,7 +31,7 @@ class TWahlKombinator;
 // part of a group booking; booked itself.
 enum TZBelegung : quint8 { zbNicht, zbTeil, zbVoll, zbTGebucht, zbVGebucht };
 
-// What has become stale; the stage that consumes a bit is named after the colon.
+// What has become stale; the number at the end of each line is the stage that consumes the bit.
 enum TBuchungenInvalid : quint16 {
     ivCheck = 0x0001,    // bookings loaded or the list is new: check and complete them: 1
     ivRabatt = 0x0002,   // discounts: 5
