@@ -6,8 +6,9 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 
-PACKAGES=(cmake ninja-build g++ pkg-config qt6-base-dev libgtest-dev libgmock-dev libbenchmark-dev
-          zlib1g-dev libcurl4-openssl-dev qtkeychain-qt6-dev libxlsxwriter-dev libminizip-dev fonts-liberation2 fonts-dejavu-core)
+PACKAGES=(cmake ninja-build g++ clang pkg-config qt6-base-dev libgtest-dev libgmock-dev libbenchmark-dev
+          zlib1g-dev libcurl4-openssl-dev qtkeychain-qt6-dev libxlsxwriter-dev libminizip-dev fonts-liberation2
+          fonts-dejavu-core qt6-translations-l10n)
 
 install_missing() {
     local missing=() p
@@ -33,6 +34,15 @@ build() { # <dir> <cmake args...>
     cmake --build "$dir" -j "$(njobs)"
 }
 
+# Compiles every source of the tree (programs, tests, fuzz targets, benchmarks), links and runs nothing.
+compile_only() { # <dir> <cmake args...>
+    local dir=$1 objects
+    shift
+    cmake -S . -B "$dir" -G Ninja "$@" >/dev/null
+    mapfile -t objects < <(ninja -C "$dir" -t targets all | sed -n 's/^\(.*\.o\): .*/\1/p')
+    ninja -C "$dir" -j "$(njobs)" "${objects[@]}"
+}
+
 case "${1:-}" in
 run)
     install_missing
@@ -47,11 +57,10 @@ run)
         done
         if ((missing)); then
             echo "Generating the demo data in $bin ..."
-            "$bin/OrvDemo" generate --scale full --out "$bin"
-            if ! "$bin/OrvDemo" validate "$bin"; then
+            if ! "$bin/OrvDemo" generate --scale full --out "$bin" || ! "$bin/OrvDemo" validate "$bin"; then
                 # Taken away, so that the next run generates them again instead of starting on them.
                 for f in "${files[@]}"; do rm -f "$bin/$f"; done
-                echo "The generated demo data failed the validator." >&2
+                echo "The demo data could not be generated or failed the validator." >&2
                 exit 1
             fi
         fi
@@ -66,6 +75,9 @@ run)
 test)
     install_missing
     build build/ci -DCMAKE_BUILD_TYPE=Debug -DORV_WERROR=ON -DORV_BUILD_TESTS=ON
+    # The fuzz and sanitizer builds use clang: the tree must keep compiling with it.
+    compile_only build/clang -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_C_COMPILER=clang -DCMAKE_BUILD_TYPE=Debug \
+        -DORV_WERROR=ON -DORV_BUILD_TESTS=ON -DORV_BUILD_BENCH=ON
     cd build/ci
     ctest --output-on-failure --timeout 900 -j "$(njobs)"
     ;;

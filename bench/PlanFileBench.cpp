@@ -4,6 +4,7 @@
 // bookings written and restored in memory against copying its bytes.
 #include "BenchData.h"
 #include "booking/unBuchung.h"
+#include "booking/unBuchungBlocks.h"
 #include "files/unBlockStream.h"
 
 #include <QBuffer>
@@ -17,8 +18,6 @@
 #include <vector>
 
 namespace {
-
-constexpr quint16 BookingBlock = 4150; // a booking's own section
 
 using TBookings = std::vector<std::unique_ptr<TBuchung>>;
 
@@ -59,7 +58,7 @@ void Store(TBlockStream& s, const TBookings& list) {
 TBookings Load(TBlockStream& s) {
     TBookings list;
     while (s.ReadBlock(0)) {
-        if (s.ID() == BookingBlock && s.Len() == 0) {
+        if (s.ID() == bkBuchung::Section && s.Len() == 0) {
             list.push_back(std::make_unique<TBuchung>());
             list.back()->BlockLoad(s, false);
         }

@@ -6,6 +6,7 @@
 #include "refdata/unGData.h"
 #include "refdata/unZData.h"
 
+#include <QFile>
 #include <benchmark/benchmark.h>
 
 #include <array>
@@ -150,11 +151,12 @@ void BM_Outlines(benchmark::State& state) {
     if (!Ready(state))
         return;
     qint64 points = 0;
+    TPolyLine line;
     for (auto _ : state) {
         points = 0;
         for (const quint16 code : Municipalities())
             for (const TGrenze g : TRecs<TGrenze>(GStore().Get(gkGrenzen, code))) {
-                const TPolyLine line = DecodePolygon(GetPolygon(gkGrenze, g.Polygon()));
+                DecodePolygon(GetPolygon(gkGrenze, g.Polygon()), line);
                 points += qint64(line.size());
             }
         benchmark::DoNotOptimize(points);
@@ -191,6 +193,28 @@ void BM_OutlinesRef(benchmark::State& state) {
     }
 }
 
+// ---- opening the area data, index included
+
+QString AreaFile() { return BenchDemoDir() + QStringLiteral("/orvg.dat"); }
+
+void BM_OpenAreaData(benchmark::State& state) {
+    if (!Ready(state))
+        return;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(TRecStream::Open(AreaFile())->KeyCount());
+}
+
+// The reference: the file's bytes read into memory.
+void BM_OpenAreaDataRef(benchmark::State& state) {
+    if (!Ready(state))
+        return;
+    for (auto _ : state) {
+        QFile f(AreaFile());
+        f.open(QIODevice::ReadOnly);
+        benchmark::DoNotOptimize(f.readAll().size());
+    }
+}
+
 } // namespace
 
 BENCHMARK(BM_MunicipalityRows)->Unit(benchmark::kMillisecond);
@@ -199,3 +223,5 @@ BENCHMARK(BM_Circulation)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_CirculationRef)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Outlines)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OutlinesRef)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenAreaData)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenAreaDataRef)->Unit(benchmark::kMillisecond);

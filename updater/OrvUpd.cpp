@@ -2,6 +2,7 @@
 // The updater program; built twice, as the current build OrvUpd and the fallback build OrvUpdx
 // (ORV_UPD_FALLBACK).
 #include "gui/foMain.h"
+#include "settings/unEnv.h"
 
 #include <QApplication>
 
@@ -56,6 +57,7 @@ int main(int argc, char** argv) {
     TUpdApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Orv-Updater"));
     QApplication::setApplicationDisplayName(QStringLiteral("Orv-Updater"));
+    const TQtGerman qtGerman;
     int code = 0;
     QStringList lines;
     try {

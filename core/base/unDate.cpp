@@ -1,6 +1,7 @@
 // core/base/unDate.cpp
 #include "base/unDate.h"
 
+#include <chrono>
 #include <cmath>
 
 namespace {
@@ -40,3 +41,11 @@ void SetClock(TClock clock) { Clock = std::move(clock); }
 TDateTime Now() { return EncodeDateTime(Clock ? Clock() : QDateTime::currentDateTime()); }
 
 TDateTime Today() { return std::trunc(Now()); }
+
+quint32 TickCount() {
+    if (Clock)
+        return static_cast<quint32>(std::fmod(Now() * 86400000.0, 4294967296.0));
+    const auto ms =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch());
+    return static_cast<quint32>(ms.count());
+}

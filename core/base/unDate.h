@@ -20,3 +20,6 @@ using TClock = std::function<QDateTime()>;
 void SetClock(TClock clock);
 TDateTime Now();
 TDateTime Today();
+// Milliseconds of a running clock, modulo 2^32, for seeding: read without the date and time
+// zone that Now needs, so that every booking made may ask. A clock put in gives its own time.
+quint32 TickCount();

@@ -1,8 +1,12 @@
 // core/base/unFormat.cpp
 #include "base/unFormat.h"
 
+#include <QHash>
 #include <QLocale>
+#include <QVarLengthArray>
 
+#include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <string>
@@ -68,43 +72,46 @@ namespace {
 
 // ---- numbers ---------------------------------------------------------------------------
 
+// Digits of numbers and texts built on the stack; longer ones (a double has up to 309 integer
+// digits, a format may ask for many decimals) move to the heap.
+using TDigits = QVarLengthArray<char, 64>;
+using TText = QVarLengthArray<char16_t, 96>;
+
 // |value| as decimal digits, rounded half away from zero to `decimals` places on the shortest
 // decimal form that reads back as the same double (so 2.675 is 2.675, not 2.67499...).
 struct TDecimal {
-    std::string Int;  // no leading zeros; empty for zero
-    std::string Frac; // exactly `decimals` digits
-    bool IsZero() const { return Int.empty() && Frac.find_first_not_of('0') == std::string::npos; }
+    TDigits Int;  // no leading zeros; empty for zero
+    TDigits Frac; // exactly `decimals` digits
+    bool IsZero() const {
+        return Int.isEmpty() && std::all_of(Frac.begin(), Frac.end(), [](char c) { return c == '0'; });
+    }
 };
 
 TDecimal ToDecimal(double value, int decimals) {
+    // The shortest form d0.d1d2... x 10^exponent.
     char buf[64];
     const auto res = std::to_chars(buf, buf + sizeof buf, std::fabs(value), std::chars_format::scientific);
-    const std::string sci(buf, res.ptr);
-    const auto e = sci.find('e');
-    std::string digits;
-    for (std::size_t i = 0; i < e; ++i)
-        if (sci[i] != '.')
-            digits += sci[i];
-    const int exponent = std::stoi(sci.substr(e + 1));
-    // digits d0 d1 d2 ... mean d0.d1d2 × 10^exponent: the decimal point sits after
-    // position exponent + 1.
+    char digits[32];
+    int nd = 0;
+    const char* p = buf;
+    for (; p < res.ptr && *p != 'e'; ++p)
+        if (*p != '.')
+            digits[nd++] = *p;
+    int exponent = 0;
+    std::from_chars(p + 1 + (p[1] == '+' ? 1 : 0), res.ptr, exponent);
+    // The decimal point sits after position exponent + 1 of the digits; before them stand
+    // `lead` zeros when it lies left of the first digit.
     const int point = exponent + 1;
-    std::string all; // integer digits, then the fraction digits
-    int intLen = point;
-    if (point <= 0) {
-        all = std::string(-point, '0') + digits;
-        intLen = 0;
-    } else if (point >= int(digits.size())) {
-        all = digits + std::string(point - digits.size(), '0');
-    } else {
-        all = digits;
-    }
+    const int lead = point < 0 ? -point : 0;
+    int intLen = point > 0 ? point : 0;
+    auto digit = [&](int i) { return i < lead || i - lead >= nd ? '0' : digits[i - lead]; };
     const int keep = intLen + decimals;
-    if (int(all.size()) < keep)
-        all += std::string(keep - all.size(), '0');
-    bool roundUp = int(all.size()) > keep && all[keep] >= '5';
-    all.resize(keep);
-    for (int i = keep - 1; roundUp && i >= 0; --i) {
+    TDigits all(keep + 1);
+    all[0] = '0'; // room for a carry into a new first digit
+    for (int i = 0; i < keep; ++i)
+        all[i + 1] = digit(i);
+    bool roundUp = digit(keep) >= '5';
+    for (int i = keep; roundUp && i >= 1; --i) {
         if (all[i] == '9') {
             all[i] = '0';
         } else {
@@ -112,15 +119,19 @@ TDecimal ToDecimal(double value, int decimals) {
             roundUp = false;
         }
     }
+    int first = 1;
     if (roundUp) {
-        all.insert(all.begin(), '1');
+        all[0] = '1';
+        first = 0;
         ++intLen;
     }
     TDecimal d;
-    d.Int = all.substr(0, intLen);
-    d.Frac = all.substr(intLen);
-    const auto nz = d.Int.find_first_not_of('0');
-    d.Int = nz == std::string::npos ? std::string() : d.Int.substr(nz);
+    int intStart = first;
+    const int intEnd = first + intLen;
+    while (intStart < intEnd && all[intStart] == '0')
+        ++intStart;
+    d.Int.append(all.constData() + intStart, intEnd - intStart);
+    d.Frac.append(all.constData() + intEnd, decimals);
     return d;
 }
 
@@ -181,20 +192,22 @@ TSection ParseSection(const QString& s) {
 }
 
 QString ApplySection(const TSection& sec, const TDecimal& value, const TFormatSettings& fs) {
-    std::string intDigits = value.Int;
-    if (int(intDigits.size()) < sec.MinInt)
-        intDigits.insert(0, sec.MinInt - intDigits.size(), '0');
-    std::string frac = value.Frac;
-    while (int(frac.size()) > sec.MinFrac && frac.back() == '0')
-        frac.pop_back();
+    TDigits intDigits;
+    for (qsizetype i = value.Int.size(); i < sec.MinInt; ++i)
+        intDigits.append('0');
+    intDigits.append(value.Int.constData(), value.Int.size());
+    qsizetype fracLen = value.Frac.size();
+    while (fracLen > sec.MinFrac && value.Frac[fracLen - 1] == '0')
+        --fracLen;
+    const char* frac = value.Frac.constData();
 
     const int n = int(intDigits.size());
-    QString out;
+    TText out;
     auto emitInt = [&](int pos) {
-        out += QChar(intDigits[pos]);
+        out.append(char16_t(intDigits[pos]));
         const int remaining = n - 1 - pos;
         if (sec.Thousands && remaining > 0 && remaining % 3 == 0)
-            out += fs.ThousandSeparator;
+            out.append(fs.ThousandSeparator.unicode());
     };
     int intIndex = 0;  // integer placeholders met so far
     int fracIndex = 0; // fraction placeholders met so far
@@ -209,12 +222,12 @@ QString ApplySection(const TSection& sec, const TDecimal& value, const TFormatSe
     bool afterPoint = false;
     for (const TToken& t : sec.Tokens) {
         switch (t.K) {
-        case TToken::Literal: out += t.Text; break;
+        case TToken::Literal: out.append(reinterpret_cast<const char16_t*>(t.Text.constData()), t.Text.size()); break;
         case TToken::Point:
             emitIntWithoutPlaces();
             afterPoint = true;
-            if (!frac.empty())
-                out += fs.DecimalSeparator;
+            if (fracLen > 0)
+                out.append(fs.DecimalSeparator.unicode());
             break;
         case TToken::Digit:
             if (!afterPoint) {
@@ -228,14 +241,14 @@ QString ApplySection(const TSection& sec, const TDecimal& value, const TFormatSe
                 ++intIndex;
             } else {
                 emitIntWithoutPlaces();
-                if (fracIndex < int(frac.size()))
-                    out += QChar(frac[fracIndex]);
+                if (fracIndex < fracLen)
+                    out.append(char16_t(frac[fracIndex]));
                 ++fracIndex;
             }
             break;
         }
     }
-    return out;
+    return QString(reinterpret_cast<const QChar*>(out.constData()), out.size());
 }
 
 QStringList SplitSections(const QString& format) {
@@ -273,6 +286,44 @@ QString Pad(int v, int width) { return QString::number(v).rightJustified(width, 
 
 } // namespace
 
+namespace {
+
+// A number format split into its sections and parsed, as FormatFloat uses it.
+struct TNumFormat {
+    std::array<TSection, 3> Sections; // positive, negative, zero
+    std::array<bool, 3> Has{};        // the section is there and not empty
+};
+
+TNumFormat ParseNumFormat(const QString& format) {
+    const QStringList sections = SplitSections(format);
+    TNumFormat f;
+    for (int i = 0; i < 3 && i < sections.size(); ++i) {
+        f.Sections[i] = ParseSection(sections[i]);
+        f.Has[i] = !sections[i].isEmpty();
+    }
+    return f;
+}
+
+// Tables format thousands of cells with a handful of formats: each is parsed once per thread.
+const TNumFormat& CachedNumFormat(const QString& format) {
+    thread_local QHash<QString, TNumFormat> cache;
+    thread_local QString lastText;
+    thread_local const TNumFormat* last = nullptr;
+    if (last && format == lastText)
+        return *last;
+    auto it = cache.find(format);
+    if (it == cache.end()) {
+        if (cache.size() >= 1000) // formats typed by hand, one by one, never fill memory
+            cache.clear();
+        it = cache.insert(format, ParseNumFormat(format));
+    }
+    lastText = format;
+    last = &it.value();
+    return *last;
+}
+
+} // namespace
+
 QString FormatFloat(const QString& format, double value, const TFormatSettings& fs) {
     if (std::isnan(value))
         return QStringLiteral("NAN");
@@ -281,35 +332,31 @@ QString FormatFloat(const QString& format, double value, const TFormatSettings& 
     if (format.isEmpty())
         return GeneralFloat(value, fs.DecimalSeparator);
 
-    const QStringList sections = SplitSections(format);
-    auto section = [&](int i) -> const QString* {
-        return i < sections.size() && !sections[i].isEmpty() ? &sections[i] : nullptr;
-    };
-    const QString* zero = section(2);
-    const QString* chosen = &sections[0];
+    const TNumFormat& f = CachedNumFormat(format);
+    int chosen = 0;
     bool minus = false;
     if (value < 0) {
-        if (const QString* neg = section(1))
-            chosen = neg;
+        if (f.Has[1])
+            chosen = 1;
         else
             minus = true;
-    } else if (value == 0 && zero) {
-        chosen = zero;
+    } else if (value == 0 && f.Has[2]) {
+        chosen = 2;
     }
-    TSection sec = ParseSection(*chosen);
-    TDecimal dec = ToDecimal(value, sec.FracPlaces);
+    const TSection* sec = &f.Sections[std::size_t(chosen)];
+    TDecimal dec = ToDecimal(value, sec->FracPlaces);
     // A value that rounds to zero shows as zero, never as "-0".
     if (dec.IsZero() && value != 0) {
         minus = false;
-        if (zero) {
-            sec = ParseSection(*zero);
-            dec = ToDecimal(0.0, sec.FracPlaces);
-        } else if (chosen != &sections[0]) {
-            sec = ParseSection(sections[0]);
-            dec = ToDecimal(0.0, sec.FracPlaces);
+        if (f.Has[2]) {
+            sec = &f.Sections[2];
+            dec = ToDecimal(0.0, sec->FracPlaces);
+        } else if (chosen != 0) {
+            sec = &f.Sections[0];
+            dec = ToDecimal(0.0, sec->FracPlaces);
         }
     }
-    const QString text = ApplySection(sec, dec, fs);
+    const QString text = ApplySection(*sec, dec, fs);
     return minus ? QLatin1Char('-') + text : text;
 }
 

@@ -3,8 +3,6 @@
 
 #include "base/unDate.h"
 
-#include <cmath>
-
 quint32 RandSeed = 0;
 
 qint32 Random(qint32 n) {
@@ -14,8 +12,4 @@ qint32 Random(qint32 n) {
     return static_cast<qint32>((quint64(RandSeed) * quint64(n)) >> 32);
 }
 
-void Randomize() {
-    // Milliseconds of the clock, as a tick count would give.
-    const double ms = std::fmod(Now() * 86400000.0, 4294967296.0);
-    RandSeed = static_cast<quint32>(ms);
-}
+void Randomize() { RandSeed = TickCount(); }

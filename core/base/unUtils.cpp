@@ -8,6 +8,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <iterator>
 #include <limits>
 
 namespace {
@@ -39,7 +40,9 @@ qint32 CeilTol(double x) {
 }
 
 double RoundDec(double x, int n) {
-    const double p = std::pow(10.0, n);
+    // The powers of ten that money and percentages use, exact as pow gives them.
+    static constexpr double Powers[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9};
+    const double p = n >= 0 && n < int(std::size(Powers)) ? Powers[n] : std::pow(10.0, n);
     return static_cast<double>(RoundHalf(x * p + 0.000000001)) / p;
 }
 
@@ -89,45 +92,80 @@ qint32 EditToIntRange(IEditBox& edit, qint32 min, qint32 max) {
 
 // ---- TValues ---------------------------------------------------------------------------
 
+TValues::TEntry TValues::Parse(const QString& line) {
+    // "<ID>*" or "<ID>#" as QString::number writes the ID: an optional minus, no leading zero.
+    TEntry e;
+    const qsizetype n = line.size();
+    qsizetype i = n > 0 && line[0] == u'-' ? 1 : 0;
+    const qsizetype digits = i;
+    qint64 v = 0;
+    while (i < n && line[i] >= u'0' && line[i] <= u'9' && i - digits < 11)
+        v = v * 10 + (line[i++].unicode() - u'0');
+    const qsizetype count = i - digits;
+    if (count == 0 || i >= n || (line[i] != u'*' && line[i] != u'#'))
+        return e;
+    if (count > 1 && line[digits] == u'0')
+        return e;
+    if (digits == 1)
+        v = -v;
+    if (v < std::numeric_limits<qint32>::min() || v > std::numeric_limits<qint32>::max() || (digits == 1 && v == 0))
+        return e;
+    e.ID = qint32(v);
+    e.HasID = true;
+    e.Number = line[i] == u'#';
+    if (!e.Number)
+        e.Value = line.mid(i + 1);
+    return e;
+}
+
+const QVariant& TValues::EntryValue(int i) const {
+    const TEntry& e = Entries[std::size_t(i)];
+    if (e.Number && (!e.Read || e.Separator != FormatSystem.DecimalSeparator)) {
+        const QString& line = Items[i];
+        double v = 0;
+        e.Value = StorageTextToFloat(line.mid(line.indexOf(u'#') + 1), v) ? QVariant(v) : QVariant();
+        e.Separator = FormatSystem.DecimalSeparator;
+        e.Read = true;
+    }
+    return e.Value;
+}
+
 int TValues::GetIndex(qint32 id) const {
-    const QString star = QString::number(id) + QLatin1Char('*');
-    const QString hash = QString::number(id) + QLatin1Char('#');
-    for (int i = 0; i < Items.size(); ++i)
-        if (Items[i].startsWith(star) || Items[i].startsWith(hash))
-            return i;
+    for (std::size_t i = 0; i < Entries.size(); ++i)
+        if (Entries[i].HasID && Entries[i].ID == id)
+            return int(i);
     return -1;
 }
 
 QVariant TValues::GetValue(qint32 id) const {
     const int i = GetIndex(id);
-    if (i < 0)
-        return {};
-    const QString& line = Items[i];
-    const qsizetype star = line.indexOf('*');
-    const qsizetype hash = line.indexOf('#');
-    // The line begins with the ID and its mark, so the first mark is the one that counts.
-    if (star >= 0 && (hash < 0 || star < hash))
-        return line.mid(star + 1);
-    double v = 0;
-    if (!StorageTextToFloat(line.mid(hash + 1), v))
-        return {};
-    return v;
+    return i < 0 ? QVariant() : EntryValue(i);
+}
+
+const QVariant* TValues::Find(qint32 id) const {
+    const int i = GetIndex(id);
+    return i < 0 ? nullptr : &EntryValue(i);
 }
 
 void TValues::SetValue(qint32 id, const QVariant& value) {
     const int i = GetIndex(id);
     const bool isText = value.typeId() == QMetaType::QString;
     if (value.isNull() || !value.isValid() || (isText && value.toString().isEmpty())) {
-        if (i >= 0)
+        if (i >= 0) {
             Items.removeAt(i);
+            Entries.erase(Entries.begin() + i);
+        }
         return;
     }
     const QString line = isText ? QString::number(id) + QLatin1Char('*') + value.toString()
                                 : QString::number(id) + QLatin1Char('#') + FloatToStorageText(value.toDouble());
-    if (i >= 0)
+    if (i >= 0) {
         Items[i] = line;
-    else
+        Entries[std::size_t(i)] = Parse(line);
+    } else {
         Items << line;
+        Entries.push_back(Parse(line));
+    }
 }
 
 QString TValues::Text() const {
@@ -138,13 +176,20 @@ QString TValues::Text() const {
 }
 
 void TValues::SetText(const QString& text) {
-    Items.clear();
+    Clear();
     QString t = text;
     t.replace(QLatin1String("\r\n"), QLatin1String("\n"));
     const QStringList lines = t.split('\n');
     for (qsizetype i = 0; i < lines.size(); ++i)
-        if (i + 1 < lines.size() || !lines[i].isEmpty())
+        if (i + 1 < lines.size() || !lines[i].isEmpty()) {
             Items << lines[i];
+            Entries.push_back(Parse(lines[i]));
+        }
+}
+
+void TValues::Clear() {
+    Items.clear();
+    Entries.clear();
 }
 
 // ---- sort keys -------------------------------------------------------------------------

@@ -43,22 +43,43 @@ qint32 EditToIntRange(IEditBox& edit, qint32 min, qint32 max);
 // ---- value map ---------------------------------------------------------------------------
 
 // A sparse map from numeric IDs to texts or numbers, kept as text lines "<ID>*<text>" or
-// "<ID>#<number>" in insertion order (the fixed values of a booking).
+// "<ID>#<number>" in insertion order (the fixed values of a booking). Lines are read once when
+// they are set: a lookup compares numbers and answers at once while no line is held.
 class TValues {
 public:
+    bool Empty() const { return Items.isEmpty(); }
+    // The index of the first line of the ID; -1 for none.
     int GetIndex(qint32 id) const;
+    bool Contains(qint32 id) const { return GetIndex(id) >= 0; }
+    // The text or number of the ID; an empty variant for none, and for a number that does not read.
     QVariant GetValue(qint32 id) const;
+    // The same without a copy; null for none.
+    const QVariant* Find(qint32 id) const;
     void SetValue(qint32 id, const QVariant& value);
 
     // The lines as one text, CR LF between lines, as a plan file holds them.
     QString Text() const;
     void SetText(const QString& text);
     const QStringList& Lines() const { return Items; }
-    void Clear() { Items.clear(); }
-    bool operator==(const TValues&) const = default;
+    void Clear();
+    bool operator==(const TValues& other) const { return Items == other.Items; }
 
 private:
+    // What a line holds, read when it is set. A number is read with the decimal separator of
+    // that moment and read again when the separator has changed since.
+    struct TEntry {
+        qint32 ID = 0;
+        bool HasID = false; // a line that names no ID in the program's notation matches none
+        bool Number = false;
+        mutable bool Read = false; // a number: read with Separator
+        mutable QChar Separator;
+        mutable QVariant Value;
+    };
+    static TEntry Parse(const QString& line);
+    const QVariant& EntryValue(int i) const;
+
     QStringList Items;
+    std::vector<TEntry> Entries; // one per line
 };
 
 // ---- sort keys ---------------------------------------------------------------------------

@@ -388,11 +388,18 @@ void TTeilBuchung::SetOhneTarif(const TAusstattung& aus, qint32 traeger) {
 
 // ---- price components ------------------------------------------------------------------------
 
-qint64 TTeilBuchung::GetKostenMM() const { return RoundHalf(V(fbSpalten) * V(fbHoehe) * V(fbATFaktor)); }
+double TTeilBuchung::FixedOr(qint32 fid, double computed) const {
+    const QVariant* fixed = FixedValues.Find(fid);
+    return fixed && fixed->isValid() ? fixed->toDouble() : computed;
+}
+
+qint64 TTeilBuchung::GetKostenMM() const {
+    return RoundHalf(FixedOr(fbSpalten, KostenSpalten) * FixedOr(fbHoehe, Hoehe) * FixedOr(fbATFaktor, KostenFaktor));
+}
 
 qint64 TTeilBuchung::GetMM() const {
     if (Preisart.Contains(tfFIP))
-        return RoundHalf(Spalten * V(fbHoehe) * Faktor);
+        return RoundHalf(Spalten * FixedOr(fbHoehe, Hoehe) * Faktor);
     return GetKostenMM();
 }
 
@@ -400,19 +407,20 @@ double TTeilBuchung::GetSeitenAnteil() const {
     const TTraeger t = TraegerRec();
     if (!t)
         return 0;
-    const double x = SafeDiv(V(fbHoehe), t.SatzHo());
-    const double y = V(fbSpalten) * x;
+    const double spalten = FixedOr(fbSpalten, KostenSpalten);
+    const double x = SafeDiv(FixedOr(fbHoehe, Hoehe), t.SatzHo());
+    const double y = spalten * x;
     if (!Textseite)
         return SafeDiv(y, t.ASp());
-    return V(fbSpalten) < t.TSp() ? SafeDiv(y, t.TSp()) : x;
+    return spalten < t.TSp() ? SafeDiv(y, t.TSp()) : x;
 }
 
 double TTeilBuchung::GetPreis() const {
     double p = 0;
     if (IsBeilage())
-        p = V(fbBKosten) / 1000 * V(fbBeilPreis);
+        p = FixedOr(fbBKosten, BKosten) / 1000 * FixedOr(fbBeilPreis, Preis);
     else if (!IsPageFraction(Art) || IsFixed(fbMMPreis) || IsFixed(fbZuschlag))
-        p = V(fbMMPreis) * double(GetKostenMM());
+        p = FixedOr(fbMMPreis, [this] { return GetAnzMMPreis(); }) * double(GetKostenMM());
     else
         p = Preis;
     return RoundDec(p, 2);
@@ -425,13 +433,17 @@ double TTeilBuchung::GetZuschlag() const {
 double TTeilBuchung::GetAufschlag() const {
     if (IsFixed(fbAufschlag))
         return FixedValues.GetValue(fbAufschlag).toDouble();
-    const double p = GetPreis();
+    return AufschlagOf(GetPreis());
+}
+
+double TTeilBuchung::AufschlagOf(double preis) const {
+    const double p = preis;
     double a = 0;
     if (IsBeilage()) {
         if (Aufschlagsart.Contains(tfPZB))
             a = Aufschlag * (p + Zuschlag) / 100;
         else if (Aufschlagsart.Contains(tfTPB))
-            a = V(fbBKosten) / 1000 * Aufschlag;
+            a = FixedOr(fbBKosten, BKosten) / 1000 * Aufschlag;
         else if (p != 0)
             a = Aufschlag;
     } else if (!Aufschlagsart.Contains(tfPZA)) {
@@ -447,15 +459,25 @@ double TTeilBuchung::GetAufschlag() const {
     return RoundDec(a, 2);
 }
 
-double TTeilBuchung::GetNettoFaktor(TTarifFlags flags) const {
+namespace {
+
+// The share of a price that remains after the discounts a component's flags allow.
+double NettoFaktor(TTarifFlags flags, double rabatt, double bonus, double nachlass, double mvg) {
     double f = 1;
     if (flags.Contains(tfRab))
-        f *= (1 - V(fbRabatt) / 100) * (1 - V(fbBonus) / 100);
+        f *= (1 - rabatt / 100) * (1 - bonus / 100);
     if (flags.Contains(tfNach))
-        f *= 1 - V(fbNachlass) / 100;
+        f *= 1 - nachlass / 100;
     if (flags.Contains(tfMVG))
-        f *= 1 - V(fbMVG) / 100;
+        f *= 1 - mvg / 100;
     return f;
+}
+
+} // namespace
+
+double TTeilBuchung::GetNettoFaktor(TTarifFlags flags) const {
+    return NettoFaktor(flags, FixedOr(fbRabatt, Rabatt), FixedOr(fbBonus, Bonus), FixedOr(fbNachlass, Nachlass),
+                       FixedOr(fbMVG, MVG));
 }
 
 bool TTeilBuchung::RabattFaehig() const {
@@ -470,36 +492,84 @@ bool TTeilBuchung::NachlassFaehig() const {
 
 double TTeilBuchung::GetKosten(TKostenart k) const { return OwnKosten(k); }
 
+// The price chain of one row from gross to customer price. Every figure is rounded to the cent
+// as it is shown, and the next is computed from the rounded one.
+struct TTeilBuchung::TKette {
+    double Preis = 0, Zuschlag = 0, Aufschlag = 0; // the components as billed
+    double TarifZuschlag = 0;                      // the tariff's surcharge, which the nets take
+    TTarifFlags Preisart, Zuschlagsart, Aufschlagsart;
+    bool BruttoFixed = false; // a gross that does not read as a number counts as computed
+    double FixedBrutto = 0;
+    bool PriceFixed = false; // gross, price per mm or surcharge fixed: the nets come from the gross
+    double Rabatt = 0, Bonus = 0, Nachlass = 0, MVG = 0, Skonto = 0, Prov = 0;
+
+    double Faktor(TTarifFlags flags) const { return NettoFaktor(flags, Rabatt, Bonus, Nachlass, MVG); }
+
+    // The gross as the nets use it: the fixed number as it stands, else the rounded sum.
+    double BruttoWert() const { return BruttoFixed ? FixedBrutto : Kosten(kaBrutto); }
+
+    double Kosten(TKostenart k) const {
+        const TTarifFlags noMVG{tfMVG};
+        double r = 0;
+        switch (k) {
+        case kaBrutto: r = BruttoFixed ? FixedBrutto : Preis + Zuschlag + Aufschlag; break;
+        case kaKNetto:
+            r = !PriceFixed ? Preis * Faktor(Preisart - noMVG) + TarifZuschlag * Faktor(Zuschlagsart - noMVG) +
+                                  Aufschlag * Faktor(Aufschlagsart - noMVG)
+                            : BruttoWert() * Faktor({tfRab, tfNach});
+            break;
+        case kaANetto:
+            r = !PriceFixed ? Preis * Faktor(Preisart) + TarifZuschlag * Faktor(Zuschlagsart) +
+                                  Aufschlag * Faktor(Aufschlagsart)
+                            : BruttoWert() * Faktor({tfMVG, tfRab, tfNach});
+            break;
+        case kaANettoSkt: r = Kosten(kaANetto) * (1 - Skonto / 100); break;
+        case kaKPreis: {
+            // Without a plan the settings' defaults give the bases.
+            const TZSetup& s = CurrentSetup();
+            r = Kosten(Basis(s.KPBasis, kaANettoSkt)) + Kosten(Basis(s.ProvBasis, kaANettoSkt)) * Prov / 100;
+            break;
+        }
+        case kaNone:
+        case kaGesamt: break;
+        }
+        return RoundDec(r, 2);
+    }
+};
+
+TTeilBuchung::TKette TTeilBuchung::Kette() const {
+    TKette c;
+    c.Preis = GetPreis();
+    c.Zuschlag = GetZuschlag();
+    c.Aufschlag = IsFixed(fbAufschlag) ? FixedValues.GetValue(fbAufschlag).toDouble() : AufschlagOf(c.Preis);
+    c.TarifZuschlag = Zuschlag;
+    c.Preisart = Preisart;
+    c.Zuschlagsart = Zuschlagsart;
+    c.Aufschlagsart = Aufschlagsart;
+    const QVariant* brutto = FixedValues.Find(fbBrutto);
+    c.BruttoFixed = brutto && brutto->isValid();
+    c.FixedBrutto = c.BruttoFixed ? brutto->toDouble() : 0.0;
+    c.PriceFixed = IsFixed(fbBrutto) || IsFixed(fbMMPreis) || IsFixed(fbZuschlag);
+    c.Rabatt = FixedOr(fbRabatt, Rabatt);
+    c.Bonus = FixedOr(fbBonus, Bonus);
+    c.Nachlass = FixedOr(fbNachlass, Nachlass);
+    c.MVG = FixedOr(fbMVG, MVG);
+    c.Skonto = FixedOr(fbSkonto, Skonto);
+    c.Prov = FixedOr(fbProv, Prov);
+    return c;
+}
+
 double TTeilBuchung::OwnKosten(TKostenart k) const {
-    const bool fixed = IsFixed(fbBrutto) || IsFixed(fbMMPreis) || IsFixed(fbZuschlag);
-    TTarifFlags noMVG{tfMVG};
-    double r = 0;
-    switch (k) {
-    case kaNone: break;
-    case kaBrutto: r = IsFixed(fbBrutto) ? V(fbBrutto) : GetPreis() + GetZuschlag() + GetAufschlag(); break;
-    case kaKNetto:
-        r = !fixed ? GetPreis() * GetNettoFaktor(Preisart - noMVG) + Zuschlag * GetNettoFaktor(Zuschlagsart - noMVG) +
-                         GetAufschlag() * GetNettoFaktor(Aufschlagsart - noMVG)
-                   : V(fbBrutto) * GetNettoFaktor({tfRab, tfNach});
-        break;
-    case kaANetto:
-        r = !fixed ? GetPreis() * GetNettoFaktor(Preisart) + Zuschlag * GetNettoFaktor(Zuschlagsart) +
-                         GetAufschlag() * GetNettoFaktor(Aufschlagsart)
-                   : V(fbBrutto) * GetNettoFaktor({tfMVG, tfRab, tfNach});
-        break;
-    case kaANettoSkt: r = GetKosten(kaANetto) * (1 - V(fbSkonto) / 100); break;
-    case kaKPreis: {
-        // Without a plan the settings' defaults give the bases.
-        const TZSetup& s = CurrentSetup();
-        r = GetKosten(Basis(s.KPBasis, kaANettoSkt)) + GetKosten(Basis(s.ProvBasis, kaANettoSkt)) * V(fbProv) / 100;
-        break;
+    // The total is the only figure that counts the dates, and the only one whose basis may be the
+    // sum over the parts of a booking without a price of its own.
+    if (k == kaGesamt) {
+        const double r =
+            IsMain() ? GetKosten(Basis(CurrentSetup().GesBasis, kaKPreis)) * double(Haupt->Termine.size()) : 0.0;
+        return RoundDec(r, 2);
     }
-    case kaGesamt:
-        if (IsMain())
-            r = GetKosten(Basis(CurrentSetup().GesBasis, kaKPreis)) * double(Haupt->Termine.size());
-        break;
-    }
-    return RoundDec(r, 2);
+    if (k == kaNone)
+        return RoundDec(0, 2);
+    return Kette().Kosten(k);
 }
 
 qint64 TTeilBuchung::GetAnzAuflage() const {
@@ -536,7 +606,7 @@ QString TTeilBuchung::GetVertretung(TNielsens n) const {
     return ResponsibleText(key, n);
 }
 
-qint32 TTeilBuchung::DataFieldID() const { return qint32(V(fbCode)); }
+qint32 TTeilBuchung::DataFieldID() const { return qint32(FixedOr(fbCode, RowCode())); }
 
 void TTeilBuchung::AddToAusstattung(TAusstattung& a) const {
     if (TraegerRec()) {
@@ -719,7 +789,7 @@ void TTeilBuchung::BlockLoad(TBlockStream& s, bool) {
     }
     OldID = ID;
     if (IsFixed(fbBKostenTsd) && !IsFixed(fbBKosten))
-        FixedValues.SetValue(fbBKosten, V(fbBKostenTsd) * 1000);
+        FixedValues.SetValue(fbBKosten, GetInternalValue(fbBKostenTsd).toDouble() * 1000);
     if (BPrint == 0)
         BPrint = BKosten;
 }

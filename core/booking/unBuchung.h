@@ -5,6 +5,7 @@
 #include "base/unUtils.h"
 #include "base/unXBools.h"
 #include "fields/unBuchungFIDs.h"
+#include "fields/unFieldRow.h"
 #include "refdata/unZData.h"
 #include "booking/unZSetup.h"
 
@@ -14,6 +15,7 @@
 
 #include <array>
 #include <compare>
+#include <concepts>
 #include <functional>
 #include <memory>
 #include <utility>
@@ -22,6 +24,7 @@
 class TBlockStream;
 class TBuchung;
 class TField;
+class TMAField;
 class TTeilBuchung;
 
 // Bookings of a plan: a booking (TBuchung) of one newspaper, or of a combination or discount
@@ -195,7 +198,7 @@ struct TRangKey {
 
 // One insertion date of a booking with its order deadline and delivery date. Made by its booking
 // (TBuchung::NewTermin), which owns it.
-class TTermin {
+class TTermin : public IFieldRow {
 public:
     explicit TTermin(TBuchung& buchung) : Buchung(&buchung) {}
     TTermin(const TTermin&) = delete;
@@ -210,9 +213,13 @@ public:
     qint32 GetID() const;
 
     bool IsFixed(qint32 fid) const;
-    QVariant GetInternalValue(qint32 fid) const;
+    // Values by column ID; what a date does not answer itself, its booking does.
+    QVariant GetInternalValue(qint32 fid) const override;
+    // Data columns keep a date's values under its row ID.
+    qint64 DataCode() const override { return GetID(); }
+    QVariant GetMAValue(const TMAField& f) const override;
+    double GetMathValue(const TField& f) const override;
     QVariant GetValue(const TField& f, TValueFormat vf) const;
-    double GetMathValue(const TField& f) const;
     void SetValue(qint32 fid, const QVariant& value);
 
     // Section 4190.
@@ -232,11 +239,11 @@ public:
 // One booked newspaper row: the tariff it is priced from, the ad or insert size, the price chain
 // from gross to customer price, the errors found while pricing and the values fixed by hand. A
 // booking of one newspaper is one TBuchung; a combination or group booking has one part per member.
-class TTeilBuchung {
+class TTeilBuchung : public IFieldRow {
 public:
     // A part of a booking; made and owned by the booking (TBuchung::AddTeil).
     explicit TTeilBuchung(TBuchung& haupt);
-    virtual ~TTeilBuchung();
+    ~TTeilBuchung() override;
     TTeilBuchung(const TTeilBuchung&) = delete;
     TTeilBuchung& operator=(const TTeilBuchung&) = delete;
 
@@ -283,9 +290,14 @@ public:
     void AddToAusstattung(TAusstattung& a) const;
 
     // ---- values and texts
-    QVariant GetInternalValue(qint32 fid) const;
+    // A fixed value, else the value computed.
+    QVariant GetInternalValue(qint32 fid) const override;
+    qint64 DataCode() const override { return DataFieldID(); }
+    // The column's result for the row's newspaper at the row's gross price.
+    QVariant GetMAValue(const TMAField& f) const override;
+    double GetMathValue(const TField& f) const override;
+    // The raw value of any column, or its display text with the marks and blanks of the tables.
     QVariant GetValue(const TField& f, TValueFormat vf) const;
-    double GetMathValue(const TField& f) const;
     void SetValue(qint32 fid, const QVariant& value);
     bool IsFixed(qint32 fid) const;
     bool CanEditing(qint32 fid) const;
@@ -368,7 +380,20 @@ protected:
     double OwnKosten(TKostenart k) const;
 
 private:
-    double V(qint32 fid) const { return GetInternalValue(fid).toDouble(); }
+    // The price components and the figures of the price chain, each read once.
+    struct TKette;
+    TKette Kette() const;
+    // The number fixed for a column, else the one computed; a fixed line that does not read as a
+    // number counts as none, as in GetInternalValue.
+    double FixedOr(qint32 fid, double computed) const;
+    template <std::invocable F> double FixedOr(qint32 fid, const F& compute) const {
+        const QVariant* fixed = FixedValues.Find(fid);
+        return fixed && fixed->isValid() ? fixed->toDouble() : double(compute());
+    }
+    // The computed values of some columns.
+    qint32 RowCode() const;
+    double BreiteValue() const;
+    double AufschlagOf(double preis) const;
     void SetAnzeige(const TAusstattung& aus, const TTarif& tarif, TTarifArten arten, const TTraeger& t);
     void SetBeilage(const TAusstattung& aus, const TTarif& tarif, const TTraeger& t);
     void SetPreisFelder(const TAusstattung& aus, const TTarif& tarif, const TTraeger& t);

@@ -417,12 +417,11 @@ qint32 TTermin::GetID() const {
     return Buchung->ID + qint32(it - list.begin());
 }
 
-bool TTermin::IsFixed(qint32 fid) const { return FixedValues.GetIndex(fid) >= 0 || Buchung->IsFixed(fid); }
+bool TTermin::IsFixed(qint32 fid) const { return FixedValues.Contains(fid) || Buchung->IsFixed(fid); }
 
 QVariant TTermin::GetInternalValue(qint32 fid) const {
-    const QVariant fixed = FixedValues.GetValue(fid);
-    if (fixed.isValid())
-        return fixed;
+    if (const QVariant* fixed = FixedValues.Find(fid); fixed && fixed->isValid())
+        return *fixed;
     switch (fid) {
     case ftErscheinung: return Erscheinung;
     case ftAnlieferung: return Anlieferung;
@@ -434,18 +433,10 @@ QVariant TTermin::GetInternalValue(qint32 fid) const {
     }
 }
 
+QVariant TTermin::GetMAValue(const TMAField& f) const { return Buchung->GetMAValue(f); }
+
 QVariant TTermin::GetValue(const TField& f, TValueFormat vf) const {
-    QVariant v;
-    if (const auto* d = dynamic_cast<const TDataField*>(&f)) {
-        v = d->GetValue(QString::number(GetID()));
-    } else if (const auto* m = dynamic_cast<const TMathField*>(&f)) {
-        // The evaluator keeps its state in the column, which the catalogue owns.
-        v = const_cast<TMathField*>(m)->GetValue([this](const TField& x) { return GetMathValue(x); });
-    } else if (dynamic_cast<const TMAField*>(&f)) {
-        v = Buchung->GetValue(f, vfRaw);
-    } else {
-        v = GetInternalValue(f.ID);
-    }
+    const QVariant v = f.RowValue(*this);
     if (vf == vfRaw)
         return v;
     const QString format = f.GetFormat();

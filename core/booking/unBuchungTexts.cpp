@@ -9,6 +9,7 @@
 #include "base/unMainRequest.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdlib>
 #include <limits>
@@ -74,37 +75,84 @@ bool ToNumber(const QVariant& value, double& out) {
     return ok && std::isfinite(out);
 }
 
-enum TStoreKind { skNone, skText, skDouble, skInteger };
+// What the planner may do with a booking column and when the tables leave its cell blank: how
+// an edit is stored, whether the row allows it, and on which rows the cell shows nothing.
+enum TStoreKind : quint8 { skNone, skText, skDouble, skInteger };
+enum TEditRule : quint8 {
+    erNever,
+    erAlways,
+    erOwnPrice,    // rows with a price of their own
+    erOwnSize,     // rows with a size of their own
+    erAdPrice,     // ads, on every row but a booking with parts
+    erInsertPrice, // inserts, on every row but a booking with parts
+    erContract,    // on the booking of one newspaper, on the parts of a group
+};
+enum TBlankRule : quint8 {
+    brNever,
+    brNoOwnPrice,     // rows without a price of their own
+    brNoOwnSize,      // rows without a size of their own
+    brPart,           // parts
+    brPartNoOwnPrice, // parts without a price of their own
+};
 
-TStoreKind StoreKind(qint32 fid) {
-    switch (fid) {
-    case fbName:
-    case fbTechnik:
-    case fbKosten:
-    case fbHinweis:
-    case fbZahlung:
-    case fbPlatz: return skText;
-    case fbBrutto:
-    case fbRabatt:
-    case fbBonus:
-    case fbNachlass:
-    case fbMVG:
-    case fbSkonto:
-    case fbProv:
-    case fbMMPreis:
-    case fbBeilPreis:
-    case fbATFaktor:
-    case fbZuschlag:
-    case fbAufschlag:
-    case fbBKosten:
-    case fbBPrint:
-    case fbBDigital: return skDouble;
-    case fbHoehe:
-    case fbBreite:
-    case fbSpalten:
-    case fbSpaltenMM: return skInteger;
-    default: return skNone;
-    }
+struct TColumnRule {
+    qint32 ID = 0;
+    TStoreKind Store = skNone;
+    TEditRule Edit = erNever;
+    TBlankRule Blank = brNever;
+};
+
+// clang-format off
+constexpr TColumnRule ColumnRules[] = {
+    {fbName,            skText,    erAlways,      brNever},
+    {fbFix,             skNone,    erNever,       brPart},
+    {fbSchutz,          skNone,    erNever,       brPart},
+    {fbTechnik,         skText,    erAlways,      brNever},
+    {fbKosten,          skText,    erAlways,      brNever},
+    {fbBrutto,          skDouble,  erOwnPrice,    brPartNoOwnPrice},
+    {fbHinweis,         skText,    erAlways,      brNever},
+    {fbRabatt,          skDouble,  erOwnPrice,    brNoOwnPrice},
+    {fbBonus,           skDouble,  erOwnPrice,    brNoOwnPrice},
+    {fbNachlass,        skDouble,  erOwnPrice,    brNoOwnPrice},
+    {fbMVG,             skDouble,  erOwnPrice,    brNoOwnPrice},
+    {fbANetto,          skNone,    erNever,       brPartNoOwnPrice},
+    {fbSkonto,          skDouble,  erOwnPrice,    brNoOwnPrice},
+    {fbZahlung,         skText,    erAlways,      brNever},
+    {fbANettoSkt,       skNone,    erNever,       brPartNoOwnPrice},
+    {fbKPreis,          skNone,    erNever,       brPartNoOwnPrice},
+    {fbFreq,            skNone,    erNever,       brPart},
+    {fbGesamt,          skNone,    erNever,       brPart},
+    {fbProv,            skDouble,  erOwnPrice,    brNoOwnPrice},
+    {fbMMPreis,         skDouble,  erAdPrice,     brNever},
+    {fbBeilPreis,       skDouble,  erInsertPrice, brNever},
+    {fbHoehe,           skInteger, erOwnSize,     brNoOwnSize},
+    {fbBreite,          skInteger, erOwnSize,     brNoOwnSize},
+    {fbSpalten,         skInteger, erOwnSize,     brNoOwnSize},
+    {fbATFaktor,        skDouble,  erOwnPrice,    brNoOwnPrice},
+    {fbGesMM,           skNone,    erNever,       brNoOwnSize},
+    {fbZuschlag,        skDouble,  erOwnPrice,    brNoOwnPrice},
+    {fbSpaltenMM,       skInteger, erOwnSize,     brNoOwnSize},
+    {fbSeitenAnteil,    skNone,    erNever,       brNoOwnSize},
+    {fbPlatz,           skText,    erAlways,      brNever},
+    {fbAufschlag,       skDouble,  erOwnPrice,    brNever},
+    {fbAbschlussRabatt, skNone,    erContract,    brNever},
+    {fbAbschlussSkonto, skNone,    erContract,    brNever},
+    {fbBKosten,         skDouble,  erOwnPrice,    brNever},
+    {fbBPrint,          skDouble,  erOwnPrice,    brNever},
+    {fbBDigital,        skDouble,  erOwnPrice,    brNever},
+};
+// clang-format on
+
+// The rules by column ID; columns not listed are neither stored, nor edited, nor blanked.
+constexpr auto RuleTable = [] {
+    std::array<TColumnRule, fbBDigital + 1> t{};
+    for (const TColumnRule& r : ColumnRules)
+        t[std::size_t(r.ID)] = r;
+    return t;
+}();
+
+TColumnRule RuleOf(qint32 fid) {
+    return fid >= 0 && fid < qint32(RuleTable.size()) ? RuleTable[std::size_t(fid)] : TColumnRule{};
 }
 
 QString FlagText(bool b) { return b ? QStringLiteral("1") : QStringLiteral("0"); }
@@ -131,10 +179,25 @@ TAdresse TTeilBuchung::GetAdresse() const {
     return {};
 }
 
+qint32 TTeilBuchung::RowCode() const {
+    // The newspaper, for a group booking the group's newspaper.
+    if (MTyp == 1 && Traeger != 0)
+        return Traeger;
+    if (IsMain() && Haupt->NLGruppe != 0)
+        if (const TNLGruppe g = ZRec<TNLGruppe>(zkNLGruppe, Haupt->NLGruppe))
+            return qint32(g.Traeger());
+    return 0;
+}
+
+double TTeilBuchung::BreiteValue() const {
+    // Billed columns fixed by the planner: the width of those columns.
+    const double spalten = FixedOr(fbSpalten, KostenSpalten);
+    return spalten != KostenSpalten ? ColumnWidth(Traeger, qint32(spalten), Textseite) : Breite;
+}
+
 QVariant TTeilBuchung::GetInternalValue(qint32 fid) const {
-    const QVariant fixed = FixedValues.GetValue(fid);
-    if (fixed.isValid())
-        return fixed;
+    if (const QVariant* fixed = FixedValues.Find(fid); fixed && fixed->isValid())
+        return *fixed;
     const double termine = double(Haupt->Termine.size());
     if (fid >= fbWocheFirst && fid <= fbWocheLast) {
         // The week's days of the plan period on which the booking has no date.
@@ -160,14 +223,7 @@ QVariant TTeilBuchung::GetInternalValue(qint32 fid) const {
         const TTraeger t = TraegerRec();
         return t ? PaperKindText(t.Art(), true) : QStringLiteral("-");
     }
-    case fbCode:
-        // The row code of data columns: the newspaper, for a group booking the group's newspaper.
-        if (MTyp == 1 && Traeger != 0)
-            return Traeger;
-        if (IsMain() && Haupt->NLGruppe != 0)
-            if (const TNLGruppe g = ZRec<TNLGruppe>(zkNLGruppe, Haupt->NLGruppe))
-                return qint32(g.Traeger());
-        return 0;
+    case fbCode: return RowCode();
     case fbZIS: {
         const TTraeger t = TraegerRec();
         return MTyp == 1 && t ? t.ZIS() : 0;
@@ -194,10 +250,7 @@ QVariant TTeilBuchung::GetInternalValue(qint32 fid) const {
     case fbMMPreis: return GetAnzMMPreis();
     case fbBeilPreis: return IsBeilage() ? Preis : 0.0;
     case fbHoehe: return Hoehe;
-    case fbBreite: {
-        const double spalten = V(fbSpalten);
-        return spalten != KostenSpalten ? ColumnWidth(Traeger, qint32(spalten), Textseite) : Breite;
-    }
+    case fbBreite: return BreiteValue();
     case fbSpalten: return KostenSpalten;
     case fbATFaktor: return KostenFaktor;
     case fbGesMM: return qint64(double(GetMM()) * termine);
@@ -263,113 +316,66 @@ QVariant TTeilBuchung::GetInternalValue(qint32 fid) const {
     }
 }
 
+QVariant TTeilBuchung::GetMAValue(const TMAField& f) const {
+    return CurrentMAView().GetZResult(f.GId, Traeger, f.Schaltung,
+                                      FixedOr(fbBrutto, [this] { return GetKosten(kaBrutto); }), f.MAResult);
+}
+
 QVariant TTeilBuchung::GetValue(const TField& f, TValueFormat vf) const {
-    QVariant v;
-    if (const auto* d = dynamic_cast<const TDataField*>(&f)) {
-        v = d->GetValue(QString::number(DataFieldID()));
-    } else if (const auto* m = dynamic_cast<const TMathField*>(&f)) {
-        // The evaluator keeps its state in the column, which the catalogue owns.
-        v = const_cast<TMathField*>(m)->GetValue([this](const TField& x) { return GetMathValue(x); });
-    } else if (const auto* ma = dynamic_cast<const TMAField*>(&f)) {
-        v = CurrentMAView().GetZResult(ma->GId, Traeger, ma->Schaltung, V(fbBrutto), ma->MAResult);
-    } else {
-        v = GetInternalValue(f.ID);
-    }
+    const QVariant v = f.RowValue(*this);
     if (vf == vfRaw)
         return v;
 
-    const QString mark = vf == vfCooked3 ? QStringLiteral("*") : QString();
-    const QString format = f.GetFormat();
-    QVariant r;
-    if (f.ID == fbBrutto && !GetHinweis(false).isEmpty()) {
-        r = (Errors.Empty() ? QString() : mark) + mark + FormatNumValue(format, vf, v).toString();
-    } else if (f.ID == fbTechnik && IsMain() && Haupt->MultiPlatz()) {
-        r = mark + v.toString();
-    } else if ((f.ID == fbFreq && IsMain() && Haupt->RabattPlus) ||
-               (f.ID == fbSkonto && AbschlussArten.Contains(aaSkonto) && !IsFixed(fbSkonto)) ||
-               (f.ID == fbRabatt && AbschlussArten.Contains(aaRabatt) && !IsFixed(fbRabatt))) {
-        r = mark + FormatNumValue(format, vf, v).toString();
-    } else if (f.ID == fbGVon || f.ID == fbGBis) {
-        r = v.toDouble() == 0 ? QVariant(QStringLiteral("-")) : FormatDateValue(format, vf, v);
-    } else if (f.Kind == fkDate && !format.isEmpty()) {
-        r = FormatDateValue(format, vf, v);
-    } else {
-        r = FormatNumValue(format, vf, v);
-    }
-
     bool blank = false;
-    switch (f.ID) {
-    case fbRabatt:
-    case fbBonus:
-    case fbNachlass:
-    case fbMVG:
-    case fbSkonto:
-    case fbProv:
-    case fbATFaktor:
-    case fbZuschlag: blank = !EigenPreis(); break;
-    case fbHoehe:
-    case fbBreite:
-    case fbSpalten:
-    case fbGesMM:
-    case fbSpaltenMM:
-    case fbSeitenAnteil: blank = !EigenGroesse(); break;
-    case fbFix:
-    case fbSchutz:
-    case fbFreq:
-    case fbGesamt: blank = !IsMain(); break;
-    case fbBrutto:
-    case fbANetto:
-    case fbANettoSkt:
-    case fbKPreis: blank = !IsMain() && !EigenPreis(); break;
-    default: break;
+    switch (RuleOf(f.ID).Blank) {
+    case brNever: break;
+    case brNoOwnPrice: blank = !EigenPreis(); break;
+    case brNoOwnSize: blank = !EigenGroesse(); break;
+    case brPart: blank = !IsMain(); break;
+    case brPartNoOwnPrice: blank = !IsMain() && !EigenPreis(); break;
     }
     if (blank || (f.Kind == fkStr && IsNumericZero(v)))
         return QString();
-    return r;
+
+    const QString mark = vf == vfCooked3 ? QStringLiteral("*") : QString();
+    const QString format = f.GetFormat();
+    if (f.ID == fbBrutto && !GetHinweis(false).isEmpty())
+        return (Errors.Empty() ? QString() : mark) + mark + FormatNumValue(format, vf, v).toString();
+    if (f.ID == fbTechnik && IsMain() && Haupt->MultiPlatz())
+        return mark + v.toString();
+    if ((f.ID == fbFreq && IsMain() && Haupt->RabattPlus) ||
+        (f.ID == fbSkonto && AbschlussArten.Contains(aaSkonto) && !IsFixed(fbSkonto)) ||
+        (f.ID == fbRabatt && AbschlussArten.Contains(aaRabatt) && !IsFixed(fbRabatt)))
+        return mark + FormatNumValue(format, vf, v).toString();
+    if (f.ID == fbGVon || f.ID == fbGBis)
+        return v.toDouble() == 0 ? QVariant(QStringLiteral("-")) : FormatDateValue(format, vf, v);
+    if (f.Kind == fkDate && !format.isEmpty())
+        return FormatDateValue(format, vf, v);
+    return FormatNumValue(format, vf, v);
 }
 
 double TTeilBuchung::GetMathValue(const TField& f) const { return GetValue(f, vfRaw).toDouble(); }
 
-bool TTeilBuchung::IsFixed(qint32 fid) const { return FixedValues.GetIndex(fid) >= 0; }
+bool TTeilBuchung::IsFixed(qint32 fid) const { return FixedValues.Contains(fid); }
 
 bool TTeilBuchung::CanEditing(qint32 fid) const {
     const bool mainWithParts = IsMain() && !Haupt->Teile.empty();
-    switch (fid) {
-    case fbName:
-    case fbTechnik:
-    case fbKosten:
-    case fbHinweis:
-    case fbZahlung:
-    case fbPlatz: return true;
-    case fbBrutto:
-    case fbRabatt:
-    case fbBonus:
-    case fbNachlass:
-    case fbMVG:
-    case fbSkonto:
-    case fbProv:
-    case fbATFaktor:
-    case fbZuschlag:
-    case fbAufschlag:
-    case fbBKosten:
-    case fbBPrint:
-    case fbBDigital: return EigenPreis();
-    case fbHoehe:
-    case fbBreite:
-    case fbSpalten:
-    case fbSpaltenMM: return EigenGroesse();
-    case fbMMPreis: return !mainWithParts && !IsBeilage();
-    case fbBeilPreis: return !mainWithParts && IsBeilage();
-    case fbAbschlussRabatt:
-    case fbAbschlussSkonto:
+    switch (RuleOf(fid).Edit) {
+    case erNever: return false;
+    case erAlways: return true;
+    case erOwnPrice: return EigenPreis();
+    case erOwnSize: return EigenGroesse();
+    case erAdPrice: return !mainWithParts && !IsBeilage();
+    case erInsertPrice: return !mainWithParts && IsBeilage();
+    case erContract:
         // The contract of a single newspaper lies on its booking, that of a group on its members.
         return Haupt->Traeger != 0 ? IsMain() : !IsMain();
-    default: return false;
     }
+    return false;
 }
 
 void TTeilBuchung::SetValue(qint32 fid, const QVariant& value) {
-    const TStoreKind kind = StoreKind(fid);
+    const TStoreKind kind = RuleOf(fid).Store;
     if (kind == skNone)
         return;
     if (!value.isValid() || value.isNull() || (value.typeId() == QMetaType::QString && value.toString().isEmpty())) {
@@ -434,18 +440,20 @@ QString TTeilBuchung::KostenStr() const {
     QString s = Haupt->Ortspreis ? QStringLiteral("OP|") : QString();
     const double zuschlag = GetZuschlag();
     if (IsBeilage()) {
-        s += FF(QStringLiteral("#,##0"), V(fbBKosten)) + QStringLiteral(" x ") +
-             FF(QStringLiteral("#,##0.00"), V(fbBeilPreis)) + QStringLiteral(" €/Tsd");
+        s += FF(QStringLiteral("#,##0"), FixedOr(fbBKosten, BKosten)) + QStringLiteral(" x ") +
+             FF(QStringLiteral("#,##0.00"), FixedOr(fbBeilPreis, Preis)) + QStringLiteral(" €/Tsd");
         if (zuschlag != 0)
             s += FF(SignedEuro, zuschlag);
     } else if (SFArt != sfNone) {
         s += SFArtShort(SFArt) + QStringLiteral(" | ") + FF(Euro, Zuschlag);
     } else if (!IsPageFraction(Art) || IsFixed(fbMMPreis) || IsFixed(fbZuschlag)) {
-        s += FF(QStringLiteral("0"), V(fbSpalten)) + QStringLiteral(" x ") + FF(QStringLiteral("0"), V(fbHoehe));
-        const double mmPreis = V(fbMMPreis);
+        s += FF(QStringLiteral("0"), FixedOr(fbSpalten, KostenSpalten)) + QStringLiteral(" x ") +
+             FF(QStringLiteral("0"), FixedOr(fbHoehe, Hoehe));
+        const double mmPreis = FixedOr(fbMMPreis, [this] { return GetAnzMMPreis(); });
         if (mmPreis != 0) {
-            if (V(fbATFaktor) != 1)
-                s += QStringLiteral(" x ") + FF(QStringLiteral("0.0000"), V(fbATFaktor));
+            const double faktor = FixedOr(fbATFaktor, KostenFaktor);
+            if (faktor != 1)
+                s += QStringLiteral(" x ") + FF(QStringLiteral("0.0000"), faktor);
             s += QStringLiteral(" x ") + FF(Euro, mmPreis);
             if (zuschlag != 0)
                 s += FF(SignedEuro, zuschlag);
@@ -479,7 +487,8 @@ QString TTeilBuchung::TechnikStr() const {
         s += u'|' + QString::number(Masse) + u'g';
     } else {
         s += u'|' + FarbeName(Farbe);
-        const double breite = V(fbBreite), hoehe = V(fbHoehe);
+        const double breite = FixedOr(fbBreite, [this] { return BreiteValue(); });
+        const double hoehe = FixedOr(fbHoehe, Hoehe);
         if (breite * hoehe != 0)
             s += u'|' + FF(QStringLiteral("0"), breite) + u'x' + FF(QStringLiteral("0"), hoehe);
     }

@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cmath>
 #include <iterator>
+#include <limits>
 #include <utility>
 
 namespace {
@@ -119,6 +120,8 @@ QString TField::GetFormat() const { return Format; }
 
 bool TField::IsConcerned(qint32 aid) const { return aid == ID; }
 
+QVariant TField::RowValue(const IFieldRow& row) const { return row.GetInternalValue(ID); }
+
 std::unique_ptr<TField> TField::Clone() const {
     std::unique_ptr<TField> f = NewSame();
     f->Assign(*this);
@@ -164,6 +167,8 @@ void TMAField::Assign(const TField& source) {
 }
 
 bool TMAField::HasTotal() const { return Schaltung == msPlan || MAResult == mrAffin; }
+
+QVariant TMAField::RowValue(const IFieldRow& row) const { return row.GetMAValue(*this); }
 
 void TMAField::SetFormat() {
     switch (MAResult) {
@@ -435,17 +440,63 @@ QString StoredText(TFieldKind kind, const QVariant& v) {
 
 TDataField::TDataField(TFieldKind kind) : TField(kind) { Properties.Include(fpEdi); }
 
+namespace {
+
+// The number of a code that QString::number writes so.
+bool NumberCode(const QString& code, qint64& n) {
+    bool ok = false;
+    n = code.toLongLong(&ok);
+    return ok && QString::number(n) == code;
+}
+
+} // namespace
+
+const QString* TDataField::Text(qint64 code) const {
+    const auto it = FByNumber.find(code);
+    return it == FByNumber.end() ? nullptr : &it->second;
+}
+
+const QString* TDataField::Text(const QString& code) const {
+    qint64 n = 0;
+    if (NumberCode(code, n))
+        return Text(n);
+    const auto it = FByText.find(code);
+    return it == FByText.end() ? nullptr : &it->second;
+}
+
+const QStringList& TDataField::Values() const {
+    if (!FLinesValid) {
+        FLines.clear();
+        FLines.reserve(qsizetype(FByNumber.size() + FByText.size()) + FShadowed.size());
+        for (const auto& [code, text] : FByNumber)
+            FLines << QString::number(code) + QLatin1Char('^') + text;
+        for (const auto& [code, text] : FByText)
+            FLines << code + QLatin1Char('^') + text;
+        FLines << FShadowed;
+        std::sort(FLines.begin(), FLines.end(), TOrdinalLess());
+        FLinesValid = true;
+    }
+    return FLines;
+}
+
+void TDataField::ClearValues() {
+    FByNumber.clear();
+    FByText.clear();
+    FShadowed.clear();
+    Changed();
+}
+
 bool TDataField::Find(const QString& code, qint32& index, QString& txt) const {
     index = -1;
+    const QStringList& lines = Values();
     const QString key = code + QLatin1Char('^');
-    const auto it = std::lower_bound(FValues.begin(), FValues.end(), key,
-                                     [](const QString& a, const QString& b) { return a.compare(b) < 0; });
-    if (it == FValues.end())
+    const auto it = std::lower_bound(lines.begin(), lines.end(), key, TOrdinalLess());
+    if (it == lines.end())
         return false;
     const qsizetype caret = it->indexOf(QLatin1Char('^'));
     if (caret < 0 || QStringView(*it).left(caret) != code)
         return false;
-    index = qint32(it - FValues.begin());
+    index = qint32(it - lines.begin());
     txt = it->mid(caret + 1);
     return true;
 }
@@ -461,42 +512,54 @@ void TDataField::SetValue(const QString& code, const QVariant& value) {
     } else {
         text = StoredText(Kind, value);
     }
-    qint32 index = -1;
-    QString old;
-    if (Find(code, index, old))
-        FValues.removeAt(index);
-    const QString line = code + QLatin1Char('^') + text;
-    const auto it = std::lower_bound(FValues.begin(), FValues.end(), line,
-                                     [](const QString& a, const QString& b) { return a.compare(b) < 0; });
-    FValues.insert(it, line);
+    qint64 n = 0;
+    if (NumberCode(code, n))
+        FByNumber[n] = text;
+    else
+        FByText[code] = text;
+    Changed();
 }
 
-QVariant TDataField::GetValue(const QString& code) const {
-    qint32 index = -1;
-    QString txt;
-    const bool found = Find(code, index, txt);
+QVariant TDataField::ValueOf(const QString* text) const {
     if (Kind == fkStr)
-        return found ? txt : QString();
-    if (!found || txt.isEmpty())
+        return text ? *text : QString();
+    if (!text || text->isEmpty())
         return 0;
     double v = 0;
-    return StorageTextToFloat(txt, v) ? v : 0.0;
+    return StorageTextToFloat(*text, v) ? v : 0.0;
 }
 
+QVariant TDataField::GetValue(const QString& code) const { return ValueOf(Text(code)); }
+
+QVariant TDataField::GetValue(qint64 code) const { return ValueOf(Text(code)); }
+
+QVariant TDataField::RowValue(const IFieldRow& row) const { return GetValue(row.DataCode()); }
+
 qint32 TDataField::MaxNumCode() const {
-    if (FValues.isEmpty())
+    if (FByNumber.empty() && FByText.empty() && FShadowed.isEmpty())
         return 0;
-    qint32 result = -1;
-    for (const QString& line : FValues) {
+    const auto intCode = [](const QString& code) {
         bool ok = false;
-        const qint32 n = line.section(QLatin1Char('^'), 0, 0).toInt(&ok);
-        result = std::max(result, ok ? n : -1);
+        const qint32 n = code.toInt(&ok);
+        return ok ? n : -1;
+    };
+    qint32 result = -1;
+    for (const auto& entry : FByNumber) {
+        const qint64 code = entry.first;
+        result =
+            std::max(result, code >= std::numeric_limits<qint32>::min() && code <= std::numeric_limits<qint32>::max()
+                                 ? qint32(code)
+                                 : -1);
     }
+    for (const auto& entry : FByText)
+        result = std::max(result, intCode(entry.first));
+    for (const QString& line : FShadowed)
+        result = std::max(result, intCode(line.section(QLatin1Char('^'), 0, 0)));
     return result;
 }
 
 void TDataField::BlockLoad(TBlockStream& s, bool insert) {
-    FValues.clear();
+    ClearValues();
     while (s.ReadBlock(bkDataField::Section)) {
         switch (s.ID()) {
         case bkField::Section: TField::BlockLoad(s, insert); break;
@@ -508,8 +571,23 @@ void TDataField::BlockLoad(TBlockStream& s, bool insert) {
                 if (!line.isEmpty())
                     lines << line;
             }
-            std::sort(lines.begin(), lines.end(), [](const QString& a, const QString& b) { return a.compare(b) < 0; });
-            FValues = lines;
+            // In sorted order the first line of a code is the one that counts; a later line of the
+            // same code, and a line without a code, are kept only to be written back.
+            std::sort(lines.begin(), lines.end(), TOrdinalLess());
+            ClearValues();
+            for (const QString& line : lines) {
+                const qsizetype caret = line.indexOf(QLatin1Char('^'));
+                const QString code = line.left(caret);
+                qint64 n = 0;
+                const bool byNumber = caret >= 0 && NumberCode(code, n);
+                const bool taken = caret < 0 || (byNumber ? FByNumber.contains(n) : FByText.contains(code));
+                if (taken)
+                    FShadowed << line;
+                else if (byNumber)
+                    FByNumber.emplace(n, line.mid(caret + 1));
+                else
+                    FByText.emplace(code, line.mid(caret + 1));
+            }
             break;
         }
         default: break;
@@ -521,7 +599,7 @@ void TDataField::BlockStore(TBlockStream& s) const {
     s.WriteBegin(bkDataField::Section);
     TField::BlockStore(s);
     QString text;
-    for (const QString& line : FValues)
+    for (const QString& line : Values())
         text += line + QLatin1String("\r\n");
     s.WriteLongStr(bkDataField::Values, text);
     s.WriteEnd(bkDataField::Section);
@@ -529,8 +607,12 @@ void TDataField::BlockStore(TBlockStream& s) const {
 
 void TDataField::Assign(const TField& source) {
     TField::Assign(source);
-    if (const auto* f = dynamic_cast<const TDataField*>(&source))
-        FValues = f->FValues;
+    if (const auto* f = dynamic_cast<const TDataField*>(&source); f && f != this) {
+        FByNumber = f->FByNumber;
+        FByText = f->FByText;
+        FShadowed = f->FShadowed;
+        Changed();
+    }
 }
 
 std::unique_ptr<TField> TDataField::NewSame() const { return std::make_unique<TDataField>(Kind); }
@@ -600,7 +682,7 @@ bool TMathField::Parse(const QString& express, const TEvaluater::TParseErrorEven
     return Evaluater->Parse(express);
 }
 
-double TMathField::GetValue(const TGetFieldValue& onGetFieldValue) {
+double TMathField::GetValue(const TGetFieldValue& onGetFieldValue) const {
     // A formula that comes back to itself finds it running: the callback that is being called
     // stays in place, and the evaluator answers 0 for the whole chain.
     if (FDepth == 0)
@@ -624,6 +706,10 @@ void TMathField::GetVar(const QString& name, double& value, bool& found) const {
             value = v->Field ? OnGetFieldValue(*v->Field) : 0;
         return;
     }
+}
+
+QVariant TMathField::RowValue(const IFieldRow& row) const {
+    return GetValue([&row](const TField& f) { return row.GetMathValue(f); });
 }
 
 bool TMathField::HasVar(const TField* f) const {

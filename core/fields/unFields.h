@@ -3,6 +3,7 @@
 #include "refdata/unEnumSet.h"
 #include "fields/unEvaluater.h"
 #include "fields/unFieldBlocks.h"
+#include "fields/unFieldRow.h"
 #include "refdata/unGData.h"
 #include "survey/unMAView.h"
 #include "refdata/unZData.h"
@@ -12,8 +13,10 @@
 #include <QVariant>
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <span>
+#include <unordered_map>
 #include <vector>
 
 class TBlockStream;
@@ -99,6 +102,8 @@ public:
     virtual QString GetFormat() const;
     // Whether the value depends on column aid.
     virtual bool IsConcerned(qint32 aid) const;
+    // The column's raw value in a row: a built-in column asks the row for its ID.
+    virtual QVariant RowValue(const IFieldRow& row) const;
     // The block number of the class's section.
     virtual quint16 Section() const { return bkField::Section; }
 
@@ -125,6 +130,7 @@ public:
     void Assign(const TField& source) override;
     bool HasTotal() const override;
     bool HasMA() const override { return true; }
+    QVariant RowValue(const IFieldRow& row) const override;
     quint16 Section() const override { return bkMAField::Section; }
 
     // The format that suits the result kind.
@@ -193,14 +199,17 @@ protected:
     std::unique_ptr<TField> NewSame() const override;
 };
 
-// Values typed in or imported by the planner, one line "code^value" per row, sorted by
+// Values typed in or imported by the planner, one line "code^value" per row, stored sorted by
 // ordinal comparison; the code is the row's key text. Numbers and dates are kept as text with
-// "." as the decimal point, so that a plan reads the same in every locale.
+// "." as the decimal point, so that a plan reads the same in every locale. Codes that are whole
+// numbers (newspapers, areas, bookings) are kept by number: setting and reading a value costs
+// the same in a column of ten rows and of ten thousand, so that an import is not quadratic.
 class TDataField : public TField {
 public:
     explicit TDataField(TFieldKind kind = fkNum);
 
-    // The line of a code: its index and the text after the "^"; false (index -1) without one.
+    // The line of a code: its index in Values and the text after the "^"; false (index -1)
+    // without one.
     bool Find(const QString& code, qint32& index, QString& txt) const;
     // Stores a row's value converted to the column's kind: a null value keeps a number or date
     // and empties a text; a value that does not convert is stored empty. A code holding "^" or a
@@ -209,21 +218,37 @@ public:
     // A text column answers the text (empty without a line); a number or date column a double
     // (0 when the text does not read as a number), or the integer 0 without a line or text.
     QVariant GetValue(const QString& code) const;
+    QVariant GetValue(qint64 code) const;
     // The largest code that is an integer (other codes count as -1); 0 for an empty column.
     qint32 MaxNumCode() const;
-    const QStringList& Values() const { return FValues; }
-    void ClearValues() { FValues.clear(); }
+    // The lines, sorted.
+    const QStringList& Values() const;
+    void ClearValues();
 
     void BlockLoad(TBlockStream& s, bool insert) override;
     void BlockStore(TBlockStream& s) const override;
     void Assign(const TField& source) override;
+    QVariant RowValue(const IFieldRow& row) const override;
     quint16 Section() const override { return bkDataField::Section; }
 
 protected:
     std::unique_ptr<TField> NewSame() const override;
 
 private:
-    QStringList FValues;
+    struct TOrdinalLess {
+        bool operator()(const QString& a, const QString& b) const { return a.compare(b) < 0; }
+    };
+    // The stored text of a code; null without a line.
+    const QString* Text(const QString& code) const;
+    const QString* Text(qint64 code) const;
+    QVariant ValueOf(const QString* text) const;
+    void Changed() { FLinesValid = false; }
+
+    std::unordered_map<qint64, QString> FByNumber;    // codes written as QString::number writes them
+    std::map<QString, QString, TOrdinalLess> FByText; // every other code
+    QStringList FShadowed;                            // lines of a damaged file: no "^", or a code again
+    mutable QStringList FLines;                       // all lines, sorted; made when asked for
+    mutable bool FLinesValid = true;
 };
 
 // A variable of a formula: its letter and the column it stands for.
@@ -250,7 +275,6 @@ public:
     ~TMathField() override;
 
     std::unique_ptr<TEvaluater> Evaluater;
-    TGetFieldValue OnGetFieldValue;
     std::vector<std::unique_ptr<TMathVar>> VarList;
     QString Express;
 
@@ -262,7 +286,7 @@ public:
     bool Parse(const QString& express, const TEvaluater::TParseErrorEvent& onError = {});
     // The formula's value in a row; 0 when it did not parse, when evaluating fails, or when it
     // needs its own value, directly or through other formula columns.
-    double GetValue(const TGetFieldValue& onGetFieldValue);
+    double GetValue(const TGetFieldValue& onGetFieldValue) const;
     bool HasVar(const TField* f) const;
     // Rebinds every variable of oldField to newField.
     void ReplaceVarField(const TField* oldField, TField* newField);
@@ -273,6 +297,8 @@ public:
     bool HasTotal() const override;
     bool HasMA() const override;
     bool IsConcerned(qint32 aid) const override;
+    // The formula over the row's values.
+    QVariant RowValue(const IFieldRow& row) const override;
     quint16 Section() const override { return bkMathField::Section; }
 
 protected:
@@ -281,7 +307,9 @@ protected:
 private:
     void GetVar(const QString& name, double& value, bool& found) const;
 
-    int FDepth = 0;                 // GetValue calls running
+    // The callback of the evaluation running: evaluating reads a column but changes none.
+    mutable TGetFieldValue OnGetFieldValue;
+    mutable int FDepth = 0;         // GetValue calls running
     mutable bool FVisiting = false; // a walk over the variables' columns is running
 };
 

@@ -1,12 +1,14 @@
 #include "files/unBlockStream.h"
 
 #include "base/unAnsi.h"
+#include "files/unSaveFile.h"
 
 #include <QBuffer>
 #include <QFile>
 #include <QSaveFile>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 
 namespace {
@@ -22,8 +24,9 @@ void TBlockStream::RaiseBlock(quint16 id) { RaiseError(QStringLiteral("Ungültig
 
 std::unique_ptr<TBlockStream> TBlockStream::FileCreate(const QString& fName, const QString& hName) {
     auto file = std::make_unique<QSaveFile>(fName);
+    errno = 0;
     if (!file->open(QIODevice::WriteOnly))
-        RaiseError(QStringLiteral("\"%1\" kann nicht erzeugt werden.").arg(fName));
+        RaiseError(FileErrorText(QStringLiteral("\"%1\" kann nicht erzeugt werden.").arg(fName), *file, errno));
     auto s = std::make_unique<TBlockStream>(std::move(file), fName);
     s->WriteHeader(hName);
     return s;
@@ -83,12 +86,19 @@ void TBlockStream::WriteHeader(const QString& hName) {
 }
 
 void TBlockStream::ReadHeader() {
-    if (!FInTaken)
-        Fill();
-    const char* head = FPos;
-    const qsizetype available = FEnd - FPos;
-    FPos += std::min<qsizetype>(available, HeaderSize);
-    if (available < HeaderSize || std::memcmp(head + 50, Magic, sizeof Magic) != 0)
+    char head[HeaderSize];
+    qsizetype got = 0;
+    if (FInTaken) {
+        got = std::min<qsizetype>(FEnd - FPos, HeaderSize);
+        std::memcpy(head, FPos, got);
+        FPos += got;
+    } else {
+        // Only the header: opening a file to check it reads no more, and the blocks are taken
+        // at once by the first ReadBlock.
+        Flush();
+        got = FStm->read(head, HeaderSize);
+    }
+    if (got != HeaderSize || std::memcmp(head + 50, Magic, sizeof Magic) != 0)
         RaiseError(QStringLiteral("Ungültiges Dateiformat"));
     const qint32 version = LE::Load<qint32>(head + 54);
     if (version < FileVersion)
@@ -101,12 +111,13 @@ void TBlockStream::ReadHeader() {
 void TBlockStream::Commit() {
     Flush();
     bool ok = true;
+    errno = 0;
     if (auto* save = qobject_cast<QSaveFile*>(FStm.get()))
         ok = save->commit();
     else if (auto* file = qobject_cast<QFileDevice*>(FStm.get()))
         ok = file->flush();
     if (!ok)
-        RaiseError(QStringLiteral("\"%1\" kann nicht gespeichert werden.").arg(FName));
+        RaiseError(FileErrorText(QStringLiteral("\"%1\" kann nicht gespeichert werden.").arg(FName), *FStm, errno));
 }
 
 // ---- writing
@@ -132,8 +143,10 @@ void TBlockStream::Flush() const {
         const qsizetype size = out.size();
         FBuffer->buffer() = std::move(out);
         FBuffer->seek(size);
-    } else if (FStm->write(out) != out.size()) {
-        RaiseError(QStringLiteral("\"%1\" kann nicht gespeichert werden.").arg(FName));
+    } else {
+        errno = 0;
+        if (FStm->write(out) != out.size())
+            RaiseError(FileErrorText(QStringLiteral("\"%1\" kann nicht gespeichert werden.").arg(FName), *FStm, errno));
     }
 }
 

@@ -1,9 +1,9 @@
 #include "files/unRecStream.h"
 
 #include "base/unAnsi.h"
+#include "files/unSaveFile.h"
 
 #include <QFile>
-#include <QSaveFile>
 
 #include <algorithm>
 #include <cstring>
@@ -82,6 +82,55 @@ QString TrimmedText(const QString& s) {
     while (e > b && s[e - 1].unicode() <= ' ')
         --e;
     return s.mid(b, e - b);
+}
+
+// The numbers of a code "<a>", "<a>*<b>" or "<a>*<b>*<c>" written as QString::number writes
+// them (no sign but "-", no leading zeros, no "-0"; a within 64 bits, b and c within 32 bits).
+// Other codes are texts only: a lookup by number can never ask for them.
+template <typename TKey> bool ParseNumKey(QStringView s, TKey& key) {
+    key = TKey{0, 0, 0, 0};
+    qsizetype i = 0;
+    for (int part = 0; part < 3; ++part) {
+        const bool negative = i < s.size() && s[i] == u'-';
+        if (negative)
+            ++i;
+        const qsizetype start = i;
+        const quint64 limit = (part == 0 ? quint64(std::numeric_limits<qint64>::max())
+                                         : quint64(std::numeric_limits<qint32>::max())) +
+                              (negative ? 1 : 0);
+        quint64 magnitude = 0;
+        for (; i < s.size() && s[i] >= u'0' && s[i] <= u'9'; ++i) {
+            const unsigned digit = s[i].unicode() - u'0';
+            if (magnitude > (limit - digit) / 10)
+                return false;
+            magnitude = magnitude * 10 + digit;
+        }
+        const qsizetype digits = i - start;
+        if (digits == 0 || (s[start] == u'0' && (digits > 1 || negative)))
+            return false;
+        const qint64 value = negative ? qint64(0 - magnitude) : qint64(magnitude);
+        if (part == 0)
+            key.A = value;
+        else if (part == 1)
+            key.B = qint32(value);
+        else
+            key.C = qint32(value);
+        key.N = part + 1;
+        if (i == s.size())
+            return true;
+        if (s[i] != u'*')
+            return false;
+        ++i;
+    }
+    return false;
+}
+
+template <typename TKey> std::size_t HashOf(const TKey& k) {
+    quint64 h = quint64(k.A) * 0x9E3779B97F4A7C15ull;
+    h ^= (quint64(quint32(k.B)) << 32 | quint32(k.C)) * 0xC2B2AE3D27D4EB4Full + quint64(k.N);
+    h ^= h >> 31;
+    h *= 0xBF58476D1CE4E5B9ull;
+    return std::size_t(h ^ (h >> 29));
 }
 
 } // namespace
@@ -194,6 +243,92 @@ void TRecStream::Load(QByteArray bytes, const QString& name) {
         Strings.append(QString());
     Strings[0] = QString();
     FAppendEnabled = false;
+    BuildNumIndex();
+}
+
+void TRecStream::BuildNumIndex() {
+    NumIndex.assign(Sizes.size(), TNumIndex());
+    // The keys of a type stand together (every key of type 1 sorts before those of type 10), so
+    // the index is built one run of keys after the other, through one buffer.
+    std::vector<std::pair<TNumKey, qint32>> keys;
+    for (qint32 first = 0, next = 0; first < KeyCount(); first = next) {
+        const qint64 type = KeyType(KeyAt(first));
+        keys.clear();
+        for (next = first; next < KeyCount() && KeyType(KeyAt(next)) == type; ++next) {
+            const QStringView key = KeyAt(next);
+            TNumKey k;
+            if (ParseNumKey(key.mid(key.indexOf(u'*') + 1), k) && k.A == qint32(k.A))
+                keys.push_back({k, next});
+        }
+        if (keys.empty() || type < 0 || type >= qint64(NumIndex.size()))
+            continue;
+        TNumIndex& index = NumIndex[std::size_t(type)];
+        qint64 maxCode = 0;
+        bool flat = true;
+        for (const auto& [k, line] : keys) {
+            flat = flat && k.N == 1 && k.A >= 0;
+            maxCode = std::max(maxCode, k.A);
+        }
+        // Equal keys are allowed in a file: the first line counts, as the search of the key text finds it.
+        if (flat && maxCode < 4 * qint64(keys.size()) + 1024) {
+            index.Flat.assign(std::size_t(maxCode) + 1, -1);
+            for (const auto& [k, line] : keys)
+                if (index.Flat[std::size_t(k.A)] < 0)
+                    index.Flat[std::size_t(k.A)] = line;
+            continue;
+        }
+        std::size_t cap = 16;
+        while (cap < keys.size() + keys.size() / 3)
+            cap *= 2;
+        index.Slots.resize(cap);
+        for (const auto& [k, line] : keys) {
+            const quint32 entry = quint32(line) | quint32(k.N) << 30;
+            std::size_t h = HashOf(k) & (cap - 1);
+            for (;; h = (h + 1) & (cap - 1)) {
+                TNumIndex::TSlot& slot = index.Slots[h];
+                if (slot.Entry == TNumIndex::Empty)
+                    slot = {qint32(k.A), k.B, k.C, entry};
+                if (slot.A == k.A && slot.B == k.B && slot.C == k.C && slot.Entry >> 30 == quint32(k.N))
+                    break;
+            }
+        }
+    }
+}
+
+qint32 TRecStream::FindNum(int recType, const TNumKey& key) const {
+    if (recType < 0 || std::size_t(recType) >= NumIndex.size())
+        return -1;
+    const TNumIndex& index = NumIndex[std::size_t(recType)];
+    if (index.Slots.empty()) {
+        if (key.N != 1 || key.A < 0 || key.A >= qint64(index.Flat.size()))
+            return -1;
+        return index.Flat[std::size_t(key.A)];
+    }
+    // At most three quarters of the slots are taken, so the probing ends at an empty one.
+    const std::size_t mask = index.Slots.size() - 1;
+    for (std::size_t h = HashOf(key) & mask;; h = (h + 1) & mask) {
+        const TNumIndex::TSlot& slot = index.Slots[h];
+        if (slot.Entry == TNumIndex::Empty)
+            return -1;
+        if (slot.A == key.A && slot.B == key.B && slot.C == key.C && slot.Entry >> 30 == quint32(key.N))
+            return qint32(slot.Entry & 0x3FFFFFFF);
+    }
+}
+
+TRecFind TRecStream::GetNum(int recType, const TNumKey& key) const {
+    // The builder keeps its keys as texts, and a first number beyond 32 bits has no place in the index.
+    if (FAppendEnabled || key.A != qint32(key.A)) {
+        QString code = QString::number(key.A);
+        if (key.N > 1)
+            code += u'*' + QString::number(key.B);
+        if (key.N > 2)
+            code += u'*' + QString::number(key.C);
+        return GetText(recType, code);
+    }
+    const qint32 line = FindNum(recType, key);
+    if (line < 0)
+        return TRecFind{nullptr, 0, RecSize(recType)};
+    return Found(recType, Infos[std::size_t(line)]);
 }
 
 QStringView TRecStream::KeyAt(qint32 i) const {
@@ -235,6 +370,13 @@ TRecFind TRecStream::Found(int recType, const TRecInfo& info) const {
 }
 
 TRecFind TRecStream::Get(int recType, const QString& code) const {
+    // A code of numbers is in the index; only other texts are searched for in the key text.
+    if (TNumKey k; !FAppendEnabled && ParseNumKey(QStringView(code), k) && k.A == qint32(k.A))
+        return GetNum(recType, k);
+    return GetText(recType, code);
+}
+
+TRecFind TRecStream::GetText(int recType, const QString& code) const {
     const QString key = QString::number(recType) + u'*' + code;
     if (FAppendEnabled) {
         const auto it = BuildKeys.find(key);
@@ -247,16 +389,6 @@ TRecFind TRecStream::Get(int recType, const QString& code) const {
         return TRecFind{nullptr, 0, RecSize(recType)};
     return Found(recType, Infos[std::size_t(i)]);
 }
-
-TRecFind TRecStream::Get(int recType, qint64 code) const { return Get(recType, QString::number(code)); }
-
-TByteView TRecStream::GetSingle(int recType, const QString& code) const {
-    // A key without records has no first record: its address would be the next run's.
-    const TRecFind f = Get(recType, code);
-    return f.FCount > 0 ? TByteView(f.FRec0, f.FSize) : TByteView();
-}
-
-TByteView TRecStream::GetSingle(int recType, qint64 code) const { return GetSingle(recType, QString::number(code)); }
 
 TRecFind TRecStream::GetAll(int recType) const {
     if (FAppendEnabled)
@@ -316,6 +448,7 @@ void TRecStream::Clear(qint64 maxDataLen) {
     KeyText.clear();
     Keys.clear();
     Infos.clear();
+    NumIndex.clear();
     Strings = QStringList{QString()};
     BuildKeys.clear();
     BuildData.clear();
@@ -397,6 +530,7 @@ void TRecStream::DisableAppend() {
     DataPtr = Buf.constData();
     DataLen = Buf.size();
     FAppendEnabled = false;
+    BuildNumIndex();
 }
 
 QByteArray TRecStream::ToBytes() {
@@ -429,10 +563,5 @@ QByteArray TRecStream::ToBytes() {
 }
 
 void TRecStream::ToFile(const QString& fileName) {
-    const QByteArray bytes = ToBytes();
-    QSaveFile f(fileName);
-    if (!f.open(QIODevice::WriteOnly))
-        RaiseError(QStringLiteral("\"%1\" kann nicht erzeugt werden.").arg(fileName));
-    if (f.write(bytes) != bytes.size() || !f.commit())
-        RaiseError(QStringLiteral("\"%1\" kann nicht gespeichert werden.").arg(fileName));
+    SaveBytes(fileName, ToBytes());
 }

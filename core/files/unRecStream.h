@@ -52,7 +52,9 @@ struct TOrdinalLess {
 
 // The read-only keyed store of fixed-size records behind the newspaper and area data files.
 // Records are found by record type and code (the key "<type>*<code>") and read in place; texts
-// are kept in a string pool and records hold their index. The store also holds the builder that
+// are kept in a string pool and records hold their index. Codes of one to three numbers
+// ("1234", "1234*2025", "1234*2025*4") are also found by number: an index per record type,
+// built once at load, answers those without making or comparing key texts. The store also holds the builder that
 // writes the format (Create, SetRecSize, Append, AddStr, ToFile), used by the demo data tool.
 //
 // File: size table (n, n record sizes), key text (m, m UTF-16LE code units: the keys in ordinal
@@ -74,10 +76,16 @@ public:
 
     // The run under the key of recType and code; none and count 0 when the key is absent.
     TRecFind Get(int recType, const QString& code) const;
-    TRecFind Get(int recType, qint64 code) const;
+    // The same for the code "<code>", "<code>*<sub>" or "<code>*<sub>*<sub2>" in decimal.
+    TRecFind Get(int recType, qint64 code) const { return GetNum(recType, {code, 0, 0, 1}); }
+    TRecFind Get(int recType, qint64 code, qint32 sub) const { return GetNum(recType, {code, sub, 0, 2}); }
+    TRecFind Get(int recType, qint64 code, qint32 sub, qint32 sub2) const {
+        return GetNum(recType, {code, sub, sub2, 3});
+    }
     // The first record of that run, a null view when there is none.
-    TByteView GetSingle(int recType, const QString& code) const;
-    TByteView GetSingle(int recType, qint64 code) const;
+    TByteView GetSingle(int recType, const QString& code) const { return First(Get(recType, code)); }
+    TByteView GetSingle(int recType, qint64 code) const { return First(Get(recType, code)); }
+    TByteView GetSingle(int recType, qint64 code, qint32 sub) const { return First(Get(recType, code, sub)); }
     // All records of a type as one run (the runs of a type lie one after the other).
     TRecFind GetAll(int recType) const;
     TRecCodeFind GetCodes(int recType) const;
@@ -113,7 +121,37 @@ public:
     void Clear(qint64 maxDataLen);
 
 private:
+    // A code of one to three decimal numbers.
+    struct TNumKey {
+        qint64 A;
+        qint32 B;
+        qint32 C;
+        qint32 N; // numbers in the code
+    };
+    // The key lines of one record type whose codes are numbers (the first within 32 bits): a flat
+    // array over the codes when they are single numbers from 0 up to a few times their count, else
+    // a hash table.
+    struct TNumIndex {
+        std::vector<qint32> Flat; // the key line by code; -1 for none
+        struct TSlot {
+            qint32 A = 0, B = 0, C = 0;
+            quint32 Entry = Empty; // the key line, the count of numbers in the top two bits
+        };
+        static constexpr quint32 Empty = 0xFFFFFFFF;
+        std::vector<TSlot> Slots; // a power of two of them, probed linearly
+    };
+
     TRecStream() = default;
+    TRecFind GetNum(int recType, const TNumKey& key) const;
+    // The run under a key found in the key text.
+    TRecFind GetText(int recType, const QString& code) const;
+    // The key line of a code; -1 when absent.
+    qint32 FindNum(int recType, const TNumKey& key) const;
+    void BuildNumIndex();
+    static TByteView First(const TRecFind& f) {
+        // A key without records has no first record: its address would be the next run's.
+        return f.FCount > 0 ? TByteView(f.FRec0, f.FSize) : TByteView();
+    }
     void Load(QByteArray bytes, const QString& name);
     qint32 Find(QStringView key) const; // leftmost line not below key
     QStringView KeyAt(qint32 i) const;
@@ -131,6 +169,7 @@ private:
     };
     std::vector<TKeyLine> Keys;
     std::vector<TRecInfo> Infos;
+    std::vector<TNumIndex> NumIndex; // by record type
 
     // Both modes.
     std::vector<qint32> Sizes;

@@ -48,12 +48,14 @@ template <typename F> bool WalkPolygon(TByteView blob, F&& f) {
     const qint32 len = blob.I32(0);
     if (len < 8 || !blob.Holds(4, len))
         return false;
-    qint64 x = blob.I32(4), y = blob.I32(8);
+    // Every step lies in the bytes checked above.
+    const char* p = blob.Data();
+    qint64 x = LE::Load<qint32>(p + 4), y = LE::Load<qint32>(p + 8);
     f(x, y);
     const qint32 steps = (len - 8) / 4;
-    for (qint32 i = 0; i < steps; ++i) {
-        x += blob.I16(12 + 4 * qsizetype(i));
-        y += blob.I16(14 + 4 * qsizetype(i));
+    for (const char* q = p + 12; q < p + 12 + 4 * qsizetype(steps); q += 4) {
+        x += LE::Load<qint16>(q);
+        y += LE::Load<qint16>(q + 2);
         if (!InPlane(x) || !InPlane(y))
             return false;
         f(x, y);
@@ -177,26 +179,42 @@ TByteView GetPolygon(int kind, qint32 code) {
     return TByteView(f.FRec0, qsizetype(f.FCount) * f.FSize);
 }
 
-TPolyLine DecodePolygon(TByteView blob) {
-    TPolyLine pts;
+bool DecodePolygon(TByteView blob, TPolyLine& pts) {
+    pts.clear();
     if (blob.Holds(0, 4) && blob.I32(0) >= 8 && blob.Holds(4, blob.I32(0)))
         pts.reserve(std::size_t(blob.I32(0) - 8) / 4 + 2);
-    if (!WalkPolygon(blob, [&](qint64 x, qint64 y) { pts.push_back({qint32(x), qint32(y)}); }))
-        return {};
+    if (!WalkPolygon(blob, [&](qint64 x, qint64 y) { pts.push_back({qint32(x), qint32(y)}); })) {
+        pts.clear();
+        return false;
+    }
     pts.push_back(pts.front());
+    return true;
+}
+
+TPolyLine DecodePolygon(TByteView blob) {
+    TPolyLine pts;
+    DecodePolygon(blob, pts);
     return pts;
 }
 
-TPolyLine DecodePolygonScaled(TByteView blob, TPoint offset, double factor) {
-    TPolyLine pts;
+bool DecodePolygonScaled(TByteView blob, TPoint offset, double factor, TPolyLine& pts) {
+    pts.clear();
     const bool ok = WalkPolygon(blob, [&](qint64 x, qint64 y) {
         const TPoint p{RoundCell((double(x) + offset.X) * factor), RoundCell((double(y) + offset.Y) * factor)};
         if (pts.empty() || pts.back() != p)
             pts.push_back(p);
     });
-    if (!ok)
-        return {};
+    if (!ok) {
+        pts.clear();
+        return false;
+    }
     pts.push_back(pts.front());
+    return true;
+}
+
+TPolyLine DecodePolygonScaled(TByteView blob, TPoint offset, double factor) {
+    TPolyLine pts;
+    DecodePolygonScaled(blob, offset, factor, pts);
     return pts;
 }
 
@@ -249,7 +267,7 @@ bool IsDerivedGfK(int kind) { return QuotientOf(kind) != nullptr; }
 
 double GfKValue(qint32 code, qint32 year, int kind, const TGfKCallback& callback) {
     if (const TGfKGroup* g = GroupOf(kind)) {
-        const TByteView rec = GStore().GetSingle(g->Kind, MarketKey(code, year));
+        const TByteView rec = GStore().GetSingle(g->Kind, code, year);
         const qsizetype offset = qsizetype(kind - g->First) * 8;
         if (!rec.Holds(offset, 8))
             return 0;
@@ -287,11 +305,9 @@ QString GfKFormat(int kind) {
 QStringList GfKYears() {
     const TRecStream& g = GStore();
     QStringList years;
-    for (qint32 y = 1990; y <= 2050; ++y) {
-        const QString key = MarketKey(MarkerGKZ, y);
-        if (g.Get(gkGfK1, key).Found() || g.Get(gkGfK2, key).Found())
+    for (qint32 y = 1990; y <= 2050; ++y)
+        if (g.Get(gkGfK1, MarkerGKZ, y).Found() || g.Get(gkGfK2, MarkerGKZ, y).Found())
             years << QString::number(y);
-    }
     return years;
 }
 

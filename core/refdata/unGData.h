@@ -181,9 +181,13 @@ TByteView GetPolygon(int kind, qint32 code);
 // The decoded polygon is closed: the start, each point reached, the start again. A blob whose
 // length does not fit its bytes, or whose points leave the 32-bit plane, decodes to no points.
 TPolyLine DecodePolygon(TByteView blob);
+// The same into pts, whose memory is reused: a map decodes thousands of outlines into one buffer.
+// False for a damaged blob (pts is empty then).
+bool DecodePolygon(TByteView blob, TPolyLine& pts);
 // Every point moved by offset, then scaled and rounded; a point equal to the one kept before it
 // is dropped; closed with the first point.
 TPolyLine DecodePolygonScaled(TByteView blob, TPoint offset, double factor);
+bool DecodePolygonScaled(TByteView blob, TPoint offset, double factor, TPolyLine& pts);
 
 // ---- positions ---------------------------------------------------------------------------
 

@@ -66,7 +66,7 @@ QString FormatArtName(quint8 art) {
 
 qint64 SumCirculation(qint32 code, qint32 year, qint32 quarter, bool ePaper, int figure, int dayKind) {
     qint64 sum = 0;
-    for (const TQAuflage q : TRecs<TQAuflage>(ZStore().Get(zkQAuflage, CirculationKey(code, year, quarter)))) {
+    for (const TQAuflage q : TRecs<TQAuflage>(ZStore().Get(zkQAuflage, code, year, quarter))) {
         if (q.Jahr() != year || q.Quartal() != quarter || q.EPaper() != ePaper || q.Tag() != dayKind)
             continue;
         auto w = [&](int f) { return qint64(q.Wert(f)); };

@@ -6,6 +6,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QLibraryInfo>
 #include <QThread>
 
 #include <sys/vfs.h>
@@ -95,4 +96,14 @@ void WaitMS(int milliseconds, bool noMessages) {
         else
             QThread::msleep(1);
     }
+}
+
+TQtGerman::TQtGerman() {
+    FLoaded = Translator.load(QStringLiteral("qtbase_de"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)) &&
+              QCoreApplication::installTranslator(&Translator);
+}
+
+TQtGerman::~TQtGerman() {
+    if (FLoaded)
+        QCoreApplication::removeTranslator(&Translator);
 }

@@ -1,6 +1,7 @@
 // core/settings/unEnv.h
 #pragma once
 #include <QString>
+#include <QTranslator>
 
 // True when a running process has this executable file name (no folder), compared without
 // regard to case.
@@ -18,3 +19,18 @@ bool IsNetworkPath(const QString& fileName);
 QString LocalHelpFile(const QString& helpFile);
 // Waits by polling the clock, handling pending events meanwhile unless noMessages.
 void WaitMS(int milliseconds, bool noMessages);
+
+// Qt's own German texts (the reasons of file errors, the standard buttons) for the application
+// while the object lives; nothing changes where they are not installed.
+class TQtGerman {
+public:
+    TQtGerman();
+    ~TQtGerman();
+    TQtGerman(const TQtGerman&) = delete;
+    TQtGerman& operator=(const TQtGerman&) = delete;
+    bool Loaded() const { return FLoaded; }
+
+private:
+    QTranslator Translator;
+    bool FLoaded = false;
+};

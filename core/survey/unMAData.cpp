@@ -2,10 +2,10 @@
 #include "survey/unMAData.h"
 
 #include "files/unBytes.h"
+#include "files/unSaveFile.h"
 #include "base/unUtils.h"
 
 #include <QFile>
-#include <QSaveFile>
 
 #include <algorithm>
 #include <bit>
@@ -794,10 +794,5 @@ QByteArray TMAData::ToBytes() const {
 }
 
 void TMAData::Save() const {
-    const QByteArray bytes = ToBytes();
-    QSaveFile f(FFileName);
-    if (!f.open(QIODevice::WriteOnly))
-        RaiseError(QStringLiteral("\"%1\" kann nicht erzeugt werden.").arg(FFileName));
-    if (f.write(bytes) != bytes.size() || !f.commit())
-        RaiseError(QStringLiteral("\"%1\" kann nicht gespeichert werden.").arg(FFileName));
+    SaveBytes(FFileName, ToBytes());
 }

@@ -1,6 +1,7 @@
 // tests/core/BlockStreamTest.cpp
 #include "TestSupport.h"
 #include "files/unBlockStream.h"
+#include "settings/unEnv.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -8,7 +9,10 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <csignal>
+#include <cstdio>
+#include <cstring>
 #include <functional>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -379,7 +383,14 @@ TEST(BlockStream, HeaderErrorsAndTheirTexts) {
               QString::fromUtf8("\"%1\" kann nicht geöffnet werden.").arg(missing));
     const QString noFolder = dir.filePath("fehlt/plan.orv4");
     EXPECT_EQ(ErrorOf([&] { TBlockStream::FileCreate(noFolder, "T"); }),
-              QStringLiteral("\"%1\" kann nicht erzeugt werden.").arg(noFolder));
+              QStringLiteral("\"%1\" kann nicht erzeugt werden: No such file or directory.").arg(noFolder));
+    // The reason in German where Qt has the text.
+    const TQtGerman german;
+    ASSERT_TRUE(german.Loaded());
+    EXPECT_EQ(ErrorOf([&] { TBlockStream::FileCreate(noFolder, "T"); }),
+              QStringLiteral("\"%1\" kann nicht erzeugt werden: Die Datei oder das Verzeichnis konnte nicht gefunden "
+                             "werden.")
+                  .arg(noFolder));
 }
 
 TEST(BlockStream, AnUnfinishedSaveKeepsThePreviousFile) {
@@ -410,8 +421,12 @@ void SaveOnAFullDisk(const QString& name) {
         w->WriteEnd(1000);
         w->Commit();
     });
-    const bool ok =
-        error == QStringLiteral("\"%1\" kann nicht gespeichert werden.").arg(name) && ReadFile(name) == "previous plan";
+    // with the reason the system gives
+    const QString text = QStringLiteral("\"%1\" kann nicht gespeichert werden: %2.")
+                             .arg(name, QString::fromLocal8Bit(std::strerror(EFBIG)));
+    const bool ok = error == text && ReadFile(name) == "previous plan";
+    if (!ok)
+        std::fprintf(stderr, "%s\n", qPrintable(error));
     _exit(ok ? 0 : 1);
 }
 

@@ -532,17 +532,17 @@ TEST(BuchungRules, ValuesOfADate) {
 
     // Display: a deadline with a time of day, a date column, a data column keyed by the date's ID.
     TField deadline(fkDate);
-    deadline.ID = 102;
+    deadline.ID = ftAbschluss;
     deadline.Format = QStringLiteral("dd.mm.yyyy");
     t.Calculate(false); // no rules: a week before
     t.Uhrzeit = 0.5;
     EXPECT_EQ(t.GetValue(deadline, vfCooked2).toString(), "11.03.25 - Di - 12:00");
     TField day(fkDate);
-    day.ID = 100;
+    day.ID = ftErscheinung;
     day.Format = QStringLiteral("dd.mm.yyyy");
     EXPECT_EQ(t.GetValue(day, vfCooked2).toString(), "18.03.2025");
     TDataField data;
-    data.ID = 10001;
+    data.ID = FirstUserFieldID;
     data.SetValue(QString::number(b.ID + 1), 7.5);
     data.SetValue(QString::number(b.ID), 1.5);
     EXPECT_EQ(t.GetValue(data, vfRaw).toDouble(), 7.5);

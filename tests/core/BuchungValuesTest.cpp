@@ -568,6 +568,16 @@ TEST(BuchungValues, FixedValues) {
     EXPECT_FALSE(b.IsFixed(fbRabatt));
     EXPECT_FALSE(b.IsFixed(fbZahlung));
     EXPECT_EQ(b.GetInternalValue(fbRabatt).toDouble(), 0);
+
+    // A damaged plan's fixed gross that is no number: the row is priced as without it, where it
+    // used to ask itself for its gross without end.
+    TBuchung damaged;
+    MakeAd(damaged);
+    damaged.FixedValues.SetText(QStringLiteral("32#kaputt\r\n"));
+    EXPECT_TRUE(damaged.IsFixed(fbBrutto));
+    EXPECT_EQ(damaged.GetKosten(kaBrutto), 720.0);
+    EXPECT_EQ(damaged.GetInternalValue(fbBrutto).toDouble(), 720.0);
+    EXPECT_EQ(damaged.GetKosten(kaKNetto), 720.0);
 }
 
 // ---- ranking ---------------------------------------------------------------------------------

@@ -247,6 +247,40 @@ TEST(Fields, ABadCodeLeavesTheStoredValue) {
     EXPECT_EQ(d.Values(), QStringList({"a1^3", "a^4"}));
 }
 
+TEST(Fields, DataLinesOfADamagedFileAreKeptAsTheyWere) {
+    // A code twice and a line without a code: the first line of a code in sorted order counts,
+    // every line is written back. "7" and "007" are two codes.
+    const QString text = "9^3\r\nohne Code\r\n10^1\r\n9^2\r\n007^4\r\n7^5\r\n-5^6\r\n";
+    auto s = TBlockStream::MemCreate();
+    s->WriteBegin(bkDataField::Section);
+    s->WriteLongStr(bkDataField::Values, text);
+    s->WriteEnd(bkDataField::Section);
+    s->Stm()->seek(0);
+    ASSERT_TRUE(s->ReadBlock(0));
+    TDataField d(fkNum);
+    d.BlockLoad(*s, false);
+
+    const QStringList sorted{"-5^6", "007^4", "10^1", "7^5", "9^2", "9^3", "ohne Code"};
+    EXPECT_EQ(d.Values(), sorted);
+    EXPECT_EQ(d.GetValue("9").toDouble(), 2);
+    EXPECT_EQ(d.GetValue("007").toDouble(), 4);
+    EXPECT_EQ(d.GetValue(7).toDouble(), 5);
+    EXPECT_EQ(d.GetValue(-5).toDouble(), 6);
+    EXPECT_EQ(d.MaxNumCode(), 10);
+
+    d.SetValue("9", 8);
+    EXPECT_EQ(d.GetValue(9).toDouble(), 8);
+    EXPECT_EQ(d.Values(), QStringList({"-5^6", "007^4", "10^1", "7^5", "9^3", "9^8", "ohne Code"}));
+    auto again = TBlockStream::MemCreate();
+    d.BlockStore(*again);
+    again->Stm()->seek(0);
+    ASSERT_TRUE(again->ReadBlock(0));
+    QString stored;
+    while (again->ReadBlock(bkDataField::Section))
+        again->ReadLongStr(bkDataField::Values, stored);
+    EXPECT_EQ(stored, "-5^6\r\n007^4\r\n10^1\r\n7^5\r\n9^3\r\n9^8\r\nohne Code\r\n");
+}
+
 TEST(Fields, MaxNumCodeCountsIntegerCodesOnly) {
     TDataField d(fkStr);
     EXPECT_EQ(d.MaxNumCode(), 0);

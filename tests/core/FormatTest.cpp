@@ -65,6 +65,17 @@ TEST(Format, NumbersInEveryFormAndLocale) {
     }
 }
 
+TEST(Format, ManyFormatsInTurnEachKeepTheirMeaning) {
+    // Formats are parsed once and kept: more formats than are kept, each asked twice in turn,
+    // still format by their own text.
+    for (int round = 0; round < 2; ++round)
+        for (int i = 0; i < 1100; ++i) {
+            const QString format = QStringLiteral("#,##0.0 \"%1\";;-").arg(i);
+            ASSERT_EQ(FormatFloat(format, 1234.56, FormatDE), QStringLiteral("1.234,6 %1").arg(i));
+            ASSERT_EQ(FormatFloat(format, 0, FormatDE), QStringLiteral("-"));
+        }
+}
+
 TEST(Format, DatesAndTheEmptyDate) {
     TFormatScope de(TFormatSettings::German());
     const double newYear = 45292; // 01.01.2024, a Monday

@@ -213,6 +213,20 @@ TEST(GData, PolygonDecoding) {
     EXPECT_TRUE(GetPolygon(gkGrenze, 3).IsNull());
 }
 
+TEST(GData, PolygonsDecodeIntoOneBuffer) {
+    // A map decodes every outline into the same buffer: each decoding replaces what it held, and a
+    // damaged blob leaves it empty.
+    TPolyLine pts{{1, 1}, {2, 2}, {3, 3}, {4, 4}, {5, 5}, {6, 6}};
+    EXPECT_TRUE(DecodePolygon(TByteView(Blob(12, 100, 200, {{10, 0}})), pts));
+    EXPECT_EQ(pts, (TPolyLine{{100, 200}, {110, 200}, {100, 200}}));
+    EXPECT_FALSE(DecodePolygon(TByteView(Blob(24, 100, 200, {{10, 0}})), pts));
+    EXPECT_TRUE(pts.empty());
+    EXPECT_TRUE(DecodePolygonScaled(TByteView(Blob(12, 100, 200, {{10, 0}})), {0, 0}, 0.5, pts));
+    EXPECT_EQ(pts, (TPolyLine{{50, 100}, {55, 100}, {50, 100}}));
+    EXPECT_FALSE(DecodePolygonScaled(TByteView(Blob(12, 2147483600, 0, {{100, 0}})), {0, 0}, 1, pts));
+    EXPECT_TRUE(pts.empty());
+}
+
 TEST(GData, ScaledPolygonsDropRepeatedPoints) {
     const QByteArray blob = Blob(24, 1000, 1000, {{10, 0}, {30, 0}, {0, 100}, {-40, 0}});
     // Moved by (-1000, -1000), then a hundredth: (0,0) (0.1,0) (0.4,0) (0.4,1) (0,1).

@@ -418,7 +418,8 @@ TEST(MAData, ASaveThatFailsSaysSo) {
     blocker.close();
     const QString file = dir.filePath("kein-ordner/orvm.dat");
     auto d = TMAData::Create(file, 2025, 1, 1, 1, 1);
-    EXPECT_EQ(ErrorOf([&] { d->Save(); }), QStringLiteral("\"%1\" kann nicht erzeugt werden.").arg(file));
+    EXPECT_EQ(ErrorOf([&] { d->Save(); }),
+              QStringLiteral("\"%1\" kann nicht erzeugt werden: Not a directory.").arg(file));
     EXPECT_EQ(ErrorOf([&] { TMAData::Open(file); }), QStringLiteral("\"%1\" kann nicht geöffnet werden.").arg(file));
 }
 

@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <limits>
+#include <map>
 #include <optional>
 
 namespace {
@@ -245,7 +247,8 @@ TEST(RecStream, BuilderMisuseRaises) {
 
     QTemporaryDir dir;
     const QString noFolder = dir.filePath("fehlt/orvz.dat");
-    EXPECT_EQ(ErrorOf([&] { s->ToFile(noFolder); }), QStringLiteral("\"%1\" kann nicht erzeugt werden.").arg(noFolder));
+    EXPECT_EQ(ErrorOf([&] { s->ToFile(noFolder); }),
+              QStringLiteral("\"%1\" kann nicht erzeugt werden: No such file or directory.").arg(noFolder));
     const QString missing = dir.filePath("orvg.dat");
     EXPECT_EQ(ErrorOf([&] { TRecStream::Open(missing); }),
               QString::fromUtf8("\"%1\" kann nicht geöffnet werden.").arg(missing));
@@ -257,6 +260,65 @@ TEST(RecStream, EqualKeysFindTheLeftmost) {
     const auto s = TRecStream::FromBytes(im.Bytes());
     EXPECT_EQ(s->Get(1, 10).FCount, 2);
     EXPECT_EQ(s->GetAll(1).FCount, 3);
+}
+
+TEST(RecStream, LookupsByNumberFindWhatTheKeyTextHolds) {
+    // Type 1 holds small codes (an array over them), type 2 codes of one to three numbers (a hash
+    // table), type 3 texts that merely look like numbers besides one plain number.
+    const std::map<int, QStringList> codes{
+        {1, {"0", "1", "7", "999"}},
+        {2,
+         {"5*2025", "5*2026", "-3", "16077034", "9223372036854775807", "-9223372036854775808", "1*2*3", "1*-2*3",
+          "1*2147483647*-2147483648"}},
+        {3,
+         {"007", "-0", "+5", "5*", "*5", "1*2*3*4", "1**2", "B5000-2025", "", "1*2147483648", "9223372036854775808",
+          "5 ", "12"}},
+    };
+    std::map<QString, char> marks; // key -> the record's byte
+    auto b = TRecStream::Create(1000);
+    for (const auto& [type, list] : codes) {
+        b->SetRecSize(type, 1);
+        for (const QString& code : list) {
+            const char mark = char('A' + marks.size());
+            marks[QString::number(type) + '*' + code] = mark;
+            b->Append(type, code, QByteArray(1, mark));
+        }
+    }
+    auto expect = [&](const TRecFind& f, int type, const QString& code) {
+        const auto it = marks.find(QString::number(type) + '*' + code);
+        SCOPED_TRACE((QString::number(type) + '*' + code).toStdString());
+        ASSERT_EQ(f.Found(), it != marks.end());
+        if (f.Found()) {
+            EXPECT_EQ(f.GetRec(0).ToByteArray(), QByteArray(1, it->second));
+        }
+    };
+    const auto loaded = TRecStream::FromBytes(TRecStream::FromBytes(b->ToBytes())->ToBytes());
+    auto appending = TRecStream::Create(1000);
+    for (const auto& [type, list] : codes) {
+        appending->SetRecSize(type, 1);
+        for (const QString& code : list)
+            appending->Append(type, code, QByteArray(1, marks[QString::number(type) + '*' + code]));
+    }
+    for (const TRecStream* s : {loaded.get(), appending.get()}) {
+        SCOPED_TRACE(s->AppendEnabled() ? "appending" : "loaded");
+        for (int type = 0; type <= 4; ++type) {
+            for (const auto& [t, list] : codes)
+                for (const QString& code : list)
+                    expect(s->Get(type, code), type, code);
+            for (const qint64 n : {qint64(0), qint64(1), qint64(7), qint64(12), qint64(-3), qint64(999), qint64(1000),
+                                   qint64(-1), qint64(16077034), std::numeric_limits<qint64>::max(),
+                                   std::numeric_limits<qint64>::min()})
+                expect(s->Get(type, n), type, QString::number(n));
+            expect(s->Get(type, 5, 2025), type, "5*2025");
+            expect(s->Get(type, 5, 2027), type, "5*2027");
+            expect(s->Get(type, 1, 2, 3), type, "1*2*3");
+            expect(s->Get(type, 1, -2, 3), type, "1*-2*3");
+            expect(s->Get(type, 1, std::numeric_limits<qint32>::max(), std::numeric_limits<qint32>::min()), type,
+                   "1*2147483647*-2147483648");
+        }
+        EXPECT_TRUE(s->GetSingle(2, 5, 2027).IsNull());
+        EXPECT_EQ(s->GetSingle(2, 5, 2026).ToByteArray(), QByteArray(1, marks["2*5*2026"]));
+    }
 }
 
 TEST(RecStream, DamagedFilesRaise) {

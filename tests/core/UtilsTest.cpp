@@ -107,6 +107,30 @@ TEST(Utils, ValuesKeepTextsAndNumbersAcrossLocales) {
     EXPECT_FALSE(back.GetValue(5).isValid());
 }
 
+TEST(Utils, ValuesNameAnIDOnlyAsNumbersAreWritten) {
+    // Lines a damaged or hand-made plan may hold: only "<ID>*" and "<ID>#" in the program's own
+    // notation name an ID, and the first line of an ID counts.
+    TValues v;
+    v.SetText("007*a\r\n+7*b\r\n-0*c\r\n7 *d\r\n7*e\r\n7*f\r\n-12#2.5\r\n99999999999*g\r\nfrei\r\n");
+    EXPECT_EQ(v.GetValue(7), "e");
+    EXPECT_EQ(v.GetIndex(7), 4);
+    EXPECT_EQ(v.GetValue(-12), 2.5);
+    EXPECT_EQ(v.GetIndex(0), -1);
+    EXPECT_FALSE(v.Contains(12));
+    EXPECT_EQ(v.Lines().size(), 9);
+
+    // A number is read with the separator in use when it is asked for.
+    TValues n;
+    n.SetText("5#0,75\r\n");
+    {
+        TFormatScope us(TFormatSettings::US());
+        EXPECT_FALSE(n.GetValue(5).isValid());
+        EXPECT_TRUE(n.Contains(5));
+    }
+    TFormatScope de(TFormatSettings::German());
+    EXPECT_EQ(n.GetValue(5), 0.75);
+}
+
 TEST(Utils, SortKeysCompareKeyByKey) {
     auto keys = [](std::initializer_list<std::pair<QVariant, bool>> list) {
         TCompareValues k;

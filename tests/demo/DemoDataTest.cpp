@@ -1,5 +1,6 @@
 // tests/demo/DemoDataTest.cpp
 #include "unDemoCheck.h"
+#include "unDemoGenerate.h"
 #include "unDemoGeo.h"
 #include "unDemoNachbarn.h"
 #include "unDemoRead.h"
@@ -12,6 +13,7 @@
 #include <QDate>
 #include <QDir>
 #include <QFile>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -281,6 +283,32 @@ qsizetype RecordOffset(const QByteArray& file, int kind, const QString& code, in
     EXPECT_GE(line, 0) << key.toStdString();
     const qint64 data = 4 + 4 * qint64(s->RecTypeCount()) + 4 + 2 * keyChars + 8 * qint64(s->KeyCount()) + 4;
     return qsizetype(data + s->Info(line).Index + qint64(rec) * s->RecSize(kind));
+}
+
+TEST(DemoData, GenerationReplacesTheWholeSetOrNothing) {
+    QTemporaryDir tmp;
+    ASSERT_TRUE(tmp.isValid());
+    const QDir dir(tmp.path());
+    const auto write = [&dir](const char* name, const QByteArray& bytes) {
+        QFile f(dir.filePath(QString::fromLatin1(name)));
+        return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
+    };
+    // An older set whose survey cannot be replaced: a folder stands in its place.
+    ASSERT_TRUE(write("orvg.dat", "alt g"));
+    ASSERT_TRUE(write("orvz.dat", "alt z"));
+    ASSERT_TRUE(dir.mkdir(QStringLiteral("orvm.dat")));
+    TDemoKontext k(TGeoOptions{});
+    EXPECT_THROW(GenerateDemo(k, dir.path()), EError);
+    EXPECT_EQ(ReadAll(dir.filePath(QStringLiteral("orvg.dat"))), "alt g");
+    EXPECT_EQ(ReadAll(dir.filePath(QStringLiteral("orvz.dat"))), "alt z");
+    const QDir::Filters all = QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot;
+    EXPECT_EQ(dir.entryList(all, QDir::Name), (QStringList{"orvg.dat", "orvm.dat", "orvz.dat"}));
+
+    ASSERT_TRUE(dir.rmdir(QStringLiteral("orvm.dat")));
+    GenerateDemo(k, dir.path());
+    EXPECT_EQ(dir.entryList(all, QDir::Name), (QStringList{"orvg.dat", "orvm.dat", "orvz.dat"}));
+    for (const char* name : {"orvg.dat", "orvz.dat", "orvm.dat"})
+        EXPECT_EQ(ReadAll(dir.filePath(QString::fromLatin1(name))), ReadAll(SmallFile(name))) << name;
 }
 
 TEST(DemoData, ValidatorReportsDamagedData) {

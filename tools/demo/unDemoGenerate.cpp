@@ -6,6 +6,9 @@
 #include "base/unError.h"
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
 
 const TGeoModel& TDemoKontext::Geo() {
     if (!GeoM) {
@@ -69,9 +72,59 @@ const std::vector<TDemoSchritt>& DemoSchritte() {
     return schritte;
 }
 
+namespace {
+
+// Moves the new files of the folder neu over those of ziel; when one cannot be moved, every file
+// already replaced gets its old version back. The old versions wait in neu until then.
+void Ersetzen(QTemporaryDir& neu, const QDir& ziel, const QStringList& dateien) {
+    for (const QString& d : dateien) {
+        const QFileInfo fi(ziel.filePath(d));
+        if (fi.exists() && (!fi.isFile() || !fi.isWritable()))
+            RaiseError(QStringLiteral("Die Datei \"%1\" kann nicht ersetzt werden.").arg(fi.filePath()));
+    }
+    const auto alt = [&neu](const QString& d) { return neu.filePath(d + QStringLiteral(".alt")); };
+    struct TErsetzt {
+        QString Datei;
+        bool HatteAlte;
+    };
+    std::vector<TErsetzt> ersetzt;
+    for (const QString& d : dateien) {
+        const QString z = ziel.filePath(d);
+        const bool hatteAlte = QFileInfo::exists(z);
+        const bool ok = (!hatteAlte || QFile::rename(z, alt(d))) && QFile::rename(neu.filePath(d), z);
+        if (ok) {
+            ersetzt.push_back({d, hatteAlte});
+            continue;
+        }
+        if (hatteAlte && !QFileInfo::exists(z) && !QFile::rename(alt(d), z))
+            neu.setAutoRemove(false);
+        for (auto it = ersetzt.rbegin(); it != ersetzt.rend(); ++it) {
+            const QString zz = ziel.filePath(it->Datei);
+            if (!QFile::remove(zz) || (it->HatteAlte && !QFile::rename(alt(it->Datei), zz)))
+                neu.setAutoRemove(false); // nothing is lost: the old files stay where they wait
+        }
+        RaiseError(neu.autoRemove()
+                       ? QStringLiteral("Die Datei \"%1\" kann nicht ersetzt werden.").arg(z)
+                       : QStringLiteral("Die Datei \"%1\" kann nicht ersetzt werden; die alten Dateien liegen in "
+                                        "\"%2\".")
+                             .arg(z, neu.path()));
+    }
+}
+
+} // namespace
+
 void GenerateDemo(TDemoKontext& k, const QString& dir) {
     if (!QDir().mkpath(dir))
         RaiseError(QStringLiteral("Der Ordner \"%1\" kann nicht angelegt werden.").arg(dir));
-    for (const TDemoSchritt& s : DemoSchritte())
-        s.Schreiben(k, QDir(dir).filePath(s.Datei));
+    // The whole set is written aside first and then replaces the old one, so that a failure never
+    // leaves a mix of two sets.
+    QTemporaryDir neu(QDir(dir).filePath(QStringLiteral(".orvdemo-XXXXXX")));
+    if (!neu.isValid())
+        RaiseError(QStringLiteral("Im Ordner \"%1\" kann nicht geschrieben werden.").arg(dir));
+    QStringList dateien;
+    for (const TDemoSchritt& s : DemoSchritte()) {
+        s.Schreiben(k, neu.filePath(s.Datei));
+        dateien.push_back(s.Datei);
+    }
+    Ersetzen(neu, QDir(dir), dateien);
 }

@@ -39,5 +39,6 @@ struct TDemoSchritt {
 };
 const std::vector<TDemoSchritt>& DemoSchritte();
 
-// Writes every file of the set into the folder (created when missing); EError on failure.
+// Writes every file of the set into the folder (created when missing), replacing the old set as a
+// whole; EError on failure, and then the folder holds its old files.
 void GenerateDemo(TDemoKontext& k, const QString& dir);

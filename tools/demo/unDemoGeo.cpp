@@ -1410,6 +1410,7 @@ void TGeoBuilder::BuildUmrisse() {
     MarkJunctions(Grid, plz, keepPLZ);
 
     for (auto& [art, owner] : levels) {
+        const std::vector<int>& own = owner; // the lambdas below: clang 14 captures no structured binding
         std::map<int, std::vector<int>> cells;
         for (int c = 0; c < n; ++c)
             if (owner[c] >= 0)
@@ -1421,7 +1422,7 @@ void TGeoBuilder::BuildUmrisse() {
             if (owner[c] < 0)
                 continue;
             bool edge = false;
-            Grid.ForNeighbours(c, [&](int nb) { edge = edge || owner[nb] != owner[c]; });
+            Grid.ForNeighbours(c, [&](int nb) { edge = edge || own[nb] != own[c]; });
             if (edge) {
                 dist[c] = 0;
                 queue.push_back(c);
@@ -1429,7 +1430,7 @@ void TGeoBuilder::BuildUmrisse() {
         }
         for (std::size_t q = 0; q < queue.size(); ++q)
             Grid.ForNeighbours(queue[q], [&](int nb) {
-                if (owner[nb] == owner[queue[q]] && dist[nb] < 0) {
+                if (own[nb] == own[queue[q]] && dist[nb] < 0) {
                     dist[nb] = dist[queue[q]] + 1;
                     queue.push_back(nb);
                 }
