@@ -219,11 +219,12 @@ TEST_F(PlanFiles, ASaveThatFailsKeepsThePreviousFileAndThePlanChanged) {
     for (const Case& c : {Case{"over the plan's file", file, "Schreibfehler."},
                           Case{"under a new name", other, "Schreibfehler."},
                           Case{"into a missing folder", Path(QStringLiteral("fehlt/x.orv4")),
-                               "\"" + Path(QStringLiteral("fehlt/x.orv4")) + "\" kann nicht erzeugt werden."}}) {
+                               "\"" + Path(QStringLiteral("fehlt/x.orv4")) + "\" kann nicht erzeugt werden"}}) {
         SCOPED_TRACE(c.name);
         Boxes.clear();
         EXPECT_FALSE(Main->SavePlan(c.file));
-        EXPECT_EQ(BoxTexts(), QStringList{c.message});
+        ASSERT_EQ(Boxes.size(), 1u);
+        EXPECT_TRUE(Boxes[0].Text.startsWith(c.message)) << Boxes[0].Text.toStdString() << " (the reason may follow)";
         EXPECT_EQ(Bytes(file), before);
         EXPECT_FALSE(QFileInfo::exists(other));
         EXPECT_EQ(QDir(Tmp.path()).entryList(QDir::Files), QStringList{"plan.orv4"}) << "no temporary file left";

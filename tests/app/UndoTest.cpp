@@ -172,6 +172,21 @@ TEST_F(Undo, StepsOfTheWindowUndoAndRedo) {
     EXPECT_EQ(Main->PanelText(paMessage), "");
 }
 
+TEST_F(Undo, WithoutHistoryAStepShowsItsCaptionAndStoresNothing) {
+    Reg->OptStates = 0;
+    Open();
+    Log.clear();
+    MainRequest(rqUndoStep, QStringLiteral("Gebiet belegen"));
+    EXPECT_EQ(Main->PanelText(paMessage), " Gebiet belegen");
+    EXPECT_TRUE(FramesCalled(Log, "BlockStore").isEmpty()) << "no snapshot written";
+    EXPECT_FALSE(Main->actUndo->isEnabled());
+    MainRequest(rqIdle);
+    Main->SetUndoDepth(2);
+    MainRequest(rqUndoStep, QStringLiteral("Gebiet belegen"));
+    MainRequest(rqIdle);
+    EXPECT_TRUE(Main->actUndo->isEnabled()) << "the options' new depth holds at once";
+}
+
 TEST_F(Undo, TheChangedMarkDecidesTheQuestion) {
     struct Case { const char* name; int depth; std::function<void(TfrmMain&)> after; bool asks; };
     for (const Case& c : {
