@@ -1,7 +1,13 @@
 // bench/BenchMain.cpp
 #include "base/unFormat.h"
 
+#ifdef ORV_BENCH_GUI
+#include <QApplication>
+using TBenchApp = QApplication;
+#else
 #include <QCoreApplication>
+using TBenchApp = QCoreApplication;
+#endif
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -88,7 +94,12 @@ private:
 } // namespace
 
 int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
+#ifdef ORV_BENCH_GUI
+    // Widgets are measured without a display.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+#endif
+    TBenchApp app(argc, argv);
     InitFormatSettings(TFormatSettings::German());
     benchmark::Initialize(&argc, argv);
     TRatioReporter reporter;

@@ -3,7 +3,13 @@
 #include "base/unError.h"
 #include "base/unFormat.h"
 
+#include <QString>
+
 #include <functional>
+#include <ostream>
+
+// Test failures print texts as texts.
+inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
 // Runs a scope with the given user format settings and restores the previous ones.
 class TFormatScope {

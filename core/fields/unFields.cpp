@@ -813,11 +813,15 @@ qint32 TFields::IndexOf(const TField* f) const {
     return -1;
 }
 
-void TFields::Clear() { FItems.clear(); }
+void TFields::Clear() {
+    FItems.clear();
+    ++FGeneration;
+}
 
 TField* TFields::Add(std::unique_ptr<TField> f) {
     f->Fields = this;
     FItems.push_back(std::move(f));
+    ++FGeneration;
     return FItems.back().get();
 }
 
@@ -828,6 +832,7 @@ std::unique_ptr<TField> TFields::Extract(const TField* f) {
     Unbind(f);
     std::unique_ptr<TField> result = std::move(FItems[std::size_t(i)]);
     FItems.erase(FItems.begin() + i);
+    ++FGeneration;
     result->Fields = nullptr;
     return result;
 }
@@ -897,6 +902,7 @@ void TFields::Assign(const TFields& source) {
 void TFields::RemoveAt(qint32 i) {
     Unbind(FItems[std::size_t(i)].get());
     FItems.erase(FItems.begin() + i);
+    ++FGeneration;
 }
 
 void TFields::Unbind(const TField* f) {
@@ -1023,6 +1029,7 @@ void TFields::BlockLoad(TBlockStream& s, bool insert, const TMAView& ma) {
         FItems = std::move(loaded.FItems);
         for (auto& f : FItems)
             f->Fields = this;
+        ++FGeneration;
     }
     // Obsolete columns go before the formulas are bound, so that no formula keeps one.
     for (qint32 i = Count() - 1; i >= 0; --i)

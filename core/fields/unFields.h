@@ -375,10 +375,15 @@ public:
     // Built-in IDs of columns that the program no longer has.
     static bool IsObsoleteID(qint32 id);
 
+    // Changes whenever a field is added, freed or replaced, so that the column lists of tables
+    // sharing this catalogue know when to look their fields up again.
+    quint64 Generation() const { return FGeneration; }
+
 private:
     void RemoveAt(qint32 i);
     void Unbind(const TField* f);
 
     std::vector<std::unique_ptr<TField>> FItems;
     qint32 FLoadOffset = 0;
+    quint64 FGeneration = 0;
 };

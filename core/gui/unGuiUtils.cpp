@@ -27,7 +27,7 @@ void ShellOpen(const QString& target) {
         RaiseError(QStringLiteral("Error at Shellexecute: 2"));
 }
 
-QColor ColorFromRef(quint32 color) {
+QColor ColorFromRef(TColor color) {
     if ((color & 0xFF000000u) != 0) {
         // System colours keep their meaning through the palette.
         const QPalette pal = QGuiApplication::palette();
@@ -39,13 +39,15 @@ QColor ColorFromRef(quint32 color) {
         case 15: return pal.color(QPalette::Button); // button face
         case 16: return pal.color(QPalette::Mid);    // button shadow
         case 18: return pal.color(QPalette::ButtonText);
+        case 23: return pal.color(QPalette::ToolTipText); // info text
+        case 24: return pal.color(QPalette::ToolTipBase); // info background
         default: return pal.color(QPalette::WindowText);
         }
     }
     return QColor(int(color & 0xFF), int((color >> 8) & 0xFF), int((color >> 16) & 0xFF));
 }
 
-quint32 ColorToRef(const QColor& color) {
+TColor ColorToRef(const QColor& color) {
     const QColor c = color.toRgb();
     return quint32(c.red()) | quint32(c.green()) << 8 | quint32(c.blue()) << 16;
 }

@@ -1,5 +1,6 @@
 // core/gui/unGuiUtils.h
 #pragma once
+#include "base/unColor.h"
 #include "base/unUtils.h"
 
 #include <QColor>
@@ -15,9 +16,10 @@ void ShellOpen(const QString& target);
 // Whether ShellOpen would hand the target on.
 bool IsOpenableUrl(const QUrl& url);
 
-// Colours as plan data store them: red in the low byte; system colours have the high byte set.
-QColor ColorFromRef(quint32 color);
-quint32 ColorToRef(const QColor& color);
+// Colours as plan data store them: red in the low byte; system colours (high byte set) through the
+// application's palette.
+QColor ColorFromRef(TColor color);
+TColor ColorToRef(const QColor& color);
 
 // The font names of plan data on this desktop: Arial as Liberation Sans, Tahoma as DejaVu Sans.
 // Installed once before the first window is made.

@@ -13,7 +13,7 @@ namespace {
 constexpr qint32 From26 = To + 1, To26 = From26 + 364; // 2026
 
 // Field offsets of the newspaper record (kind 1).
-constexpr int OfsKombi = 14, OfsBAuflage = 63, OfsBPrint = 71, OfsBDigital = 79, OfsAuflage = 87, OfsEPaper = 103,
+constexpr int OfsKombi = 14, OfsBPrint = 71, OfsBDigital = 79, OfsAuflage = 87, OfsEPaper = 103,
               OfsBZwang = 119, OfsBuchbar = 128, OfsSperre = 130;
 // Field offsets of the tariff record (kinds 11, 12 and inside 15).
 constexpr int OfsNLGruppe = 10, OfsMitglied = 12, OfsBArt = 25, OfsPlatz = 26, OfsFarbe = 30, OfsVolMin = 31,

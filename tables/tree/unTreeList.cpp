@@ -1,0 +1,434 @@
+// tables/tree/unTreeList.cpp
+#include "tree/unTreeList.h"
+
+#include "gui/unDraw.h"
+
+#include <QAbstractItemDelegate>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScrollBar>
+#include <QStyleOptionHeader>
+
+#include <algorithm>
+
+namespace {
+
+// The tables' colours.
+const QColor BackColor(192, 192, 192);
+const QColor EvenColor(202, 226, 244);
+const QColor OddColor(238, 245, 251);
+const QColor SelectColor(165, 204, 239);
+const QColor InactiveSelectColor(184, 214, 241);
+const QColor HeaderLineColor(128, 128, 128);
+
+// Runs a scope with a flag set, so that the views' mutual updates do not echo.
+class TSyncScope {
+public:
+    explicit TSyncScope(bool& flag) : Flag(flag), Was(flag) { Flag = true; }
+    ~TSyncScope() { Flag = Was; }
+    TSyncScope(const TSyncScope&) = delete;
+    TSyncScope& operator=(const TSyncScope&) = delete;
+
+private:
+    bool& Flag;
+    bool Was;
+};
+
+} // namespace
+
+// The view over the fixed columns; edits that the main view starts in a fixed column open here.
+class TFrozenView : public QTreeView {
+public:
+    using QTreeView::QTreeView;
+    bool EditCell(const QModelIndex& index, EditTrigger trigger, QEvent* event) { return edit(index, trigger, event); }
+    bool IsEditing() const { return state() == EditingState; }
+    // Closes an open editor without handing its value on.
+    void CancelEdit() {
+        if (state() == EditingState)
+            if (QWidget* editor = indexWidget(EditIndex))
+                closeEditor(editor, QAbstractItemDelegate::NoHint);
+    }
+
+protected:
+    bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override {
+        const bool opened = QTreeView::edit(index, trigger, event);
+        if (opened && state() == EditingState)
+            EditIndex = index;
+        return opened;
+    }
+
+private:
+    QPersistentModelIndex EditIndex;
+};
+
+// ---- TTreeHeader ---------------------------------------------------------------------------
+
+TTreeHeader::TTreeHeader(QWidget* parent) : QHeaderView(Qt::Horizontal, parent) {
+    setSectionsClickable(true);
+    setSectionsMovable(true);
+    setSortIndicatorShown(true);
+    setHighlightSections(false);
+    setMinimumSectionSize(15);
+    setDefaultAlignment(Qt::AlignCenter);
+}
+
+QSize TTreeHeader::sizeHint() const {
+    QSize s = QHeaderView::sizeHint();
+    s.setHeight(2 * fontMetrics().lineSpacing() + 8);
+    return s;
+}
+
+void TTreeHeader::paintSection(QPainter* painter, const QRect& rect, int logicalIndex) const {
+    if (!rect.isValid() || !model())
+        return;
+    painter->save();
+    const QVariant bg = model()->headerData(logicalIndex, orientation(), Qt::BackgroundRole);
+    painter->fillRect(rect, bg.canConvert<QColor>() ? bg.value<QColor>() : QColor(189, 203, 225));
+    painter->setPen(HeaderLineColor);
+    painter->drawLine(rect.topRight(), rect.bottomRight());
+    painter->drawLine(rect.bottomLeft(), rect.bottomRight());
+    painter->setPen(QColor(255, 255, 255));
+    painter->drawLine(rect.topLeft(), rect.bottomLeft());
+
+    QRect text = rect.adjusted(3, 2, -3, -2);
+    if (isSortIndicatorShown() && sortIndicatorSection() == logicalIndex) {
+        QStyleOptionHeader opt;
+        opt.initFrom(this);
+        opt.rect = QRect(rect.right() - 13, rect.center().y() - 4, 9, 8);
+        // As QHeaderView maps them: ascending shows the style's "down" indicator.
+        opt.sortIndicator =
+            sortIndicatorOrder() == Qt::AscendingOrder ? QStyleOptionHeader::SortDown : QStyleOptionHeader::SortUp;
+        style()->drawPrimitive(QStyle::PE_IndicatorHeaderArrow, &opt, painter, this);
+        text.setRight(rect.right() - 15);
+    }
+    painter->setPen(QColor(0, 0, 0));
+    const QString caption = model()->headerData(logicalIndex, orientation(), Qt::DisplayRole).toString();
+    // Captions take two lines; a longer one shows its beginning.
+    int flags = Qt::AlignCenter | Qt::TextWordWrap;
+    if (painter->fontMetrics().boundingRect(text, flags, caption).height() > text.height())
+        flags = Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap;
+    painter->setClipRect(text);
+    painter->drawText(text, flags, caption);
+    painter->restore();
+}
+
+void TTreeHeader::mousePressEvent(QMouseEvent* event) {
+    // A column that may not move is not even picked up.
+    const int column = logicalIndexAt(event->position().toPoint());
+    FMoveBlocked = column >= 0 && CanMove && !CanMove(column);
+    if (FMoveBlocked)
+        setSectionsMovable(false);
+    QHeaderView::mousePressEvent(event);
+}
+
+void TTreeHeader::mouseReleaseEvent(QMouseEvent* event) {
+    QHeaderView::mouseReleaseEvent(event);
+    if (FMoveBlocked) {
+        setSectionsMovable(true);
+        FMoveBlocked = false;
+    }
+}
+
+// ---- TTreeList -----------------------------------------------------------------------------
+
+TTreeList::TTreeList(QWidget* parent)
+    : QTreeView(parent), FHeader(new TTreeHeader(this)), FFrozen(new TFrozenView(this)),
+      FFrozenHeader(new TTreeHeader(FFrozen)) {
+    setHeader(FHeader);
+    FFrozen->setHeader(FFrozenHeader);
+    QFont f(QStringLiteral("Tahoma"));
+    f.setPixelSize(13);
+    setFont(f);
+    ApplyLook(*this);
+    ApplyLook(*FFrozen);
+    FFrozen->setFrameShape(QFrame::NoFrame);
+    FFrozen->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    FFrozen->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    FFrozen->setFocusProxy(this);
+    FFrozen->hide();
+
+    for (QTreeView* v : {static_cast<QTreeView*>(this), static_cast<QTreeView*>(FFrozen)})
+        v->viewport()->installEventFilter(this);
+
+    connect(verticalScrollBar(), &QScrollBar::valueChanged, FFrozen->verticalScrollBar(), &QScrollBar::setValue);
+    connect(FFrozen->verticalScrollBar(), &QScrollBar::valueChanged, verticalScrollBar(), &QScrollBar::setValue);
+    connect(this, &QTreeView::expanded, FFrozen, &QTreeView::expand);
+    connect(this, &QTreeView::collapsed, FFrozen, &QTreeView::collapse);
+    connect(FFrozen, &QTreeView::expanded, this, &QTreeView::expand);
+    connect(FFrozen, &QTreeView::collapsed, this, &QTreeView::collapse);
+    connect(FFrozen, &QAbstractItemView::clicked, this, &QAbstractItemView::clicked);
+    connect(FFrozen, &QAbstractItemView::doubleClicked, this, &QAbstractItemView::doubleClicked);
+    connect(FFrozen, &QAbstractItemView::pressed, this, &QAbstractItemView::pressed);
+    connect(FFrozen, &QAbstractItemView::activated, this, &QAbstractItemView::activated);
+
+    for (TTreeHeader* h : {FHeader, FFrozenHeader}) {
+        connect(h, &QHeaderView::sectionResized, this,
+                [this, h](int column, int, int size) { SectionResized(*h, column, size); });
+        connect(h, &QHeaderView::sectionMoved, this,
+                [this, h](int column, int from, int to) { SectionMoved(*h, column, from, to); });
+        connect(h, &QHeaderView::sectionClicked, this, [this, h](int column) { SortIndicatorClicked(*h, column); });
+        connect(h, &QHeaderView::geometriesChanged, this, &TTreeList::LeftHeaderChanged);
+    }
+    connect(horizontalScrollBar(), &QScrollBar::valueChanged, this, &TTreeList::LeftHeaderChanged);
+}
+
+TTreeList::~TTreeList() {
+    // The parts outlive this class's destructor; nothing they still signal may reach it.
+    for (QObject* part : std::initializer_list<QObject*>{FHeader, FFrozenHeader, FFrozen, FFrozen->verticalScrollBar(),
+                                                         verticalScrollBar(), horizontalScrollBar()})
+        part->disconnect(this);
+}
+
+void TTreeList::ApplyLook(QTreeView& view) {
+    QPalette pal = view.palette();
+    pal.setColor(QPalette::Window, BackColor);
+    pal.setColor(QPalette::Base, EvenColor);
+    pal.setColor(QPalette::AlternateBase, OddColor);
+    pal.setColor(QPalette::Active, QPalette::Highlight, SelectColor);
+    pal.setColor(QPalette::Inactive, QPalette::Highlight, InactiveSelectColor);
+    pal.setColor(QPalette::HighlightedText, QColor(0, 0, 0));
+    pal.setColor(QPalette::Text, QColor(0, 0, 0));
+    view.setPalette(pal);
+    view.setAlternatingRowColors(true);
+    view.setUniformRowHeights(true);
+    view.setSelectionMode(QAbstractItemView::ExtendedSelection);
+    view.setSelectionBehavior(QAbstractItemView::SelectRows);
+    view.setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
+                         QAbstractItemView::SelectedClicked);
+    // The binding sorts on header clicks; the view's own sorting would also turn off the clicks.
+    view.setSortingEnabled(false);
+    view.header()->setSectionsClickable(true);
+    view.header()->setSortIndicatorShown(true);
+    view.setMouseTracking(true);
+    view.setAllColumnsShowFocus(false);
+    view.setTextElideMode(Qt::ElideRight);
+}
+
+void TTreeList::setModel(QAbstractItemModel* model) {
+    QTreeView::setModel(model);
+    QItemSelectionModel* own = FFrozen->selectionModel();
+    FFrozen->setModel(model);
+    if (FFrozen->selectionModel() != own)
+        delete FFrozen->selectionModel();
+    FFrozen->setSelectionModel(selectionModel());
+}
+
+void TTreeList::setSelectionModel(QItemSelectionModel* selectionModel) {
+    QTreeView::setSelectionModel(selectionModel);
+    if (FFrozen && FFrozen->model() == model())
+        FFrozen->setSelectionModel(selectionModel);
+}
+
+void TTreeList::SetDelegates(QAbstractItemDelegate* main, QAbstractItemDelegate* frozen) {
+    setItemDelegate(main);
+    FFrozen->setItemDelegate(frozen);
+}
+
+QTreeView& TTreeList::FrozenView() const { return *FFrozen; }
+
+void TTreeList::SetFixedCount(int count) {
+    const int columns = model() ? model()->columnCount() : 0;
+    FFixedCount = std::clamp(count, 0, columns);
+    TSyncScope sync(FSyncing);
+    // Columns that changed start in their logical order, shown, at the main view's widths.
+    for (TTreeHeader* h : {FHeader, FFrozenHeader})
+        for (int v = 0; v < h->count(); ++v)
+            if (h->logicalIndex(v) != v)
+                h->moveSection(h->visualIndex(v), v);
+    for (int c = 0; c < columns; ++c) {
+        FHeader->setSectionHidden(c, false);
+        FFrozenHeader->setSectionHidden(c, c >= FFixedCount);
+        FFrozenHeader->resizeSection(c, FHeader->sectionSize(c));
+        FFrozenHeader->setSectionResizeMode(c, FHeader->sectionResizeMode(c));
+    }
+    FFrozen->setVisible(FFixedCount > 0);
+    UpdateFrozenGeometry();
+}
+
+int TTreeList::FrozenWidth() const {
+    int w = 0;
+    for (int c = 0; c < FFixedCount; ++c)
+        w += FHeader->sectionSize(c);
+    return w;
+}
+
+void TTreeList::SetCanMove(std::function<bool(int column)> canMove) {
+    FCanMove = canMove;
+    FHeader->CanMove = canMove;
+    FFrozenHeader->CanMove = canMove;
+}
+
+void TTreeList::SetResizable(int column, bool resizable) {
+    const auto mode = resizable ? QHeaderView::Interactive : QHeaderView::Fixed;
+    FHeader->setSectionResizeMode(column, mode);
+    if (column < FFrozenHeader->count())
+        FFrozenHeader->setSectionResizeMode(column, mode);
+}
+
+void TTreeList::SetColumnWidth(int column, int width) {
+    FHeader->resizeSection(column, width); // the frozen header follows
+}
+
+std::vector<int> TTreeList::VisualColumns() const {
+    std::vector<int> columns;
+    for (int v = 0; v < FHeader->count(); ++v) {
+        const int c = FHeader->logicalIndex(v);
+        if (!FHeader->isSectionHidden(c))
+            columns.push_back(c);
+    }
+    return columns;
+}
+
+void TTreeList::SetSortIndicator(int column, Qt::SortOrder order) {
+    TSyncScope sync(FSyncing);
+    for (TTreeHeader* h : {FHeader, FFrozenHeader}) {
+        const QSignalBlocker block(h);
+        h->setSortIndicator(column, order);
+        h->viewport()->update();
+    }
+}
+
+int TTreeList::SortColumn() const {
+    const int c = FHeader->sortIndicatorSection();
+    return model() && c >= 0 && c < model()->columnCount() ? c : -1;
+}
+
+Qt::SortOrder TTreeList::SortOrder() const { return FHeader->sortIndicatorOrder(); }
+
+void TTreeList::CancelEdit() {
+    FFrozen->CancelEdit();
+    if (state() == EditingState)
+        if (QWidget* editor = indexWidget(FEditIndex))
+            closeEditor(editor, QAbstractItemDelegate::NoHint);
+}
+
+bool TTreeList::Editing() const { return state() == EditingState || FFrozen->IsEditing(); }
+
+int TTreeList::DefaultRowHeight() const { return std::max(ScalePPI(18), fontMetrics().height() + 4); }
+
+QModelIndex TTreeList::CellAt(const QPoint& viewportPos, QRect* cellRect) const {
+    const QTreeView* view = this;
+    if (FFrozen->isVisible() && viewportPos.x() < FrozenWidth())
+        view = FFrozen;
+    const QModelIndex index = view->indexAt(viewportPos);
+    if (cellRect)
+        *cellRect = index.isValid() ? view->visualRect(index) : QRect();
+    return index;
+}
+
+QRect TTreeList::LeftHeaderRect() const {
+    const bool frozen = FFrozen->isVisible();
+    const TTreeHeader* h = frozen ? FFrozenHeader : FHeader;
+    if (h->count() == 0)
+        return {};
+    const int column = h->logicalIndex(0);
+    const QRect r(h->sectionViewportPosition(column), 0, h->sectionSize(column), h->height());
+    return QRect(h->viewport()->mapTo(this, r.topLeft()), r.size());
+}
+
+void TTreeList::SetCellCursor(const QCursor& cursor) {
+    viewport()->setCursor(cursor);
+    FFrozen->viewport()->setCursor(cursor);
+}
+
+void TTreeList::scrollTo(const QModelIndex& index, ScrollHint hint) {
+    if (!index.isValid() || !FFrozen->isVisible()) {
+        QTreeView::scrollTo(index, hint);
+        return;
+    }
+    // Sideways, a fixed cell is always in view, and any other must not hide under the fixed ones.
+    QScrollBar* h = horizontalScrollBar();
+    const int before = h->value();
+    QTreeView::scrollTo(index, hint);
+    if (index.column() < FFixedCount) {
+        h->setValue(before);
+        return;
+    }
+    const QRect r = visualRect(index);
+    const int fixedWidth = FrozenWidth();
+    if (r.left() < fixedWidth)
+        h->setValue(h->value() - (fixedWidth - r.left()));
+}
+
+bool TTreeList::edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) {
+    // This view's fixed cells lie under the frozen view, so they are edited there.
+    if (index.isValid() && index.column() < FFixedCount && FFrozen->isVisible())
+        return FFrozen->EditCell(index, trigger, event);
+    const bool opened = QTreeView::edit(index, trigger, event);
+    if (opened && state() == EditingState)
+        FEditIndex = index;
+    return opened;
+}
+
+void TTreeList::resizeEvent(QResizeEvent* event) {
+    QTreeView::resizeEvent(event);
+    UpdateFrozenGeometry();
+}
+
+void TTreeList::updateGeometries() {
+    QTreeView::updateGeometries();
+    UpdateFrozenGeometry();
+}
+
+void TTreeList::UpdateFrozenGeometry() {
+    if (!FFrozen || !FFrozen->isVisible())
+        return;
+    const int frame = frameWidth();
+    FFrozen->setGeometry(frame, frame, std::min(FrozenWidth(), viewport()->width()),
+                         viewport()->height() + FHeader->height());
+    FFrozenHeader->setFixedHeight(FHeader->height());
+    FFrozen->raise();
+    Q_EMIT LeftHeaderChanged();
+}
+
+bool TTreeList::eventFilter(QObject* watched, QEvent* event) {
+    switch (event->type()) {
+    case QEvent::MouseMove:
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
+        if (watched == viewport() || watched == FFrozen->viewport())
+            Q_EMIT MouseHit(static_cast<QMouseEvent*>(event)->position().toPoint());
+        break;
+    default: break;
+    }
+    return QTreeView::eventFilter(watched, event);
+}
+
+void TTreeList::SectionResized(TTreeHeader& from, int column, int size) {
+    if (FSyncing)
+        return;
+    TSyncScope sync(FSyncing);
+    TTreeHeader& other = &from == FHeader ? *FFrozenHeader : *FHeader;
+    if (column < other.count() && other.sectionSize(column) != size)
+        other.resizeSection(column, size);
+    UpdateFrozenGeometry();
+}
+
+bool TTreeList::MoveAllowed(int column, int to) const {
+    if (FCanMove && !FCanMove(column))
+        return false;
+    // A column stays in its part: the fixed ones before all others.
+    return column < FFixedCount ? to < FFixedCount : to >= FFixedCount;
+}
+
+void TTreeList::SectionMoved(TTreeHeader& header, int column, int from, int to) {
+    if (FSyncing)
+        return;
+    TSyncScope sync(FSyncing);
+    if (!MoveAllowed(column, to)) {
+        header.moveSection(to, from);
+        return;
+    }
+    // The fixed columns stand at the same places in both headers.
+    if (column < FFixedCount) {
+        TTreeHeader& other = &header == FHeader ? *FFrozenHeader : *FHeader;
+        other.moveSection(other.visualIndex(column), to);
+    }
+    UpdateFrozenGeometry();
+}
+
+void TTreeList::SortIndicatorClicked(TTreeHeader& header, int column) {
+    // The clicked header has turned its indicator; the other shows the same.
+    SetSortIndicator(header.sortIndicatorSection(), header.sortIndicatorOrder());
+    Q_EMIT HeaderClicked(column);
+}

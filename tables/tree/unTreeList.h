@@ -1,0 +1,121 @@
+// tables/tree/unTreeList.h
+#pragma once
+#include <QHeaderView>
+#include <QPersistentModelIndex>
+#include <QTreeView>
+
+#include <functional>
+
+class TFrozenView;
+
+// The column header of the tables: captions on two lines, centred, on the header colour that
+// the model answers (Qt::BackgroundRole), with the sort indicator at the right.
+class TTreeHeader : public QHeaderView {
+    Q_OBJECT
+public:
+    explicit TTreeHeader(QWidget* parent = nullptr);
+
+    // Whether the user may drag a column (by logical index); all may when unset.
+    std::function<bool(int column)> CanMove;
+
+    QSize sizeHint() const override;
+
+protected:
+    void paintSection(QPainter* painter, const QRect& rect, int logicalIndex) const override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+private:
+    bool FMoveBlocked = false;
+};
+
+// The tree list of every table: a tree view in the look the tables share (row height 18, even
+// and odd rows, vertical grid lines, two-line headers, rows selected whole, one column sorted at a
+// time), whose leading "fixed" columns stay at the left while the others scroll sideways.
+//
+// The fixed columns are shown by a second tree view laid over the left part of this one; both
+// share the model, the selection and the current cell, and follow each other's vertical scrolling,
+// expansion, column widths and column moves. A column moves only within its part (fixed or not),
+// and only when CanMove allows it. Columns are addressed by their logical index throughout.
+class TTreeList : public QTreeView {
+    Q_OBJECT
+public:
+    explicit TTreeList(QWidget* parent = nullptr);
+    ~TTreeList() override;
+
+    using QTreeView::edit;
+    void setModel(QAbstractItemModel* model) override;
+    void setSelectionModel(QItemSelectionModel* selectionModel) override;
+    // The delegates of this view and of the frozen one (a delegate serves one view).
+    void SetDelegates(QAbstractItemDelegate* main, QAbstractItemDelegate* frozen);
+
+    // The number of leading (logical) columns that stay at the left. Set after the model's
+    // columns changed: it also puts the headers back into the logical order.
+    void SetFixedCount(int count);
+    int FixedCount() const { return FFixedCount; }
+    // The view over the fixed columns; hidden while there are none.
+    QTreeView& FrozenView() const;
+    TTreeHeader& Header() const { return *FHeader; }
+    TTreeHeader& FrozenHeader() const { return *FFrozenHeader; }
+    // The width that the fixed columns cover.
+    int FrozenWidth() const;
+
+    // Whether the user may move a column; asked for both headers.
+    void SetCanMove(std::function<bool(int column)> canMove);
+    // Whether the user may resize a column.
+    void SetResizable(int column, bool resizable);
+    void SetColumnWidth(int column, int width);
+    // The columns in the order shown, the fixed ones first.
+    std::vector<int> VisualColumns() const;
+
+    // The sort indicator of both headers; column -1 for none.
+    void SetSortIndicator(int column, Qt::SortOrder order);
+    int SortColumn() const;
+    Qt::SortOrder SortOrder() const;
+
+    // Closes an open editor without taking its value.
+    void CancelEdit();
+    bool Editing() const;
+    // The height of every row.
+    int DefaultRowHeight() const;
+
+    // The cell under a point of the viewport (either view) and its rectangle there.
+    QModelIndex CellAt(const QPoint& viewportPos, QRect* cellRect = nullptr) const;
+    // The header cell of the first column shown, in this widget's coordinates (for a combo box
+    // placed into it); empty without columns.
+    QRect LeftHeaderRect() const;
+    // The cursor over the cells of both views.
+    void SetCellCursor(const QCursor& cursor);
+    // Fixed cells never scroll sideways, and others never hide under them.
+    void scrollTo(const QModelIndex& index, ScrollHint hint = EnsureVisible) override;
+
+Q_SIGNALS:
+    // The user clicked a column header (after the header turned its sort indicator).
+    void HeaderClicked(int column);
+    // The first column's header cell moved or changed its size.
+    void LeftHeaderChanged();
+    // The mouse moved over, pressed or double-clicked a point of the viewport.
+    void MouseHit(const QPoint& viewportPos);
+
+protected:
+    bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void updateGeometries() override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void ApplyLook(QTreeView& view);
+    void UpdateFrozenGeometry();
+    void SectionResized(TTreeHeader& from, int column, int size);
+    void SectionMoved(TTreeHeader& header, int column, int from, int to);
+    void SortIndicatorClicked(TTreeHeader& header, int column);
+    bool MoveAllowed(int column, int to) const;
+
+    TTreeHeader* FHeader;
+    TFrozenView* FFrozen;
+    TTreeHeader* FFrozenHeader;
+    int FFixedCount = 0;
+    bool FSyncing = false;
+    std::function<bool(int column)> FCanMove;
+    QPersistentModelIndex FEditIndex;
+};

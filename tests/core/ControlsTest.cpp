@@ -1,0 +1,180 @@
+// tests/core/ControlsTest.cpp
+#include "TestSupport.h"
+#include "gui/unControls.h"
+#include "gui/unXListBox.h"
+#include "gui/unXScrollBox.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QSignalSpy>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// A list of items "a", "b", ... tagged 1, 2, ...
+void Fill(QListWidget& box, const QString& texts) {
+    for (const QChar c : texts)
+        ListAddObject(box, QString(c), int(c.unicode() - u'a' + 1));
+}
+
+QString Texts(const QListWidget& box) {
+    QString s;
+    for (int i = 0; i < box.count(); ++i)
+        s += box.item(i)->text();
+    return s;
+}
+
+QString Selected(const QListWidget& box) {
+    QString s;
+    for (int i = 0; i < box.count(); ++i)
+        if (box.item(i)->isSelected())
+            s += box.item(i)->text();
+    return s;
+}
+
+void Select(QListWidget& box, const QString& texts) {
+    box.clearSelection();
+    for (int i = 0; i < box.count(); ++i)
+        box.item(i)->setSelected(texts.contains(box.item(i)->text()));
+}
+
+} // namespace
+
+TEST(Controls, ComboTagsAndSelection) {
+    QComboBox box;
+    ComboAddObject(box, QStringLiteral("minus"), -1);
+    ComboAddObject(box, QStringLiteral("zwei"), 2);
+    ComboAddObject(box, QStringLiteral("drei"), 3);
+    box.setCurrentIndex(-1);
+    EXPECT_EQ(ComboObject(box).toInt(), -1); // none selected, though an item carries -1
+    ComboSelectObject(box, 3);
+    EXPECT_EQ(box.currentIndex(), 2);
+    ComboSelectObject(box, 7); // no such tag: the first item
+    EXPECT_EQ(box.currentIndex(), 0);
+    ComboSelectText(box, QStringLiteral("zwei"));
+    EXPECT_EQ(ComboObject(box).toInt(), 2);
+    ComboSelectText(box, QStringLiteral("Zwei"));
+    EXPECT_EQ(box.currentIndex(), 0);
+
+    ComboAddObject(box, QStringLiteral("ein sehr, sehr langer Eintrag der Liste"), 4);
+    box.resize(60, 24);
+    ComboDropWidth(box);
+    EXPECT_GE(box.view()->minimumWidth(),
+              box.view()->fontMetrics().horizontalAdvance(QStringLiteral("ein sehr, sehr langer Eintrag der Liste")) + 30);
+
+    QComboBox empty;
+    ComboSelectObject(empty, 1);
+    EXPECT_EQ(empty.currentIndex(), -1);
+}
+
+TEST(Controls, ListTagsAndSelection) {
+    QListWidget box;
+    box.setSelectionMode(QAbstractItemView::ExtendedSelection);
+    Fill(box, QStringLiteral("abc"));
+    box.clearSelection();
+    box.setCurrentRow(-1);
+    EXPECT_EQ(ListObject(box).toInt(), -1);
+    ListSelectObject(box, 3);
+    EXPECT_EQ(ListObject(box).toInt(), 3);
+    ListSelectObject(box, 9);
+    EXPECT_EQ(ListObject(box).toInt(), 1);
+}
+
+TEST(Controls, MoveListItemsKeepsOrderAndTags) {
+    QListWidget source, target;
+    for (QListWidget* b : {&source, &target})
+        b->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    Fill(source, QStringLiteral("abcd"));
+    ListAddObject(target, QStringLiteral("x"), 24);
+    Select(source, QStringLiteral("bd"));
+    MoveListItems(source, target, false);
+    EXPECT_EQ(Texts(source), QStringLiteral("ac"));
+    EXPECT_EQ(Texts(target), QStringLiteral("xbd"));
+    EXPECT_EQ(Selected(target), QStringLiteral("bd"));
+    EXPECT_EQ(target.item(2)->data(Qt::UserRole).toInt(), 4);
+    EXPECT_EQ(source.currentItem()->text(), QStringLiteral("c")); // took the first moved item's place
+
+    MoveListItems(source, target, true);
+    EXPECT_EQ(source.count(), 0);
+    EXPECT_EQ(Texts(target), QStringLiteral("xbdac"));
+}
+
+TEST(Controls, MoveListItemsToPlacesBeforeTheDropItem) {
+    struct Case {
+        const char* Name;
+        QString Source, Selection;
+        bool Same, All;
+        int Drop;
+        QString SourceAfter, TargetAfter;
+        QString Current;
+    };
+    const Case cases[] = {
+        {"reordering: two onto a third", QStringLiteral("abcde"), QStringLiteral("ab"), true, false, 3, {},
+         QStringLiteral("cabde"), QStringLiteral("a")},
+        {"the drop item itself stays", QStringLiteral("abcde"), QStringLiteral("ad"), true, false, 3, {},
+         QStringLiteral("bcade"), QStringLiteral("a")},
+        {"into another list, past its end", QStringLiteral("abc"), QStringLiteral("c"), false, false, 9,
+         QStringLiteral("ab"), QStringLiteral("xyc"), QStringLiteral("c")},
+        {"all of them before the first", QStringLiteral("abc"), {}, false, true, 0, {}, QStringLiteral("abcxy"),
+         QStringLiteral("a")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        QListWidget source, other;
+        for (QListWidget* b : {&source, &other})
+            b->setSelectionMode(QAbstractItemView::ExtendedSelection);
+        Fill(source, c.Source);
+        ListAddObject(other, QStringLiteral("x"), 24);
+        ListAddObject(other, QStringLiteral("y"), 25);
+        QListWidget& target = c.Same ? source : other;
+        Select(source, c.Selection);
+        MoveListItemsTo(source, target, c.All, c.Drop);
+        if (!c.Same) {
+            EXPECT_EQ(Texts(source), c.SourceAfter);
+        }
+        EXPECT_EQ(Texts(target), c.TargetAfter);
+        ASSERT_NE(target.currentItem(), nullptr);
+        EXPECT_EQ(target.currentItem()->text(), c.Current);
+    }
+}
+
+TEST(Controls, ListBoxesTakeDrops) {
+    TXListBox hidden, shown;
+    Fill(hidden, QStringLiteral("abc"));
+    Fill(shown, QStringLiteral("xy"));
+    Select(hidden, QStringLiteral("b"));
+    QSignalSpy dropped(&shown, &TXListBox::ItemsDropped);
+    shown.show();
+    shown.DropFrom(hidden, shown.visualItemRect(shown.item(1)).center());
+    EXPECT_EQ(Texts(shown), QStringLiteral("xby"));
+    EXPECT_EQ(Texts(hidden), QStringLiteral("ac"));
+    EXPECT_EQ(dropped.count(), 1);
+}
+
+TEST(Controls, EnableGroupReachesEveryControl) {
+    QGroupBox box;
+    auto* edit = new QLineEdit(&box);
+    auto* check = new QCheckBox(&box);
+    check->setEnabled(false);
+    EnableGroup(box, false);
+    EXPECT_FALSE(box.isEnabled());
+    EXPECT_FALSE(edit->isEnabled());
+    EnableGroup(box, true);
+    EXPECT_TRUE(edit->isEnabled());
+    EXPECT_TRUE(check->isEnabled());
+}
+
+TEST(Controls, ScrollBoxesKeepTheArrowKeys) {
+    TXScrollBox box;
+    for (int key : {Qt::Key_Left, Qt::Key_Right, Qt::Key_Up, Qt::Key_Down}) {
+        QKeyEvent e(QEvent::ShortcutOverride, key, Qt::NoModifier);
+        e.ignore();
+        QApplication::sendEvent(&box, &e);
+        EXPECT_TRUE(e.isAccepted()) << key;
+    }
+}

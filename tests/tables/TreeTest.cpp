@@ -1,0 +1,516 @@
+// tests/tables/TreeTest.cpp
+#include "FaceFixture.h"
+#include "TestSupport.h"
+#include "base/unDate.h"
+#include "gui/unAppError.h"
+#include "tree/unPainterCanvas.h"
+#include "tree/unTLSource.h"
+
+#include <QAbstractItemModelTester>
+#include <QApplication>
+#include <QComboBox>
+#include <QImage>
+#include <QLineEdit>
+#include <QPainter>
+#include <QScrollBar>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// A demo face bound to a tree list on the (offscreen) screen: 2 states, 4 districts, 24
+// municipalities, keyed by their numbers in creation order (state 1, district 2, ...).
+struct TBound {
+    std::vector<std::unique_ptr<TDemoItem>> Items = MakeDemoItems(2, 4, 24);
+    TDemoFace Face{&Items};
+    TTreeList Trl;
+    std::unique_ptr<TTLSource> TLS;
+
+    explicit TBound(QSize size = {900, 500}) {
+        Face.SetNew();
+        Face.NewRows();
+        Trl.resize(size);
+        TLS = std::make_unique<TTLSource>(Trl, Face);
+        TLS->FieldsToTL();
+        TLS->RowsToTL();
+        Trl.show();
+        QApplication::processEvents();
+    }
+
+    QModelIndex Node(qint32 key, qint32 fid = fidDemoName) const {
+        return TLS->RowToNode(Face.KeyToRow(key)).siblingAtColumn(TLS->GetColumnByID(fid));
+    }
+    TDemoItem* Item(qint32 key) const { return static_cast<TDemoRow*>(Face.KeyToRow(key))->Item; }
+    // Keys of the rows under a row in the order shown.
+    std::vector<qint32> ShownKeys(qint32 parentKey) const {
+        std::vector<qint32> keys;
+        for (const TFieldRow* r : TLS->Model().DisplayChildren(Face.KeyToRow(parentKey)))
+            keys.push_back(r->Key());
+        return keys;
+    }
+    void ClickHeader(qint32 fid) {
+        const int column = TLS->GetColumnByID(fid);
+        TTreeHeader& h = column < Trl.FixedCount() ? Trl.FrozenHeader() : Trl.Header();
+        const QPoint p(h.sectionViewportPosition(column) + h.sectionSize(column) / 2, h.height() / 2);
+        QTest::mouseClick(h.viewport(), Qt::LeftButton, {}, p);
+    }
+};
+
+QSet<qint32> Keys(const std::vector<TFieldRow*>& rows) {
+    QSet<qint32> keys;
+    for (const TFieldRow* r : rows)
+        keys.insert(r->Key());
+    return keys;
+}
+
+// Collects what the error routine would show.
+struct TErrorCatcher {
+    QStringList Messages;
+    TErrorCatcher() {
+        SetMessageBox([this](TMsgKind kind, const QString& m, QMessageBox::StandardButtons) {
+            if (kind == TMsgKind::Error)
+                Messages << m;
+            return QMessageBox::Ok;
+        });
+    }
+    ~TErrorCatcher() { SetMessageBox({}); }
+};
+
+} // namespace
+
+TEST(TreeList, WidthsConvertAtTheScreensResolution) {
+    struct Case {
+        double PPI;
+        qint32 Stored;
+        int Pixels;
+    };
+    for (const Case& c : {Case{96, 16, 85}, Case{96, 3, 16}, Case{144, 100, 800}, Case{120, 16, 107}}) {
+        SCOPED_TRACE(c.Stored);
+        EXPECT_EQ(WidthToPixels(c.Stored, c.PPI), c.Pixels);
+    }
+    EXPECT_EQ(PixelsToWidth(120, 96), 22); // 22.5 to the even neighbour
+    EXPECT_EQ(PixelsToWidth(85, 96), 16);
+}
+
+TEST(TreeList, ComboBoxesSitInsideTheHeaderCell) {
+    QWidget parent;
+    QComboBox box(&parent);
+    box.resize(50, 24);
+    PlaceComboInHeader(box, QRect(10, 0, 100, 40));
+    EXPECT_EQ(box.geometry(), QRect(18, 8, 67, 24));
+}
+
+TEST(StateGlyph, PaintsItsPixels) {
+    const QColor back(0, 255, 255);
+    struct Case {
+        int Kind;
+        QPoint Inside;     // a pixel in the lower right half of the box
+        QColor InsideColor;
+        QPoint UpperLeft;  // a pixel in the upper left half
+        QColor UpperLeftColor;
+    };
+    for (const Case& c : {Case{1, {12, 9}, back, {7, 4}, back}, Case{2, {12, 9}, Qt::black, {7, 4}, back},
+                          Case{3, {12, 9}, Qt::black, {7, 4}, Qt::black}, Case{4, {12, 9}, Qt::red, {7, 4}, Qt::red},
+                          Case{6, {12, 9}, Qt::red, {7, 4}, Qt::black}}) {
+        SCOPED_TRACE(c.Kind);
+        QImage img(20, 15, QImage::Format_RGB32);
+        img.fill(back);
+        {
+            QPainter p(&img);
+            TPainterCanvas canvas(p);
+            DrawStateGlyph(canvas, QRect(0, 0, 20, 15), c.Kind);
+        }
+        // Box (6, 3) to (14, 11) exclusive: white above and left, grey below and right (where no
+        // triangle's outline covers it).
+        for (int x = 5; x <= 13; ++x)
+            EXPECT_EQ(img.pixelColor(x, 2), QColor(Qt::white)) << x;
+        for (int y = 3; y <= 10; ++y)
+            EXPECT_EQ(img.pixelColor(5, y), QColor(Qt::white)) << y;
+        if (c.Kind != 2 && c.Kind != 6) {
+            for (int y = 4; y <= 10; ++y)
+                EXPECT_EQ(img.pixelColor(14, y), QColor(128, 128, 128)) << y;
+            for (int x = 6; x <= 14; ++x)
+                EXPECT_EQ(img.pixelColor(x, 11), QColor(128, 128, 128)) << x;
+        }
+        EXPECT_EQ(img.pixelColor(c.Inside), c.InsideColor);
+        EXPECT_EQ(img.pixelColor(c.UpperLeft), c.UpperLeftColor);
+        EXPECT_EQ(img.pixelColor(3, 7), back); // outside the box
+    }
+}
+
+TEST(FaceModel, PassesQtsModelTesterThroughARebuild) {
+    auto items = MakeDemoItems(3, 9, 40);
+    TDemoFace face(&items);
+    face.SetNew();
+    face.NewRows();
+    TFaceModel model(&face);
+    QStringList failures;
+    static QStringList* sink = nullptr;
+    sink = &failures;
+    const QtMessageHandler previous = qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& m) {
+        if (type != QtDebugMsg && sink)
+            *sink << m;
+    });
+    {
+        QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Warning);
+        model.SetColumns({fidDemoName, fidDemoState, fidDemoValue}, 2);
+        face.Unlock();
+        model.Reload();
+        EXPECT_EQ(model.rowCount(), 3);
+        face.SetSortString(QStringLiteral("-3;"));
+        face.PrepareSort();
+        model.Sort();
+        face.NewRows(); // a full rebuild: the model lets go first
+        EXPECT_EQ(model.rowCount(), 0);
+        face.Unlock();
+        model.Reload();
+        EXPECT_EQ(model.rowCount(), 3);
+        EXPECT_EQ(model.rowCount(model.index(0, 0)), 3);
+    }
+    qInstallMessageHandler(previous);
+    sink = nullptr;
+    EXPECT_TRUE(failures.isEmpty()) << failures.join(u'\n').toStdString();
+}
+
+TEST(TreeList, ViewStateSurvivesARebuild) {
+    TBound b;
+    b.Trl.expand(b.Node(1));
+    b.Trl.expand(b.Node(2));
+    QItemSelectionModel* sm = b.Trl.selectionModel();
+    sm->select(b.Node(3), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    sm->select(b.Node(5), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    sm->setCurrentIndex(b.Node(5, fidDemoValue), QItemSelectionModel::NoUpdate);
+    b.TLS->RowsFromTL();
+    EXPECT_EQ(QSet<qint32>(b.Face.ExpandedRows.begin(), b.Face.ExpandedRows.end()), QSet<qint32>({1, 2}));
+    EXPECT_EQ(b.Face.FocusedRow, 5);
+
+    const TFieldRow* old = b.Face.KeyToRow(5);
+    b.Face.NewRows(); // new row objects; the list lets go of the old ones first
+    EXPECT_EQ(b.TLS->Model().rowCount(), 0);
+    EXPECT_NE(b.Face.KeyToRow(5), old);
+    b.TLS->RowsToTL();
+    EXPECT_FALSE(b.Face.Locked());
+    EXPECT_TRUE(b.Trl.isExpanded(b.Node(1)));
+    EXPECT_TRUE(b.Trl.isExpanded(b.Node(2)));
+    EXPECT_FALSE(b.Trl.isExpanded(b.Node(b.Face.Rows()[1]->Key())));
+    EXPECT_EQ(Keys(b.TLS->GetSelected(false)), QSet<qint32>({3, 5}));
+    EXPECT_EQ(b.TLS->FocusedRow()->Key(), 5);
+    EXPECT_EQ(b.TLS->FocusedField()->ID, fidDemoValue);
+
+    // Locked without saving first: what the list showed at that moment is what the face keeps.
+    b.Trl.collapse(b.Node(2));
+    sm->select(b.Node(2), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    b.Face.NewRows();
+    b.TLS->RowsFromTL();
+    EXPECT_EQ(b.Face.ExpandedRows, QList<qint32>({1}));
+    EXPECT_EQ(b.Face.SelectedRows, QList<qint32>({2}));
+
+    // Keys that no longer exist are passed over; the top row then takes the focus.
+    b.Face.FocusedRow = 999;
+    b.Face.SelectedRows = {998};
+    b.TLS->RowsToTL();
+    ASSERT_NE(b.TLS->FocusedRow(), nullptr);
+    EXPECT_EQ(b.TLS->FocusedRow(), b.TLS->Model().DisplayChildren(nullptr).front());
+    EXPECT_EQ(b.TLS->GetSelected(false), std::vector<TFieldRow*>({b.TLS->FocusedRow()}));
+}
+
+TEST(TreeList, HeaderClicksSortAsPlannersExpect) {
+    TBound b;
+    // Equal values keep the order they had (by name).
+    b.Item(3)->Value = b.Item(4)->Value = b.Item(5)->Value = 7;
+    const std::vector<qint32> byName = b.ShownKeys(2);
+
+    b.ClickHeader(fidDemoValue); // a number column: largest first
+    EXPECT_EQ(b.Face.SortString(), QStringLiteral("-3;+1;"));
+    EXPECT_EQ(b.Trl.SortOrder(), Qt::DescendingOrder);
+    std::vector<qint32> shown = b.ShownKeys(2);
+    for (std::size_t i = 1; i < shown.size(); ++i)
+        EXPECT_GE(b.Item(shown[i - 1])->Value, b.Item(shown[i])->Value);
+    std::vector<qint32> sevens;
+    for (qint32 k : shown)
+        if (b.Item(k)->Value == 7)
+            sevens.push_back(k);
+    std::vector<qint32> sevensByName;
+    for (qint32 k : byName)
+        if (b.Item(k)->Value == 7)
+            sevensByName.push_back(k);
+    EXPECT_EQ(sevens, sevensByName);
+
+    b.ClickHeader(fidDemoValue); // again: turned
+    EXPECT_EQ(b.Face.SortString(), QStringLiteral("+3;+1;"));
+    shown = b.ShownKeys(2);
+    for (std::size_t i = 1; i < shown.size(); ++i)
+        EXPECT_LE(b.Item(shown[i - 1])->Value, b.Item(shown[i])->Value);
+
+    b.ClickHeader(fidDemoName); // a text column: A to Z, the value now second key
+    EXPECT_EQ(b.Face.SortString(), QStringLiteral("+1;+3;"));
+    EXPECT_EQ(b.Trl.SortOrder(), Qt::AscendingOrder);
+    EXPECT_EQ(b.Trl.SortColumn(), b.TLS->GetColumnByID(fidDemoName));
+    // The face's own rows keep their creation order.
+    for (std::size_t i = 0; i < b.Face.AllRows().size(); ++i)
+        EXPECT_EQ(b.Face.AllRows()[i]->Index(), qint32(i));
+}
+
+TEST(TreeList, OnlyAPlannersSortScrollsToTheTop) {
+    TBound b({600, 200});
+    b.Trl.expandAll();
+    QApplication::processEvents();
+    const TFieldRow* last = b.TLS->GetRows().back();
+    b.Trl.setCurrentIndex(b.TLS->RowToNode(last));
+    QScrollBar* bar = b.Trl.verticalScrollBar();
+    bar->setValue(bar->maximum());
+    ASSERT_GT(bar->value(), 0);
+    b.TLS->RefreshSorting(true);
+    QApplication::processEvents();
+    EXPECT_GT(bar->value(), 0);
+    b.TLS->RowsFromTL();
+    b.Face.NewRows();
+    b.TLS->RowsToTL();
+    QApplication::processEvents();
+    EXPECT_GT(bar->value(), 0);
+    b.ClickHeader(fidDemoValue);
+    QApplication::processEvents();
+    EXPECT_EQ(bar->value(), 0);
+    // The frozen columns scrolled along.
+    EXPECT_EQ(b.Trl.FrozenView().verticalScrollBar()->value(), 0);
+}
+
+TEST(TreeList, MovedAndResizedColumnsAreReadBack) {
+    TBound b;
+    TTreeHeader& h = b.Trl.Header();
+    const int text = b.TLS->GetColumnByID(fidDemoText);
+    const int value = b.TLS->GetColumnByID(fidDemoValue);
+    h.moveSection(h.visualIndex(text), h.visualIndex(value));
+    h.resizeSection(value, 120);
+    b.Trl.FrozenHeader().resizeSection(b.TLS->GetColumnByID(fidDemoName), 200); // fixed, sizable
+    b.TLS->FieldsFromTL();
+    QStringList order;
+    for (qint32 i = 0; i < b.Face.Fields.Count(); ++i)
+        order << QString::number(b.Face.Fields.Col(i).ID);
+    EXPECT_EQ(order.join(u' '), QStringLiteral("1 2 6 3 4 5"));
+    EXPECT_EQ(b.Face.Fields.GetWidth(fidDemoValue), PixelsToWidth(120, b.TLS->PPI()));
+    EXPECT_EQ(b.Face.Fields.GetWidth(fidDemoName), PixelsToWidth(200, b.TLS->PPI()));
+    EXPECT_EQ(h.sectionSize(b.TLS->GetColumnByID(fidDemoName)), 200); // both headers agree
+    EXPECT_EQ(b.Face.Fields.GetWidth(fidDemoState), 3);                // not sizable: as stored
+
+    // Built anew from the face, the list shows that order and those widths.
+    b.TLS->FieldsToTL();
+    EXPECT_EQ(b.Trl.Header().sectionSize(b.TLS->GetColumnByID(fidDemoValue)),
+              WidthToPixels(b.Face.Fields.GetWidth(fidDemoValue), b.TLS->PPI()));
+    EXPECT_EQ(b.TLS->ColumnToField(b.Trl.VisualColumns()[2])->ID, fidDemoText);
+}
+
+TEST(TreeList, ColumnsMoveOnlyWhereTheyMay) {
+    TBound b;
+    b.TLS->SetColumnVisible(fidDemoNr, true); // a column without fpMov
+    TTreeHeader& h = b.Trl.Header();
+    const int nr = b.TLS->GetColumnByID(fidDemoNr);
+    const int value = b.TLS->GetColumnByID(fidDemoValue);
+    const int nrAt = h.visualIndex(nr);
+    h.moveSection(nrAt, 2);
+    EXPECT_EQ(h.visualIndex(nr), nrAt);
+    const int valueAt = h.visualIndex(value);
+    h.moveSection(valueAt, 0); // a movable column, but not into the fixed part
+    EXPECT_EQ(h.visualIndex(value), valueAt);
+    h.moveSection(valueAt, h.count() - 1); // within its part it may
+    EXPECT_EQ(h.visualIndex(value), h.count() - 1);
+}
+
+TEST(TreeList, FixedColumnsStayWhileTheOthersScroll) {
+    TBound b({350, 300});
+    ASSERT_EQ(b.Trl.FixedCount(), 2);
+    QTreeView& frozen = b.Trl.FrozenView();
+    EXPECT_TRUE(frozen.isVisible());
+    EXPECT_EQ(frozen.width(), b.Trl.FrozenWidth());
+    EXPECT_TRUE(frozen.isColumnHidden(b.TLS->GetColumnByID(fidDemoValue)));
+    b.Trl.horizontalScrollBar()->setValue(b.Trl.horizontalScrollBar()->maximum());
+    ASSERT_GT(b.Trl.horizontalScrollBar()->value(), 0);
+    const QModelIndex hit = b.Trl.CellAt(QPoint(5, 5));
+    EXPECT_EQ(b.TLS->ColumnToField(hit.column())->ID, fidDemoName);
+    // Expanding in either view opens the row in both.
+    frozen.expand(b.Node(1));
+    EXPECT_TRUE(b.Trl.isExpanded(b.Node(1)));
+    b.Trl.collapse(b.Node(1));
+    EXPECT_FALSE(frozen.isExpanded(b.Node(1)));
+}
+
+TEST(TreeList, AnEditUpdatesCellsWithoutAReset) {
+    TBound b;
+    b.ClickHeader(fidDemoValue);
+    b.Trl.expand(b.Node(1));
+    b.Trl.expand(b.Node(2));
+    b.Trl.selectionModel()->setCurrentIndex(b.Node(4, fidDemoValue), QItemSelectionModel::ClearAndSelect |
+                                                                          QItemSelectionModel::Rows);
+    QSignalSpy resets(&b.TLS->Model(), &QAbstractItemModel::modelReset);
+
+    const QModelIndex cell = b.Node(4, fidDemoValue);
+    b.Trl.edit(cell);
+    auto* editor = qobject_cast<QLineEdit*>(b.Trl.indexWidget(cell));
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->text(), TCellDelegate::ValueToText(b.Item(4)->Value, fkNum));
+    editor->setText(QStringLiteral("1.000.000,5"));
+    QTest::keyClick(editor, Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_EQ(b.Item(4)->Value, 1000000.5);
+    EXPECT_EQ(resets.count(), 0);
+    EXPECT_TRUE(b.Trl.isExpanded(b.Node(2)));
+    EXPECT_EQ(b.TLS->FocusedRow()->Key(), 4);
+    EXPECT_EQ(b.ShownKeys(2).front(), 4); // sorted again: now the largest
+
+    // Input that does not convert leaves the old value.
+    b.Trl.edit(b.Node(4, fidDemoValue));
+    editor = qobject_cast<QLineEdit*>(b.Trl.indexWidget(b.Node(4, fidDemoValue)));
+    ASSERT_NE(editor, nullptr);
+    editor->setText(QStringLiteral("viel"));
+    QTest::keyClick(editor, Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_EQ(b.Item(4)->Value, 1000000.5);
+
+    // Fixed cells are edited in the frozen view; a cancelled edit takes nothing.
+    const QModelIndex name = b.Node(4, fidDemoName);
+    b.Trl.edit(name);
+    editor = qobject_cast<QLineEdit*>(b.Trl.FrozenView().indexWidget(name));
+    ASSERT_NE(editor, nullptr);
+    editor->setText(QStringLiteral("Neuer Name"));
+    b.Trl.CancelEdit();
+    QApplication::processEvents();
+    EXPECT_FALSE(b.Trl.Editing());
+    EXPECT_NE(b.Item(4)->Name, QStringLiteral("Neuer Name"));
+}
+
+TEST(TreeList, EditTextsConvertByKind) {
+    struct Case {
+        QString Text;
+        int Kind;
+        bool Ok;
+        QVariant Value;
+    };
+    const Case cases[] = {
+        {QStringLiteral("1.234,5"), fkNum, true, 1234.5},
+        {QStringLiteral("12"), fkNum, true, 12.0},
+        {QStringLiteral("abc"), fkNum, false, {}},
+        {{}, fkNum, true, {}},
+        {QStringLiteral("3.4.2024"), fkDate, true, EncodeDate(QDate(2024, 4, 3))},
+        {QStringLiteral("31.2.2024"), fkDate, false, {}},
+        {QStringLiteral("frei"), fkStr, true, QStringLiteral("frei")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Text.toStdString());
+        QVariant v;
+        EXPECT_EQ(TCellDelegate::TextToValue(c.Text, c.Kind, v), c.Ok);
+        if (c.Ok) {
+            EXPECT_EQ(v, c.Value);
+        }
+    }
+}
+
+TEST(TreeList, ALockedFaceShowsNothingAndNothingItDrawsEscapes) {
+    TBound b;
+    TErrorCatcher errors;
+    b.Face.FailDrawing = true;
+    b.Trl.viewport()->repaint();
+    b.Trl.FrozenView().viewport()->repaint();
+    b.Face.FailDrawing = false;
+    b.Face.Lock();
+    EXPECT_EQ(b.TLS->Model().rowCount(), 0);
+    EXPECT_FALSE(b.TLS->Model().data(b.TLS->Model().index(0, 0)).isValid());
+    EXPECT_EQ(b.TLS->FocusedRow(), nullptr);
+    b.Trl.viewport()->repaint();
+    b.TLS->DataChanged();
+    EXPECT_EQ(b.TLS->Model().rowCount(), 2);
+    EXPECT_TRUE(errors.Messages.isEmpty());
+}
+
+namespace {
+
+class TFailingSortFace : public TDemoFace {
+public:
+    using TDemoFace::TDemoFace;
+    bool Fail = false;
+    TCompareValues GetSortValue(TFieldRow* r) override {
+        if (Fail)
+            RaiseError(QStringLiteral("Sortieren nicht möglich"));
+        return TDemoFace::GetSortValue(r);
+    }
+};
+
+} // namespace
+
+TEST(TreeList, ErrorsOfASortReachThePlannerAndNotTheEventLoop) {
+    auto items = MakeDemoItems(1, 2, 6);
+    TFailingSortFace face(&items);
+    face.SetNew();
+    face.NewRows();
+    TTreeList trl;
+    TTLSource tls(trl, face);
+    tls.FieldsToTL();
+    tls.RowsToTL();
+    trl.show();
+    TErrorCatcher errors;
+    face.Fail = true;
+    TTreeHeader& h = trl.Header();
+    const int value = tls.GetColumnByID(fidDemoValue);
+    QTest::mouseClick(h.viewport(), Qt::LeftButton, {},
+                      QPoint(h.sectionViewportPosition(value) + 5, h.height() / 2));
+    EXPECT_EQ(errors.Messages, QStringList({QStringLiteral("Sortieren nicht möglich.")}));
+}
+
+TEST(TreeList, LookupsAnswerInTreeOrder) {
+    TBound b;
+    const auto& top = b.TLS->Model().DisplayChildren(nullptr);
+    b.Trl.expand(b.TLS->RowToNode(top[0]));
+    QItemSelectionModel* sm = b.Trl.selectionModel();
+    const auto& districts = b.TLS->Model().DisplayChildren(top[0]);
+    sm->setCurrentIndex(b.TLS->RowToNode(districts[1]), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    // The first state open with its two districts, then the second: the second district is row 3 of 4.
+    EXPECT_EQ(b.TLS->RowPosition(), QStringLiteral("3/4"));
+    EXPECT_EQ(b.TLS->GetSelected(false), std::vector<TFieldRow*>({districts[1]}));
+    EXPECT_EQ(b.TLS->GetSelected(true).size(), 4u); // one selected: all visible rows
+    EXPECT_EQ(b.TLS->GetRows().size(), 30u);
+
+    const QModelIndex last = b.TLS->RowToNode(top[1]);
+    EXPECT_EQ(b.TLS->GetUntil(last), std::vector<TFieldRow*>({top[1], top[0]}));
+    EXPECT_EQ(b.TLS->GetUntil(b.TLS->RowToNode(districts[0])), std::vector<TFieldRow*>({top[0]}));
+
+    // Before deleting the selected second state, the focus moves to the first; the selection stays.
+    sm->select(last, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    sm->setCurrentIndex(last, QItemSelectionModel::NoUpdate);
+    b.TLS->FocusUnselectedNode();
+    EXPECT_EQ(b.TLS->FocusedRow(), top[0]);
+    EXPECT_EQ(b.TLS->GetSelected(false), std::vector<TFieldRow*>({top[1]}));
+
+    b.TLS->SetColumnName(fidDemoName, QStringLiteral("Gebiete\n2 Länder"));
+    EXPECT_EQ(b.TLS->Model().headerData(b.TLS->GetColumnByID(fidDemoName), Qt::Horizontal).toString(),
+              QStringLiteral("Gebiete\n2 Länder"));
+    EXPECT_EQ(b.TLS->Model().headerData(b.TLS->GetColumnByID(fidDemoValue), Qt::Horizontal, Qt::BackgroundRole)
+                  .value<QColor>(),
+              QColor(255, 255, 0));
+}
+
+TEST(TreeList, TheLeftHeaderCallbackGetsTheFirstHeaderCell) {
+    auto items = MakeDemoItems(1, 1, 3);
+    TDemoFace face(&items);
+    face.SetNew();
+    face.NewRows();
+    TTreeList trl;
+    trl.resize(600, 300);
+    QComboBox box(&trl);
+    QRect last;
+    TTLSource tls(trl, face, [&](const QRect& bounds, bool isBand) {
+        EXPECT_FALSE(isBand);
+        last = bounds;
+        PlaceComboInHeader(box, bounds);
+    });
+    tls.FieldsToTL();
+    tls.RowsToTL();
+    trl.show();
+    QApplication::processEvents();
+    const TTreeHeader& h = trl.FrozenHeader();
+    EXPECT_EQ(last.width(), h.sectionSize(tls.GetColumnByID(fidDemoName)));
+    EXPECT_EQ(last.height(), trl.Header().height());
+    trl.FrozenHeader().resizeSection(tls.GetColumnByID(fidDemoName), 250);
+    EXPECT_EQ(last.width(), 250);
+    EXPECT_TRUE(last.contains(box.geometry().center()));
+}
