@@ -28,3 +28,10 @@ QString OpenBenchStores() {
     }();
     return error;
 }
+
+bool BenchStoresReady(benchmark::State& state) {
+    const QString error = OpenBenchStores();
+    if (!error.isEmpty())
+        state.SkipWithError(error.toUtf8().constData());
+    return error.isEmpty();
+}

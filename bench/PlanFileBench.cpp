@@ -66,13 +66,6 @@ TBookings Load(TBlockStream& s) {
     return list;
 }
 
-bool Ready(benchmark::State& state) {
-    const QString error = OpenBenchStores();
-    if (!error.isEmpty())
-        state.SkipWithError(error.toUtf8().constData());
-    return error.isEmpty();
-}
-
 struct TPlanFile {
     QTemporaryDir Dir;
     QString Name = Dir.filePath(QStringLiteral("plan.orv4"));
@@ -98,7 +91,7 @@ const TPlanFile& PlanFile() {
 }
 
 void BM_SavePlan(benchmark::State& state) {
-    if (!Ready(state))
+    if (!BenchStoresReady(state))
         return;
     const TPlanFile& plan = PlanFile();
     const TBookings& list = Bookings(10000);
@@ -110,7 +103,7 @@ void BM_SavePlan(benchmark::State& state) {
 
 // The reference: the plan's bytes saved through a temporary file in one write.
 void BM_SavePlanRef(benchmark::State& state) {
-    if (!Ready(state))
+    if (!BenchStoresReady(state))
         return;
     const TPlanFile& plan = PlanFile();
     const QString name = plan.Dir.filePath(QStringLiteral("saved.orv4"));
@@ -123,7 +116,7 @@ void BM_SavePlanRef(benchmark::State& state) {
 }
 
 void BM_LoadPlan(benchmark::State& state) {
-    if (!Ready(state))
+    if (!BenchStoresReady(state))
         return;
     const TPlanFile& plan = PlanFile();
     for (auto _ : state) {
@@ -135,7 +128,7 @@ void BM_LoadPlan(benchmark::State& state) {
 
 // The reference: the plan's bytes read into memory.
 void BM_LoadPlanRef(benchmark::State& state) {
-    if (!Ready(state))
+    if (!BenchStoresReady(state))
         return;
     const TPlanFile& plan = PlanFile();
     for (auto _ : state) {
@@ -147,7 +140,7 @@ void BM_LoadPlanRef(benchmark::State& state) {
 
 // An undo step: the bookings written to a memory stream and restored from it.
 void BM_Snapshot(benchmark::State& state) {
-    if (!Ready(state))
+    if (!BenchStoresReady(state))
         return;
     const TBookings& list = Bookings(int(state.range(0)));
     qsizetype bytes = 0;
@@ -164,7 +157,7 @@ void BM_Snapshot(benchmark::State& state) {
 
 // The reference: the snapshot's bytes copied into a buffer and out again.
 void BM_SnapshotRef(benchmark::State& state) {
-    if (!Ready(state))
+    if (!BenchStoresReady(state))
         return;
     auto s = TBlockStream::MemCreate();
     Store(*s, Bookings(int(state.range(0))));

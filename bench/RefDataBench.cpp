@@ -14,13 +14,6 @@
 
 namespace {
 
-bool Ready(benchmark::State& state) {
-    const QString error = OpenBenchStores();
-    if (!error.isEmpty())
-        state.SkipWithError(error.toUtf8().constData());
-    return error.isEmpty();
-}
-
 // ---- a municipality row: the area and three market values of the first year
 
 constexpr std::array<int, 3> MarketKinds{gfkGEinw, gfkGKK, gfkK1Flaeche};
@@ -43,7 +36,7 @@ const TRows& Rows() {
 }
 
 void BM_MunicipalityRows(benchmark::State& state) {
-    if (!Ready(state))
+    if (!BenchStoresReady(state))
         return;
     const TRows& rows = Rows();
     for (auto _ : state) {
@@ -63,7 +56,7 @@ void BM_MunicipalityRows(benchmark::State& state) {
 // area record, picking the municipalities, and every record of the two market-value kinds the
 // three values lie in (both years).
 void BM_MunicipalityRowsRef(benchmark::State& state) {
-    if (!Ready(state))
+    if (!BenchStoresReady(state))
         return;
     const TRows& rows = Rows();
     struct TColumn {
@@ -115,7 +108,7 @@ const TCirculation& Circulation() {
 }
 
 void BM_Circulation(benchmark::State& state) {
-    if (!Ready(state))
+    if (!BenchStoresReady(state))
         return;
     const TCirculation& c = Circulation();
     for (auto _ : state) {
@@ -129,7 +122,7 @@ void BM_Circulation(benchmark::State& state) {
 
 // The reference: the same records summed from the runs found beforehand.
 void BM_CirculationRef(benchmark::State& state) {
-    if (!Ready(state))
+    if (!BenchStoresReady(state))
         return;
     const TCirculation& c = Circulation();
     for (auto _ : state) {
@@ -148,7 +141,7 @@ void BM_CirculationRef(benchmark::State& state) {
 const std::vector<quint16>& Municipalities() { return Rows().Codes; }
 
 void BM_Outlines(benchmark::State& state) {
-    if (!Ready(state))
+    if (!BenchStoresReady(state))
         return;
     qint64 points = 0;
     TPolyLine line;
@@ -166,7 +159,7 @@ void BM_Outlines(benchmark::State& state) {
 
 // The reference: the same polygons, found beforehand, decoded in a plain loop into one buffer.
 void BM_OutlinesRef(benchmark::State& state) {
-    if (!Ready(state))
+    if (!BenchStoresReady(state))
         return;
     std::vector<TByteView> blobs;
     for (const quint16 code : Municipalities())
@@ -198,7 +191,7 @@ void BM_OutlinesRef(benchmark::State& state) {
 QString AreaFile() { return BenchDemoDir() + QStringLiteral("/orvg.dat"); }
 
 void BM_OpenAreaData(benchmark::State& state) {
-    if (!Ready(state))
+    if (!BenchStoresReady(state))
         return;
     for (auto _ : state)
         benchmark::DoNotOptimize(TRecStream::Open(AreaFile())->KeyCount());
@@ -206,7 +199,7 @@ void BM_OpenAreaData(benchmark::State& state) {
 
 // The reference: the file's bytes read into memory.
 void BM_OpenAreaDataRef(benchmark::State& state) {
-    if (!Ready(state))
+    if (!BenchStoresReady(state))
         return;
     for (auto _ : state) {
         QFile f(AreaFile());
