@@ -167,7 +167,6 @@ private:
     // What the requests ask of the plan's views.
     TZBasis* NewspaperByCode(int code) const;
     TZSetup* NewspaperSetup() const;
-    std::optional<int> AreaBelegung(TGBasis* area) const;
     std::optional<double> ContractDiscount(int code, bool cash) const;
     bool IsAreaFields(const TFields* fields) const;
     void CompleteLocations();

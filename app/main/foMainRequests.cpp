@@ -9,6 +9,7 @@
 #include "main/frRequests.h"
 #include "plan/unPlan.h"
 #include "survey/unMAView.h"
+#include "views/unGBasis.h"
 
 #include <QLabel>
 #include <QStatusBar>
@@ -238,8 +239,8 @@ void TfrmMain::HandleRequest(quint8 code, const QVariant& arg, QVariant& result)
         if (onOrte) {
             if (orte)
                 result = int(orte->GetBelegung(area));
-        } else if (const std::optional<int> state = AreaBelegung(area)) {
-            result = *state;
+        } else {
+            result = int(area->Belegung());
         }
         break;
     case rqNewspaperSetup:
@@ -291,8 +292,6 @@ void TfrmMain::HandleRequest(quint8 code, const QVariant& arg, QVariant& result)
 TZBasis* TfrmMain::NewspaperByCode(int /*code*/) const { return nullptr; }
 
 TZSetup* TfrmMain::NewspaperSetup() const { return nullptr; }
-
-std::optional<int> TfrmMain::AreaBelegung(TGBasis* /*area*/) const { return std::nullopt; }
 
 std::optional<double> TfrmMain::ContractDiscount(int /*code*/, bool /*cash*/) const { return std::nullopt; }
 

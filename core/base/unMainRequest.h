@@ -6,7 +6,6 @@
 #include <functional>
 #include <type_traits>
 #include <typeinfo>
-#include <vector>
 
 // Requests from any part of the program to the main window: a code, one argument, an answer.
 // Nothing below the application shell calls the main window in any other way.
@@ -94,13 +93,6 @@ template <class T> T* ArgObject(const QVariant& v) {
     const auto ref = v.value<TObjectRef>();
     return ref.Type && *ref.Type == typeid(TPlain*) ? static_cast<TPlain*>(ref.Ptr) : nullptr;
 }
-
-// The argument of rqMapBookList: areas to book or to release.
-class TGBasis;
-struct TBelParam {
-    std::vector<TGBasis*> List;
-    bool Enable = true;
-};
 
 // The undo protocol: an undoable action starts with a snapshot under its caption and ends
 // with rqIdle; a dialog that may be cancelled takes its snapshot quietly and drops it on cancel.

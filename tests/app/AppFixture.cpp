@@ -7,6 +7,7 @@
 #include "main/foMain.h"
 #include "plan/unPlan.h"
 #include "settings/unReg.h"
+#include "views/unGView.h"
 #include "start/unUpdaters.h"
 #include "survey/unMAData.h"
 

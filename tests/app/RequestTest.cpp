@@ -2,12 +2,14 @@
 // The main window's request handler over every code: what it passes to which tab, depending on
 // the tab in front, and what it answers.
 #include "AppFixture.h"
+#include "RefDataBuilder.h"
 #include "base/unBusy.h"
 #include "base/unMainRequest.h"
 #include "main/foMain.h"
 #include "plan/unPlan.h"
 #include "settings/unReg.h"
 #include "survey/unMAView.h"
+#include "views/unGView.h"
 
 #include <QApplication>
 
@@ -153,6 +155,19 @@ TEST_F(Requests, EveryCodeReachesItsTabAndAnswers) {
               QStringList{"Auswahl:ScreenZoomChanged"});
 }
 
+TEST_F(Requests, TheBookingStateIsTheLocationsTabsOrTheAreasOwn) {
+    const TRefDataScope data(TRefDataBuilder::Sample());
+    Open();
+    TGView view(*Main->Plan()->MAView);
+    view.SetNew();
+    view.SetBelegung(*view.GetBasis(2), true); // a state: the nation is booked in part
+    const QVariant nation = ObjectArg(view.GetBasis(1));
+    EXPECT_EQ(Run(tiKosten, rqAreaBooking, nation), QStringList{"= 1"});
+    EXPECT_EQ(Run(tiAuswahl, rqAreaBooking, ObjectArg(view.GetBasis(2))), QStringList{"= 2"});
+    EXPECT_EQ(Run(tiAuswahl, rqAreaBooking, ObjectArg(view.GetBasis(3))), QStringList{"= 0"});
+    EXPECT_EQ(Run(tiOrte, rqAreaBooking, nation), QStringList{"= 2"}) << "as the locations tab sees it";
+}
+
 TEST_F(Requests, TheWindowsOwnRequests) {
     Open();
     // Position right-aligned with a blank after it, state and mode after a blank.
@@ -197,15 +212,22 @@ TEST_F(Requests, PlaceholderTabsLetEveryRequestPass) {
     MainRequest(rqPanelPos, "1/2");
     EXPECT_EQ(Main->PanelText(paPos), "");
 
+    const TRefDataScope data(TRefDataBuilder::Sample());
     Main->Init(std::make_unique<TPlan>(*Survey, QStringLiteral("Ausgabe 08.04.2024")), {});
-    char object = 0;
+    TGView view(*Main->Plan()->MAView);
+    view.SetNew();
+    const QVariant area = ObjectArg(view.GetBasis(2));
     for (int tab = 0; tab < TabCount; ++tab) {
         Main->SetActiveTab(tab);
         for (int code = 0; code <= 51; ++code) {
             SCOPED_TRACE(code);
-            const QVariant answer = MainRequest(quint8(code), ObjectArg(reinterpret_cast<TGBasis*>(&object)));
+            const QVariant answer = MainRequest(quint8(code), area);
+            // The window answers these itself; the area's own state while the locations tab
+            // cannot say how it sees it.
             if (code == rqMAGroupUsed) {
                 EXPECT_EQ(answer, false);
+            } else if (code == rqAreaBooking && tab != tiOrte) {
+                EXPECT_EQ(answer, int(gbNicht));
             } else if (code != rqMAView) {
                 EXPECT_FALSE(answer.isValid());
             }
