@@ -73,7 +73,8 @@ void TfrmMain::SetPlanStream(const QString& fileName, int mode) {
     if (mode == 1)
         FPlanStream = TBlockStream::FileOpen(fileName);
     else if (mode == 2)
-        FPlanStream = TBlockStream::FileCreate(fileName, TReg::AppName() + QStringLiteral(" - ") + Reg.AppDate() + QChar(26));
+        FPlanStream =
+            TBlockStream::FileCreate(fileName, TReg::AppName() + QStringLiteral(" - ") + Reg.AppDate() + QChar(26));
 }
 
 // ---- new, open, insert -----------------------------------------------------------------------
@@ -193,10 +194,9 @@ bool TfrmMain::SavePlan(const QString& fileName) {
 
 bool TfrmMain::SavePlanAs() {
     const QString name = Reg.GetLastPlan(0);
-    const QString file =
-        ExecFileDialog(this, {TFileDialog::fdSave, QLatin1Char('"') + name + QStringLiteral("\" speichern unter"),
-                              Reg.GetPlanDir(), QStringLiteral("Orv-Plan (*.orv4)"), QStringLiteral("orv4"),
-                              QFileInfo(name).fileName()});
+    const QString file = ExecFileDialog(
+        this, {TFileDialog::fdSave, QLatin1Char('"') + name + QStringLiteral("\" speichern unter"), Reg.GetPlanDir(),
+               QStringLiteral("Orv-Plan (*.orv4)"), QStringLiteral("orv4"), QFileInfo(name).fileName()});
     return !file.isEmpty() && SavePlan(file);
 }
 
@@ -232,9 +232,9 @@ void TfrmMain::ExportBookings() {
     if (!kosten)
         return;
     const QString proposed = QFileInfo(Reg.GetLastPlan(0)).completeBaseName() + QStringLiteral(".csv");
-    const QString file = ExecFileDialog(this, {TFileDialog::fdSave, QStringLiteral("Kostenplan speichern unter"),
-                                               Reg.GetPlanDir(), QStringLiteral("Kostenplan (*.csv)"),
-                                               QStringLiteral("csv"), proposed});
+    const QString file =
+        ExecFileDialog(this, {TFileDialog::fdSave, QStringLiteral("Kostenplan speichern unter"), Reg.GetPlanDir(),
+                              QStringLiteral("Kostenplan (*.csv)"), QStringLiteral("csv"), proposed});
     if (!file.isEmpty())
         kosten->ExportBuchungen(file);
 }

@@ -66,10 +66,6 @@ TBlockStream* TStates::Redo() {
     return Load(std::size_t(FCur));
 }
 
-QString TStates::UndoName() const {
-    return FCur > 0 && FCur <= Count() ? List[std::size_t(FCur - 1)].Op : QString();
-}
+QString TStates::UndoName() const { return FCur > 0 && FCur <= Count() ? List[std::size_t(FCur - 1)].Op : QString(); }
 
-QString TStates::RedoName() const {
-    return FCur >= 0 && FCur <= Count() - 2 ? List[std::size_t(FCur)].Op : QString();
-}
+QString TStates::RedoName() const { return FCur >= 0 && FCur <= Count() - 2 ? List[std::size_t(FCur)].Op : QString(); }

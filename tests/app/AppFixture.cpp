@@ -38,7 +38,8 @@ void AppTest::SetUp() {
     });
     SetProcessWorld({[this](const QString& exeName) { return Running.contains(exeName); },
                      [this](const QString& program, const QStringList& args) {
-                         StartedPrograms << (QFileInfo(program).fileName() + QLatin1Char(' ') + args.join(QLatin1Char(' ')));
+                         StartedPrograms << (QFileInfo(program).fileName() + QLatin1Char(' ') +
+                                             args.join(QLatin1Char(' ')));
                          return true;
                      }});
     Survey = TMAData::Create(QString(), 2025, 1, 0, 0, 0);
@@ -173,7 +174,9 @@ bool TReqFrame::MAGroupUsed(qint32 groupID) { return groupID == 7; }
 void TReqFrame::MAGroupsChanged() { Log(QStringLiteral("MAGroupsChanged")); }
 void TReqFrame::OutlineChanged(qint32 id) { Log(QStringLiteral("OutlineChanged(%1)").arg(id)); }
 void TReqFrame::DoImport(TDataFields& fields, bool newspapers) {
-    Log(QStringLiteral("DoImport(%1,%2)").arg(fields.size()).arg(newspapers ? QStringLiteral("Zeitungen") : QStringLiteral("Gebiete")));
+    Log(QStringLiteral("DoImport(%1,%2)")
+            .arg(fields.size())
+            .arg(newspapers ? QStringLiteral("Zeitungen") : QStringLiteral("Gebiete")));
 }
 void TReqFrame::DoOrtImport(const std::vector<TOBasis*>& locations) {
     QStringList l;
@@ -181,10 +184,14 @@ void TReqFrame::DoOrtImport(const std::vector<TOBasis*>& locations) {
         l << Name(o);
     Log(QStringLiteral("DoOrtImport(%1)").arg(l.join(QLatin1Char('+'))));
 }
-void TReqFrame::DoAbschlussImport(TDataFields& fields) { Log(QStringLiteral("DoAbschlussImport(%1)").arg(fields.size())); }
+void TReqFrame::DoAbschlussImport(TDataFields& fields) {
+    Log(QStringLiteral("DoAbschlussImport(%1)").arg(fields.size()));
+}
 quint8 TReqFrame::GetBelegung(TGBasis*) { return 2; }
 std::vector<TOBasis*> TReqFrame::DoImport(TDataFields& fields, TOrtImport kind) {
-    Log(QStringLiteral("DoImport(%1,%2)").arg(fields.size()).arg(kind == oiGem ? QStringLiteral("oiGem") : QStringLiteral("oiPLZ")));
+    Log(QStringLiteral("DoImport(%1,%2)")
+            .arg(fields.size())
+            .arg(kind == oiGem ? QStringLiteral("oiGem") : QStringLiteral("oiPLZ")));
     return Made;
 }
 void TReqFrame::BuchungChanged() { Log(QStringLiteral("BuchungChanged")); }

@@ -38,7 +38,7 @@ protected:
     };
     std::vector<TBox> Boxes;
     QMessageBox::StandardButton Answer = QMessageBox::Ok;
-    QStringList Running;       // file names of running processes
+    QStringList Running;         // file names of running processes
     QStringList StartedPrograms; // "program arg..." of every start
     std::unique_ptr<TMAData> Survey;
 
@@ -60,7 +60,7 @@ public:
     void SetActive(bool enable) override;
     void UpdateData() override;
 
-    qint32 Value = 0; // stored in the frame's section
+    qint32 Value = 0;       // stored in the frame's section
     bool FailStore = false; // BlockStore raises "Schreibfehler" after its first block
 
 protected:

@@ -167,6 +167,7 @@ TEST_F(PlanFiles, ADamagedFileIsShownAndLeavesANewPlan) {
         Main->LoadPlan(bad, false);
         EXPECT_EQ(BoxTexts(), QStringList{c.message});
         ExpectNewPlan();
+        EXPECT_FALSE(Reg->LastPlans.contains(bad)) << "only a file read whole is a recent plan";
     }
     // A recent plan whose file went away: the same.
     Boxes.clear();
@@ -350,6 +351,22 @@ TEST_F(PlanFiles, NewFromTheTemplatePlan) {
     EXPECT_EQ(BoxTexts(), QStringList{"\"" + templ + "\" kann nicht geöffnet werden."});
     EXPECT_EQ(Main->Plan()->Memo, "");
     EXPECT_EQ(Main->windowTitle(), "Orv - Neuer Plan");
+}
+
+TEST_F(PlanFiles, TheCaptionNamesThePlan) {
+    Open();
+    Reg->OptNewPlan = Path(QStringLiteral("vorlage.orv4"));
+    struct Case { QString archive; QString name; QString caption; QString recent; };
+    for (const Case& c : {Case{{}, Path(QStringLiteral("a.orv4")), "Orv - " + Path(QStringLiteral("a.orv4")), Path(QStringLiteral("a.orv4"))},
+                          Case{{}, Reg->OptNewPlan, "Orv - Neuer Plan", TReg::NewPlanName()},
+                          Case{"ARCHIV 261217", Path(QStringLiteral("b.orv4")), "Orv - ARCHIV 261217 - " + Path(QStringLiteral("b.orv4")),
+                               Path(QStringLiteral("b.orv4"))}}) {
+        SCOPED_TRACE(c.name.toStdString());
+        Reg->ArchivName = c.archive;
+        Main->SetPlanName(c.name);
+        EXPECT_EQ(Main->windowTitle(), c.caption);
+        EXPECT_EQ(Reg->GetLastPlan(0), c.recent);
+    }
 }
 
 TEST_F(PlanFiles, DialogsStartInThePlanFolderWithTheirTitles) {
