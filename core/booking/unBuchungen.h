@@ -11,6 +11,7 @@
 #include <map>
 #include <memory>
 #include <tuple>
+#include <unordered_map>
 #include <vector>
 
 class TBlockStream;
@@ -30,7 +31,7 @@ class TWahlKombinator;
 // part of a group booking; booked itself.
 enum TZBelegung : quint8 { zbNicht, zbTeil, zbVoll, zbTGebucht, zbVGebucht };
 
-// What has become stale; the stage that consumes a bit is named after the colon.
+// What has become stale; the number at the end of each line is the stage that consumes the bit.
 enum TBuchungenInvalid : quint16 {
     ivCheck = 0x0001,    // bookings loaded or the list is new: check and complete them: 1
     ivRabatt = 0x0002,   // discounts: 5
@@ -197,6 +198,8 @@ private:
     mutable std::vector<quint8> FStates;
     mutable bool FStatesValid = false;
     // Volumes summed over the list while discounts are computed: (newspaper, measuring newspaper,
-    // kind, measure) to the sum of every booking's volume.
+    // kind, measure) to the sum of every booking's volume; and per newspaper the places in the
+    // list of the bookings with a row of it, the only ones whose volume of it is not 0.
     std::map<std::tuple<qint32, qint32, int, int>, double> FVolumes;
+    std::unordered_map<qint32, std::vector<qint32>> FVolRows;
 };

@@ -11,6 +11,7 @@
 #include "fields/unZViewFIDs.h"
 
 #include <algorithm>
+#include <iterator>
 #include <limits>
 #include <unordered_set>
 
@@ -131,13 +132,27 @@ void TBuchungen::UpdateWahl() {
 void TBuchungen::UpdateRabatt() {
     if (OnStage)
         OnStage(stRabatt);
-    // Every discount of the stage sums the same volumes of the same list: each sum is computed once.
+    // Every discount of the stage sums the same volumes of the same list: each sum is computed once,
+    // over the bookings that have a row of the newspaper.
     FVolumes.clear();
+    FVolRows.clear();
+    for (qint32 i = 0; i < qint32(List.size()); ++i) {
+        const TBuchung& b = *List[std::size_t(i)];
+        const auto add = [&](qint32 code) {
+            std::vector<qint32>& rows = FVolRows[code];
+            if (rows.empty() || rows.back() != i)
+                rows.push_back(i);
+        };
+        add(b.Traeger);
+        for (const auto& p : b.Teile)
+            add(p->Traeger);
+    }
     const TGetKondiVol vol = [this](const TTeilBuchung& tb, qint32 amTraeger, TTarifArt art, TKondiMass mass,
                                     const TBuchung* plus) { return GetKondiVolSum(tb, amTraeger, art, mass, plus); };
     for (const auto& b : List)
         b->SetRabatt(vol);
     FVolumes.clear();
+    FVolRows.clear();
     FInvalids &= quint16(~ivRabatt);
 }
 
@@ -146,9 +161,20 @@ double TBuchungen::GetKondiVolSum(const TTeilBuchung& tb, qint32 amTraeger, TTar
     const auto key = std::make_tuple(tb.Traeger, amTraeger, int(art), int(mass));
     auto it = FVolumes.find(key);
     if (it == FVolumes.end()) {
+        // The bookings with a row of either newspaper, in list order, each once.
+        static const std::vector<qint32> none;
+        const auto rows = [&](qint32 code) -> const std::vector<qint32>& {
+            const auto r = FVolRows.find(code);
+            return r == FVolRows.end() ? none : r->second;
+        };
+        const std::vector<qint32>& a = rows(tb.Traeger);
+        const std::vector<qint32>& m = amTraeger != 0 ? rows(amTraeger) : none;
+        std::vector<qint32> both;
+        both.reserve(a.size() + m.size());
+        std::set_union(a.begin(), a.end(), m.begin(), m.end(), std::back_inserter(both));
         double sum = 0;
-        for (const auto& b : List)
-            sum += b->GetKondiVol(tb.Traeger, amTraeger, art, mass, false);
+        for (const qint32 i : both)
+            sum += List[std::size_t(i)]->GetKondiVol(tb.Traeger, amTraeger, art, mass, false);
         it = FVolumes.emplace(key, sum).first;
     }
     if (!plus)

@@ -22,7 +22,8 @@ TRefDataBuilder Ausgaben(bool auflage = true) {
 }
 
 struct TPlan : TViewFixture {
-    explicit TPlan(bool auflage = true) : TViewFixture(Ausgaben(auflage)) { View->SetBuchAuto(false); }
+    explicit TPlan(bool auflage = true) : TPlan(Ausgaben(auflage)) {}
+    explicit TPlan(const TRefDataBuilder& b) : TViewFixture(b) { View->SetBuchAuto(false); }
 
     // A fixed booking of a newspaper: an ad of spalten x hoehe mm at preis €/mm, 15 % agency
     // commission, on the days given (days after the key date).
@@ -35,6 +36,7 @@ struct TPlan : TViewFixture {
         b.Preis = preis;
         b.MVG = 15;
         b.Fix = bfPlus;
+        b.GVon = From; // within the validity of the discount scales
         for (const int t : tage)
             b.NewTermin().Erscheinung = View->Buchungen->Stichtag() + t;
         return View->AddBuchung(b);
@@ -96,6 +98,23 @@ TEST(ZViewBuchung, ContractDiscountsOfTheNewspaper) {
     EXPECT_EQ(b->Rabatt, 10.0);
     EXPECT_EQ(b->GetKosten(kaKNetto), 360.0);
     EXPECT_EQ(b->Skonto, 2.0);
+}
+
+TEST(ZViewBuchung, DiscountScalesMeasureTheWholePlan) {
+    // 10 % for 101 from three insertions, counted over every booking of the plan.
+    TRefDataBuilder b = Ausgaben();
+    Kondi(b, 101, taAN, kmMA, 3, 10.0f);
+    TPlan f(b);
+    TBuchung* a = f.Anzeige(101, 4, 100, 1.0, {0, 1});
+    TBuchung* x = f.Anzeige(200, 4, 100, 1.0, {0, 1, 2}); // another newspaper counts nothing
+    EXPECT_EQ(a->Rabatt, 0.0);
+    EXPECT_TRUE(a->RabattPlus); // one more date would reach the step
+    TBuchung* c = f.Anzeige(101, 4, 100, 1.0, {2});
+    EXPECT_EQ(a->Rabatt, 10.0);
+    EXPECT_EQ(c->Rabatt, 10.0);
+    EXPECT_FALSE(a->RabattPlus);
+    EXPECT_EQ(x->Rabatt, 0.0);
+    EXPECT_EQ(a->GetKosten(kaKNetto), 360.0);
 }
 
 // ---- MA plan 0 -----------------------------------------------------------------------------------------
