@@ -17,22 +17,6 @@
 #include <limits>
 #include <utility>
 
-namespace {
-
-// Sets a flag for the lifetime of a scope.
-class TFlagScope {
-public:
-    explicit TFlagScope(bool& flag) : F(flag) { F = true; }
-    ~TFlagScope() { F = false; }
-    TFlagScope(const TFlagScope&) = delete;
-    TFlagScope& operator=(const TFlagScope&) = delete;
-
-private:
-    bool& F;
-};
-
-} // namespace
-
 QString MAResultCaption(TMAResult mr) {
     static const char* const Captions[MAResultCount] = {
         "-",                     // mrNone
