@@ -882,19 +882,19 @@ TEST(MAView, GroupIDsAtTheTopOfTheRangeNeverOverflow) {
     TView t;
     const TMAData& d = *t.Survey;
     auto s = TBlockStream::MemCreate();
-    s->WriteBegin(3800);
-    s->WriteStr(3801, d.GetItemID());
+    s->WriteBegin(bkMAView::Section);
+    s->WriteStr(bkMAView::ItemsID, d.GetItemID());
     const std::vector<qint32> stored = {2147483646, GIDGesamtGebiet, 2147483647, GIDLimit - 1, GIDLimit, 101};
     for (qint32 id : stored) {
-        s->WriteBegin(3830);
-        s->WriteStr(3831, QString::number(id));
-        s->WriteLon(3832, id);
+        s->WriteBegin(bkMAGroup::Section);
+        s->WriteStr(bkMAGroup::Name, QString::number(id));
+        s->WriteLon(bkMAGroup::ID, id);
         TMANode n;
         n.AddNode(std::make_unique<TMANode>())->AddMAItem(d.GetItem(300, 1));
         n.BlockStore(*s, d);
-        s->WriteEnd(3830);
+        s->WriteEnd(bkMAGroup::Section);
     }
-    s->WriteEnd(3800);
+    s->WriteEnd(bkMAView::Section);
     const QByteArray bytes = StreamBytes(*s);
 
     const auto userIDs = [](const TMAView& v) {
