@@ -374,6 +374,9 @@ void TfrmMain::LoadBlocks(TBlockStream& s, bool insert) {
         else if (s.Len() == 0)
             TKeptSection::Skip(s, s.ID()); // a section of a later program
     }
+    // A file cut short at a block boundary reads to the end of the data without an error.
+    if (!s.IsEndOf(bkMain::Root))
+        RaiseError(QStringLiteral("Die Datei ist fehlerhaft"));
     FramesNewPlan();
 }
 

@@ -65,12 +65,14 @@ void TfrmMain::HandleRequest(quint8 code, const QVariant& arg, QVariant& result)
         SetMessage(QLatin1Char(' ') + arg.toString());
         statusBar()->repaint();
         break;
+    case rqNewspaperSetup:
     case rqMAView:
+    case rqContractDiscount:
+    case rqContractCashDiscount:
+        // The plan's own objects: the plan answers them, with or without a window.
         if (FPlan)
-            result = ObjectArg(FPlan->MAView.get());
+            FPlan->PlanRequest(code, arg, result);
         break;
-    // rqNewspaperSetup, rqContractDiscount and rqContractCashDiscount answer from the
-    // newspaper view, which the plan does not hold yet: their senders fall back to defaults.
     default: break;
     }
 }

@@ -1,9 +1,12 @@
 // core/plan/unPlan.cpp
 #include "plan/unPlan.h"
 
+#include "base/unError.h"
 #include "files/unBlockStream.h"
 #include "survey/unMAView.h"
 #include "survey/unMAViewBlocks.h"
+#include "views/unGView.h"
+#include "views/unGViewBlocks.h"
 
 QString DialogColors;
 
@@ -13,12 +16,27 @@ constexpr qint32 InstallationID = 0;
 const QString MemoBreak = QStringLiteral("\r\n");
 } // namespace
 
-TPlan::TPlan(const TMAData& survey, const QString& edition)
-    : MAView(std::make_unique<TMAView>(survey)), FEdition(edition) {
+TPlan::TPlan(TMAData& survey, const QString& edition) : FEdition(edition) {
+    MAView = std::make_unique<TMAView>(survey);
+    GView = std::make_unique<TGView>(*MAView);
     MAView->SetNew();
+    GView->OnBelegungComplete = [this] { GBelegungChanged(); };
+    MakeCurrent();
 }
 
-TPlan::~TPlan() = default;
+TPlan::~TPlan() {
+    UnbindPlanRequests(this);
+    GView->OnBelegungComplete = nullptr;
+}
+
+void TPlan::MakeCurrent() const { BindPlanRequests(this); }
+
+bool TPlan::PlanRequest(quint8 code, const QVariant& /*arg*/, QVariant& result) const {
+    switch (code) {
+    case rqMAView: result = ObjectArg(MAView.get()); return true;
+    default: return false;
+    }
+}
 
 void TPlan::SetNew(bool open) {
     DateNew = Now();
@@ -31,16 +49,21 @@ void TPlan::SetNew(bool open) {
     if (open)
         return;
     Memo.clear();
+    GView->SetNew();
     MAView->SetNew();
     ZViewSection.Clear();
-    GViewSection.Clear();
     OViewSection.Clear();
+    GBelegungChanged();
 }
 
 void TPlan::BlockStore(TBlockStream& s) {
     DateEdit = Now();
     IDEdit = InstallationID;
     VerEdit = FEdition;
+    Store(s);
+}
+
+void TPlan::Store(TBlockStream& s) const {
     s.WriteBegin(bkPlan::Section);
     s.WriteLon(bkPlan::IDNew, IDNew);
     s.WriteLon(bkPlan::IDEdit, IDEdit);
@@ -52,12 +75,40 @@ void TPlan::BlockStore(TBlockStream& s) {
     s.WriteStr(bkPlan::DialogColors, DialogColors);
     MAView->BlockStore(s);
     ZViewSection.Store(s);
-    GViewSection.Store(s);
+    GView->BlockStore(s);
     OViewSection.Store(s);
     s.WriteEnd(bkPlan::Section);
 }
 
 void TPlan::BlockLoad(TBlockStream& s, bool insert) {
+    if (!insert) {
+        try {
+            Load(s, false);
+        } catch (...) {
+            // Nothing half read stays: the views of a half-read plan need not fit each other.
+            SetNew(false);
+            throw;
+        }
+        return;
+    }
+    // An insert merges into the open plan as it goes; the plan's own bytes bring it back.
+    auto before = TBlockStream::MemCreate();
+    Store(*before);
+    try {
+        Load(s, true);
+    } catch (...) {
+        try {
+            before->Stm()->seek(0);
+            if (before->ReadBlock(0))
+                Load(*before, false);
+        } catch (...) {
+            SetNew(false);
+        }
+        throw;
+    }
+}
+
+void TPlan::Load(TBlockStream& s, bool insert) {
     if (!insert)
         SetNew(false);
     QString memo;
@@ -84,11 +135,14 @@ void TPlan::BlockLoad(TBlockStream& s, bool insert) {
             break;
         case bkMAView::Section: MAView->BlockLoad(s, insert); break;
         case bkPlan::ZView: keep(ZViewSection); break;
-        case bkPlan::GView: keep(GViewSection); break;
+        case bkGView::Section: GView->BlockLoad(s, insert); break;
         case bkPlan::OView: keep(OViewSection); break;
         default: break;
         }
     }
+    // A plan cut short at a block boundary reads to the end of the data without an error.
+    if (!s.IsEndOf(bkPlan::Section))
+        RaiseError(QStringLiteral("Die Datei ist fehlerhaft"));
     if (!insert) {
         Memo = memo;
     } else if (!memo.isEmpty()) {
@@ -96,4 +150,16 @@ void TPlan::BlockLoad(TBlockStream& s, bool insert) {
             Memo += MemoBreak + MemoBreak;
         Memo += QStringLiteral("Eingefügt:") + MemoBreak + memo;
     }
+    GBelegungChanged();
 }
+
+// ---- the views together ----------------------------------------------------------------
+
+void TPlan::SetMAGebiete() {
+    std::vector<TGebiet> l;
+    for (const TGBasis* b : GView->GetBelegungsAtome())
+        l.push_back(b->Gebiet);
+    MAView->SetGebiete(l);
+}
+
+void TPlan::GBelegungChanged() { SetMAGebiete(); }

@@ -1,6 +1,7 @@
 // tests/app/AppFixture.h
 #pragma once
 #include "base/unAppError.h"
+#include "RefDataBuilder.h"
 #include "main/frTab.h"
 #include "survey/unMAData.h"
 
@@ -38,6 +39,8 @@ protected:
     QStringList Running;       // file names of running processes
     QStringList StartedPrograms; // "program arg..." of every start
     std::unique_ptr<TMAData> Survey;
+    // Newspaper and area data for the plan: the small sample of the test-data builder.
+    std::unique_ptr<TRefDataScope> Ref;
 
 private:
     std::vector<std::pair<const char*, QByteArray>> SavedEnv;

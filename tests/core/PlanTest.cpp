@@ -1,4 +1,5 @@
 // tests/core/PlanTest.cpp
+#include "RefDataBuilder.h"
 #include "TestSupport.h"
 #include "base/unDate.h"
 #include "files/unBlockStream.h"
@@ -6,6 +7,7 @@
 #include "plan/unPlan.h"
 #include "survey/unMAData.h"
 #include "survey/unMAView.h"
+#include "views/unGView.h"
 
 #include <QBuffer>
 
@@ -97,6 +99,7 @@ protected:
     }
 
     QDateTime Clock{QDate(2026, 3, 2), QTime(9, 30)};
+    TRefDataScope Ref{TRefDataBuilder::Sample()};
     std::unique_ptr<TMAData> Survey = TMAData::Create(QString(), 2025, 1, 0, 0, 0);
 };
 
@@ -155,26 +158,30 @@ TEST_F(Plan, DialogColorsComeFromTheFileOnlyIntoAnEmptyText) {
 }
 
 TEST_F(Plan, SectionsOfViewsNotBuiltYetSurviveOpenAndSave) {
-    // A plan file of a program that has the newspaper, area and location views.
+    // A plan file of a program that has the newspaper and location views.
+    const auto foreign = [](quint16 id) {
+        auto w = TBlockStream::MemCreate();
+        WriteForeignSection(*w, id);
+        return Bytes(*w);
+    };
     auto w = TBlockStream::MemCreate();
     w->WriteBegin(bkPlan::Section);
     w->WriteLongStr(bkPlan::Memo, "M");
-    for (const quint16 id : {bkPlan::ZView, bkPlan::GView, bkPlan::OView})
-        WriteForeignSection(*w, id);
+    WriteForeignSection(*w, bkPlan::ZView);
+    WriteForeignSection(*w, bkPlan::OView);
     w->WriteEnd(bkPlan::Section);
     const QByteArray file = Bytes(*w);
-    const QByteArray views = file.mid(file.indexOf(QByteArray::fromRawData("\x1c\x0c\x00", 3)));
 
     TPlan p(*Survey, "Ausgabe 17.12.2026");
     Load(p, file, false);
     const QByteArray saved = Stored(p);
-    // The views follow the target-group view, as they were read, and close the plan section.
-    EXPECT_TRUE(saved.endsWith(views)) << "the view sections are not written back unchanged";
+    for (const quint16 id : {bkPlan::ZView, bkPlan::OView})
+        EXPECT_TRUE(saved.contains(foreign(id))) << id << " is not written back unchanged";
 
     TPlan fresh(*Survey, "Ausgabe 17.12.2026");
     fresh.SetNew(false);
     Load(fresh, file, true);
-    EXPECT_FALSE(Stored(fresh).contains(views.left(40))) << "an insert has nothing to merge them into";
+    EXPECT_FALSE(Stored(fresh).contains(foreign(bkPlan::ZView))) << "an insert has nothing to merge them into";
 }
 
 TEST_F(Plan, ANewPlanForgetsThePreviousOne) {
@@ -189,6 +196,75 @@ TEST_F(Plan, ANewPlanForgetsThePreviousOne) {
     EXPECT_EQ(DialogColors, "");
     EXPECT_DOUBLE_EQ(p.DateNew, p.DateEdit);
     EXPECT_EQ(p.VerNew, "Ausgabe 17.12.2026");
+}
+
+// The area numbers of the target-group view's area restriction.
+std::vector<int> MAGebiete(const TPlan& p) {
+    std::vector<int> l;
+    for (const TGebiet& g : p.MAView->Gebiete)
+        l.push_back(g.Code());
+    return l;
+}
+
+TEST_F(Plan, ALoadThatFailsPartWayLeavesANewPlanAndAFailedInsertThePlanAsItWas) {
+    TPlan other(*Survey, "Ausgabe 01.01.2026");
+    other.SetNew(false);
+    other.Memo = "eingefügt";
+    other.GView->SetBelegung(*other.GView->GetBasis(48), true);
+    const QByteArray whole = Stored(other);
+
+    TPlan p(*Survey, "Ausgabe 17.12.2026");
+    p.SetNew(false);
+    p.Memo = "offen";
+    p.GView->SetBelegung(*p.GView->GetBasis(46), true);
+    const QByteArray open = Stored(p);
+    // Cut inside the header, inside the target-group view, inside the area view, and just
+    // before the plan's end block (at a block boundary, where the stream reads no error).
+    const qsizetype gview = whole.indexOf(QByteArray::fromRawData("\x80\x0c\x00", 3));
+    ASSERT_GT(gview, 0);
+    for (const qsizetype cut : {qsizetype(20), qsizetype(200), gview + 40, whole.size() - 5}) {
+        SCOPED_TRACE(cut);
+        const QByteArray damaged = whole.left(cut);
+        EXPECT_EQ(ErrorOf([&] { Load(p, damaged, true); }), "Die Datei ist fehlerhaft");
+        EXPECT_EQ(Stored(p), open);
+        EXPECT_EQ(MAGebiete(p), std::vector<int>{46});
+
+        EXPECT_EQ(ErrorOf([&] { Load(p, damaged, false); }), "Die Datei ist fehlerhaft");
+        EXPECT_EQ(p.Memo, "");
+        EXPECT_EQ(p.GView->GetBasis(48)->Belegung(), gbNicht);
+        EXPECT_TRUE(MAGebiete(p).empty());
+        Load(p, open, false);
+    }
+}
+
+TEST_F(Plan, ThePlanAnswersItsRequestsWithoutAWindow) {
+    ASSERT_FALSE(HasMainRequestHandler());
+    auto first = std::make_unique<TPlan>(*Survey, "Ausgabe 17.12.2026");
+    EXPECT_EQ(CurrentMAView().Groups.size(), first->MAView->Groups.size());
+    EXPECT_EQ(ArgObject<TMAView>(MainRequest(rqMAView)), first->MAView.get());
+    {
+        TPlan second(*Survey, "Ausgabe 17.12.2026");
+        EXPECT_EQ(ArgObject<TMAView>(MainRequest(rqMAView)), second.MAView.get()) << "the last plan made answers";
+        first->MakeCurrent();
+        EXPECT_EQ(ArgObject<TMAView>(MainRequest(rqMAView)), first->MAView.get());
+    }
+    EXPECT_EQ(ArgObject<TMAView>(MainRequest(rqMAView)), first->MAView.get());
+    EXPECT_FALSE(MainRequest(rqBusy, "x").isValid());
+    first.reset();
+    EXPECT_FALSE(MainRequest(rqMAView).isValid());
+}
+
+TEST_F(Plan, TheTargetGroupViewFollowsTheBookedAreas) {
+    TPlan p(*Survey, "Ausgabe 17.12.2026");
+    p.SetNew(false);
+    p.GView->SetBelegung(*p.GView->GetBasis(48), true);
+    p.GView->SetBelegung(*p.GView->GetBasis(501), true);
+    EXPECT_EQ(MAGebiete(p), (std::vector<int>{48, 501}));
+    TPlan back(*Survey, "Ausgabe 17.12.2026");
+    Load(back, Stored(p), false);
+    EXPECT_EQ(MAGebiete(back), (std::vector<int>{48, 501}));
+    p.GView->SetBelegung(*p.GView->GetBasis(2), false);
+    EXPECT_EQ(MAGebiete(p), std::vector<int>{48});
 }
 
 } // namespace
