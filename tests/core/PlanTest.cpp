@@ -448,6 +448,9 @@ struct TVCase {
     std::vector<int> result;
 };
 
+// The case by its name in test output, not its bytes.
+void PrintTo(const TVCase& c, std::ostream* os) { *os << c.name; }
+
 class VGebiet : public testing::TestWithParam<TVCase> {};
 
 TEST_P(VGebiet, Cases) {
