@@ -1,6 +1,7 @@
 // tests/fuzz/PlanFuzzWorld.cpp
 #include "PlanFuzzWorld.h"
 
+#include "MemStream.h"
 #include "RefDataBuilder.h"
 #include "SurveyFixture.h"
 #include "base/unDate.h"
@@ -12,8 +13,6 @@
 #include "views/unGView.h"
 #include "views/unOView.h"
 #include "views/unZView.h"
-
-#include <QBuffer>
 
 namespace {
 
@@ -67,17 +66,14 @@ TPlan& FuzzPlan() {
 QByteArray StoredPlan(TPlan& p) {
     auto s = TBlockStream::MemCreate();
     p.BlockStore(*s);
-    return qobject_cast<QBuffer*>(s->Stm())->data();
+    return MemBytes(*s);
 }
 
 bool LoadPlan(TPlan& p, const QByteArray& bytes, bool insert) {
-    auto buffer = std::make_unique<QBuffer>();
-    buffer->setData(bytes);
-    buffer->open(QIODevice::ReadOnly);
-    TBlockStream s(std::move(buffer));
-    if (!s.ReadBlock(0) || s.ID() != bkPlan::Section || s.Len() != 0)
+    const auto s = MemReader(bytes);
+    if (!s->ReadBlock(0) || s->ID() != bkPlan::Section || s->Len() != 0)
         return false;
-    p.BlockLoad(s, insert);
+    p.BlockLoad(*s, insert);
     return true;
 }
 
