@@ -5,7 +5,7 @@
 // every area and newspaper record once, copy the snapshot's bytes, and read the file's bytes.
 #include "BenchData.h"
 #include "BenchFiles.h"
-#include "booking/unBuchung.h"
+#include "BenchPlan.h"
 #include "files/unBlockStream.h"
 #include "plan/unPlan.h"
 #include "refdata/unGData.h"
@@ -20,6 +20,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -47,36 +48,13 @@ struct TWorld {
         }
         Plan = std::make_unique<TPlan>(*Survey, QStringLiteral("Ausgabe 17.12.2026"));
         Plan->SetNew(false);
-        MakeLarge(*Plan);
+        Land = MakeLargePlan(*Plan);
         auto s = TBlockStream::MemCreate();
         Plan->BlockStore(*s);
         Snapshot = qobject_cast<QBuffer*>(s->Stm())->data();
         auto f = TBlockStream::FileCreate(File, QStringLiteral("Orv 4"));
         Plan->BlockStore(*f);
         f->Commit();
-    }
-
-    // The state with the most districts booked at district level, and by hand every edition with
-    // a price, each with four insertion dates.
-    void MakeLarge(TPlan& p) {
-        TGBasis* land = nullptr;
-        for (const auto& g : p.GView->Basen)
-            if (g->Art() == gaLand && (!land || g->Kreise.size() > land->Kreise.size()))
-                land = g.get();
-        Land = land->Name();
-        p.GView->Art = gaKreis;
-        p.GView->SetBelegung(*land, true);
-        TZView& z = *p.ZView;
-        z.SetBuchAuto(false);
-        {
-            TZUpdateScope update(z);
-            for (const auto& b : z.Basen)
-                if (!b->Traeger.Kombi() && b->Preis() > 0)
-                    z.SetBelegung(*b, true, false);
-        }
-        for (int i = 0; i < z.BuchungenCount(); ++i)
-            z.SetFrequenz(*z.GetBuchung(i), 4);
-        p.ZBelegungChanged();
     }
 };
 
@@ -225,14 +203,15 @@ void BM_SnapshotRestore(benchmark::State& state) {
 void BM_SnapshotRestoreRef(benchmark::State& state) {
     if (!Ready(state))
         return;
-    const QByteArray& bytes = World().Snapshot;
+    const auto* bytes = reinterpret_cast<const quint8*>(World().Snapshot.constData());
+    const std::size_t size = std::size_t(World().Snapshot.size());
     for (auto _ : state) {
         quint64 sum = 0;
-        char value[255];
-        for (qsizetype at = 0; at + 3 <= bytes.size();) {
-            const quint8 len = quint8(bytes[at + 2]);
-            std::memcpy(value, bytes.constData() + at + 3, len);
-            sum += quint8(bytes[at]) + len + quint8(value[0]);
+        quint8 value[255] = {};
+        for (std::size_t at = 0; at + 3 <= size;) {
+            const quint8 len = bytes[at + 2];
+            std::memcpy(value, bytes + at + 3, std::min<std::size_t>(len, size - at - 3));
+            sum += bytes[at] + len + value[0];
             at += 3 + len;
         }
         benchmark::DoNotOptimize(sum);
