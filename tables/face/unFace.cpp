@@ -205,6 +205,35 @@ bool TFace::MAGroupUsed(qint32 gid) const {
     return false;
 }
 
+QString TFace::RowsText(const std::vector<TFieldRow*>& rows, const QString& nameCaption) const {
+    // The name column is fixed and so comes first; it heads a line without a tab before it.
+    constexpr qint32 nameID = 1;
+    std::vector<TField*> cols;
+    for (qint32 i = 0; i < Fields.Count(); ++i)
+        if (Fields.Col(i).Visible)
+            cols.push_back(Fields.Get(i));
+    QString text;
+    for (const TField* f : cols) {
+        if (f->ID == nameID)
+            text = nameCaption;
+        else
+            text += u'\t' + f->Name;
+    }
+    text += QStringLiteral("\r\n");
+    for (TFieldRow* r : rows) {
+        if (!r)
+            continue;
+        QString line(3 * r->Indent(), u' ');
+        for (TField* f : cols) {
+            if (f->ID != nameID)
+                line += u'\t';
+            line += r->GetValue(f, vfCooked1).toString();
+        }
+        text += line + QStringLiteral("\r\n");
+    }
+    return text;
+}
+
 void TFace::AddSortItem(qint32 id, bool asc) {
     std::erase_if(FSortItems, [id](const TSortItem& s) { return s.Id == id; });
     FSortItems.insert(FSortItems.begin(), TSortItem{id, asc});

@@ -175,6 +175,12 @@ public:
     // Whether a column (shown or not) is an MA result of the target group.
     bool MAGroupUsed(qint32 gid) const;
 
+    // The rows as the copy commands put them on the clipboard: a header line of the shown
+    // columns' captions (nameCaption heading the name column, field 1), then a line per row,
+    // indented by three blanks per level, with the row's copy texts (vfCooked1); tab-separated,
+    // every line ended by CR LF.
+    QString RowsText(const std::vector<TFieldRow*>& rows, const QString& nameCaption) const;
+
     // ---- sorting ----
     // The field becomes the primary key; an earlier key of the same field goes, at most three stay.
     void AddSortItem(qint32 id, bool asc);
