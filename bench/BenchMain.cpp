@@ -19,8 +19,10 @@ using TBenchApp = QCoreApplication;
 namespace {
 
 // Prints the usual table, then each benchmark's time as a multiple of its reference: on a
-// noisy machine the ratio means more than the time. With repetitions the ratio is that of the
-// medians, whether the single runs are shown or only the aggregates.
+// noisy machine the ratio means more than the time. With repetitions the ratios are those of the
+// medians, whether the single runs are shown or only the aggregates. Both the wall-clock and the
+// CPU ratio are shown: the first counts waiting for the disk, the second not the time the
+// machine gave to other programs.
 class TRatioReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override {
@@ -28,12 +30,13 @@ public:
         for (const Run& r : runs) {
             if (r.error_occurred)
                 continue;
-            const double seconds = r.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(r.time_unit);
-            const std::string name = r.run_name.str();
+            const double unit = benchmark::GetTimeUnitMultiplier(r.time_unit);
+            const TTime t{r.GetAdjustedRealTime() / unit, r.GetAdjustedCPUTime() / unit};
+            TTimes& times = Times[r.run_name.str()];
             if (r.run_type == Run::RT_Iteration)
-                Times[name].Runs.push_back(seconds);
+                times.Runs.push_back(t);
             else if (r.aggregate_name == "median")
-                Times[name].Median = seconds;
+                times.Median = t;
         }
     }
 
@@ -50,27 +53,37 @@ public:
             const auto ref = Times.find(base + "Ref" + args);
             if (ref == Times.end())
                 continue;
-            const double time = times.Value(), refTime = ref->second.Value();
-            if (time <= 0 || refTime <= 0)
+            const TTime t = times.Value(), r = ref->second.Value();
+            if (t.Real <= 0 || r.Real <= 0 || r.Cpu <= 0)
                 continue;
             if (!header) {
-                std::printf("\n%-50s %12s %12s %12s\n", "benchmark", "median", "reference", "x reference");
+                std::printf("\n%-40s %12s %12s %12s %12s\n", "benchmark", "median", "reference", "x reference",
+                            "x ref. (CPU)");
                 header = true;
             }
-            std::printf("%-50s %12s %12s %12.2f\n", name.c_str(), Text(time).c_str(), Text(refTime).c_str(),
-                        time / refTime);
+            std::printf("%-40s %12s %12s %12.2f %12.2f\n", name.c_str(), Text(t.Real).c_str(), Text(r.Real).c_str(),
+                        t.Real / r.Real, t.Cpu / r.Cpu);
         }
     }
 
 private:
+    struct TTime {
+        double Real = 0; // seconds per iteration
+        double Cpu = 0;
+    };
     struct TTimes {
-        std::vector<double> Runs; // seconds per iteration, one per repetition
-        double Median = 0;        // the aggregate, when the library computed it
+        std::vector<TTime> Runs; // one per repetition
+        TTime Median;            // the aggregate, when the library computed it
 
-        double Value() const {
-            if (Median > 0 || Runs.empty())
+        TTime Value() const {
+            if (Median.Real > 0 || Runs.empty())
                 return Median;
-            std::vector<double> v = Runs;
+            return {MedianOf(&TTime::Real), MedianOf(&TTime::Cpu)};
+        }
+        double MedianOf(double TTime::*field) const {
+            std::vector<double> v;
+            for (const TTime& t : Runs)
+                v.push_back(t.*field);
             std::sort(v.begin(), v.end());
             const std::size_t n = v.size();
             return n % 2 == 1 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;

@@ -2,11 +2,11 @@
 // The block stream of plan files and undo snapshots: small leaves read and written in memory
 // against a plain loop copying the same bytes, and large records read from and written to a file
 // against reading or saving the file's bytes.
+#include "BenchFiles.h"
 #include "files/unBlockStream.h"
+#include "files/unSaveFile.h"
 
 #include <QBuffer>
-#include <QFile>
-#include <QSaveFile>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
@@ -152,9 +152,7 @@ struct TRecordFile {
 
     TRecordFile() {
         Write(Name);
-        QFile f(Name);
-        f.open(QIODevice::ReadOnly);
-        Bytes = f.readAll();
+        Bytes = ReadFileBytes(Name);
     }
     void Write(const QString& name) const {
         auto s = TBlockStream::FileCreate(name, QStringLiteral("Benchmark"));
@@ -188,11 +186,8 @@ void BM_ReadRecords(benchmark::State& state) {
 // The reference: the file's bytes read into memory.
 void BM_ReadRecordsRef(benchmark::State& state) {
     const TRecordFile& f = RecordFile();
-    for (auto _ : state) {
-        QFile file(f.Name);
-        file.open(QIODevice::ReadOnly);
-        benchmark::DoNotOptimize(file.readAll().size());
-    }
+    for (auto _ : state)
+        benchmark::DoNotOptimize(ReadFileBytes(f.Name).size());
 }
 
 void BM_WriteRecords(benchmark::State& state) {
@@ -206,12 +201,8 @@ void BM_WriteRecords(benchmark::State& state) {
 void BM_WriteRecordsRef(benchmark::State& state) {
     const TRecordFile& f = RecordFile();
     const QString name = f.Dir.filePath(QStringLiteral("written.orv4"));
-    for (auto _ : state) {
-        QSaveFile file(name);
-        file.open(QIODevice::WriteOnly);
-        file.write(f.Bytes);
-        benchmark::DoNotOptimize(file.commit());
-    }
+    for (auto _ : state)
+        SaveBytes(name, f.Bytes);
 }
 
 } // namespace

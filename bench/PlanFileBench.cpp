@@ -3,13 +3,13 @@
 // plan of 10,000 bookings against writing and reading its bytes, and a snapshot of a few hundred
 // bookings written and restored in memory against copying its bytes.
 #include "BenchData.h"
+#include "BenchFiles.h"
 #include "booking/unBuchung.h"
 #include "booking/unBuchungBlocks.h"
 #include "files/unBlockStream.h"
+#include "files/unSaveFile.h"
 
 #include <QBuffer>
-#include <QFile>
-#include <QSaveFile>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
@@ -82,9 +82,7 @@ const TPlanFile& PlanFile() {
     static const TPlanFile plan = [] {
         TPlanFile p;
         p.Save(p.Name, Bookings(10000));
-        QFile f(p.Name);
-        f.open(QIODevice::ReadOnly);
-        p.Bytes = f.readAll();
+        p.Bytes = ReadFileBytes(p.Name);
         return p;
     }();
     return plan;
@@ -107,12 +105,8 @@ void BM_SavePlanRef(benchmark::State& state) {
         return;
     const TPlanFile& plan = PlanFile();
     const QString name = plan.Dir.filePath(QStringLiteral("saved.orv4"));
-    for (auto _ : state) {
-        QSaveFile f(name);
-        f.open(QIODevice::WriteOnly);
-        f.write(plan.Bytes);
-        benchmark::DoNotOptimize(f.commit());
-    }
+    for (auto _ : state)
+        SaveBytes(name, plan.Bytes);
 }
 
 void BM_LoadPlan(benchmark::State& state) {
@@ -131,11 +125,8 @@ void BM_LoadPlanRef(benchmark::State& state) {
     if (!BenchStoresReady(state))
         return;
     const TPlanFile& plan = PlanFile();
-    for (auto _ : state) {
-        QFile f(plan.Name);
-        f.open(QIODevice::ReadOnly);
-        benchmark::DoNotOptimize(f.readAll().size());
-    }
+    for (auto _ : state)
+        benchmark::DoNotOptimize(ReadFileBytes(plan.Name).size());
 }
 
 // An undo step: the bookings written to a memory stream and restored from it.

@@ -3,10 +3,10 @@
 // same records already found: municipality rows with market values, circulation figures of every
 // newspaper, and the outlines of one country map decoded.
 #include "BenchData.h"
+#include "BenchFiles.h"
 #include "refdata/unGData.h"
 #include "refdata/unZData.h"
 
-#include <QFile>
 #include <benchmark/benchmark.h>
 
 #include <array>
@@ -201,11 +201,8 @@ void BM_OpenAreaData(benchmark::State& state) {
 void BM_OpenAreaDataRef(benchmark::State& state) {
     if (!BenchStoresReady(state))
         return;
-    for (auto _ : state) {
-        QFile f(AreaFile());
-        f.open(QIODevice::ReadOnly);
-        benchmark::DoNotOptimize(f.readAll().size());
-    }
+    for (auto _ : state)
+        benchmark::DoNotOptimize(ReadFileBytes(AreaFile()).size());
 }
 
 } // namespace

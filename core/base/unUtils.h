@@ -126,6 +126,21 @@ TFontRec InitFontRec();
 // valueSep) turns its line into one line per value.
 void ExpandLines(const QStringList& source, QStringList& dest, const QString& cellSep, const QString& valueSep);
 
+// ---- scope guards ------------------------------------------------------------------------
+
+// Sets a flag for the lifetime of a scope, also when the scope is left by an exception (a walk
+// in progress, a recomputation running).
+class TFlagScope {
+public:
+    explicit TFlagScope(bool& flag) : F(flag) { F = true; }
+    ~TFlagScope() { F = false; }
+    TFlagScope(const TFlagScope&) = delete;
+    TFlagScope& operator=(const TFlagScope&) = delete;
+
+private:
+    bool& F;
+};
+
 // ---- worker thread -----------------------------------------------------------------------
 
 // Runs one procedure on a worker thread at once; DoEnd waits for it and raises again, on the

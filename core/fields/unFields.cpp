@@ -6,6 +6,7 @@
 #include "base/unDate.h"
 #include "base/unError.h"
 #include "base/unFormat.h"
+#include "base/unUtils.h"
 #include "fields/unGViewFIDs.h"
 
 #include <QMetaType>
@@ -21,18 +22,6 @@ namespace {
 // A byte of a plan file as a member of an enumeration; a value the enumeration does not have
 // (a damaged or newer file) becomes its first member, so no lookup meets it.
 template <typename E> E EnumOrFirst(quint8 v, int count) { return v < count ? E(v) : E(0); }
-
-// Sets a flag for the lifetime of a scope.
-class TFlagScope {
-public:
-    explicit TFlagScope(bool& flag) : F(flag) { F = true; }
-    ~TFlagScope() { F = false; }
-    TFlagScope(const TFlagScope&) = delete;
-    TFlagScope& operator=(const TFlagScope&) = delete;
-
-private:
-    bool& F;
-};
 
 } // namespace
 

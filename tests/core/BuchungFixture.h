@@ -1,6 +1,7 @@
 // tests/core/BuchungFixture.h
 #pragma once
 #include "RefDataBuilder.h"
+#include "TestSupport.h"
 #include "booking/unBasisValue.h"
 #include "booking/unBuchungBlocks.h"
 #include "booking/unBuchung.h"
@@ -14,9 +15,6 @@
 #include <ostream>
 #include <memory>
 #include <utility>
-
-// Readable test output of texts.
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
 // Newspaper data and helpers shared by the booking tests. Record offsets are written out from
 // the layouts of the newspaper data, as the builder does.
