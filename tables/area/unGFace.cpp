@@ -9,6 +9,7 @@
 #include "fields/unGViewFIDs.h"
 #include "files/unBlockStream.h"
 #include "views/unGView.h"
+#include "views/unZBasis.h"
 
 #include <set>
 
@@ -258,6 +259,14 @@ bool TGFace::DrawCell(TFieldRow* r, TField* f, TCanvas& canvas, const QRect& bou
 
 TColor TGFace::GetHeadColor(TField* f, TColor defaultColor) {
     return f && GView.ThemeField != 0 && f->ID == GView.ThemeField ? TColor(GView.ThemeHeadColor) : defaultColor;
+}
+
+void TGFace::SetZBasis(const TZBasis* b) {
+    GView.ZFocusedName = b ? b->Name() : QString();
+    if (b)
+        GView.ZFocused = b->Atoms;
+    else
+        ClearXBools(GView.ZFocused);
 }
 
 void TGFace::DoImport(std::vector<std::unique_ptr<TField>>& fields) {

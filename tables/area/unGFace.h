@@ -10,6 +10,7 @@
 
 class TBlockStream;
 class TGView;
+class TZBasis;
 
 // One row of the area table: an area of the area view with the areas below it as child rows.
 // Its key is the area's data key (the area number; a location's ID), so that the view state
@@ -83,6 +84,10 @@ public:
     bool DrawCell(TFieldRow* r, TField* f, TCanvas& canvas, const QRect& bounds, bool focused) override;
     // The column the map shows as its theme has the theme's header colour.
     TColor GetHeadColor(TField* f, TColor defaultColor) override;
+
+    // Tells the area view which newspaper the newspaper table focuses, for the columns "Auflage
+    // von ..." and "E-Paper von ..."; null for none.
+    void SetZBasis(const TZBasis* b);
 
     // Imported data columns: each gets a new user ID and a shown column; the catalogue takes them.
     void DoImport(std::vector<std::unique_ptr<TField>>& fields);
