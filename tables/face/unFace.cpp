@@ -147,6 +147,20 @@ TFieldRow* TFace::AddRow(std::unique_ptr<TFieldRow> row, TFieldRow* parent) {
     return r;
 }
 
+TFieldRow* TFace::AddLooseRow(std::vector<std::unique_ptr<TFieldRow>>& roots, std::unique_ptr<TFieldRow> row,
+                              TFieldRow* parent) {
+    TFieldRow* r = row.get();
+    r->FFace = this;
+    r->FFields = &Fields;
+    r->FParent = parent;
+    r->FKey = -1;
+    if (parent)
+        parent->FChildren.push_back(std::move(row));
+    else
+        roots.push_back(std::move(row));
+    return r;
+}
+
 void TFace::FreeChildren(TFieldRow* parent) {
     if (!parent || parent->FChildren.empty())
         return;
