@@ -6,7 +6,6 @@
 #include "base/unHelp.h"
 #include "base/unMainRequest.h"
 #include "files/unBlockStream.h"
-#include "files/unKeptSection.h"
 #include "gui/unRegForms.h"
 #include "main/frPlaceholder.h"
 #include "plan/unPlan.h"
@@ -15,7 +14,6 @@
 #include <QCloseEvent>
 #include <QDragEnterEvent>
 #include <QDropEvent>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QLabel>
@@ -111,6 +109,7 @@ TfrmMain::TfrmMain(TReg& reg, TFrameFactory factory, QWidget* parent) : QMainWin
 
 TfrmMain::~TfrmMain() {
     setAcceptDrops(false);
+    FPlanStream.reset();
     if (Initialised)
         SetOnMainRequest({});
     TryShow([this] { SaveForm(Reg, *this, QStringLiteral("Orv")); });
@@ -131,10 +130,7 @@ void TfrmMain::CreateActions() {
         a->setObjectName(QStringLiteral("actOpenAgain%1").arg(n));
         mnuOpenAgain->addAction(a);
         actOpenAgainN[std::size_t(n)] = a;
-        connect(a, &QAction::triggered, this, Guard([this, n] {
-                    if (AskSavePlan())
-                        LoadPlan(Reg.GetLastPlan(n), false);
-                }));
+        connect(a, &QAction::triggered, this, Guard([this, n] { OpenAgain(n); }));
     }
     actOpenAgain->setMenu(mnuOpenAgain);
     actInsert = NewAction(this, "actInsert", "Einfügen...");
@@ -157,35 +153,12 @@ void TfrmMain::CreateActions() {
                 if (AskSavePlan())
                     PlanNew(false);
             }));
-    connect(actOpen, &QAction::triggered, this, Guard([this] {
-                if (!AskSavePlan())
-                    return;
-                const QString file = QFileDialog::getOpenFileName(
-                    this, QStringLiteral("Plan öffnen"), Reg.GetPlanDir(),
-                    QStringLiteral("Orv-Pläne (*.orv4);;Alle Dateien (*)"));
-                if (!file.isEmpty()) {
-                    repaint();
-                    LoadPlan(file, false);
-                }
-            }));
-    connect(actInsert, &QAction::triggered, this, Guard([this] {
-                const QString file = QFileDialog::getOpenFileName(
-                    this, QStringLiteral("Plan einfügen"), Reg.GetPlanDir(),
-                    QStringLiteral("Orv-Pläne (*.orv4);;Alle Dateien (*)"));
-                if (file.isEmpty())
-                    return;
-                repaint();
-                SaveUndoState(QStringLiteral("Plan einfügen"));
-                LoadPlan(file, true);
-            }));
-    connect(actSave, &QAction::triggered, this, Guard([this] {
-                const QString name = Reg.GetLastPlan(0);
-                if (name == TReg::NewPlanName())
-                    SavePlanAs();
-                else
-                    SavePlan(name);
-            }));
+    connect(actOpen, &QAction::triggered, this, Guard([this] { OpenPlan(); }));
+    connect(actInsert, &QAction::triggered, this, Guard([this] { InsertPlan(); }));
+    connect(actSave, &QAction::triggered, this, Guard([this] { Save(); }));
     connect(actSaveAs, &QAction::triggered, this, Guard([this] { SavePlanAs(); }));
+    connect(actExportBuchungen, &QAction::triggered, this, Guard([this] { ExportBookings(); }));
+    connect(actImport, &QAction::triggered, this, Guard([this] { ImportData(); }));
     connect(actExit, &QAction::triggered, this, Guard([this] { close(); }));
     connect(actUndo, &QAction::triggered, this, Guard([this] { Undo(); }));
     connect(actRedo, &QAction::triggered, this, Guard([this] { Redo(); }));
@@ -203,7 +176,7 @@ void TfrmMain::CreateActions() {
             }));
 
     // Their dialogs, windows and tabs come with later editions of the program.
-    for (QAction* a : {actExportBuchungen, actImport, actProperties, actOptions, actTotals})
+    for (QAction* a : {actProperties, actOptions, actTotals})
         a->setEnabled(false);
 }
 
@@ -348,136 +321,7 @@ void TfrmMain::FramesNewPlan() {
         SetFrameActive(Active, true);
 }
 
-void TfrmMain::StoreBlocks(TBlockStream& s) {
-    s.WriteBegin(bkMain::Root);
-    FPlan->BlockStore(s);
-    for (TTabFrame* f : Frames)
-        f->BlockStore(s);
-    s.WriteEnd(bkMain::Root);
-}
-
-void TfrmMain::LoadBlocks(TBlockStream& s, bool insert) {
-    TUpdateLock lock(*this);
-    if (!s.ReadBlock(bkMain::Root) || s.ID() != bkMain::Root || s.Len() != 0)
-        RaiseError(QStringLiteral("Die Datei ist fehlerhaft"));
-    while (s.ReadBlock(bkMain::Root)) {
-        if (s.ID() == bkPlan::Section) {
-            FPlan->BlockLoad(s, insert);
-            continue;
-        }
-        TTabFrame* frame = nullptr;
-        for (TTabFrame* f : Frames)
-            if (f->Tab().Block == s.ID())
-                frame = f;
-        if (frame)
-            frame->BlockLoad(s, insert);
-        else if (s.Len() == 0)
-            TKeptSection::Skip(s, s.ID()); // a section of a later program
-    }
-    FramesNewPlan();
-}
-
-// ---- plan files --------------------------------------------------------------------------
-
-void TfrmMain::PlanNew(bool forced) {
-    SetBusy(QStringLiteral("Neuer Plan"));
-    const auto idle = qScopeGuard([this] { SetIdle(); });
-    TUpdateLock lock(*this);
-    if (Reg.OptNewPlan.isEmpty() || forced) {
-        FPlan->SetNew(false);
-        for (TTabFrame* f : Frames)
-            f->SetNew();
-        SetPlanName(TReg::NewPlanName());
-        FramesNewPlan();
-    } else {
-        LoadPlan(Reg.OptNewPlan, false);
-        FPlan->SetNew(true);
-    }
-    FStates.Clear();
-    UpdateActions();
-}
-
-void TfrmMain::LoadPlan(const QString& fileName, bool insert) {
-    SetBusy(QStringLiteral("Plan laden"));
-    const auto idle = qScopeGuard([this] { SetIdle(); });
-    const bool loaded = TryShow([&] {
-        const auto s = TBlockStream::FileOpen(fileName);
-        Reg.PlanDir = QFileInfo(fileName).absolutePath();
-        LoadBlocks(*s, insert);
-        // A file with bytes after its root section is damaged, even when every block was read;
-        // only a file read whole becomes the plan's name and enters the recent plans.
-        s->TestReadEnd();
-        if (!insert) {
-            SetPlanName(fileName);
-            FStates.Clear();
-        }
-    });
-    if (!loaded && !insert)
-        PlanNew(true);
-    UpdateActions();
-}
-
-bool TfrmMain::SavePlan(const QString& fileName) {
-    bool saved = false;
-    TryShow([&] {
-        const auto s = TBlockStream::FileCreate(fileName, TReg::AppName() + QStringLiteral(" - ") + Reg.AppDate() +
-                                                              QChar(26));
-        StoreBlocks(*s);
-        // The old file is replaced only now, when everything was written.
-        s->Commit();
-        Reg.PlanDir = QFileInfo(fileName).absolutePath();
-        SetPlanName(fileName);
-        FStates.Changed = false;
-        saved = true;
-    });
-    // Reading the header once more tells a file that did not reach the disk.
-    if (saved)
-        TryShow([&] { TBlockStream::FileOpen(fileName); });
-    UpdateActions();
-    return saved;
-}
-
-bool TfrmMain::SavePlanAs() {
-    const QString name = Reg.GetLastPlan(0);
-    QFileDialog dlg(this, QLatin1Char('"') + name + QStringLiteral("\" speichern unter"), Reg.GetPlanDir(),
-                    QStringLiteral("Orv-Plan (*.orv4)"));
-    dlg.setAcceptMode(QFileDialog::AcceptSave);
-    dlg.setDefaultSuffix(QStringLiteral("orv4"));
-    dlg.selectFile(QFileInfo(name).fileName());
-    if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty())
-        return false;
-    return SavePlan(dlg.selectedFiles().first());
-}
-
-bool TfrmMain::AskSavePlan() {
-    if (!FStates.Changed)
-        return true;
-    switch (MessageDlg(TMsgKind::Confirmation, QStringLiteral("Änderungen des Orv-Planes speichern?"),
-                       QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel)) {
-    case QMessageBox::Yes: {
-        const QString name = Reg.GetLastPlan(0);
-        return name == TReg::NewPlanName() ? SavePlanAs() : SavePlan(name);
-    }
-    case QMessageBox::No: return true;
-    default: return false;
-    }
-}
-
-void TfrmMain::SetPlanName(const QString& name) {
-    const QString n = name == Reg.OptNewPlan ? TReg::NewPlanName() : name;
-    Reg.SetLastPlan(n);
-    const QString title = Reg.ArchivName.isEmpty() ? QStringLiteral("Orv - ") + n
-                                                   : QStringLiteral("Orv - ") + Reg.ArchivName + QStringLiteral(" - ") + n;
-    setWindowTitle(title);
-    UpdateActions();
-}
-
-void TfrmMain::DropFiles(const QStringList& files) {
-    if (files.size() != 1)
-        return;
-    if (AskSavePlan())
-        LoadPlan(files.first(), false);
-}
+// ---- dropped files -------------------------------------------------------------------------
 
 void TfrmMain::dragEnterEvent(QDragEnterEvent* event) {
     if (event->mimeData()->hasUrls())
@@ -506,46 +350,21 @@ void TfrmMain::closeEvent(QCloseEvent* event) {
     }
 }
 
-// ---- undo --------------------------------------------------------------------------------
+// ---- actions ----------------------------------------------------------------------------
 
-void TfrmMain::SaveUndoState(const QString& caption) {
-    if (FStates.Max() <= 0)
-        return;
-    auto s = TBlockStream::MemCreate();
-    StoreBlocks(*s);
-    FStates.Save(caption, std::move(s));
-    UpdateActions();
-}
-
-void TfrmMain::Undo() {
-    SetBusy(actUndo->text());
-    const auto idle = qScopeGuard([this] {
-        SetIdle();
-        UpdateActions();
-    });
-    auto s = TBlockStream::MemCreate();
-    StoreBlocks(*s);
-    if (TBlockStream* state = FStates.Undo(std::move(s)))
-        LoadBlocks(*state, false);
-}
-
-void TfrmMain::Redo() {
-    SetBusy(actRedo->text());
-    const auto idle = qScopeGuard([this] {
-        SetIdle();
-        UpdateActions();
-    });
-    if (TBlockStream* state = FStates.Redo())
-        LoadBlocks(*state, false);
+QString StepCaption(const QString& action, const QString& step) {
+    return step.isEmpty() ? action : action + QStringLiteral(": ") + step;
 }
 
 void TfrmMain::UpdateActions() {
     const QString undo = FStates.UndoName();
     actUndo->setEnabled(!undo.isEmpty());
-    actUndo->setText(QStringLiteral("Rückgängig machen") + (undo.isEmpty() ? QString() : QStringLiteral(": ") + ActionText(undo)));
+    actUndo->setText(ActionText(StepCaption(QStringLiteral("Rückgängig machen"), undo)));
     const QString redo = FStates.RedoName();
     actRedo->setEnabled(!redo.isEmpty());
-    actRedo->setText(QStringLiteral("Wiederholen") + (redo.isEmpty() ? QString() : QStringLiteral(": ") + ActionText(redo)));
+    actRedo->setText(ActionText(StepCaption(QStringLiteral("Wiederholen"), redo)));
+    actExportBuchungen->setEnabled(Requests<TKostenRequests>(tiKosten) != nullptr);
+    actImport->setEnabled(ImportDialog != nullptr);
 
     actOpenAgain->setEnabled(Reg.GetLastPlan(1) != TReg::NewPlanName());
     for (int n = 1; n <= 4; ++n) {

@@ -1,5 +1,6 @@
 // app/main/foMain.h
 #pragma once
+#include "main/frRequests.h"
 #include "main/frTab.h"
 #include "main/unMainBlocks.h"
 #include "main/unMenus.h"
@@ -17,8 +18,10 @@ class QMenu;
 class QTabWidget;
 class TBlockStream;
 class TBusyCursor;
+class TFields;
 class TPlan;
 class TReg;
+class TZSetup;
 
 // Makes the frame of a tab; the program's own frames unless a test puts in others.
 using TFrameFactory = std::function<TTabFrame*(const TTabInfo& tab, QWidget* parent)>;
@@ -26,6 +29,10 @@ TTabFrame* CreateFrame(const TTabInfo& tab, QWidget* parent);
 
 // The panels of the status bar: row position, filter state, sort mode, messages.
 enum TPanel { paPos, paState, paMode, paMessage };
+
+// The caption of the undo or redo action: "Rückgängig machen: Gebiet belegen", the action alone
+// when there is no step.
+QString StepCaption(const QString& action, const QString& step);
 
 // The planning program's main window: the nine tabs with their frames, one main menu per tab,
 // the window's own actions, the status bar, and the owner of the plan, the undo history and
@@ -58,12 +65,17 @@ public:
     void LoadBlocks(TBlockStream& s, bool insert);
 
     // ---- plan files
+    // The plan file held open for reading: mode 0 closes it, 1 opens fileName (checking its
+    // header), 2 creates it with the file header. Nothing is held after 0 or a failure.
+    void SetPlanStream(const QString& fileName, int mode);
+    const TBlockStream* PlanStream() const { return FPlanStream.get(); }
     // A new plan: the template plan of the options unless forced or there is none.
     void PlanNew(bool forced);
     // Opens a plan file, or inserts it into the open plan. On failure the error is shown; an
     // open then leaves a new empty plan, an insert the plan as far as it was merged.
     void LoadPlan(const QString& fileName, bool insert);
-    // Saves under a name; false when it failed (shown) and the plan stays changed.
+    // Saves under a name; false when it failed (shown): the previous file, the plan's name, the
+    // recent plans and the changed mark stay as they were.
     bool SavePlan(const QString& fileName);
     bool SavePlanAs();
     // Asks to save a changed plan; true when the caller may go on.
@@ -71,11 +83,26 @@ public:
     void SetPlanName(const QString& name);
     // Opens one dropped file; nothing for none or several.
     void DropFiles(const QStringList& files);
+    // The file commands as the actions run them, with their dialogs.
+    void OpenPlan();
+    void OpenAgain(int n);
+    void InsertPlan();
+    void Save();
+    // The cost plan tab writes the bookings into a file the planner chooses.
+    void ExportBookings();
+    // The import dialog, then its columns to the tabs of its target.
+    void ImportData();
+    // Hands imported columns to the tabs of the target as one undo step "Importieren".
+    void ImportInto(int target, TDataFields& fields);
 
     // ---- undo
+    // A snapshot of the plan before a change; the plan is marked changed even when the history
+    // keeps no steps.
     void SaveUndoState(const QString& caption);
     void Undo();
     void Redo();
+    // A new depth from the options (an empty history when it differs).
+    void SetUndoDepth(int depth);
 
     // The handler of MainRequest.
     void HandleRequest(quint8 code, const QVariant& arg, QVariant& result);
@@ -106,6 +133,9 @@ public:
 
     // Shows the about box; the start-up hands it over.
     std::function<void()> OnInfo;
+    // Windows made by the start-up that requests reach; null while there is none.
+    TMapEditRequests* MapEditor = nullptr;
+    TImportDialog* ImportDialog = nullptr;
 
 Q_SIGNALS:
     // The window was closed for good: the program ends.
@@ -127,10 +157,26 @@ private:
     void SetBusy(const QString& text);
     void SetIdle();
     void SetMessage(const QString& text);
+    // A request of the window to itself, also before its handler is installed.
+    void Request(quint8 code, const QVariant& arg = {}) {
+        QVariant none;
+        HandleRequest(code, arg, none);
+    }
+    // The interface of a tab's requests, or null while its frame does not implement it.
+    template <class I> I* Requests(int tab) const { return dynamic_cast<I*>(Frames[std::size_t(tab)]); }
+    // What the requests ask of the plan's views.
+    TZBasis* NewspaperByCode(int code) const;
+    TZSetup* NewspaperSetup() const;
+    std::optional<double> ContractDiscount(int code, bool cash) const;
+    bool IsAreaFields(const TFields* fields) const;
+    void CompleteLocations();
+    // A planning period of the past moves to the future (a plan made from the template).
+    void UpdatePlanTime();
 
     TReg& Reg;
     std::unique_ptr<TPlan> FPlan;
     TStates FStates;
+    std::unique_ptr<TBlockStream> FPlanStream;
     QTabWidget* pgc;
     std::array<TTabFrame*, TabCount> Frames{};
     std::array<std::vector<QMenu*>, TabCount> Menus;

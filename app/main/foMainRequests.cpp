@@ -1,12 +1,15 @@
 // app/main/foMainRequests.cpp
-// The main window's side of MainRequest: what the window itself answers. Requests aimed at a
-// tab reach it here once the tab is built; until then they do nothing.
+// The main window's side of MainRequest. Requests that depend on the tab in front act on the
+// selection or the locations tab as each code says; a tab that does not implement its requests
+// yet (a placeholder) lets them pass without effect. Object arguments of another type than the
+// code's are ignored like a missing object.
 #include "main/foMain.h"
 
-#include "base/unBusy.h"
 #include "base/unMainRequest.h"
+#include "main/frRequests.h"
 #include "plan/unPlan.h"
 #include "survey/unMAView.h"
+#include "views/unGBasis.h"
 
 #include <QLabel>
 #include <QStatusBar>
@@ -34,10 +37,59 @@ std::vector<TTabIndex> UpdateDataFrames(int kind) {
 } // namespace
 
 void TfrmMain::HandleRequest(quint8 code, const QVariant& arg, QVariant& result) {
+    auto* auswahl = Requests<TAuswahlRequests>(tiAuswahl);
+    auto* orte = Requests<TOrteRequests>(tiOrte);
+    auto* kosten = Requests<TKostenRequests>(tiKosten);
+    auto* streu = Requests<TStreuRequests>(tiStreu);
+    auto* schalt = Requests<TSchaltRequests>(tiSchalt);
+    auto* maPlan = Requests<TMAPlanRequests>(tiMAPlan);
+    auto* maCross = Requests<TMACrossRequests>(tiMACross);
+    auto* map = Requests<TMapTabRequests>(tiMap);
+    const int tab = ActiveTab();
+    const bool onOrte = tab == tiOrte;
+    // The area tab a request of the maps goes to: the locations tab in front, else the selection.
+    TAreaRequests* areaTab = onOrte ? static_cast<TAreaRequests*>(orte) : auswahl;
+    // The three maps, each where its tab implements it.
+    const std::array<TMapRequests*, 3> maps{auswahl, orte, map};
+    const auto eachMap = [&maps](auto&& call) {
+        for (TMapRequests* m : maps)
+            if (m)
+                call(*m);
+    };
+    TGBasis* const area = ArgObject<TGBasis>(arg);
+
     switch (code) {
     case rqPanelPos: Panels[paPos]->setText(arg.toString() + QLatin1Char(' ')); break;
     case rqPanelState: Panels[paState]->setText(QLatin1Char(' ') + arg.toString()); break;
     case rqPanelMode: Panels[paMode]->setText(QLatin1Char(' ') + arg.toString()); break;
+    case rqFindArea:
+        if (!area)
+            break;
+        if (tab == tiAuswahl && auswahl)
+            auswahl->GFind(area, false, true);
+        else if (onOrte && orte)
+            orte->GFind(area, false, true);
+        break;
+    case rqFindBookArea:
+        if (!area)
+            break;
+        if (onOrte) {
+            if (orte)
+                orte->GFind(area, true, false);
+        } else if (auswahl) {
+            auswahl->GFind(area, true, true);
+        }
+        break;
+    case rqFindEdition:
+        if (auto* z = ArgObject<TZBasis>(arg)) {
+            if (tab == tiAuswahl && auswahl)
+                auswahl->ZFind(z, true);
+            else if (tab == tiKosten && kosten)
+                kosten->ZFind(z, true);
+            else if (tab == tiMAPlan && maPlan)
+                maPlan->Find(z, true);
+        }
+        break;
     case rqBusy:
         SetBusy(arg.toString());
         repaint();
@@ -57,6 +109,122 @@ void TfrmMain::HandleRequest(quint8 code, const QVariant& arg, QVariant& result)
         FStates.DeleteLast();
         UpdateActions();
         break;
+    case rqAreaBookingChanged:
+        if (auswahl)
+            auswahl->GBelegungChanged(false);
+        break;
+    case rqMapInvalidateArea:
+        if (auswahl && area)
+            auswahl->MapInvalidateBasis(area);
+        break;
+    case rqMapInvalidateRect: {
+        const QRect cells = arg.toRect();
+        eachMap([&cells](TMapRequests& m) { m.MapInvalidateRect(cells); });
+        break;
+    }
+    case rqMapInvalidate: eachMap([](TMapRequests& m) { m.MapInvalidate(); }); break;
+    case rqScreenZoomChanged:
+        if (auswahl && auswahl->IsScreenMap(ArgObject<TMapBox>(arg)))
+            auswahl->ScreenZoomChanged();
+        else if (orte)
+            orte->ScreenZoomChanged();
+        break;
+    case rqPrintZoomChanged:
+        if (map)
+            map->SetZoom(arg.toInt());
+        break;
+    case rqMapHeadText: {
+        const QString text = arg.toString();
+        eachMap([&text](TMapRequests& m) { m.SetMapHeadText(text); });
+        break;
+    }
+    case rqMapGeoText:
+        if (map)
+            map->SetGeoText(arg.toString());
+        break;
+    case rqMapToggleArea:
+        if (areaTab && area)
+            areaTab->MapBelegungBasis(area);
+        break;
+    case rqMapBookList:
+        if (const TBelParam* param = ArgObject<TBelParam>(arg); areaTab && param)
+            areaTab->MapBelegungList(*param);
+        break;
+    case rqMapFocusArea:
+        if (!area)
+            break;
+        if (onOrte) {
+            if (orte)
+                orte->GFind(area, false, false);
+        } else if (auswahl) {
+            auswahl->GFind(area, false, false);
+        }
+        break;
+    case rqFindEditionByCode:
+        if (auswahl)
+            if (TZBasis* z = NewspaperByCode(arg.toInt()))
+                auswahl->ZFind(z, false);
+        break;
+    case rqViewsChanged: eachMap([](TMapRequests& m) { m.ViewsChanged(); }); break;
+    case rqFocusedAreaRow:
+        if (areaTab)
+            result = ObjectArg(areaTab->FocusedGRow());
+        break;
+    case rqMapElementSelected:
+        if (MapEditor)
+            MapEditor->ShowValues();
+        break;
+    case rqShowArea:
+        if (!area)
+            break;
+        if (tab == tiAuswahl && auswahl)
+            auswahl->ShowGebiet(area);
+        else if (tab == tiMap && map)
+            map->ShowGebiet(area);
+        else if (onOrte && orte)
+            orte->ShowGebiet(area);
+        break;
+    case rqPrintPercentChanged:
+        if (map)
+            map->PrintPercentChanged();
+        break;
+    case rqSelectionAreaRow:
+        if (auswahl)
+            result = ObjectArg(auswahl->FocusedGRow());
+        break;
+    case rqLocationsChanged:
+        if (auswahl)
+            auswahl->LocationsChanged();
+        break;
+    case rqBookingValueChanged:
+        if (tab == tiKosten && kosten)
+            kosten->BuchungChanged();
+        else if (tab == tiStreu && streu)
+            streu->BuchungChanged();
+        break;
+    case rqMAGroupUsed: result = auswahl && auswahl->MAGroupUsed(arg.toInt()); break;
+    case rqMAGroupsChanged:
+        if (tab == tiMAPlan && maPlan)
+            maPlan->FillCombo();
+        else if (tab == tiMACross && maCross)
+            maCross->FillCombo();
+        else if (tab == tiAuswahl && auswahl)
+            auswahl->MAGroupsChanged();
+        break;
+    case rqLockBookingFaces:
+        if (kosten)
+            kosten->LockFace();
+        if (streu)
+            streu->LockFace();
+        if (schalt)
+            schalt->LockFace();
+        if (maPlan)
+            maPlan->LockFace();
+        break;
+    case rqLockInsertionFace:
+        if (schalt)
+            schalt->LockFace();
+        break;
     case rqUpdateData:
         for (TTabIndex t : UpdateDataFrames(arg.toInt()))
             Frames[t]->UpdateData();
@@ -65,12 +233,70 @@ void TfrmMain::HandleRequest(quint8 code, const QVariant& arg, QVariant& result)
         SetMessage(QLatin1Char(' ') + arg.toString());
         statusBar()->repaint();
         break;
+    case rqAreaBooking:
+        if (!area)
+            break;
+        if (onOrte) {
+            if (orte)
+                result = int(orte->GetBelegung(area));
+        } else {
+            result = int(area->Belegung());
+        }
+        break;
+    case rqNewspaperSetup:
+        if (TZSetup* setup = NewspaperSetup())
+            result = ObjectArg(setup);
+        break;
+    case rqOutlineChanged:
+        if (auswahl)
+            auswahl->OutlineChanged(arg.toInt());
+        break;
     case rqMAView:
         if (FPlan)
             result = ObjectArg(FPlan->MAView.get());
         break;
-    // rqNewspaperSetup, rqContractDiscount and rqContractCashDiscount answer from the
-    // newspaper view, which the plan does not hold yet: their senders fall back to defaults.
-    default: break;
+    case rqAreaBookingComplete: CompleteLocations(); break;
+    case rqFieldsChanged:
+        if (IsAreaFields(ArgObject<TFields>(arg))) {
+            if (auswahl)
+                auswahl->UpdateFields();
+            if (orte)
+                orte->UpdateFields();
+        }
+        break;
+    case rqAreaRows:
+        if (areaTab)
+            result = ObjectArg(areaTab->AreaRows());
+        break;
+    case rqMAPlanName:
+        if (maPlan)
+            result = maPlan->GetPIDName(arg.toInt());
+        break;
+    case rqDuplicateData:
+        if (kosten)
+            kosten->DuplicateData();
+        break;
+    case rqContractDiscount:
+    case rqContractCashDiscount:
+        if (const std::optional<double> d = ContractDiscount(arg.toInt(), code == rqContractCashDiscount))
+            result = *d;
+        break;
+    default: break; // 6, 39 and codes above 50
     }
 }
+
+// ---- what the requests ask of the plan -----------------------------------------------------
+// The plan document does not hold its newspaper, area and location views yet: until they join
+// it these requests answer nothing, and their senders fall back to their defaults.
+
+TZBasis* TfrmMain::NewspaperByCode(int /*code*/) const { return nullptr; }
+
+TZSetup* TfrmMain::NewspaperSetup() const { return nullptr; }
+
+std::optional<double> TfrmMain::ContractDiscount(int /*code*/, bool /*cash*/) const { return std::nullopt; }
+
+bool TfrmMain::IsAreaFields(const TFields* /*fields*/) const { return false; }
+
+void TfrmMain::CompleteLocations() {}
+
+void TfrmMain::UpdatePlanTime() {}

@@ -62,6 +62,8 @@ private:
 // the plan, SetNew for a new empty plan, BlockLoad and BlockStore with its section of a plan
 // file, NewPlan after every new, open, insert, undo and redo, SetActive on a change of tab,
 // UpdateData when its data must follow the plan, Done when the window goes.
+// Beyond it, the frame of a tab implements that tab's interface of main/frRequests.h, through
+// which the window passes requests, the import and the export on.
 class TTabFrame : public QWidget {
     Q_OBJECT
 public:

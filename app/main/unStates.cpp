@@ -13,17 +13,22 @@ void TStates::Clear() {
 }
 
 void TStates::SetMax(int max) {
+    max = std::max(max, 0);
     if (max == FMax)
         return;
+    // Emptying the history is no save: unsaved work stays marked.
+    const bool changed = Changed;
     Clear();
+    Changed = changed;
     FMax = max;
 }
 
 void TStates::Save(const QString& op, std::unique_ptr<TBlockStream> stm) {
     Changed = true;
-    while (Count() > FCur)
-        List.pop_back();
-    if (Count() >= FMax && !List.empty())
+    if (FMax <= 0)
+        return;
+    List.resize(std::size_t(FCur));
+    while (Count() >= FMax)
         List.erase(List.begin());
     List.push_back({op, std::move(stm)});
     FCur = Count();
@@ -36,34 +41,31 @@ void TStates::DeleteLast() {
     }
 }
 
-TBlockStream* TStates::Rewound(TState& state) const {
-    state.Stm->Stm()->seek(0);
-    return state.Stm.get();
+TBlockStream* TStates::Load(std::size_t index) {
+    Changed = true;
+    List[index].Stm->Stm()->seek(0);
+    return List[index].Stm.get();
 }
 
 TBlockStream* TStates::Undo(std::unique_ptr<TBlockStream> s) {
-    if (FCur == Count() && FCur > 0) {
-        // The present state, for redo, under the caption of the step it follows.
-        Save(List[std::size_t(FCur - 1)].Op, std::move(s));
-        FCur = Count() - 1;
-    }
     if (FCur <= 0 || FCur > Count())
         return nullptr;
+    if (FCur == Count()) {
+        // The present state, for redo, under the caption of the step it follows. It is not
+        // counted against the depth, so that every step kept can be undone.
+        List.push_back({List.back().Op, std::move(s)});
+    }
     --FCur;
-    return Rewound(List[std::size_t(FCur)]);
+    return Load(std::size_t(FCur));
 }
 
 TBlockStream* TStates::Redo() {
     if (FCur < 0 || FCur > Count() - 2)
         return nullptr;
     ++FCur;
-    return Rewound(List[std::size_t(FCur)]);
+    return Load(std::size_t(FCur));
 }
 
-QString TStates::UndoName() const {
-    return FCur > 0 && FCur <= Count() ? List[std::size_t(FCur - 1)].Op : QString();
-}
+QString TStates::UndoName() const { return FCur > 0 && FCur <= Count() ? List[std::size_t(FCur - 1)].Op : QString(); }
 
-QString TStates::RedoName() const {
-    return FCur >= 0 && FCur <= Count() - 2 ? List[std::size_t(FCur)].Op : QString();
-}
+QString TStates::RedoName() const { return FCur >= 0 && FCur <= Count() - 2 ? List[std::size_t(FCur)].Op : QString(); }

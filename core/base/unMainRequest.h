@@ -4,61 +4,64 @@
 #include <QVariant>
 
 #include <functional>
+#include <type_traits>
+#include <typeinfo>
 
 // Requests from any part of the program to the main window: a code, one argument, an answer.
 // Nothing below the application shell calls the main window in any other way.
+// The argument and the answer of each code; objects as ObjectArg of the type named.
 enum TRequestCode : quint8 {
-    rqPanelPos = 0,
-    rqPanelState = 1,
-    rqPanelMode = 2,
-    rqFindArea = 3,
-    rqFindBookArea = 4,
-    rqFindEdition = 5,
-    rqNone6 = 6, // no meaning
-    rqBusy = 7,
-    rqIdle = 8,
-    rqHint = 9,
-    rqUndoStep = 10,
-    rqUndoStepQuiet = 11,
-    rqUndoDrop = 12,
-    rqAreaBookingChanged = 13,
-    rqMapInvalidateArea = 14,
-    rqMapInvalidateRect = 15,
-    rqMapInvalidate = 16,
-    rqScreenZoomChanged = 17,
-    rqPrintZoomChanged = 18,
-    rqMapHeadText = 19,
-    rqMapGeoText = 20,
-    rqMapToggleArea = 21,
-    rqMapBookList = 22,
-    rqMapFocusArea = 23,
-    rqFindEditionByCode = 24,
-    rqViewsChanged = 25,
-    rqFocusedAreaRow = 26,
-    rqMapElementSelected = 27,
-    rqShowArea = 28,
-    rqPrintPercentChanged = 29,
-    rqSelectionAreaRow = 30,
-    rqLocationsChanged = 31,
-    rqBookingValueChanged = 32,
-    rqMAGroupUsed = 33,
-    rqMAGroupsChanged = 34,
-    rqLockBookingFaces = 35,
-    rqLockInsertionFace = 36,
-    rqUpdateData = 37,
-    rqProgress = 38,
-    rqPointPicked = 39,
-    rqAreaBooking = 40,
-    rqNewspaperSetup = 41,
-    rqOutlineChanged = 42,
-    rqMAView = 43,
-    rqAreaBookingComplete = 44,
-    rqFieldsChanged = 45,
-    rqAreaRows = 46,
-    rqMAPlanName = 47,
-    rqDuplicateData = 48,
-    rqContractDiscount = 49,
-    rqContractCashDiscount = 50,
+    rqPanelPos = 0,              // text: the row position of the active table
+    rqPanelState = 1,            // text: its filter state
+    rqPanelMode = 2,             // text: its sort mode
+    rqFindArea = 3,              // TGBasis: focus the area on the active tab
+    rqFindBookArea = 4,          // TGBasis: focus and book it
+    rqFindEdition = 5,           // TZBasis: focus the newspaper on the active tab
+    rqNone6 = 6,                 // no meaning
+    rqBusy = 7,                  // text: busy text and hourglass
+    rqIdle = 8,                  // the end of an action: no busy text, no hourglass
+    rqHint = 9,                  // text: a hover text (empty clears it)
+    rqUndoStep = 10,             // text: undo snapshot under the caption, then as rqBusy
+    rqUndoStepQuiet = 11,        // text: undo snapshot only
+    rqUndoDrop = 12,             // drops the newest snapshot of a step that changed nothing
+    rqAreaBookingChanged = 13,   // the selection tab follows a change of area bookings
+    rqMapInvalidateArea = 14,    // TGBasis: repaint it on the selection map
+    rqMapInvalidateRect = 15,    // QRect in map cells: repaint it on the three maps
+    rqMapInvalidate = 16,        // repaint the three maps
+    rqScreenZoomChanged = 17,    // TMapBox: the zoom bar of the tab that shows it follows
+    rqPrintZoomChanged = 18,     // int 0..100: the print map's zoom bar and scale
+    rqMapHeadText = 19,          // text: the head of the three maps
+    rqMapGeoText = 20,           // text: the print map's geographic position
+    rqMapToggleArea = 21,        // TGBasis: toggle its booking on the active area tab
+    rqMapBookList = 22,          // TBelParam: book or release the areas on the active area tab
+    rqMapFocusArea = 23,         // TGBasis: focus its row without booking
+    rqFindEditionByCode = 24,    // int newspaper code: focus it on the selection tab
+    rqViewsChanged = 25,         // repaint the area lists and the three maps
+    rqFocusedAreaRow = 26,       // answer TFieldRow: the focused area row of the active area tab
+    rqMapElementSelected = 27,   // the map editor shows the selected element
+    rqShowArea = 28,             // TGBasis: show it on the map of the active tab
+    rqPrintPercentChanged = 29,  // the print map tab's refresh timer starts
+    rqSelectionAreaRow = 30,     // answer TFieldRow: the focused area row of the selection tab
+    rqLocationsChanged = 31,     // the selection tab's area table is rebuilt when next shown
+    rqBookingValueChanged = 32,  // the cost or distribution plan tab follows a booking value
+    rqMAGroupUsed = 33,          // int group ID; answer bool: a column of the selection tab uses it
+    rqMAGroupsChanged = 34,      // the tabs follow a change of the target groups
+    rqLockBookingFaces = 35,     // the booking tables let go of their rows
+    rqLockInsertionFace = 36,    // the insertion plan table lets go of its rows
+    rqUpdateData = 37,           // int kind (low seven bits): the tabs it names catch up
+    rqProgress = 38,             // text: progress of long work
+    rqPointPicked = 39,          // no meaning here
+    rqAreaBooking = 40,          // TGBasis; answer int 0..2: its booking state on the active tab
+    rqNewspaperSetup = 41,       // answer TZSetup of the plan
+    rqOutlineChanged = 42,       // int location ID: its outline is drawn anew
+    rqMAView = 43,               // answer TMAView of the plan
+    rqAreaBookingComplete = 44,  // the locations follow the area bookings
+    rqFieldsChanged = 45,        // TFields: the area tabs refresh their columns when it is the areas'
+    rqAreaRows = 46,             // answer const std::vector<TFieldRow*>: the active area table's rows
+    rqMAPlanName = 47,           // int MA plan ID; answer text: its name
+    rqDuplicateData = 48,        // nothing (the cost plan's duplicate operation is empty)
+    rqContractDiscount = 49,     // int newspaper code; answer double: its contract discount in per cent
+    rqContractCashDiscount = 50, // int newspaper code; answer double: its contract cash discount
 };
 
 // The handler: code, argument, answer (empty on entry).
@@ -72,9 +75,24 @@ bool HasMainRequestHandler();
 // is empty; callers that ask for the plan's objects cope with an empty answer.
 QVariant MainRequest(quint8 code, const QVariant& arg = QVariant(0));
 
-// Objects travel as typed pointers, never as integers.
-template <class T> QVariant ObjectArg(T* object) { return QVariant::fromValue(object); }
-template <class T> T* ArgObject(const QVariant& v) { return v.canConvert<T*>() ? v.value<T*>() : nullptr; }
+// Objects travel as typed pointers, never as integers: the answer names the pointer's type and
+// ArgObject hands it out only as that type (cv-qualifiers aside), else nullptr. The type may be
+// incomplete where it travels, so the handler needs no definition of what it passes on.
+struct TObjectRef {
+    const std::type_info* Type = nullptr;
+    void* Ptr = nullptr;
+};
+template <class T> QVariant ObjectArg(T* object) {
+    using TPlain = std::remove_cv_t<T>;
+    return QVariant::fromValue(TObjectRef{&typeid(TPlain*), const_cast<TPlain*>(object)});
+}
+template <class T> T* ArgObject(const QVariant& v) {
+    using TPlain = std::remove_cv_t<T>;
+    if (v.metaType() != QMetaType::fromType<TObjectRef>())
+        return nullptr;
+    const auto ref = v.value<TObjectRef>();
+    return ref.Type && *ref.Type == typeid(TPlain*) ? static_cast<TPlain*>(ref.Ptr) : nullptr;
+}
 
 // The undo protocol: an undoable action starts with a snapshot under its caption and ends
 // with rqIdle; a dialog that may be cancelled takes its snapshot quietly and drops it on cancel.

@@ -1,8 +1,13 @@
 // tests/app/AppFixture.cpp
 #include "AppFixture.h"
 
+#include "base/unError.h"
+#include "base/unMainRequest.h"
 #include "files/unBlockStream.h"
+#include "main/foMain.h"
+#include "plan/unPlan.h"
 #include "settings/unReg.h"
+#include "views/unGView.h"
 #include "start/unUpdaters.h"
 #include "survey/unMAData.h"
 
@@ -10,6 +15,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSettings>
+
+#include <map>
 
 void AppTest::SetUp() {
     ASSERT_TRUE(Tmp.isValid());
@@ -31,7 +38,8 @@ void AppTest::SetUp() {
     });
     SetProcessWorld({[this](const QString& exeName) { return Running.contains(exeName); },
                      [this](const QString& program, const QStringList& args) {
-                         StartedPrograms << (QFileInfo(program).fileName() + QLatin1Char(' ') + args.join(QLatin1Char(' ')));
+                         StartedPrograms << (QFileInfo(program).fileName() + QLatin1Char(' ') +
+                                             args.join(QLatin1Char(' ')));
                          return true;
                      }});
     Survey = TMAData::Create(QString(), 2025, 1, 0, 0, 0);
@@ -85,6 +93,8 @@ void TRecFrame::BlockLoad(TBlockStream& s, bool insert) {
 void TRecFrame::BlockStore(TBlockStream& s) {
     Log(QStringLiteral("BlockStore"));
     s.WriteBegin(Tab().Block);
+    if (FailStore)
+        RaiseError(QStringLiteral("Schreibfehler"));
     s.WriteLon(Tab().Block + 1, Value);
     s.WriteEnd(Tab().Block);
 }
@@ -104,4 +114,134 @@ QStringList FramesCalled(const QStringList& log, const QString& call) {
             frames << l.left(colon);
     }
     return frames;
+}
+
+// ---- request frame ---------------------------------------------------------------------------
+
+namespace {
+
+std::map<const void*, QString>& Names() {
+    static std::map<const void*, QString> names;
+    return names;
+}
+
+QString B(bool b) { return b ? QStringLiteral("1") : QStringLiteral("0"); }
+
+} // namespace
+
+QString TReqFrame::Name(const void* object) {
+    if (!object)
+        return QStringLiteral("null");
+    const auto n = Names().find(object);
+    return n == Names().end() ? QStringLiteral("?") : n->second;
+}
+
+void TReqFrame::SetName(const void* object, const QString& name) { Names()[object] = name; }
+
+TReqFrame::TReqFrame(const TTabInfo& tab, QWidget* parent, QStringList& log) : TRecFrame(tab, parent, log) {
+    SetName(&Row, QStringLiteral("row:") + tab.Caption);
+    SetName(&Map, QStringLiteral("map:") + tab.Caption);
+    SetName(&Rows, QStringLiteral("rows:") + tab.Caption);
+}
+
+void TReqFrame::MapInvalidateRect(const QRect& c) {
+    Log(QStringLiteral("MapInvalidateRect(%1,%2,%3,%4)").arg(c.x()).arg(c.y()).arg(c.width()).arg(c.height()));
+}
+void TReqFrame::MapInvalidate() { Log(QStringLiteral("MapInvalidate")); }
+void TReqFrame::SetMapHeadText(const QString& text) { Log(QStringLiteral("SetMapHeadText(%1)").arg(text)); }
+void TReqFrame::ShowGebiet(TGBasis* area) { Log(QStringLiteral("ShowGebiet(%1)").arg(Name(area))); }
+void TReqFrame::ViewsChanged() { Log(QStringLiteral("ViewsChanged")); }
+void TReqFrame::MapBelegungBasis(TGBasis* area) { Log(QStringLiteral("MapBelegungBasis(%1)").arg(Name(area))); }
+void TReqFrame::MapBelegungList(const TBelParam& p) {
+    QStringList areas;
+    for (TGBasis* a : p.List)
+        areas << Name(a);
+    Log(QStringLiteral("MapBelegungList(%1,%2)").arg(areas.join(QLatin1Char('+')), B(p.Enable)));
+}
+TFieldRow* TReqFrame::FocusedGRow() { return reinterpret_cast<TFieldRow*>(&Row); }
+const std::vector<TFieldRow*>* TReqFrame::AreaRows() { return &Rows; }
+void TReqFrame::UpdateFields() { Log(QStringLiteral("UpdateFields")); }
+void TReqFrame::ScreenZoomChanged() { Log(QStringLiteral("ScreenZoomChanged")); }
+void TReqFrame::GFind(TGBasis* area, bool a, bool b) {
+    Log(QStringLiteral("GFind(%1,%2,%3)").arg(Name(area), B(a), B(b)));
+}
+void TReqFrame::ZFind(TZBasis* z, bool force) { Log(QStringLiteral("ZFind(%1,%2)").arg(Name(z), B(force))); }
+void TReqFrame::GBelegungChanged(bool full) { Log(QStringLiteral("GBelegungChanged(%1)").arg(B(full))); }
+void TReqFrame::MapInvalidateBasis(TGBasis* area) { Log(QStringLiteral("MapInvalidateBasis(%1)").arg(Name(area))); }
+bool TReqFrame::IsScreenMap(const TMapBox* map) const { return static_cast<const void*>(map) == &Map; }
+void TReqFrame::LocationsChanged() { Log(QStringLiteral("LocationsChanged")); }
+bool TReqFrame::MAGroupUsed(qint32 groupID) { return groupID == 7; }
+void TReqFrame::MAGroupsChanged() { Log(QStringLiteral("MAGroupsChanged")); }
+void TReqFrame::OutlineChanged(qint32 id) { Log(QStringLiteral("OutlineChanged(%1)").arg(id)); }
+void TReqFrame::DoImport(TDataFields& fields, bool newspapers) {
+    Log(QStringLiteral("DoImport(%1,%2)")
+            .arg(fields.size())
+            .arg(newspapers ? QStringLiteral("Zeitungen") : QStringLiteral("Gebiete")));
+}
+void TReqFrame::DoOrtImport(const std::vector<TOBasis*>& locations) {
+    QStringList l;
+    for (TOBasis* o : locations)
+        l << Name(o);
+    Log(QStringLiteral("DoOrtImport(%1)").arg(l.join(QLatin1Char('+'))));
+}
+void TReqFrame::DoAbschlussImport(TDataFields& fields) {
+    Log(QStringLiteral("DoAbschlussImport(%1)").arg(fields.size()));
+}
+quint8 TReqFrame::GetBelegung(TGBasis*) { return 2; }
+std::vector<TOBasis*> TReqFrame::DoImport(TDataFields& fields, TOrtImport kind) {
+    Log(QStringLiteral("DoImport(%1,%2)")
+            .arg(fields.size())
+            .arg(kind == oiGem ? QStringLiteral("oiGem") : QStringLiteral("oiPLZ")));
+    return Made;
+}
+void TReqFrame::BuchungChanged() { Log(QStringLiteral("BuchungChanged")); }
+void TReqFrame::LockFace() { Log(QStringLiteral("LockFace")); }
+void TReqFrame::DuplicateData() { Log(QStringLiteral("DuplicateData")); }
+void TReqFrame::ExportBuchungen(const QString& fileName) { Log(QStringLiteral("ExportBuchungen(%1)").arg(fileName)); }
+void TReqFrame::DoImport(TDataFields& fields) { Log(QStringLiteral("DoImport(%1)").arg(fields.size())); }
+void TReqFrame::Find(TZBasis* z, bool force) { Log(QStringLiteral("Find(%1,%2)").arg(Name(z), B(force))); }
+void TReqFrame::FillCombo() { Log(QStringLiteral("FillCombo")); }
+QString TReqFrame::GetPIDName(qint32 planID) { return QStringLiteral("Plan %1").arg(planID); }
+void TReqFrame::SetZoom(int zoom) { Log(QStringLiteral("SetZoom(%1)").arg(zoom)); }
+void TReqFrame::SetGeoText(const QString& text) { Log(QStringLiteral("SetGeoText(%1)").arg(text)); }
+void TReqFrame::PrintPercentChanged() { Log(QStringLiteral("PrintPercentChanged")); }
+
+// ---- main window -----------------------------------------------------------------------------
+
+void MainTest::SetUp() {
+    AppTest::SetUp();
+    Reg = std::make_unique<TReg>();
+    SetFileDialog([this](const TFileDialog& d) {
+        Dialogs.push_back(d);
+        return DialogAnswers.isEmpty() ? QString() : DialogAnswers.takeFirst();
+    });
+}
+
+void MainTest::TearDown() {
+    Main.reset();
+    Reg.reset();
+    SetFileDialog({});
+    AppTest::TearDown();
+}
+
+void MainTest::Open(const QStringList& args) {
+    Main = std::make_unique<TfrmMain>(*Reg, [this](const TTabInfo& tab, QWidget* parent) -> TTabFrame* {
+        TRecFrame* f = Requests ? new TReqFrame(tab, parent, Log) : new TRecFrame(tab, parent, Log);
+        Rec[std::size_t(tab.Index)] = f;
+        return f;
+    });
+    Main->Init(std::make_unique<TPlan>(*Survey, QStringLiteral("Ausgabe 08.04.2024")), args);
+}
+
+QString MainTest::SavedPlan(const QString& name) {
+    for (int i = 0; i < TabCount; ++i)
+        Rec[std::size_t(i)]->Value = 100 + i;
+    const QString file = Path(name);
+    EXPECT_TRUE(Main->SavePlan(file));
+    return file;
+}
+
+QByteArray MainTest::Bytes(const QString& file) {
+    QFile f(file);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }

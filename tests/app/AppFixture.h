@@ -1,6 +1,8 @@
 // tests/app/AppFixture.h
 #pragma once
 #include "base/unAppError.h"
+#include "base/unFileDialog.h"
+#include "main/frRequests.h"
 #include "main/frTab.h"
 #include "survey/unMAData.h"
 
@@ -10,6 +12,7 @@
 #include <memory>
 #include <vector>
 
+class TfrmMain;
 class TReg;
 
 // A world of its own for every shell test: a program folder holding a copy of the version
@@ -35,7 +38,7 @@ protected:
     };
     std::vector<TBox> Boxes;
     QMessageBox::StandardButton Answer = QMessageBox::Ok;
-    QStringList Running;       // file names of running processes
+    QStringList Running;         // file names of running processes
     QStringList StartedPrograms; // "program arg..." of every start
     std::unique_ptr<TMAData> Survey;
 
@@ -57,12 +60,99 @@ public:
     void SetActive(bool enable) override;
     void UpdateData() override;
 
-    qint32 Value = 0; // stored in the frame's section
+    qint32 Value = 0;       // stored in the frame's section
+    bool FailStore = false; // BlockStore raises "Schreibfehler" after its first block
+
+protected:
+    void Log(const QString& call);
 
 private:
-    void Log(const QString& call);
     QStringList& Calls;
+};
+
+// A recording frame that also takes every request of every tab, logged as "Caption:Call(args)".
+// Objects are logged by the names the test gives them (Name); the frame answers its own row,
+// row list and per-tab values.
+class TReqFrame : public TRecFrame,
+                  public TAuswahlRequests,
+                  public TOrteRequests,
+                  public TKostenRequests,
+                  public TStreuRequests,
+                  public TSchaltRequests,
+                  public TMAPlanRequests,
+                  public TMACrossRequests,
+                  public TMapTabRequests {
+public:
+    TReqFrame(const TTabInfo& tab, QWidget* parent, QStringList& log);
+
+    static QString Name(const void* object);
+    static void SetName(const void* object, const QString& name);
+
+    // The objects it answers.
+    char Row = 0;
+    char Map = 0;
+    std::vector<TFieldRow*> Rows;
+    std::vector<TOBasis*> Made; // what its location import answers
+
+    void MapInvalidateRect(const QRect& cells) override;
+    void MapInvalidate() override;
+    void SetMapHeadText(const QString& text) override;
+    void ShowGebiet(TGBasis* area) override;
+    void ViewsChanged() override;
+    void MapBelegungBasis(TGBasis* area) override;
+    void MapBelegungList(const TBelParam& param) override;
+    TFieldRow* FocusedGRow() override;
+    const std::vector<TFieldRow*>* AreaRows() override;
+    void UpdateFields() override;
+    void ScreenZoomChanged() override;
+    void GFind(TGBasis* area, bool a, bool b) override;
+    void ZFind(TZBasis* newspaper, bool force) override;
+    void GBelegungChanged(bool full) override;
+    void MapInvalidateBasis(TGBasis* area) override;
+    bool IsScreenMap(const TMapBox* map) const override;
+    void LocationsChanged() override;
+    bool MAGroupUsed(qint32 groupID) override;
+    void MAGroupsChanged() override;
+    void OutlineChanged(qint32 locationID) override;
+    void DoImport(TDataFields& fields, bool newspapers) override;
+    void DoOrtImport(const std::vector<TOBasis*>& locations) override;
+    void DoAbschlussImport(TDataFields& fields) override;
+    quint8 GetBelegung(TGBasis* area) override;
+    std::vector<TOBasis*> DoImport(TDataFields& fields, TOrtImport kind) override;
+    void BuchungChanged() override;
+    void LockFace() override;
+    void DuplicateData() override;
+    void ExportBuchungen(const QString& fileName) override;
+    void DoImport(TDataFields& fields) override;
+    void Find(TZBasis* newspaper, bool force) override;
+    void FillCombo() override;
+    QString GetPIDName(qint32 planID) override;
+    void SetZoom(int zoom) override;
+    void SetGeoText(const QString& text) override;
+    void PrintPercentChanged() override;
 };
 
 // The captions of the frames that made a call, in call order ("Init", "BlockLoad+"...).
 QStringList FramesCalled(const QStringList& log, const QString& call);
+
+// A main window over recording frames (TRecFrame, or TReqFrame with Requests set), initialised
+// with an empty plan, file dialogs that answer from a queue and are recorded.
+class MainTest : public AppTest {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    void Open(const QStringList& args = {});
+    // A plan file written by the window: every frame stores 100 + its index.
+    QString SavedPlan(const QString& name);
+    // The bytes of a file.
+    static QByteArray Bytes(const QString& file);
+
+    bool Requests = false;
+    std::unique_ptr<TReg> Reg;
+    std::unique_ptr<TfrmMain> Main;
+    QStringList Log;
+    std::array<TRecFrame*, TabCount> Rec{};
+    std::vector<TFileDialog> Dialogs; // asked so far
+    QStringList DialogAnswers;        // the next answers; empty: cancelled
+};

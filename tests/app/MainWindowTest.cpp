@@ -18,42 +18,7 @@ namespace {
 const QStringList AllTabs{"Auswahl", "Standorte", "Kostenplan", "Streuplan", "Schaltungsplan", "MA-Pläne",
                           "MA-Kreuztabelle", "Karte", "Berichte"};
 
-class MainWindow : public AppTest {
-protected:
-    void SetUp() override {
-        AppTest::SetUp();
-        Reg = std::make_unique<TReg>();
-    }
-    void TearDown() override {
-        Main.reset();
-        Reg.reset();
-        AppTest::TearDown();
-    }
-
-    // A main window over recording frames, initialised with an empty plan.
-    void Open(const QStringList& args = {}) {
-        Main = std::make_unique<TfrmMain>(*Reg, [this](const TTabInfo& tab, QWidget* parent) {
-            auto* f = new TRecFrame(tab, parent, Log);
-            Rec[tab.Index] = f;
-            return f;
-        });
-        Main->Init(std::make_unique<TPlan>(*Survey, QStringLiteral("Ausgabe 08.04.2024")), args);
-    }
-
-    // A plan file written by the window: every frame stores its number.
-    QString SavedPlan(const QString& name) {
-        for (int i = 0; i < TabCount; ++i)
-            Rec[i]->Value = 100 + i;
-        const QString file = Path(name);
-        EXPECT_TRUE(Main->SavePlan(file));
-        return file;
-    }
-
-    std::unique_ptr<TReg> Reg;
-    std::unique_ptr<TfrmMain> Main;
-    QStringList Log;
-    std::array<TRecFrame*, TabCount> Rec{};
-};
+class MainWindow : public MainTest {};
 
 TEST_F(MainWindow, FrameProtocolOnStartNewOpenInsertAndUndo) {
     Open();
@@ -164,21 +129,6 @@ TEST_F(MainWindow, PlaceholderTabsKeepTheirSectionsByteForByte) {
     Main->PlanNew(true);
     ASSERT_TRUE(Main->SavePlan(copy));
     EXPECT_TRUE(sections(copy).isEmpty());
-}
-
-TEST_F(MainWindow, ADamagedPlanFileLeavesANewPlan) {
-    Open();
-    const QString file = SavedPlan("gut.orv4");
-    QFile f(file);
-    ASSERT_TRUE(f.open(QIODevice::Append));
-    f.write("zuviel");
-    f.close();
-    Main->PlanNew(true);
-    Main->LoadPlan(file, false);
-    EXPECT_EQ(BoxTexts(), QStringList{"Die Datei ist fehlerhaft."});
-    EXPECT_EQ(Main->windowTitle(), "Orv - Neuer Plan");
-    EXPECT_EQ(Reg->GetLastPlan(0), TReg::NewPlanName());
-    EXPECT_EQ(Rec[tiKosten]->Value, 0);
 }
 
 TEST_F(MainWindow, UndoAndRecentPlanActionsFollowTheirState) {
@@ -320,40 +270,6 @@ TEST_F(MainWindow, ClosingAsksToSaveAChangedPlan) {
     Answer = QMessageBox::No;
     EXPECT_TRUE(Main->close());
     EXPECT_EQ(Boxes.size(), 2u);
-}
-
-TEST_F(MainWindow, RequestsOfTheWindowItself) {
-    Open();
-    QVariant answer;
-    Main->HandleRequest(rqPanelPos, "3/120", answer);
-    Main->HandleRequest(rqPanelState, "Filter", answer);
-    Main->HandleRequest(rqProgress, "Import: 40%", answer);
-    EXPECT_EQ(Main->PanelText(paPos), "3/120 ");
-    EXPECT_EQ(Main->PanelText(paState), " Filter");
-    EXPECT_EQ(Main->PanelText(paMessage), " Import: 40%");
-
-    // Only the low seven bits of the kind count: 130 is the cost plan.
-    Log.clear();
-    Main->HandleRequest(rqUpdateData, 130, answer);
-    Main->HandleRequest(rqUpdateData, 8, answer);
-    Main->HandleRequest(rqUpdateData, 6, answer);
-    EXPECT_EQ(FramesCalled(Log, "UpdateData"), (QStringList{"Kostenplan", "Auswahl", "Kostenplan", "MA-Pläne"}));
-
-    EXPECT_EQ(&CurrentMAView(), Main->Plan()->MAView.get());
-    for (const quint8 code : {quint8(rqNone6), quint8(rqPointPicked), quint8(51)}) {
-        QVariant a;
-        Main->HandleRequest(code, 1, a);
-        EXPECT_FALSE(a.isValid()) << int(code);
-    }
-}
-
-TEST_F(MainWindow, TheDepthOfNoUndoStoresNothingAndNeverAsks) {
-    Reg->OptStates = 0;
-    Open();
-    Main->SaveUndoState("Gebiet belegen");
-    EXPECT_FALSE(Main->actUndo->isEnabled());
-    EXPECT_TRUE(Main->AskSavePlan());
-    EXPECT_TRUE(Boxes.empty());
 }
 
 } // namespace

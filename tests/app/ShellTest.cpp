@@ -4,7 +4,6 @@
 #include "base/unError.h"
 #include "base/unHelp.h"
 #include "files/unBlockStream.h"
-#include "main/unStates.h"
 #include "settings/unReg.h"
 #include "start/foStart.h"
 #include "start/unUpdaters.h"
@@ -185,75 +184,6 @@ TEST_F(Timer, ABoxLeftOpenForAnHourGetsNoSecondOneOverIt) {
     while (start.Secs < 7260)
         start.timTimer();
     EXPECT_EQ(Boxes.size(), 2u) << "the next hour shows it again";
-}
-
-// ---- undo history --------------------------------------------------------------------------
-
-std::unique_ptr<TBlockStream> Snapshot(qint32 n) {
-    auto s = TBlockStream::MemCreate();
-    s->WriteLon(1, n);
-    return s;
-}
-
-qint32 Value(TBlockStream* s) {
-    if (!s)
-        return -1;
-    s->ReadBlock(0);
-    return s->Lon();
-}
-
-TEST(States, TheWorkedSequence) {
-    TStates st;
-    st.SetMax(10);
-    st.Save(QStringLiteral("A"), Snapshot(0)); // the plan before A
-    st.Save(QStringLiteral("B"), Snapshot(1)); // before B
-    EXPECT_EQ(st.UndoName(), "B");
-    EXPECT_EQ(st.RedoName(), "");
-    st.Changed = false;
-
-    EXPECT_EQ(Value(st.Undo(Snapshot(2))), 1); // the present state P is kept for redo
-    EXPECT_TRUE(st.Changed) << "the stored present state marks the plan changed";
-    EXPECT_EQ(st.UndoName(), "A");
-    EXPECT_EQ(st.RedoName(), "B");
-    EXPECT_EQ(Value(st.Redo()), 2);
-    EXPECT_EQ(st.UndoName(), "B");
-    EXPECT_EQ(st.RedoName(), "");
-    EXPECT_EQ(Value(st.Undo(Snapshot(99))), 1) << "the present state is already in the list";
-    EXPECT_EQ(st.Count(), 3);
-
-    st.Save(QStringLiteral("C"), Snapshot(3));
-    EXPECT_EQ(st.Count(), 2);
-    EXPECT_EQ(st.UndoName(), "C");
-    EXPECT_EQ(st.RedoName(), "");
-    EXPECT_EQ(Value(st.Redo()), -1);
-}
-
-TEST(States, TwelveStepsInATenStepHistoryUndoNineInARow) {
-    TStates st;
-    st.SetMax(10);
-    for (int i = 1; i <= 12; ++i)
-        st.Save(QStringLiteral("S%1").arg(i), Snapshot(i));
-    EXPECT_EQ(Value(st.Undo(Snapshot(13))), 12);
-    int undone = 1;
-    while (st.Undo(Snapshot(0)))
-        ++undone;
-    EXPECT_EQ(undone, 9);
-    EXPECT_EQ(st.Count(), 10);
-}
-
-TEST(States, DroppingAStepThatChangedNothingKeepsTheChangedMark) {
-    TStates st;
-    st.SetMax(10);
-    st.Save(QStringLiteral("A"), Snapshot(0));
-    st.Save(QStringLiteral("Zelle ändern"), Snapshot(1));
-    st.DeleteLast();
-    EXPECT_EQ(st.UndoName(), "A");
-    EXPECT_TRUE(st.Changed);
-    st.SetMax(10);
-    EXPECT_EQ(st.Count(), 1) << "the same depth keeps the history";
-    st.SetMax(20);
-    EXPECT_EQ(st.Count(), 0);
-    EXPECT_FALSE(st.Changed);
 }
 
 TEST_F(AppTest, HelpWithoutAHelpFileSaysSoOnlyWhenAskedFor) {

@@ -1,0 +1,36 @@
+// app/base/unFileDialog.cpp
+#include "base/unFileDialog.h"
+
+#include <QDir>
+#include <QFileDialog>
+
+namespace {
+
+TFileDialogFunc& DialogFunc() {
+    static TFileDialogFunc func;
+    return func;
+}
+
+} // namespace
+
+void SetFileDialog(TFileDialogFunc func) { DialogFunc() = std::move(func); }
+
+QString ExecFileDialog(QWidget* parent, const TFileDialog& dialog) {
+    if (DialogFunc())
+        return DialogFunc()(dialog);
+    QFileDialog dlg(parent, dialog.Title, dialog.Dir, dialog.Filter);
+    if (dialog.Kind == TFileDialog::fdOpen) {
+        dlg.setAcceptMode(QFileDialog::AcceptOpen);
+        dlg.setFileMode(QFileDialog::ExistingFile);
+    } else {
+        // Asking before overwriting is the dialog's default.
+        dlg.setAcceptMode(QFileDialog::AcceptSave);
+        dlg.setFileMode(QFileDialog::AnyFile);
+        dlg.setDefaultSuffix(dialog.DefaultSuffix);
+        if (!dialog.FileName.isEmpty())
+            dlg.selectFile(QDir(dialog.Dir).filePath(dialog.FileName));
+    }
+    if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty())
+        return {};
+    return dlg.selectedFiles().constFirst();
+}

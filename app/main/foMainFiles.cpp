@@ -1,0 +1,326 @@
+// app/main/foMainFiles.cpp
+// The main window's plan files: the root section, new, open, insert, save, the save question,
+// the plan's name with the recent plans, the bookings export and the table import; and undo and
+// redo, which read and write the same root section in memory.
+#include "main/foMain.h"
+
+#include "base/unAppError.h"
+#include "base/unBusy.h"
+#include "base/unFileDialog.h"
+#include "base/unMainRequest.h"
+#include "files/unBlockStream.h"
+#include "plan/unPlan.h"
+#include "settings/unReg.h"
+
+#include <QFileInfo>
+#include <QScopeGuard>
+
+namespace {
+
+const QString PlanFilter = QStringLiteral("Orv-Pläne (*.orv4);;Alle Dateien (*)");
+
+[[noreturn]] void RaiseDamaged() { RaiseError(QStringLiteral("Die Datei ist fehlerhaft")); }
+
+// The folder a plan file lies in, for the next file dialog.
+QString FolderOf(const QString& fileName) { return QFileInfo(fileName).absolutePath(); }
+
+} // namespace
+
+// ---- the root section ----------------------------------------------------------------------
+
+void TfrmMain::StoreBlocks(TBlockStream& s) {
+    s.WriteBegin(bkMain::Root);
+    FPlan->BlockStore(s);
+    for (TTabFrame* f : Frames)
+        f->BlockStore(s);
+    s.WriteEnd(bkMain::Root);
+}
+
+void TfrmMain::LoadBlocks(TBlockStream& s, bool insert) {
+    TUpdateLock lock(*this);
+    if (!s.ReadBlock(bkMain::Root) || s.ID() != bkMain::Root || s.Len() != 0)
+        RaiseDamaged();
+    if (!insert) {
+        // A part whose section the file lacks is empty afterwards, never left from the plan before.
+        FPlan->SetNew(false);
+        for (TTabFrame* f : Frames)
+            f->SetNew();
+    }
+    // The children in file order: the plan's section comes first and the tabs rely on it. Blocks
+    // of other numbers (sections of a later program) flow past.
+    while (s.ReadBlock(bkMain::Root)) {
+        if (s.ID() == bkPlan::Section) {
+            FPlan->BlockLoad(s, insert);
+            continue;
+        }
+        for (TTabFrame* f : Frames)
+            if (f->Tab().Block == s.ID()) {
+                f->BlockLoad(s, insert);
+                break;
+            }
+    }
+    // The loop also ends where the data end; a root section without its end block was cut off,
+    // even when it was cut between two blocks.
+    if (s.ID() != 0 || s.Len() != 2)
+        RaiseDamaged();
+    FramesNewPlan();
+}
+
+// ---- the held plan file ----------------------------------------------------------------------
+
+void TfrmMain::SetPlanStream(const QString& fileName, int mode) {
+    FPlanStream.reset();
+    if (mode == 1)
+        FPlanStream = TBlockStream::FileOpen(fileName);
+    else if (mode == 2)
+        FPlanStream =
+            TBlockStream::FileCreate(fileName, TReg::AppName() + QStringLiteral(" - ") + Reg.AppDate() + QChar(26));
+}
+
+// ---- new, open, insert -----------------------------------------------------------------------
+
+void TfrmMain::PlanNew(bool forced) {
+    Request(rqBusy, QStringLiteral("Neuer Plan"));
+    const auto idle = qScopeGuard([this] {
+        Request(rqIdle);
+        UpdateActions();
+    });
+    TUpdateLock lock(*this);
+    if (Reg.OptNewPlan.isEmpty() || forced) {
+        SetPlanStream({}, 0);
+        FPlan->SetNew(false);
+        for (TTabFrame* f : Frames)
+            f->SetNew();
+        SetPlanName(TReg::NewPlanName());
+        FramesNewPlan();
+    } else {
+        // The template's content under the name "Neuer Plan" (SetPlanName maps the template's
+        // name to it), with new dates: a plan of today.
+        LoadPlan(Reg.OptNewPlan, false);
+        UpdatePlanTime();
+        FPlan->SetNew(true);
+    }
+    FStates.Clear();
+}
+
+void TfrmMain::LoadPlan(const QString& fileName, bool insert) {
+    Request(rqBusy, QStringLiteral("Plan laden"));
+    const auto idle = qScopeGuard([this] {
+        Request(rqIdle);
+        UpdateActions();
+    });
+    const bool loaded = TryShow([&] {
+        SetPlanStream(fileName, 1);
+        Reg.PlanDir = FolderOf(fileName);
+        LoadBlocks(*FPlanStream, insert);
+        // A file with bytes after its root section is damaged, even when every block was read;
+        // only a file read whole becomes the plan's name and enters the recent plans.
+        FPlanStream->TestReadEnd();
+        if (!insert) {
+            SetPlanName(fileName);
+            FStates.Clear();
+        }
+    });
+    if (!loaded && !insert)
+        PlanNew(true);
+}
+
+void TfrmMain::OpenPlan() {
+    if (!AskSavePlan())
+        return;
+    const QString file = ExecFileDialog(
+        this, {TFileDialog::fdOpen, QStringLiteral("Plan öffnen"), Reg.GetPlanDir(), PlanFilter, {}, {}});
+    if (file.isEmpty())
+        return;
+    repaint();
+    LoadPlan(file, false);
+}
+
+void TfrmMain::OpenAgain(int n) {
+    // A file that went missing fails like any other and leaves a new plan.
+    if (AskSavePlan())
+        LoadPlan(Reg.GetLastPlan(n), false);
+}
+
+void TfrmMain::InsertPlan() {
+    const QString file = ExecFileDialog(
+        this, {TFileDialog::fdOpen, QStringLiteral("Plan einfügen"), Reg.GetPlanDir(), PlanFilter, {}, {}});
+    if (file.isEmpty())
+        return;
+    repaint();
+    // The step undoes a merge that failed half-way as well.
+    SaveUndoState(QStringLiteral("Plan einfügen"));
+    LoadPlan(file, true);
+}
+
+void TfrmMain::DropFiles(const QStringList& files) {
+    if (files.size() != 1)
+        return;
+    if (AskSavePlan())
+        LoadPlan(files.first(), false);
+}
+
+// ---- save ------------------------------------------------------------------------------------
+
+void TfrmMain::Save() {
+    const QString name = Reg.GetLastPlan(0);
+    if (name == TReg::NewPlanName())
+        SavePlanAs();
+    else
+        SavePlan(name);
+}
+
+bool TfrmMain::SavePlan(const QString& fileName) {
+    bool saved = false;
+    TryShow([&] {
+        SetPlanStream(fileName, 2);
+        StoreBlocks(*FPlanStream);
+        // The previous file is replaced only now, when everything was written; until then the
+        // plan keeps its name, the recent plans and its changed mark.
+        FPlanStream->Commit();
+        saved = true;
+        Reg.PlanDir = FolderOf(fileName);
+        SetPlanName(fileName);
+        FStates.Changed = false;
+    });
+    FPlanStream.reset();
+    // Reading the header once more tells a file that did not reach the disk; it stays held. The
+    // plan was saved all the same.
+    if (saved)
+        TryShow([&] { SetPlanStream(fileName, 1); });
+    UpdateActions();
+    return saved;
+}
+
+bool TfrmMain::SavePlanAs() {
+    const QString name = Reg.GetLastPlan(0);
+    const QString file = ExecFileDialog(
+        this, {TFileDialog::fdSave, QLatin1Char('"') + name + QStringLiteral("\" speichern unter"), Reg.GetPlanDir(),
+               QStringLiteral("Orv-Plan (*.orv4)"), QStringLiteral("orv4"), QFileInfo(name).fileName()});
+    return !file.isEmpty() && SavePlan(file);
+}
+
+bool TfrmMain::AskSavePlan() {
+    if (!FStates.Changed)
+        return true;
+    switch (MessageDlg(TMsgKind::Confirmation, QStringLiteral("Änderungen des Orv-Planes speichern?"),
+                       QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel)) {
+    case QMessageBox::Yes: {
+        // A cancelled or failed save keeps the changed plan open.
+        const QString name = Reg.GetLastPlan(0);
+        return name == TReg::NewPlanName() ? SavePlanAs() : SavePlan(name);
+    }
+    case QMessageBox::No: return true;
+    default: return false;
+    }
+}
+
+void TfrmMain::SetPlanName(const QString& name) {
+    const QString n = name == Reg.OptNewPlan ? TReg::NewPlanName() : name;
+    Reg.SetLastPlan(n);
+    const QString title = Reg.ArchivName.isEmpty()
+                              ? QStringLiteral("Orv - ") + n
+                              : QStringLiteral("Orv - ") + Reg.ArchivName + QStringLiteral(" - ") + n;
+    setWindowTitle(title);
+    UpdateActions();
+}
+
+// ---- export and import ---------------------------------------------------------------------
+
+void TfrmMain::ExportBookings() {
+    auto* kosten = Requests<TKostenRequests>(tiKosten);
+    if (!kosten)
+        return;
+    const QString proposed = QFileInfo(Reg.GetLastPlan(0)).completeBaseName() + QStringLiteral(".csv");
+    const QString file =
+        ExecFileDialog(this, {TFileDialog::fdSave, QStringLiteral("Kostenplan speichern unter"), Reg.GetPlanDir(),
+                              QStringLiteral("Kostenplan (*.csv)"), QStringLiteral("csv"), proposed});
+    if (!file.isEmpty())
+        kosten->ExportBuchungen(file);
+}
+
+void TfrmMain::ImportData() {
+    if (ImportDialog && ImportDialog->Execute())
+        ImportInto(ImportDialog->GetTarget(), ImportDialog->GetFields());
+}
+
+void TfrmMain::ImportInto(int target, TDataFields& fields) {
+    Request(rqUndoStep, QStringLiteral("Importieren"));
+    const auto idle = qScopeGuard([this] { Request(rqIdle); });
+    auto* auswahl = Requests<TAuswahlRequests>(tiAuswahl);
+    auto* orte = Requests<TOrteRequests>(tiOrte);
+    auto* kosten = Requests<TKostenRequests>(tiKosten);
+    auto* schalt = Requests<TSchaltRequests>(tiSchalt);
+    switch (target & 127) {
+    case taGeb:
+    case taZtg:
+        if (auswahl)
+            auswahl->DoImport(fields, (target & 127) == taZtg);
+        break;
+    case taOrtGem:
+    case taOrtPLZ:
+        if (orte) {
+            const std::vector<TOBasis*> made = orte->DoImport(fields, (target & 127) == taOrtGem ? oiGem : oiPLZ);
+            if (auswahl)
+                auswahl->DoOrtImport(made);
+        }
+        break;
+    case taAbschluss:
+        if (auswahl)
+            auswahl->DoAbschlussImport(fields);
+        Frames[tiKosten]->UpdateData();
+        break;
+    case taBuch:
+        if (kosten)
+            kosten->DoImport(fields);
+        Frames[tiAuswahl]->UpdateData();
+        break;
+    case taSchalt:
+        if (schalt)
+            schalt->DoImport(fields);
+        Frames[tiAuswahl]->UpdateData();
+        break;
+    default: break;
+    }
+}
+
+// ---- undo ------------------------------------------------------------------------------------
+
+void TfrmMain::SaveUndoState(const QString& caption) {
+    if (FStates.Max() <= 0) {
+        // No history, but the plan is changed all the same.
+        FStates.Changed = true;
+        return;
+    }
+    auto s = TBlockStream::MemCreate();
+    StoreBlocks(*s);
+    FStates.Save(caption, std::move(s));
+    UpdateActions();
+}
+
+void TfrmMain::Undo() {
+    Request(rqBusy, StepCaption(QStringLiteral("Rückgängig machen"), FStates.UndoName()));
+    const auto idle = qScopeGuard([this] {
+        Request(rqIdle);
+        UpdateActions();
+    });
+    auto s = TBlockStream::MemCreate();
+    StoreBlocks(*s);
+    if (TBlockStream* state = FStates.Undo(std::move(s)))
+        LoadBlocks(*state, false);
+}
+
+void TfrmMain::Redo() {
+    Request(rqBusy, StepCaption(QStringLiteral("Wiederholen"), FStates.RedoName()));
+    const auto idle = qScopeGuard([this] {
+        Request(rqIdle);
+        UpdateActions();
+    });
+    if (TBlockStream* state = FStates.Redo())
+        LoadBlocks(*state, false);
+}
+
+void TfrmMain::SetUndoDepth(int depth) {
+    FStates.SetMax(depth);
+    UpdateActions();
+}

@@ -1,0 +1,198 @@
+// app/main/frRequests.h
+#pragma once
+#include "fields/unFields.h"
+
+#include <QRect>
+#include <QString>
+
+#include <memory>
+#include <vector>
+
+class TFieldRow;
+class TGBasis;
+class TMapBox;
+class TOBasis;
+class TZBasis;
+struct TBelParam;
+
+// What the main window asks of its tabs beyond the frame protocol: the targets of the requests
+// that the window passes on, the receivers of the table import and the bookings export. Each tab
+// frame implements the interface of its tab; the window finds it on the frame and does nothing
+// while a tab does not implement it (a placeholder). The names of the operations are the tabs'
+// own.
+
+// The columns of a table import. A receiver takes over the columns it keeps by moving them out.
+using TDataFields = std::vector<std::unique_ptr<TDataField>>;
+
+// Locations built from an import: from municipalities or from postcode areas.
+enum TOrtImport { oiGem, oiPLZ };
+
+// A tab with a map of the plan: the selection and locations tabs with their screen maps, the map
+// tab with the print map.
+class TMapRequests {
+public:
+    virtual void MapInvalidateRect(const QRect& cells) = 0;
+    virtual void MapInvalidate() = 0;
+    // The selection and locations tabs show it above their maps, the map tab in its position panel.
+    virtual void SetMapHeadText(const QString& text) = 0;
+    virtual void ShowGebiet(TGBasis* area) = 0;
+    // The map and, where the tab has one, its area list are painted anew.
+    virtual void ViewsChanged() = 0;
+
+protected:
+    ~TMapRequests() = default;
+};
+
+// The selection and locations tabs: an area table beside a screen map.
+class TAreaRequests : public TMapRequests {
+public:
+    virtual void MapBelegungBasis(TGBasis* area) = 0;
+    virtual void MapBelegungList(const TBelParam& param) = 0;
+    // Null when no row has the focus.
+    virtual TFieldRow* FocusedGRow() = 0;
+    virtual const std::vector<TFieldRow*>* AreaRows() = 0;
+    // The area columns follow a change of the area view's field list.
+    virtual void UpdateFields() = 0;
+    // The zoom bar takes the zoom of the tab's screen map.
+    virtual void ScreenZoomChanged() = 0;
+
+protected:
+    ~TAreaRequests() = default;
+};
+
+// The selection tab ("Auswahl").
+class TAuswahlRequests : public TAreaRequests {
+public:
+    // Focuses the area's row; books it with belegen. With force a row that is filtered out raises
+    // "Gesuchtes Gebiet ist ausgefiltert".
+    virtual void GFind(TGBasis* area, bool belegen, bool force) = 0;
+    virtual void ZFind(TZBasis* newspaper, bool force) = 0;
+    virtual void GBelegungChanged(bool full) = 0;
+    virtual void MapInvalidateBasis(TGBasis* area) = 0;
+    virtual bool IsScreenMap(const TMapBox* map) const = 0;
+    // The area table is locked and its municipality data marked invalid: it rebuilds when shown.
+    virtual void LocationsChanged() = 0;
+    // Whether a column of the newspaper table or, failing that, of the area table shows the group.
+    virtual bool MAGroupUsed(qint32 groupID) = 0;
+    // Both tables lay out anew and the map makes its setup again.
+    virtual void MAGroupsChanged() = 0;
+    // The outline of the location is drawn anew on the plan's map, which this tab owns.
+    virtual void OutlineChanged(qint32 locationID) = 0;
+    virtual void DoImport(TDataFields& fields, bool newspapers) = 0;
+    virtual void DoOrtImport(const std::vector<TOBasis*>& locations) = 0;
+    virtual void DoAbschlussImport(TDataFields& fields) = 0;
+
+protected:
+    ~TAuswahlRequests() = default;
+};
+
+// The locations tab ("Standorte").
+class TOrteRequests : public TAreaRequests {
+public:
+    virtual void GFind(TGBasis* area, bool force, bool changeOBasis) = 0;
+    // The area's booking state as the locations see it: 0 none, 1 part, 2 full.
+    virtual quint8 GetBelegung(TGBasis* area) = 0;
+    // Answers the locations it made.
+    virtual std::vector<TOBasis*> DoImport(TDataFields& fields, TOrtImport kind) = 0;
+
+protected:
+    ~TOrteRequests() = default;
+};
+
+// The cost plan tab ("Kostenplan").
+class TKostenRequests {
+public:
+    virtual void ZFind(TZBasis* newspaper, bool force) = 0;
+    virtual void BuchungChanged() = 0;
+    // The table lets go of its rows until it is shown again.
+    virtual void LockFace() = 0;
+    virtual void DuplicateData() = 0;
+    // Writes the bookings as semicolon-separated lines.
+    virtual void ExportBuchungen(const QString& fileName) = 0;
+    virtual void DoImport(TDataFields& fields) = 0;
+
+protected:
+    ~TKostenRequests() = default;
+};
+
+// The distribution plan tab ("Streuplan").
+class TStreuRequests {
+public:
+    virtual void BuchungChanged() = 0;
+    virtual void LockFace() = 0;
+
+protected:
+    ~TStreuRequests() = default;
+};
+
+// The insertion plan tab ("Schaltungsplan").
+class TSchaltRequests {
+public:
+    virtual void LockFace() = 0;
+    virtual void DoImport(TDataFields& fields) = 0;
+
+protected:
+    ~TSchaltRequests() = default;
+};
+
+// The MA plans tab ("MA-Pläne").
+class TMAPlanRequests {
+public:
+    virtual void Find(TZBasis* newspaper, bool force) = 0;
+    // The target-group list follows the plan's groups.
+    virtual void FillCombo() = 0;
+    virtual void LockFace() = 0;
+    virtual QString GetPIDName(qint32 planID) = 0;
+
+protected:
+    ~TMAPlanRequests() = default;
+};
+
+// The MA cross table tab ("MA-Kreuztabelle").
+class TMACrossRequests {
+public:
+    virtual void FillCombo() = 0;
+
+protected:
+    ~TMACrossRequests() = default;
+};
+
+// The map tab ("Karte") with the print map.
+class TMapTabRequests : public TMapRequests {
+public:
+    // The zoom bar takes the zoom (0..100) and the scale follows.
+    virtual void SetZoom(int zoom) = 0;
+    virtual void SetGeoText(const QString& text) = 0;
+    // Starts the timer that brings the percentages of the map up to date.
+    virtual void PrintPercentChanged() = 0;
+
+protected:
+    ~TMapTabRequests() = default;
+};
+
+// The map editor window.
+class TMapEditRequests {
+public:
+    // Shows the values of the selected map element.
+    virtual void ShowValues() = 0;
+
+protected:
+    ~TMapEditRequests() = default;
+};
+
+// The import dialog as the main window runs it.
+class TImportDialog {
+public:
+    // Shows the dialog modally; true on OK.
+    virtual bool Execute() = 0;
+    // What the rows become: a value of TTarget.
+    virtual int GetTarget() const = 0;
+    // The columns; the receivers move out what they keep.
+    virtual TDataFields& GetFields() = 0;
+
+protected:
+    ~TImportDialog() = default;
+};
+
+// The targets of a table import, in the order the import dialog offers them.
+enum TTarget { taGeb, taOrtGem, taOrtPLZ, taAbschluss, taZtg, taBuch, taSchalt };
