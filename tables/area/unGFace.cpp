@@ -8,6 +8,7 @@
 #include "face/unFaceBlocks.h"
 #include "fields/unGViewFIDs.h"
 #include "files/unBlockStream.h"
+#include "plan/unPlan.h"
 #include "views/unGView.h"
 #include "views/unZBasis.h"
 
@@ -79,6 +80,8 @@ bool TGRow::CanEditing(TField* f) const { return f && f->Properties.Contains(fpE
 // ---- TGFace --------------------------------------------------------------------------------
 
 TGFace::TGFace(TGView& gView) : TFace(gView.Fields), GView(gView) {}
+
+TGFace::TGFace(TPlan& plan) : TGFace(*plan.GView) {}
 
 void TGFace::SetNew() {
     TFace::SetNew();

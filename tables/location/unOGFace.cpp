@@ -9,6 +9,7 @@
 #include "fields/unGViewFIDs.h"
 #include "files/unBlockStream.h"
 #include "location/unOGFaceBlocks.h"
+#include "plan/unPlan.h"
 #include "views/unGView.h"
 #include "views/unOView.h"
 
@@ -95,6 +96,8 @@ bool TOGRow::CanEditing(TField* f) const {
 // ---- TOGFace -------------------------------------------------------------------------------
 
 TOGFace::TOGFace(TOView& oView) : TFace(oView.GView.Fields), OView(oView), GView(oView.GView) {}
+
+TOGFace::TOGFace(TPlan& plan) : TOGFace(*plan.OView) {}
 
 void TOGFace::SetNew() {
     TFace::SetNew();

@@ -7,6 +7,7 @@
 #include "fields/unZViewFIDs.h"
 #include "files/unBlockStream.h"
 #include "newspaper/unZFaceBlocks.h"
+#include "plan/unPlan.h"
 #include "views/unGBasis.h"
 #include "views/unZView.h"
 
@@ -189,6 +190,8 @@ bool TZRow::CanEditing(TField* f) const { return f && f->Properties.Contains(fpE
 // ---- TZFace --------------------------------------------------------------------------------
 
 TZFace::TZFace(TZView& zView) : TFace(fiZFace), ZView(zView) {}
+
+TZFace::TZFace(TPlan& plan) : TZFace(*plan.ZView) {}
 
 void TZFace::AddDefaultFields() {
     for (const TDefaultField& d : DefaultFields) {

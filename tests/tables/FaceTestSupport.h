@@ -1,10 +1,13 @@
 // tests/tables/FaceTestSupport.h
 #pragma once
+#include "base/unDate.h"
 #include "face/unClipboard.h"
 #include "face/unFace.h"
 #include "files/unBlockStream.h"
+#include "plan/unPlan.h"
 #include "refdata/unGData.h"
 #include "refdata/unZData.h"
+#include "survey/unMAData.h"
 
 #include <QBuffer>
 
@@ -90,4 +93,20 @@ struct TSmallDemo {
     }
     TSmallDemo(const TSmallDemo&) = delete;
     TSmallDemo& operator=(const TSmallDemo&) = delete;
+};
+
+// A new plan on the small demo set, on a day of the data's tariff year.
+struct TDemoPlan {
+    TDemoPlan() { Plan.SetNew(false); }
+    ~TDemoPlan() { SetClock({}); }
+    TDemoPlan(const TDemoPlan&) = delete;
+    TDemoPlan& operator=(const TDemoPlan&) = delete;
+
+    TSmallDemo Demo;
+    bool Clock = [] {
+        SetClock([] { return QDateTime(QDate(2026, 3, 2), QTime(10, 0)); });
+        return true;
+    }();
+    std::unique_ptr<TMAData> Survey = TMAData::Open(QStringLiteral(ORV_DEMO_SMALL_DIR "/orvm.dat"));
+    TPlan Plan{*Survey, QStringLiteral("Ausgabe 17.12.2026")};
 };
