@@ -2,6 +2,7 @@
 // The three tables of the selection and locations tabs over one plan on the small demo set: areas
 // booked in the area table, a newspaper booked in the newspaper table, a location made in the
 // location table; then the plan saved with the tables and opened again, every table as before.
+// Locations imported in the location table reach the area table with their columns.
 #include "FaceTestSupport.h"
 #include "TestSupport.h"
 #include "area/unGFace.h"
@@ -161,4 +162,50 @@ TEST(TablesPlan, ThePlansTablesAreSavedAndOpenedWithIt) {
     EXPECT_EQ(Seen(t), before);
     EXPECT_GE(plan.ZView->GetBasis(booked)->GetBelegung(), zbVoll);
     EXPECT_EQ(kreise[0]->Belegung(), gbVoll);
+}
+
+TEST(TablesPlan, ImportedLocationsShowTheirColumnsInTheAreaTable) {
+    TDemoPlan d;
+    TTables t(d.Plan);
+    t.Areas.SetNew();
+    t.Locations.SetNew();
+    std::vector<TGBasis*> gemeinden;
+    for (const auto& b : d.Plan.GView->Basen)
+        if (b->Art() == gaGem && gemeinden.size() < 2)
+            gemeinden.push_back(b.get());
+    ASSERT_EQ(gemeinden.size(), 2u);
+
+    // Two locations by municipality key, with a number column that moves to them.
+    std::vector<std::unique_ptr<TField>> fields;
+    auto keys = std::make_unique<TDataField>(fkNum);
+    keys->ID = gvKennziffer;
+    auto filialen = std::make_unique<TDataField>(fkNum);
+    filialen->ID = 7000;
+    filialen->Name = QStringLiteral("Filialen");
+    for (std::size_t i = 0; i < gemeinden.size(); ++i) {
+        keys->SetValue(QString::number(i + 1), gemeinden[i]->Gebiet.GKZ());
+        filialen->SetValue(QString::number(i + 1), double(i + 3));
+    }
+    fields.push_back(std::move(keys));
+    fields.push_back(std::move(filialen));
+    const std::vector<TField*> added = t.Locations.DoImport(fields, oiGem);
+    t.Areas.DoOrtImport(added);
+    ASSERT_EQ(d.Plan.OView->Basen.size(), 2u);
+
+    // In the area table each location is a row below its municipality, with the imported value,
+    // and the municipality counts it.
+    t.Areas.SetArt(gaGem);
+    TField* value = added.back();
+    EXPECT_TRUE(t.Areas.Fields.GetVisible(value->ID));
+    EXPECT_TRUE(t.Areas.Fields.GetVisible(gvAnzahlStandorte));
+    for (std::size_t i = 0; i < gemeinden.size(); ++i) {
+        SCOPED_TRACE(i);
+        TGRow* gem = t.Areas.BasisToRow(gemeinden[i]);
+        ASSERT_TRUE(gem);
+        EXPECT_EQ(gem->GetValue(t.Areas.Fields.GetField(gvAnzahlStandorte), vfRaw).toInt(), 1);
+        ASSERT_EQ(gem->Children().size(), 1u);
+        const TFieldRow& loc = *gem->Children().front();
+        EXPECT_EQ(loc.Key(), d.Plan.OView->Basen[i]->ID);
+        EXPECT_EQ(loc.GetValue(value, vfRaw).toDouble(), double(i + 3));
+    }
 }
