@@ -234,13 +234,8 @@ QString TGFace::GetGKZText(const std::vector<TFieldRow*>& rows) const {
 void TGFace::GKZToClipBoard(const std::vector<TFieldRow*>& rows) const { ClipboardSetText(GetGKZText(rows)); }
 
 void TGFace::SetAsExample(const std::vector<TFieldRow*>& l, TFieldRow* r, TField* f) {
-    if (!r || !f)
-        return;
-    const QVariant v = r->GetValue(f, vfRaw);
-    for (TFieldRow* row : l)
-        if (row)
-            row->SetValue(f, v);
-    GView.CompleteBelegung();
+    if (CopyValueDown(l, r, f))
+        GView.CompleteBelegung();
 }
 
 void TGFace::ToggleBelegung(TGBasis& b) { GView.SetBelegung(b, b.Belegung() != gbVoll); }

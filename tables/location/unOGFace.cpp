@@ -287,13 +287,7 @@ QString TOGFace::GetClipText(const std::vector<TFieldRow*>& rows) const {
 void TOGFace::ToClipBoard(const std::vector<TFieldRow*>& rows) const { ClipboardSetText(GetClipText(rows)); }
 
 void TOGFace::SetAsExample(const std::vector<TFieldRow*>& l, TFieldRow* r, TField* f) {
-    if (!r || !f)
-        return;
-    const QVariant v = r->GetValue(f, vfRaw);
-    for (TFieldRow* row : l)
-        if (row)
-            row->SetValue(f, v);
-    if (f->ID == gvBelegung)
+    if (CopyValueDown(l, r, f) && f->ID == gvBelegung)
         GView.CompleteBelegung();
 }
 

@@ -278,12 +278,8 @@ void TZFace::SetGBasis(const TGBasis* b) {
 }
 
 void TZFace::SetAsExample(const std::vector<TFieldRow*>& l, TFieldRow* r, TField* f) {
-    if (!r || !f)
+    if (!CopyValueDown(l, r, f))
         return;
-    const QVariant v = r->GetValue(f, vfRaw);
-    for (TFieldRow* row : l)
-        if (row)
-            row->SetValue(f, v);
     ZView.UpdateMAPlan();
     ZView.ValidateAbschluss();
 }
