@@ -10,6 +10,8 @@
 #include "plan/unPlan.h"
 #include "survey/unMAView.h"
 #include "views/unGBasis.h"
+#include "views/unGView.h"
+#include "views/unZView.h"
 
 #include <QLabel>
 #include <QStatusBar>
@@ -244,16 +246,16 @@ void TfrmMain::HandleRequest(quint8 code, const QVariant& arg, QVariant& result)
         }
         break;
     case rqNewspaperSetup:
-        if (TZSetup* setup = NewspaperSetup())
-            result = ObjectArg(setup);
+    case rqMAView:
+    case rqContractDiscount:
+    case rqContractCashDiscount:
+        // The plan's own objects and values: the plan answers them, with or without a window.
+        if (FPlan)
+            FPlan->PlanRequest(code, arg, result);
         break;
     case rqOutlineChanged:
         if (auswahl)
             auswahl->OutlineChanged(arg.toInt());
-        break;
-    case rqMAView:
-        if (FPlan)
-            result = ObjectArg(FPlan->MAView.get());
         break;
     case rqAreaBookingComplete: CompleteLocations(); break;
     case rqFieldsChanged:
@@ -276,27 +278,21 @@ void TfrmMain::HandleRequest(quint8 code, const QVariant& arg, QVariant& result)
         if (kosten)
             kosten->DuplicateData();
         break;
-    case rqContractDiscount:
-    case rqContractCashDiscount:
-        if (const std::optional<double> d = ContractDiscount(arg.toInt(), code == rqContractCashDiscount))
-            result = *d;
-        break;
     default: break; // 6, 39 and codes above 50
     }
 }
 
 // ---- what the requests ask of the plan -----------------------------------------------------
-// The plan document does not hold its newspaper, area and location views yet: until they join
-// it these requests answer nothing, and their senders fall back to their defaults.
 
-TZBasis* TfrmMain::NewspaperByCode(int /*code*/) const { return nullptr; }
+TZBasis* TfrmMain::NewspaperByCode(int code) const { return FPlan ? FPlan->ZView->GetBasis(code) : nullptr; }
 
-TZSetup* TfrmMain::NewspaperSetup() const { return nullptr; }
+bool TfrmMain::IsAreaFields(const TFields* fields) const { return FPlan && fields == &FPlan->GView->Fields; }
 
-std::optional<double> TfrmMain::ContractDiscount(int /*code*/, bool /*cash*/) const { return std::nullopt; }
-
-bool TfrmMain::IsAreaFields(const TFields* /*fields*/) const { return false; }
-
+// The plan's location view has followed the area bookings already: the area view completes the
+// locations before it sends the request.
 void TfrmMain::CompleteLocations() {}
 
-void TfrmMain::UpdatePlanTime() {}
+void TfrmMain::UpdatePlanTime() {
+    if (FPlan)
+        FPlan->ZView->UpdateTime();
+}

@@ -12,6 +12,7 @@
 #include <QVariant>
 
 #include <memory>
+#include <span>
 #include <vector>
 
 class TBlockStream;
@@ -97,6 +98,13 @@ protected:
     ~TFaceListener() = default;
 };
 
+// A column of a table's default layout: the field's ID, its width and whether it is shown.
+struct TColDefault {
+    qint32 ID;
+    qint32 Width;
+    bool Visible;
+};
+
 class TFace {
 public:
     // With a catalogue of its own of that kind.
@@ -161,7 +169,21 @@ public:
     TFieldRow* AddRow(std::unique_ptr<TFieldRow> row, TFieldRow* parent);
     // Frees the rows under parent (locking the face first), for faces that rebuild a part.
     void FreeChildren(TFieldRow* parent);
+    // A row of a separate tree over the face's columns (the rows a report asks for): under parent,
+    // else appended to roots; in neither Rows nor AllRows, and without an index.
+    template <class TRow = TFieldRow, class... TArgs>
+    TRow* AddLooseRow(std::vector<std::unique_ptr<TFieldRow>>& roots, TFieldRow* parent, TArgs&&... args) {
+        auto row = std::make_unique<TRow>(std::forward<TArgs>(args)...);
+        TRow* r = row.get();
+        AddLooseRow(roots, std::move(row), parent);
+        return r;
+    }
+    TFieldRow* AddLooseRow(std::vector<std::unique_ptr<TFieldRow>>& roots, std::unique_ptr<TFieldRow> row,
+                           TFieldRow* parent);
 
+    // Columns of fields the catalogue has, in the order given: the defaults of a face that shares
+    // its catalogue.
+    void AddCols(std::span<const TColDefault> cols);
     // A plain field of the catalogue with its column; for the default columns of a face that
     // owns its catalogue.
     TField* AddField(qint32 id, TFieldKind kind, const QString& name, const QString& format, qint32 width,
@@ -174,6 +196,15 @@ public:
     TFieldRow* KeyToRow(qint32 key) const;
     // Whether a column (shown or not) is an MA result of the target group.
     bool MAGroupUsed(qint32 gid) const;
+
+    // The rows as the copy commands put them on the clipboard: a header line of the shown
+    // columns' captions (nameCaption heading the name column, field 1), then a line per row,
+    // indented by three blanks per level, with the row's copy texts (vfCooked1); tab-separated,
+    // every line ended by CR LF.
+    QString RowsText(const std::vector<TFieldRow*>& rows, const QString& nameCaption) const;
+    // A value copied down: the raw value of row r in column f set on every row of l. False, and
+    // nothing set, without r or f; the tables then leave their views alone.
+    static bool CopyValueDown(const std::vector<TFieldRow*>& l, TFieldRow* r, TField* f);
 
     // ---- sorting ----
     // The field becomes the primary key; an earlier key of the same field goes, at most three stay.
@@ -193,6 +224,10 @@ public:
     // columns and sort keys; inserting adds the file's user columns and leaves the rest.
     void BlockLoad(TBlockStream& s, bool insert, const TMAView& ma);
     void BlockStore(TBlockStream& s) const;
+    // A table's own block that holds the face's section and nothing else: written, and read
+    // while its begin block is current (other blocks in it are passed over).
+    void BlockStoreIn(TBlockStream& s, quint16 section) const;
+    void BlockLoadIn(TBlockStream& s, quint16 section, bool insert, const TMAView& ma);
 
     void AddListener(TFaceListener& listener);
     void RemoveListener(TFaceListener& listener);

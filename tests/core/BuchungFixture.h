@@ -20,6 +20,10 @@
 // the layouts of the newspaper data, as the builder does.
 namespace buchung_test {
 
+// The clock scope is shared by every test program (TestSupport.h); fixtures written against the
+// booking helpers name it here too.
+using ::TClockScope;
+
 constexpr qint32 From = 45658, To = 46022; // 2025
 
 inline qint32 Day(int y, int m, int d) { return qint32(EncodeDate(QDate(y, m, d))); }

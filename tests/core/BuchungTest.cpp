@@ -1,5 +1,5 @@
 // tests/core/BuchungTest.cpp
-#include "BlockSupport.h"
+#include "MemStream.h"
 #include "BuchungFixture.h"
 #include "files/unBlockStream.h"
 #include "base/unRandom.h"
@@ -930,7 +930,7 @@ TEST(Buchung, BlockRoundTrip) {
         TBuchung dst;
         dst.AddTeil();
         dst.NewTermin();
-        auto s = ReadStream(bytes);
+        auto s = MemReader(bytes);
         ASSERT_TRUE(s->ReadBlock(0));
         ASSERT_EQ(s->ID(), bkBuchung::Section);
         dst.BlockLoad(*s, insert);
@@ -1009,7 +1009,7 @@ TEST(Buchung, BlockOfTheOlderLayout) {
 
     // Written again, the older layout's bytes describe the same flags and add-on.
     const QByteArray bytes = Stored(b);
-    auto r = ReadStream(bytes);
+    auto r = MemReader(bytes);
     ASSERT_TRUE(r->ReadBlock(0));
     TBuchung again;
     again.BlockLoad(*r, false);
@@ -1024,7 +1024,7 @@ TEST(Buchung, RowWithoutFlagsKeepsItsAddOn) {
     src.Aufschlagsart = {};
     src.Aufschlag = 40;
     src.MinAufschlag = 10;
-    auto s = ReadStream(Stored(src));
+    auto s = MemReader(Stored(src));
     ASSERT_TRUE(s->ReadBlock(0));
     TBuchung dst;
     dst.BlockLoad(*s, false);

@@ -1,5 +1,5 @@
 // tests/core/FieldsTest.cpp
-#include "BlockSupport.h"
+#include "MemStream.h"
 #include "TestSupport.h"
 #include "files/unBlockStream.h"
 #include "fields/unFieldBlocks.h"
@@ -17,7 +17,7 @@ namespace {
 
 // Reads a stored catalogue into f the way its owner does: with the begin block current.
 void Load(TFields& f, const QByteArray& bytes, bool insert, const TMAView& ma) {
-    auto s = ReadStream(bytes);
+    auto s = MemReader(bytes);
     ASSERT_TRUE(s->ReadBlock(bkFields::Section));
     ASSERT_EQ(s->ID(), bkFields::Section);
     f.BlockLoad(*s, insert, ma);
@@ -371,7 +371,7 @@ TEST(Fields, ALongFormulaIsKeptWholeAndOlderReadersFindItsBeginning) {
     EXPECT_EQ(formula->GetValue([](const TField&) { return 1.0; }), 151);
 
     // The formula leaf an older reader takes holds the first 255 characters.
-    auto s = ReadStream(bytes);
+    auto s = MemReader(bytes);
     QString leaf;
     while (s->ReadBlock(bkFields::Section))
         s->ReadStr(bkMathField::Express, leaf);
@@ -554,7 +554,7 @@ TEST(Fields, ADamagedCatalogueLeavesTheOpenOneAsItWas) {
     s->WriteEnd(bkField::Section);
     s->WriteEnd(bkFields::Section);
     for (bool insert : {false, true}) {
-        EXPECT_EQ(ErrorOf([&] { Load(open, StreamBytes(*s), insert, m.MA); }), "Ungültiger Blockstream");
+        EXPECT_EQ(ErrorOf([&] { Load(open, MemBytes(*s), insert, m.MA); }), "Ungültiger Blockstream");
         EXPECT_EQ(Stored(open), before);
         EXPECT_EQ(open.LoadOffset(), 0);
     }
@@ -574,7 +574,7 @@ TEST(Fields, ADamagedCatalogueLeavesTheOpenOneAsItWas) {
         s->WriteEnd(bkMAField::Section);
     }
     s->WriteEnd(bkFields::Section);
-    Load(open, StreamBytes(*s), false, m.MA);
+    Load(open, MemBytes(*s), false, m.MA);
     ASSERT_EQ(IDs(open), (std::vector<qint32>{10001, 3}));
     auto* f = dynamic_cast<TMAField*>(open[0]);
     ASSERT_TRUE(f);

@@ -1,5 +1,5 @@
 // tests/core/MAViewTest.cpp
-#include "BlockSupport.h"
+#include "MemStream.h"
 #include "RefDataBuilder.h"
 #include "SurveyFixture.h"
 #include "TestSupport.h"
@@ -122,7 +122,7 @@ TGebiet Area(quint16 code) { return TGebiet(GStore().GetSingle(gkGebiet, code));
 
 // Loads block 3800 from bytes written by Stored.
 void LoadInto(TMAView& v, const QByteArray& bytes, bool insert) {
-    auto s = ReadStream(bytes);
+    auto s = MemReader(bytes);
     ASSERT_TRUE(s->ReadBlock(bkMAView::Section));
     ASSERT_EQ(s->ID(), bkMAView::Section);
     v.BlockLoad(*s, insert);
@@ -895,7 +895,7 @@ TEST(MAView, GroupIDsAtTheTopOfTheRangeNeverOverflow) {
         s->WriteEnd(bkMAGroup::Section);
     }
     s->WriteEnd(bkMAView::Section);
-    const QByteArray bytes = StreamBytes(*s);
+    const QByteArray bytes = MemBytes(*s);
 
     const auto userIDs = [](const TMAView& v) {
         std::set<qint32> ids;
@@ -968,7 +968,7 @@ TEST(MAView, LoadingDamagedOrForeignBlocks) {
         s->WriteEnd(bkMANode::Section);
     s->WriteEnd(bkMAGroup::Section);
     s->WriteEnd(bkMAView::Section);
-    const QByteArray bytes = StreamBytes(*s);
+    const QByteArray bytes = MemBytes(*s);
 
     TMAView& v = *t.View;
     v.SetNew();

@@ -1,5 +1,5 @@
 // tests/core/PhysicalPageTest.cpp
-#include "BlockSupport.h"
+#include "MemStream.h"
 #include "files/unBlockStream.h"
 #include "refdata/unPhysicalPage.h"
 #include "refdata/unPhysicalPageBlocks.h"

@@ -1,4 +1,6 @@
-// tests/BlockSupport.h
+// tests/support/MemStream.h
+// Block streams in memory for the tests of plan sections: the bytes a stream made by
+// TBlockStream::MemCreate wrote, what an object stores, and streams that read bytes back.
 #pragma once
 #include "files/unBlockStream.h"
 
@@ -7,10 +9,7 @@
 
 #include <memory>
 
-// Plan blocks in memory for the tests of the sections.
-
-// The bytes of a stream made by TBlockStream::MemCreate.
-inline QByteArray StreamBytes(const TBlockStream& s) {
+inline QByteArray MemBytes(const TBlockStream& s) {
     const auto* buffer = qobject_cast<const QBuffer*>(s.Stm());
     return buffer ? buffer->data() : QByteArray();
 }
@@ -19,11 +18,11 @@ inline QByteArray StreamBytes(const TBlockStream& s) {
 template <class T> QByteArray Stored(T& x) {
     auto s = TBlockStream::MemCreate();
     x.BlockStore(*s);
-    return StreamBytes(*s);
+    return MemBytes(*s);
 }
 
 // A stream that reads the bytes from their start.
-inline std::unique_ptr<TBlockStream> ReadStream(const QByteArray& bytes) {
+inline std::unique_ptr<TBlockStream> MemReader(const QByteArray& bytes) {
     auto buffer = std::make_unique<QBuffer>();
     buffer->setData(bytes);
     buffer->open(QIODevice::ReadOnly);
