@@ -5,6 +5,7 @@
 #include "base/unMainRequest.h"
 #include "files/unBlockStream.h"
 #include "main/foMain.h"
+#include "main/frPlaceholder.h"
 #include "plan/unPlan.h"
 #include "settings/unReg.h"
 #include "views/unGView.h"
@@ -105,6 +106,8 @@ void TRecFrame::SetActive(bool enable) {
 }
 
 void TRecFrame::UpdateData() { Log(QStringLiteral("UpdateData")); }
+
+TTabFrame* PlaceholderFrame(const TTabInfo& tab, QWidget* parent) { return new TfraPlaceholder(tab, parent); }
 
 QStringList FramesCalled(const QStringList& log, const QString& call) {
     QStringList frames;

@@ -132,6 +132,9 @@ public:
     void PrintPercentChanged() override;
 };
 
+// Makes every tab a placeholder, as before any tab of the program was built.
+TTabFrame* PlaceholderFrame(const TTabInfo& tab, QWidget* parent);
+
 // The captions of the frames that made a call, in call order ("Init", "BlockLoad+"...).
 QStringList FramesCalled(const QStringList& log, const QString& call);
 

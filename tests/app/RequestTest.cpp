@@ -207,7 +207,7 @@ TEST_F(Requests, TheWindowsOwnRequests) {
 }
 
 TEST_F(Requests, PlaceholderTabsLetEveryRequestPass) {
-    Main = std::make_unique<TfrmMain>(*Reg);
+    Main = std::make_unique<TfrmMain>(*Reg, PlaceholderFrame);
     EXPECT_FALSE(MainRequest(rqMAView).isValid()) << "no answer before the window holds a plan";
     MainRequest(rqPanelPos, "1/2");
     EXPECT_EQ(Main->PanelText(paPos), "");
