@@ -4,6 +4,7 @@
 namespace {
 
 TMainRequestEvent OnMainRequest;
+const IPlanRequests* BoundPlan = nullptr;
 
 } // namespace
 
@@ -11,12 +12,22 @@ void SetOnMainRequest(TMainRequestEvent handler) { OnMainRequest = std::move(han
 
 bool HasMainRequestHandler() { return bool(OnMainRequest); }
 
+void BindPlanRequests(const IPlanRequests* plan) { BoundPlan = plan; }
+
+void UnbindPlanRequests(const IPlanRequests* plan) {
+    if (BoundPlan == plan)
+        BoundPlan = nullptr;
+}
+
+const IPlanRequests* BoundPlanRequests() { return BoundPlan; }
+
 QVariant MainRequest(quint8 code, const QVariant& arg) {
     QVariant result;
-    if (OnMainRequest) {
-        // The handler works on a copy: the sender's argument may change while it runs.
-        const QVariant copy = arg;
+    // The handler works on a copy: the sender's argument may change while it runs.
+    const QVariant copy = arg;
+    if (OnMainRequest)
         OnMainRequest(code, copy, result);
-    }
+    if (!result.isValid() && BoundPlan)
+        BoundPlan->PlanRequest(code, copy, result);
     return result;
 }

@@ -71,8 +71,25 @@ using TMainRequestEvent = std::function<void(quint8 code, const QVariant& arg, Q
 void SetOnMainRequest(TMainRequestEvent handler);
 bool HasMainRequestHandler();
 
-// Calls the handler synchronously on the user-interface thread. Without a handler the answer
-// is empty; callers that ask for the plan's objects cope with an empty answer.
+// The open plan's own answers: its newspaper settings, target-group view and contract discounts
+// (requests 41, 43, 49, 50), which model code asks for through the hook. The plan binds itself
+// here, so that these answers come whether or not a window handles requests: a plan works
+// without any window.
+class IPlanRequests {
+public:
+    virtual ~IPlanRequests() = default;
+    // Puts the answer into result when the code is one of the plan's; false for any other code.
+    virtual bool PlanRequest(quint8 code, const QVariant& arg, QVariant& result) const = 0;
+};
+
+// The last plan bound answers; unbinding a plan that is not the bound one changes nothing.
+void BindPlanRequests(const IPlanRequests* plan);
+void UnbindPlanRequests(const IPlanRequests* plan);
+const IPlanRequests* BoundPlanRequests();
+
+// Calls the handler synchronously on the user-interface thread. When the handler gives no answer
+// (or none is installed), the bound plan answers its own codes; otherwise the answer is empty,
+// and callers that ask for the plan's objects cope with that.
 QVariant MainRequest(quint8 code, const QVariant& arg = QVariant(0));
 
 // Objects travel as typed pointers, never as integers: the answer names the pointer's type and

@@ -66,6 +66,9 @@ public:
     TByteView Block() const { return TByteView(FCur, FLen); }
     // Bytes consumed by reading: the header and every block read completely.
     qint64 ReadCnt() const { return FReadCnt; }
+    // Whether the current block is the end block of section s. ReadBlock also ends a loop at the
+    // end of the data, so a reader that must see its section closed asks here afterwards.
+    bool IsEndOf(quint16 s) const { return FID == 0 && FLen == 2 && LE::Load<quint16>(FCur) == s; }
 
     // Writing.
     void WriteBegin(quint16 s) { WriteBlock(s, nullptr, 0); }

@@ -1,35 +1,65 @@
 // core/plan/unPlan.h
 #pragma once
 #include "base/unDate.h"
-#include "files/unKeptSection.h"
+#include "base/unFormat.h"
+#include "base/unMainRequest.h"
+#include "fields/unFields.h"
 #include "plan/unPlanBlocks.h"
+#include "survey/unMAView.h"
 
 #include <QString>
+#include <QVariant>
 
 #include <memory>
+#include <vector>
 
 class TBlockStream;
+class TDataField;
+class TField;
+class TGBasis;
+class TGView;
 class TMAData;
-class TMAView;
+class TOView;
+class TOptimizer;
+class TTeilBuchung;
+class TZBasis;
+class TZView;
 
 // The custom colours of every colour dialog of the program, one text for the process; a new
 // plan empties it and the plan block carries it.
 extern QString DialogColors;
 
-// The plan document: the one object that owns what a campaign plan consists of, with the
-// plan's header (creation and last save, program edition, memo), written and read as block
-// 3000. The program makes one at start-up and keeps it for the whole run: a new, an opened and
-// an inserted plan all reuse it.
+// The level at which circulation items are named: first title, second title, edition.
+enum TAuflageLevel : quint8 { lvTitel1, lvTitel2, lvAusgabe };
+
+// The circulation of the titles or editions of one name in an area, and its share of all.
+struct TAuflageItem {
+    QString Name;
+    qint64 Auflage = 0;
+    double Anteil = 0; // 0..1
+};
+
+// The plan document: the one object that owns what a campaign plan consists of (the target-group
+// view, the area view, the newspaper view with its settings and bookings, the locations and the
+// newspaper optimiser), with the plan's header (creation and last save, program edition, memo),
+// written and read as block 3000, merged with a second plan on insert, and the questions that
+// need two views at once. The program makes one at start-up and keeps it for the whole run: a new,
+// an opened and an inserted plan all reuse it.
 //
-// The document grows here. So far it owns the target-group view; the newspaper view with its
-// settings and bookings, the area view, the location view and the newspaper optimiser join it
-// as they are built. Until then their sections of a plan file are kept as they were read and
-// written back unchanged, so that no plan loses them.
-class TPlan {
+// A plan works without any window: it answers the requests that hand model code its settings,
+// target groups and contract discounts, and it keeps its views in step with each other, as the
+// selection tab would: the booked areas' circulation and L-values in the newspaper view and the
+// target-group view's area restriction after every change of the booked areas, the market's
+// atoms in the area view after a new plan, a load and before the optimiser, and the booked
+// newspapers' atoms after ZBelegungChanged.
+class TPlan : public IPlanRequests {
 public:
-    // edition: the running program's edition text ("Ausgabe 17.12.2026"), stamped into the header.
-    TPlan(const TMAData& survey, const QString& edition);
-    ~TPlan();
+    // edition: the running program's edition text ("Ausgabe 17.12.2026"), stamped into the
+    // header. The newspaper and area data must be open; the survey takes the combinations'
+    // merged data once. No view is cleared: a new plan starts with SetNew, an opened one with
+    // BlockLoad. The plan binds itself as the one that answers the plan's requests.
+    TPlan(TMAData& survey, const QString& edition);
+    ~TPlan() override;
     TPlan(const TPlan&) = delete;
     TPlan& operator=(const TPlan&) = delete;
 
@@ -38,8 +68,56 @@ public:
     // Stamps the last save (date, installation, edition), then writes block 3000.
     void BlockStore(TBlockStream& s);
     // Reads block 3000; the current block of s is its begin block. Without insert the plan is
-    // new first; with insert the views merge and the memo of the inserted plan is appended.
+    // new first; with insert the views merge (bookings, areas, locations, target groups), the
+    // header and settings stay, and the memo of the inserted plan is appended. A plain load that
+    // fails part-way leaves a new plan; an insert that fails leaves the plan as it was. The error
+    // passes on either way.
     void BlockLoad(TBlockStream& s, bool insert);
+
+    // Makes this plan the one that answers the plan's requests and the newspaper values that
+    // bookings read (the last one made does).
+    void MakeCurrent() const;
+    bool PlanRequest(quint8 code, const QVariant& arg, QVariant& result) const override;
+
+    // ---- the views in step
+    // The booked areas become the target-group view's area restriction.
+    void SetMAGebiete();
+    // After a change of the booked areas (run after every completion of their states): their
+    // circulation and L-values per atom into the newspaper view, the area restriction.
+    void GBelegungChanged();
+    // After a change of the booked newspapers: their atoms into the area view. Reads the booking
+    // list, which brings it up to date.
+    void ZBelegungChanged();
+    // After the market may have changed (settings, ad specification): the atoms of all
+    // newspapers by kind into the area view.
+    void ZGesamtChanged();
+
+    // ---- the questions of two views
+    // Text of a result of the booked plan (MA plan 0 at the plan's total cost) for a target
+    // group. The three price kinds raise "Ungültige Parameter".
+    QString GetMAResult(qint32 grpID, TMAPResult mp);
+    // Books newspapers for the booked areas (the newspaper optimiser), then the area view learns
+    // the booked newspapers.
+    void Optimize();
+    // The circulation of the titles or editions (level) in the area b, over the atoms of all
+    // newspapers or only of the booked ones (nurBelegte); equal names make one item, the largest
+    // first. With mark a booked newspaper's name starts with "*".
+    std::vector<TAuflageItem> GetAuflageItems(const TGBasis& b, TAuflageLevel level, bool mark, bool nurBelegte) const;
+    // The value of a column for one newspaper within one area; either may be null (both null:
+    // the column's total). Null results read as "" formatted or for text columns, else 0.
+    QVariant GetZGValue(const TZBasis* zb, const TGBasis* gb, const TField& f, TValueFormat vf) const;
+    // The distribution area of a title: appends to l the areas its distribution records name, or
+    // those of its parts where it has none. False when a newspaper without records stands for
+    // itself: the search is then aborted (l may hold areas of the search so far).
+    bool AddVGebietGem(std::vector<TGBasis*>& l, const TZBasis& b) const;
+    // The distribution area with the districts whose municipalities all lie in it standing for
+    // them; empty when the search was aborted.
+    std::vector<TGBasis*> GetVGebiet(const TZBasis& b) const;
+    // Circulation of a booking in the booked areas, for the booking's day choice.
+    qint64 GetGebAuflage(const TTeilBuchung& b) const;
+    // Copies the raw values of a column into a user data column: of the locations and areas
+    // (area catalogue) or, through the newspaper view, of the newspapers or bookings.
+    void CopyField(TFieldsID id, const TField& src, TDataField& dst);
 
     const QString& Edition() const { return FEdition; }
 
@@ -51,12 +129,22 @@ public:
     QString VerNew;
     QString VerEdit;
     QString Memo;
+    // Made in the order MAView, GView, ZView, OView, Optimizer; freed in the order Optimizer,
+    // OView, GView, ZView, MAView: the target-group view last, as the others refer to it.
     std::unique_ptr<TMAView> MAView;
+    std::unique_ptr<TZView> ZView;
+    std::unique_ptr<TGView> GView;
+    std::unique_ptr<TOView> OView;
+    std::unique_ptr<TOptimizer> Optimizer;
 
 private:
+    // Block 3000 as it stands, without new stamps.
+    void Store(TBlockStream& s) const;
+    void Load(TBlockStream& s, bool insert);
+    // What the selection tab does for the model after a new or loaded plan.
+    void UpdateViews();
+    // The survey value of an MA column for a newspaper within an area.
+    QVariant GetZGMAValue(const TZBasis* zb, const TGBasis* gb, const TMAField& f, TValueFormat vf) const;
+
     QString FEdition;
-    // Sections of the views that are not built yet.
-    TKeptSection ZViewSection{bkPlan::ZView};
-    TKeptSection GViewSection{bkPlan::GView};
-    TKeptSection OViewSection{bkPlan::OView};
 };

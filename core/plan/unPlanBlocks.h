@@ -2,8 +2,9 @@
 #pragma once
 #include <QtGlobal>
 
-// Block numbers of the plan document (TPlan) in a plan file: its header leaves and the
-// sections of its views, in the order they are written.
+// Block numbers of the plan document (TPlan) in a plan file: its header leaves, in the order they
+// are written. The sections of its views follow them: the target-group view (3800), the newspaper
+// view (3100), the area view (3200) and the locations (4350), each under its own numbers.
 namespace bkPlan {
 constexpr quint16 Section = 3000;
 constexpr quint16 IDNew = 3002;
@@ -14,7 +15,4 @@ constexpr quint16 Memo = 3006;
 constexpr quint16 VerNew = 3008;
 constexpr quint16 VerEdit = 3009;
 constexpr quint16 DialogColors = 3010;
-constexpr quint16 ZView = 3100; // the newspaper view with its settings and bookings
-constexpr quint16 GView = 3200; // the area view
-constexpr quint16 OView = 4350; // the location view
 } // namespace bkPlan

@@ -44,9 +44,12 @@ void AppTest::SetUp() {
                          return true;
                      }});
     Survey = TMAData::Create(QString(), 2025, 1, 0, 0, 0);
+    Ref = std::make_unique<TRefDataScope>(TRefDataBuilder::Sample());
 }
 
 void AppTest::TearDown() {
+    Ref.reset();
+    Ref.reset();
     SetMessageBox({});
     SetProcessWorld({});
     SetProgramFile({});

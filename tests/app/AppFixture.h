@@ -1,5 +1,6 @@
 // tests/app/AppFixture.h
 #pragma once
+#include "RefDataBuilder.h"
 #include "base/unAppError.h"
 #include "base/unFileDialog.h"
 #include "main/frRequests.h"
@@ -41,6 +42,8 @@ protected:
     QStringList Running;         // file names of running processes
     QStringList StartedPrograms; // "program arg..." of every start
     std::unique_ptr<TMAData> Survey;
+    // Newspaper and area data for the plan: the small sample of the test-data builder.
+    std::unique_ptr<TRefDataScope> Ref;
 
 private:
     std::vector<std::pair<const char*, QByteArray>> SavedEnv;
