@@ -509,6 +509,10 @@ void TDataField::SetValue(const QString& code, const QVariant& value) {
     Changed();
 }
 
+bool TDataField::Accepts(const QVariant& value) const {
+    return !value.isValid() || value.isNull() || Kind == fkStr || !StoredText(Kind, value).isEmpty();
+}
+
 QVariant TDataField::ValueOf(const QString* text) const {
     if (Kind == fkStr)
         return text ? *text : QString();

@@ -215,6 +215,8 @@ public:
     // and empties a text; a value that does not convert is stored empty. A code holding "^" or a
     // line break raises "Ungültiger Code: " and leaves the stored value as it was.
     void SetValue(const QString& code, const QVariant& value);
+    // Whether SetValue keeps the value: a null value, or one that converts to the column's kind.
+    bool Accepts(const QVariant& value) const;
     // A text column answers the text (empty without a line); a number or date column a double
     // (0 when the text does not read as a number), or the integer 0 without a line or text.
     QVariant GetValue(const QString& code) const;

@@ -147,6 +147,20 @@ TFieldRow* TFace::AddRow(std::unique_ptr<TFieldRow> row, TFieldRow* parent) {
     return r;
 }
 
+TFieldRow* TFace::AddLooseRow(std::vector<std::unique_ptr<TFieldRow>>& roots, std::unique_ptr<TFieldRow> row,
+                              TFieldRow* parent) {
+    TFieldRow* r = row.get();
+    r->FFace = this;
+    r->FFields = &Fields;
+    r->FParent = parent;
+    r->FKey = -1;
+    if (parent)
+        parent->FChildren.push_back(std::move(row));
+    else
+        roots.push_back(std::move(row));
+    return r;
+}
+
 void TFace::FreeChildren(TFieldRow* parent) {
     if (!parent || parent->FChildren.empty())
         return;
@@ -203,6 +217,35 @@ bool TFace::MAGroupUsed(qint32 gid) const {
         if (const auto* m = dynamic_cast<const TMAField*>(Fields.Get(i)); m && m->GId == gid)
             return true;
     return false;
+}
+
+QString TFace::RowsText(const std::vector<TFieldRow*>& rows, const QString& nameCaption) const {
+    // The name column is fixed and so comes first; it heads a line without a tab before it.
+    constexpr qint32 nameID = 1;
+    std::vector<TField*> cols;
+    for (qint32 i = 0; i < Fields.Count(); ++i)
+        if (Fields.Col(i).Visible)
+            cols.push_back(Fields.Get(i));
+    QString text;
+    for (const TField* f : cols) {
+        if (f->ID == nameID)
+            text = nameCaption;
+        else
+            text += u'\t' + f->Name;
+    }
+    text += QStringLiteral("\r\n");
+    for (TFieldRow* r : rows) {
+        if (!r)
+            continue;
+        QString line(3 * r->Indent(), u' ');
+        for (TField* f : cols) {
+            if (f->ID != nameID)
+                line += u'\t';
+            line += r->GetValue(f, vfCooked1).toString();
+        }
+        text += line + QStringLiteral("\r\n");
+    }
+    return text;
 }
 
 void TFace::AddSortItem(qint32 id, bool asc) {

@@ -161,6 +161,17 @@ public:
     TFieldRow* AddRow(std::unique_ptr<TFieldRow> row, TFieldRow* parent);
     // Frees the rows under parent (locking the face first), for faces that rebuild a part.
     void FreeChildren(TFieldRow* parent);
+    // A row of a separate tree over the face's columns (the rows a report asks for): under parent,
+    // else appended to roots; in neither Rows nor AllRows, and without an index.
+    template <class TRow = TFieldRow, class... TArgs>
+    TRow* AddLooseRow(std::vector<std::unique_ptr<TFieldRow>>& roots, TFieldRow* parent, TArgs&&... args) {
+        auto row = std::make_unique<TRow>(std::forward<TArgs>(args)...);
+        TRow* r = row.get();
+        AddLooseRow(roots, std::move(row), parent);
+        return r;
+    }
+    TFieldRow* AddLooseRow(std::vector<std::unique_ptr<TFieldRow>>& roots, std::unique_ptr<TFieldRow> row,
+                           TFieldRow* parent);
 
     // A plain field of the catalogue with its column; for the default columns of a face that
     // owns its catalogue.
@@ -174,6 +185,12 @@ public:
     TFieldRow* KeyToRow(qint32 key) const;
     // Whether a column (shown or not) is an MA result of the target group.
     bool MAGroupUsed(qint32 gid) const;
+
+    // The rows as the copy commands put them on the clipboard: a header line of the shown
+    // columns' captions (nameCaption heading the name column, field 1), then a line per row,
+    // indented by three blanks per level, with the row's copy texts (vfCooked1); tab-separated,
+    // every line ended by CR LF.
+    QString RowsText(const std::vector<TFieldRow*>& rows, const QString& nameCaption) const;
 
     // ---- sorting ----
     // The field becomes the primary key; an earlier key of the same field goes, at most three stay.

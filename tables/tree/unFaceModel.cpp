@@ -1,6 +1,7 @@
 // tables/tree/unFaceModel.cpp
 #include "tree/unFaceModel.h"
 
+#include "gui/unAppError.h"
 #include "gui/unGuiUtils.h"
 
 #include <algorithm>
@@ -210,11 +211,8 @@ bool TFaceModel::setData(const QModelIndex& index, const QVariant& value, int ro
         return false;
     TFieldRow* r = RowOf(index);
     TField* f = ColumnToField(index.column());
-    try {
-        r->SetValue(f, value);
-    } catch (...) {
-        // An edit that the row refuses leaves the old value.
-    }
+    // A value the row cannot take it leaves as it is; anything it raises the planner sees.
+    TryShow([&] { r->SetValue(f, value); });
     if (!Live()) // the row rebuilt its face
         return true;
     Q_EMIT dataChanged(index.siblingAtColumn(0), index.siblingAtColumn(columnCount() - 1));

@@ -59,8 +59,8 @@ public:
     int columnCount(const QModelIndex& parent = {}) const override;
     bool hasChildren(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
-    // Hands an edited value (converted to the column's kind by the editor) to the row. Whatever
-    // the row raises is swallowed: the cell keeps its old value.
+    // Hands an edited value (converted to the column's kind by the editor) to the row. What the
+    // row raises is shown through the program's error routine, never lost.
     bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
     Qt::ItemFlags flags(const QModelIndex& index) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;

@@ -2,7 +2,11 @@
 #include "tree/unTLSource.h"
 
 #include "base/unFormat.h"
+#include "face/unClipboard.h"
 #include "gui/unAppError.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
 
 #include <QComboBox>
 #include <QItemSelectionModel>
@@ -43,12 +47,18 @@ void PlaceComboInHeader(QComboBox& box, const QRect& bounds) {
 
 // ---- construction --------------------------------------------------------------------------
 
+void InstallClipboard() {
+    if (!HasClipboardFunc())
+        SetClipboardFunc([](const QString& text) { QGuiApplication::clipboard()->setText(text); });
+}
+
 TTLSource::TTLSource(TTreeList& trl, TFace& face, TOnDrawLeftHeader onDrawLeftHeader,
                      TOnGetEditingProperties onGetEditingProperties)
     : FTrl(&trl), FModel(new TFaceModel(&face, this)),
       FDelegate(new TCellDelegate(*FModel, onGetEditingProperties, this)),
       FFrozenDelegate(new TCellDelegate(*FModel, std::move(onGetEditingProperties), this)),
       FOnDrawLeftHeader(std::move(onDrawLeftHeader)) {
+    InstallClipboard();
     FDelegate->RowHeight = FFrozenDelegate->RowHeight = trl.DefaultRowHeight();
     trl.setModel(FModel);
     trl.SetDelegates(FDelegate, FFrozenDelegate);

@@ -21,6 +21,10 @@ int WidthToPixels(qint32 width, double ppi);
 qint32 PixelsToWidth(int pixels, double ppi);
 constexpr int MaxStartWidth = 500;
 
+// Puts the system clipboard behind the table models' clipboard (face/unClipboard), unless a
+// function is there already. Every binding calls it, so that a table shown can copy.
+void InstallClipboard();
+
 // Places a combo box into a header cell (bounds in the coordinates of the box's parent):
 // vertically centred, as far from the left as from the top, ending 25 pixels before the right.
 void PlaceComboInHeader(QComboBox& box, const QRect& bounds);

@@ -20,14 +20,7 @@ namespace {
 // diagonal to Flensburg: 4.1 and 5.9 km from Flensburg's centre) with three postcode areas:
 // 20001 "24937" over Flensburg, 20002 "24939" in Flensburg's corner, 20003 "25813" in Husum.
 // Flensburg delivers 24937 and 24939, Husum 25813.
-TRefDataBuilder Fixture() {
-    TRefDataBuilder b = TRefDataBuilder::Sample();
-    b.Gebiet(20002, gaPLZ, 124939, QStringLiteral("24939 Flensburg"), 0, 30000,
-             {TRefDataBuilder::GridSquare(31000, 70000, 2, 12)});
-    b.Gebiet(20003, gaPLZ, 125813, QStringLiteral("25813 Husum"), 0, 23000,
-             {TRefDataBuilder::GridSquare(31048, 70000, 2, 12)});
-    return b;
-}
+TRefDataBuilder Fixture() { return TRefDataBuilder::SampleWithPostcodeAreas(); }
 
 std::vector<qint32> Codes(const std::vector<TGBasis*>& l) {
     std::vector<qint32> r;

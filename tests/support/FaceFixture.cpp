@@ -25,6 +25,8 @@ QVariant TDemoRow::GetValue(TField* f, TValueFormat vf) const {
 }
 
 void TDemoRow::SetValue(TField* f, const QVariant& value) {
+    if (static_cast<TDemoFace*>(Face())->FailEditing)
+        RaiseError(QStringLiteral("Wert nicht möglich"));
     switch (f->ID) {
     case fidDemoName: Item->Name = value.toString(); return;
     case fidDemoValue: Item->Value = value.toDouble(); return;

@@ -47,8 +47,9 @@ public:
     TDemoFace(TFields& fields, std::vector<std::unique_ptr<TDemoItem>>* items);
 
     std::vector<std::unique_ptr<TDemoItem>>* Items;
-    // Faces may raise while drawing; tests switch it on.
+    // Faces may raise while drawing or taking an edit; tests switch it on.
     bool FailDrawing = false;
+    bool FailEditing = false;
 
     // Default columns (name and mark fixed, then value, date, number, text; number hidden) and
     // the sort key: name ascending.

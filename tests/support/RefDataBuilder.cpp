@@ -376,3 +376,10 @@ TRefDataScope::~TRefDataScope() {
     FreeZStore();
     FreeGStore();
 }
+
+TRefDataBuilder TRefDataBuilder::SampleWithPostcodeAreas() {
+    TRefDataBuilder b = Sample();
+    b.Gebiet(20002, gaPLZ, 124939, QStringLiteral("24939 Flensburg"), 0, 30000, {GridSquare(31000, 70000, 2, 12)});
+    b.Gebiet(20003, gaPLZ, 125813, QStringLiteral("25813 Husum"), 0, 23000, {GridSquare(31048, 70000, 2, 12)});
+    return b;
+}

@@ -113,6 +113,9 @@ public:
     //   period list 2025/1, 2025/2; addresses 1 and 2, publisher 1, titles 1 and 2, format 12
     //   "Berliner"; payment terms, a discount scale and a deadline rule of 101.
     static TRefDataBuilder Sample();
+    // The sample with two more postcode areas, for locations: 20002 "24939" in Flensburg's corner
+    // and 20003 "25813" in Husum (Flensburg delivers 24937 and 24939, Husum 25813).
+    static TRefDataBuilder SampleWithPostcodeAreas();
 
 private:
     using TKey = std::pair<int, QString>;

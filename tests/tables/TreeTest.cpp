@@ -380,6 +380,16 @@ TEST(TreeList, AnEditUpdatesCellsWithoutAReset) {
     EXPECT_NE(b.Item(4)->Name, QStringLiteral("Neuer Name"));
 }
 
+TEST(TreeList, AnEditTheRowRefusesIsShownNotLost) {
+    TBound b;
+    TErrorCatcher errors;
+    b.Face.FailEditing = true;
+    const double before = b.Item(1)->Value;
+    EXPECT_TRUE(b.TLS->Model().setData(b.Node(1, fidDemoValue), 5.0, Qt::EditRole));
+    EXPECT_EQ(errors.Messages, QStringList{QStringLiteral("Wert nicht möglich.")});
+    EXPECT_EQ(b.Item(1)->Value, before);
+}
+
 TEST(TreeList, EditTextsConvertByKind) {
     struct Case {
         QString Text;
