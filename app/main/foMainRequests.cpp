@@ -10,6 +10,8 @@
 #include "plan/unPlan.h"
 #include "survey/unMAView.h"
 #include "views/unGBasis.h"
+#include "views/unGView.h"
+#include "views/unZView.h"
 
 #include <QLabel>
 #include <QStatusBar>
@@ -286,17 +288,24 @@ void TfrmMain::HandleRequest(quint8 code, const QVariant& arg, QVariant& result)
 }
 
 // ---- what the requests ask of the plan -----------------------------------------------------
-// The plan document does not hold its newspaper, area and location views yet: until they join
-// it these requests answer nothing, and their senders fall back to their defaults.
 
-TZBasis* TfrmMain::NewspaperByCode(int /*code*/) const { return nullptr; }
+TZBasis* TfrmMain::NewspaperByCode(int code) const { return FPlan ? FPlan->ZView->GetBasis(code) : nullptr; }
 
-TZSetup* TfrmMain::NewspaperSetup() const { return nullptr; }
+TZSetup* TfrmMain::NewspaperSetup() const { return FPlan ? FPlan->ZView->Setup.get() : nullptr; }
 
-std::optional<double> TfrmMain::ContractDiscount(int /*code*/, bool /*cash*/) const { return std::nullopt; }
+std::optional<double> TfrmMain::ContractDiscount(int code, bool cash) const {
+    if (!FPlan)
+        return std::nullopt;
+    return cash ? FPlan->ZView->GetAbschlussSkonto(code) : FPlan->ZView->GetAbschlussRabatt(code);
+}
 
-bool TfrmMain::IsAreaFields(const TFields* /*fields*/) const { return false; }
+bool TfrmMain::IsAreaFields(const TFields* fields) const { return FPlan && fields == &FPlan->GView->Fields; }
 
+// The location view completes its states itself at the end of every completion of the area
+// bookings (the plan works without a window): the request has nothing left to do.
 void TfrmMain::CompleteLocations() {}
 
-void TfrmMain::UpdatePlanTime() {}
+void TfrmMain::UpdatePlanTime() {
+    if (FPlan)
+        FPlan->ZView->UpdateTime();
+}

@@ -184,9 +184,9 @@ void TReqFrame::DoImport(TDataFields& fields, bool newspapers) {
             .arg(fields.size())
             .arg(newspapers ? QStringLiteral("Zeitungen") : QStringLiteral("Gebiete")));
 }
-void TReqFrame::DoOrtImport(const std::vector<TOBasis*>& locations) {
+void TReqFrame::DoOrtImport(const std::vector<TField*>& fields) {
     QStringList l;
-    for (TOBasis* o : locations)
+    for (TField* o : fields)
         l << Name(o);
     Log(QStringLiteral("DoOrtImport(%1)").arg(l.join(QLatin1Char('+'))));
 }
@@ -194,7 +194,7 @@ void TReqFrame::DoAbschlussImport(TDataFields& fields) {
     Log(QStringLiteral("DoAbschlussImport(%1)").arg(fields.size()));
 }
 quint8 TReqFrame::GetBelegung(TGBasis*) { return 2; }
-std::vector<TOBasis*> TReqFrame::DoImport(TDataFields& fields, TOrtImport kind) {
+std::vector<TField*> TReqFrame::DoImport(TDataFields& fields, TOrtImport kind) {
     Log(QStringLiteral("DoImport(%1,%2)")
             .arg(fields.size())
             .arg(kind == oiGem ? QStringLiteral("oiGem") : QStringLiteral("oiPLZ")));

@@ -422,16 +422,16 @@ TEST_F(PlanFiles, ImportedColumnsGoToTheTabsOfTheirTarget) {
     MainTest::Requests = true;
     Open();
     char a = 0, b = 0;
-    TReqFrame::SetName(&a, QStringLiteral("Ort A"));
-    TReqFrame::SetName(&b, QStringLiteral("Ort B"));
-    static_cast<TReqFrame*>(Rec[tiOrte])->Made = {reinterpret_cast<TOBasis*>(&a), reinterpret_cast<TOBasis*>(&b)};
+    TReqFrame::SetName(&a, QStringLiteral("Spalte A"));
+    TReqFrame::SetName(&b, QStringLiteral("Spalte B"));
+    static_cast<TReqFrame*>(Rec[tiOrte])->Made = {reinterpret_cast<TField*>(&a), reinterpret_cast<TField*>(&b)};
     struct Case {
         int target;
         QStringList calls;
     };
     for (const Case& c : {Case{taGeb, {"Auswahl:DoImport(0,Gebiete)"}},
-                          Case{taOrtGem, {"Standorte:DoImport(0,oiGem)", "Auswahl:DoOrtImport(Ort A+Ort B)"}},
-                          Case{taOrtPLZ, {"Standorte:DoImport(0,oiPLZ)", "Auswahl:DoOrtImport(Ort A+Ort B)"}},
+                          Case{taOrtGem, {"Standorte:DoImport(0,oiGem)", "Auswahl:DoOrtImport(Spalte A+Spalte B)"}},
+                          Case{taOrtPLZ, {"Standorte:DoImport(0,oiPLZ)", "Auswahl:DoOrtImport(Spalte A+Spalte B)"}},
                           Case{taAbschluss, {"Auswahl:DoAbschlussImport(0)", "Kostenplan:UpdateData"}},
                           Case{taZtg, {"Auswahl:DoImport(0,Zeitungen)"}},
                           Case{taBuch, {"Kostenplan:DoImport(0)", "Auswahl:UpdateData"}},

@@ -10,6 +10,7 @@
 #include "settings/unReg.h"
 #include "survey/unMAView.h"
 #include "views/unGView.h"
+#include "views/unZView.h"
 
 #include <QApplication>
 
@@ -226,6 +227,10 @@ TEST_F(Requests, PlaceholderTabsLetEveryRequestPass) {
             // cannot say how it sees it.
             if (code == rqMAGroupUsed) {
                 EXPECT_EQ(answer, false);
+            } else if (code == rqNewspaperSetup) {
+                EXPECT_EQ(ArgObject<TZSetup>(answer), Main->Plan()->ZView->Setup.get());
+            } else if (code == rqContractDiscount || code == rqContractCashDiscount) {
+                EXPECT_EQ(answer, 0.0) << "the plan's discounts answer without a tab";
             } else if (code == rqAreaBooking && tab != tiOrte) {
                 EXPECT_EQ(answer, int(gbNicht));
             } else if (code != rqMAView) {
