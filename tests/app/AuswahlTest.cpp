@@ -374,6 +374,7 @@ TEST_F(Auswahl, AClickOnTheBookingCellTogglesTheAreaAsOneUndoStep) {
         EXPECT_EQ(Main->PanelText(paMessage), "");
         EXPECT_EQ(TUpdateLock::Depth(*Frame), 0);
         EXPECT_TRUE(Frame->updatesEnabled());
+        EXPECT_TRUE(Frame->trlG->updatesEnabled() && Frame->trlZ->updatesEnabled()) << "the lists draw again";
     }
 }
 
