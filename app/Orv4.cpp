@@ -3,10 +3,12 @@
 // event loop, and the exit code (non-zero when the program could not start).
 #include "base/unAppError.h"
 #include "start/foStart.h"
+#include "settings/unEnv.h"
 #include "start/unSignals.h"
 
 int main(int argc, char** argv) {
     TApplication app(argc, argv);
+    const TQtGerman qtGerman; // Qt's own texts, such as why a file cannot be saved, in German
     // The splash may close before the main window opens; the program ends with the main window.
     app.setQuitOnLastWindowClosed(false);
     TfrmStart start(app.arguments().mid(1));

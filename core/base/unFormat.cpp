@@ -251,27 +251,6 @@ QString ApplySection(const TSection& sec, const TDecimal& value, const TFormatSe
     return QString(reinterpret_cast<const QChar*>(out.constData()), out.size());
 }
 
-QStringList SplitSections(const QString& format) {
-    QStringList sections;
-    QString cur;
-    QChar quote;
-    for (const QChar c : format) {
-        if (!quote.isNull()) {
-            if (c == quote)
-                quote = QChar();
-        } else if (c == '"' || c == '\'') {
-            quote = c;
-        } else if (c == ';') {
-            sections << cur;
-            cur.clear();
-            continue;
-        }
-        cur += c;
-    }
-    sections << cur;
-    return sections;
-}
-
 QString GeneralFloat(double value, QChar decimalSeparator) {
     char buf[64];
     const auto res = std::to_chars(buf, buf + sizeof buf, value);
@@ -295,7 +274,7 @@ struct TNumFormat {
 };
 
 TNumFormat ParseNumFormat(const QString& format) {
-    const QStringList sections = SplitSections(format);
+    const QStringList sections = FormatSections(format);
     TNumFormat f;
     for (int i = 0; i < 3 && i < sections.size(); ++i) {
         f.Sections[i] = ParseSection(sections[i]);
@@ -323,6 +302,27 @@ const TNumFormat& CachedNumFormat(const QString& format) {
 }
 
 } // namespace
+
+QStringList FormatSections(const QString& format) {
+    QStringList sections;
+    QString cur;
+    QChar quote;
+    for (const QChar c : format) {
+        if (!quote.isNull()) {
+            if (c == quote)
+                quote = QChar();
+        } else if (c == '"' || c == '\'') {
+            quote = c;
+        } else if (c == ';') {
+            sections << cur;
+            cur.clear();
+            continue;
+        }
+        cur += c;
+    }
+    sections << cur;
+    return sections;
+}
 
 QString FormatFloat(const QString& format, double value, const TFormatSettings& fs) {
     if (std::isnan(value))

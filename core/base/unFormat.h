@@ -39,6 +39,8 @@ void InitFormatSettings(const TFormatSettings& system);
 // decimal point, "," thousands grouping, quoted text literally. Halves round away from zero
 // on the shortest decimal form of the value.
 QString FormatFloat(const QString& format, double value, const TFormatSettings& fs = FormatSystem);
+// The sections of a number format, split at each ";" outside quoted text.
+QStringList FormatSections(const QString& format);
 // The date-format language: d, dd, ddd, dddd, m, mm, mmm, mmmm, yy, yyyy, h, hh, n, nn, s, ss,
 // "/" and ":" for the separators, quoted text literally.
 QString FormatDateTime(const QString& format, TDateTime value, const TFormatSettings& fs = FormatSystem);

@@ -73,7 +73,7 @@ void TVersInfo::SetFileName(const QString& fileName) {
     if (hit == end)
         throw EVersInfoError(QStringLiteral("File %1 has no version information").arg(shortName));
     const char* text = hit + mark.size();
-    const char* stop = std::find(text, std::min(end, text + MaxText), '\0');
+    const char* stop = std::find(text, text + std::min<qsizetype>(end - text, MaxText), '\0');
     VIBuffer = QByteArray(text, stop - text);
     for (const QByteArray& line : VIBuffer.split('\n')) {
         const qsizetype eq = line.indexOf('=');

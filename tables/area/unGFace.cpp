@@ -15,15 +15,9 @@
 
 namespace {
 
-struct TDefaultCol {
-    qint32 ID;
-    qint32 Width;
-    bool Visible;
-};
-
 // The area table's columns of a new plan, in their order.
 // clang-format off
-constexpr TDefaultCol DefaultCols[] = {
+constexpr TColDefault DefaultCols[] = {
     {gvName, 30, true},           {gvBelegung, 3, true},         {gvAuflage, 18, true},
     {gvEPaper, 18, false},        {gvDtEinw, 13, false},         {gvDtEinwAb14, 13, false},
     {gvLWertEinw, 13, false},     {gvDtHaushalte, 13, false},    {gvCode, 9, false},
@@ -88,8 +82,7 @@ TGFace::TGFace(TGView& gView) : TFace(gView.Fields), GView(gView) {}
 
 void TGFace::SetNew() {
     TFace::SetNew();
-    for (const TDefaultCol& c : DefaultCols)
-        Fields.AddCol(c.ID, c.Width, c.Visible);
+    AddCols(DefaultCols);
     BelegteOben = false;
     Filter = false;
     SetArt(GView.Art);

@@ -181,6 +181,11 @@ void TFace::Reindex() {
     FByKeyValid = false;
 }
 
+void TFace::AddCols(std::span<const TColDefault> cols) {
+    for (const TColDefault& c : cols)
+        Fields.AddCol(c.ID, c.Width, c.Visible);
+}
+
 TField* TFace::AddField(qint32 id, TFieldKind kind, const QString& name, const QString& format, qint32 width,
                         bool visible, TFieldProperties props) {
     auto f = std::make_unique<TField>(kind);
@@ -333,4 +338,16 @@ void TFace::BlockLoad(TBlockStream& s, bool insert, const TMAView& ma) {
         default: break;
         }
     }
+}
+
+void TFace::BlockStoreIn(TBlockStream& s, quint16 section) const {
+    s.WriteBegin(section);
+    BlockStore(s);
+    s.WriteEnd(section);
+}
+
+void TFace::BlockLoadIn(TBlockStream& s, quint16 section, bool insert, const TMAView& ma) {
+    while (s.ReadBlock(section))
+        if (s.ID() == bkFace::Section)
+            BlockLoad(s, insert, ma);
 }

@@ -12,6 +12,7 @@
 #include <QVariant>
 
 #include <memory>
+#include <span>
 #include <vector>
 
 class TBlockStream;
@@ -97,6 +98,13 @@ protected:
     ~TFaceListener() = default;
 };
 
+// A column of a table's default layout: the field's ID, its width and whether it is shown.
+struct TColDefault {
+    qint32 ID;
+    qint32 Width;
+    bool Visible;
+};
+
 class TFace {
 public:
     // With a catalogue of its own of that kind.
@@ -173,6 +181,9 @@ public:
     TFieldRow* AddLooseRow(std::vector<std::unique_ptr<TFieldRow>>& roots, std::unique_ptr<TFieldRow> row,
                            TFieldRow* parent);
 
+    // Columns of fields the catalogue has, in the order given: the defaults of a face that shares
+    // its catalogue.
+    void AddCols(std::span<const TColDefault> cols);
     // A plain field of the catalogue with its column; for the default columns of a face that
     // owns its catalogue.
     TField* AddField(qint32 id, TFieldKind kind, const QString& name, const QString& format, qint32 width,
@@ -210,6 +221,10 @@ public:
     // columns and sort keys; inserting adds the file's user columns and leaves the rest.
     void BlockLoad(TBlockStream& s, bool insert, const TMAView& ma);
     void BlockStore(TBlockStream& s) const;
+    // A table's own block that holds the face's section and nothing else: written, and read
+    // while its begin block is current (other blocks in it are passed over).
+    void BlockStoreIn(TBlockStream& s, quint16 section) const;
+    void BlockLoadIn(TBlockStream& s, quint16 section, bool insert, const TMAView& ma);
 
     void AddListener(TFaceListener& listener);
     void RemoveListener(TFaceListener& listener);

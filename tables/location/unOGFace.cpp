@@ -6,7 +6,6 @@
 #include "base/unMainRequest.h"
 #include "face/unCanvas.h"
 #include "face/unClipboard.h"
-#include "face/unFaceBlocks.h"
 #include "fields/unGViewFIDs.h"
 #include "files/unBlockStream.h"
 #include "location/unOGFaceBlocks.h"
@@ -25,15 +24,9 @@ constexpr qint32 ImportNameID = 1;
 constexpr qint32 ImportPLZID = 16;
 constexpr qint32 ImportGKZID = 17;
 
-struct TDefaultCol {
-    qint32 ID;
-    qint32 Width;
-    bool Visible;
-};
-
 // The location table's columns of a new plan, in their order.
 // clang-format off
-constexpr TDefaultCol DefaultCols[] = {
+constexpr TColDefault DefaultCols[] = {
     {gvName, 30, true},            {gvBelegung, 3, true},          {gvStart, 3, true},
     {gvLWertProzent, 13, true},    {gvLWert, 13, false},           {gvLWertMarkt, 13, false},
     {gvMarktAnt, 13, true},        {gvMANetto, 13, true},          {gvHaushAbd, 13, true},
@@ -105,8 +98,7 @@ TOGFace::TOGFace(TOView& oView) : TFace(oView.GView.Fields), OView(oView), GView
 
 void TOGFace::SetNew() {
     TFace::SetNew();
-    for (const TDefaultCol& c : DefaultCols)
-        Fields.AddCol(c.ID, c.Width, c.Visible);
+    AddCols(DefaultCols);
     AddSortItem(gvName, true);
 }
 
@@ -407,16 +399,10 @@ TColor TOGFace::GetHeadColor(TField* f, TColor defaultColor) {
     return f && GView.ThemeField != 0 && f->ID == GView.ThemeField ? TColor(GView.ThemeHeadColor) : defaultColor;
 }
 
-void TOGFace::BlockStore(TBlockStream& s) const {
-    s.WriteBegin(bkOGFace::Section);
-    TFace::BlockStore(s);
-    s.WriteEnd(bkOGFace::Section);
-}
+void TOGFace::BlockStore(TBlockStream& s) const { BlockStoreIn(s, bkOGFace::Section); }
 
 void TOGFace::BlockLoad(TBlockStream& s, bool insert) {
     if (!insert)
         SetNew();
-    while (s.ReadBlock(bkOGFace::Section))
-        if (s.ID() == bkFace::Section)
-            TFace::BlockLoad(s, insert, GView.MAView);
+    BlockLoadIn(s, bkOGFace::Section, insert, GView.MAView);
 }

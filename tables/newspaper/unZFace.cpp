@@ -4,7 +4,6 @@
 #include "base/unError.h"
 #include "face/unCanvas.h"
 #include "face/unClipboard.h"
-#include "face/unFaceBlocks.h"
 #include "fields/unZViewFIDs.h"
 #include "files/unBlockStream.h"
 #include "newspaper/unZFaceBlocks.h"
@@ -426,18 +425,12 @@ void TZFace::SetFont(TFieldRow* r, TField* f, TFontRec& font) {
         font.Color = clMaroon;
 }
 
-void TZFace::BlockStore(TBlockStream& s) const {
-    s.WriteBegin(bkZFace::Section);
-    TFace::BlockStore(s);
-    s.WriteEnd(bkZFace::Section);
-}
+void TZFace::BlockStore(TBlockStream& s) const { BlockStoreIn(s, bkZFace::Section); }
 
 void TZFace::BlockLoad(TBlockStream& s, bool insert) {
     if (!insert)
         SetNew();
-    while (s.ReadBlock(bkZFace::Section))
-        if (s.ID() == bkFace::Section)
-            TFace::BlockLoad(s, insert, ZView.MAView);
+    BlockLoadIn(s, bkZFace::Section, insert, ZView.MAView);
     // A table whose name column was lost shows it again, first, with every other column as it
     // was loaded.
     if (!Fields.GetVisible(zvName)) {

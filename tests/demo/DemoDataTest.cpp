@@ -311,6 +311,27 @@ TEST(DemoData, GenerationReplacesTheWholeSetOrNothing) {
         EXPECT_EQ(ReadAll(dir.filePath(QString::fromLatin1(name))), ReadAll(SmallFile(name))) << name;
 }
 
+TEST(DemoData, ValidatorReportsEveryFileItCannotRead) {
+    QTemporaryDir tmp;
+    ASSERT_TRUE(tmp.isValid());
+    const QDir dir(tmp.path());
+    QFile g(dir.filePath(QStringLiteral("orvg.dat")));
+    ASSERT_TRUE(g.open(QIODevice::WriteOnly) && g.write("kein Datenspeicher") > 0);
+    g.close();
+    ASSERT_TRUE(dir.mkdir(QStringLiteral("orvm.dat"))); // "orvz.dat" is missing
+    const TDemoBefund b = ValidateDemoDir(dir.path());
+    EXPECT_EQ(b.FehlerZahl(QStringLiteral("Lesen")), 3) << b.Fehlerliste().join(u'\n').toStdString();
+
+    // Beside damaged stores, a damaged survey is still read and reported.
+    QFile m(dir.filePath(QStringLiteral("orvm.dat")));
+    ASSERT_TRUE(dir.rmdir(QStringLiteral("orvm.dat")));
+    ASSERT_TRUE(m.open(QIODevice::WriteOnly) && m.write(ReadAll(SmallFile("orvm.dat")).left(100)) == 100);
+    m.close();
+    const TDemoBefund c = ValidateDemoDir(dir.path());
+    EXPECT_EQ(c.FehlerZahl(QStringLiteral("Lesen")), 2);
+    EXPECT_EQ(c.FehlerZahl(QStringLiteral("Umfrage")), 1);
+}
+
 TEST(DemoData, ValidatorReportsDamagedData) {
     const QByteArray g = ReadAll(SmallFile("orvg.dat"));
     const QByteArray z = ReadAll(SmallFile("orvz.dat"));

@@ -5,6 +5,8 @@
 #include "unDemoWrite.h"
 
 #include "base/unError.h"
+#include "files/unSaveFile.h"
+#include "survey/unMAData.h"
 #include "refdata/unGData.h"
 #include "refdata/unZData.h"
 
@@ -13,6 +15,7 @@
 #include <QFile>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <functional>
 #include <set>
@@ -1059,8 +1062,9 @@ void TCheck::Run() {
 
 } // namespace
 
-TDemoBefund ValidateDemoStores(std::unique_ptr<TRecStream> g, std::unique_ptr<TRecStream> z) {
-    TDemoBefund b;
+namespace {
+
+void CheckStores(TDemoBefund& b, std::unique_ptr<TRecStream> g, std::unique_ptr<TRecStream> z) {
     try {
         SetGStore(std::move(g), QStringLiteral("orvg.dat"));
         SetZStore(std::move(z), QStringLiteral("orvz.dat"));
@@ -1068,24 +1072,53 @@ TDemoBefund ValidateDemoStores(std::unique_ptr<TRecStream> g, std::unique_ptr<TR
     } catch (const EError& e) {
         b.Fehler(QStringLiteral("Lesen"), e.Message());
     }
+}
+
+} // namespace
+
+TDemoBefund ValidateDemoStores(std::unique_ptr<TRecStream> g, std::unique_ptr<TRecStream> z) {
+    TDemoBefund b;
+    CheckStores(b, std::move(g), std::move(z));
     return b;
 }
 
 TDemoBefund ValidateDemoDir(const QString& dir) {
+    // Every file that cannot be read is reported, not only the first.
     TDemoBefund b;
-    std::unique_ptr<TRecStream> g, z;
-    try {
-        g = TRecStream::Open(QDir(dir).filePath(QStringLiteral("orvg.dat")));
-        z = TRecStream::Open(QDir(dir).filePath(QStringLiteral("orvz.dat")));
-    } catch (const EError& e) {
-        b.Fehler(QStringLiteral("Lesen"), e.Message());
-        return b;
-    }
-    b = ValidateDemoStores(std::move(g), std::move(z));
+    const auto store = [&](const QString& name) -> std::unique_ptr<TRecStream> {
+        try {
+            return TRecStream::Open(QDir(dir).filePath(name));
+        } catch (const EError& e) {
+            b.Fehler(QStringLiteral("Lesen"), e.Message());
+            return nullptr;
+        }
+    };
+    std::unique_ptr<TRecStream> g = store(QStringLiteral("orvg.dat"));
+    std::unique_ptr<TRecStream> z = store(QStringLiteral("orvz.dat"));
     QFile f(QDir(dir).filePath(QStringLiteral("orvm.dat")));
-    if (!f.open(QIODevice::ReadOnly))
-        b.Fehler(QStringLiteral("Lesen"), QStringLiteral("\"%1\" kann nicht geöffnet werden.").arg(f.fileName()));
-    else
-        ValidateDemoSurvey(b, f.readAll());
+    QByteArray survey;
+    errno = 0;
+    const bool opened = f.open(QIODevice::ReadOnly);
+    if (opened)
+        survey = f.readAll();
+    const bool read = opened && f.error() == QFileDevice::NoError && survey.size() == f.size();
+    if (!read)
+        b.Fehler(QStringLiteral("Lesen"),
+                 FileErrorText((opened ? QStringLiteral("\"%1\" kann nicht gelesen werden.")
+                                       : QStringLiteral("\"%1\" kann nicht geöffnet werden."))
+                                   .arg(f.fileName()),
+                               f, errno));
+    if (g && z) {
+        CheckStores(b, std::move(g), std::move(z));
+        if (read)
+            ValidateDemoSurvey(b, survey);
+    } else if (read) {
+        // Without the other files the survey can only be read.
+        try {
+            TMAData::FromBytes(survey, f.fileName());
+        } catch (const EError& e) {
+            b.Fehler(QStringLiteral("Umfrage"), e.Message());
+        }
+    }
     return b;
 }

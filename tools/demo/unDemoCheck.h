@@ -30,8 +30,8 @@ private:
 };
 
 // Reads "orvg.dat" and "orvz.dat" of the folder as the process's area and newspaper stores (they
-// stay loaded) and checks them, then "orvm.dat" against them; a file that cannot be read is a
-// violation.
+// stay loaded) and checks them, then "orvm.dat" against them; every file that cannot be read is a
+// violation, and a survey beside unreadable stores is still read.
 TDemoBefund ValidateDemoDir(const QString& dir);
 // The same on stores already read (tests hand in changed bytes).
 TDemoBefund ValidateDemoStores(std::unique_ptr<TRecStream> g, std::unique_ptr<TRecStream> z);

@@ -1,0 +1,192 @@
+// tests/core/ExcelSheetTest.cpp
+#include "TestSupport.h"
+#include "XlsxRead.h"
+#include "base/unFormat.h"
+#include "gui/unExcelShow.h"
+#include "office/unExcelSheet.h"
+
+#include <QDesktopServices>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QTemporaryDir>
+#include <QUrl>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// Takes the files the desktop would open.
+class TOpened : public QObject {
+    Q_OBJECT
+public:
+    TOpened() { QDesktopServices::setUrlHandler(QStringLiteral("file"), this, "Open"); }
+    ~TOpened() override { QDesktopServices::unsetUrlHandler(QStringLiteral("file")); }
+    QList<QUrl> Urls;
+public Q_SLOTS:
+    void Open(const QUrl& url) { Urls << url; }
+};
+
+} // namespace
+
+TEST(ExcelSheet, ColumnNamesAndDateFormats) {
+    for (const auto& [from, to] : std::vector<std::pair<QString, QString>>{
+             {"", "A"}, {"A", "B"}, {"Y", "Z"}, {"Z", "AA"}, {"AZ", "BA"}, {"ZZ", "AAA"}, {"BZZ", "CAA"}, {"XFC", "XFD"}})
+        EXPECT_EQ(NextExcelColumn(from), to) << from.toStdString();
+    for (const auto& [from, to] : std::vector<std::pair<QString, QString>>{
+             {"dd.mm.yyyy", "TT.MM.JJJJ"}, {"D/M/YY hh:nn", "T/M/JJ hh:nn"}, {"ddd, d. mmmm", "TTT, T. MMMM"}, {"", ""}})
+        EXPECT_EQ(ExcelDateFormat(from), to) << from.toStdString();
+}
+
+TEST(ExcelSheet, FormatsAreWrittenInTheFilesNotation) {
+    InitFormatSettings(TFormatSettings::German());
+    // Numbers: nothing translated, literal text quoted, empty sections shown as the system shows them.
+    for (const auto& [from, to] : std::vector<std::pair<QString, QString>>{
+             {"", ""},
+             {"0.00", "0.00"},
+             {"#,##0;;-", R"(#,##0;-#,##0;"-")"},
+             {"#,##0.00;;", "#,##0.00;-#,##0.00;#,##0.00"},
+             {"#0 %", R"(#0" %")"},
+             {"#,##0.0 'Tsd.'", R"(#,##0.0" Tsd.")"},
+             {"0,", "#,0"},
+             {"0,000.0#", "0,000.0#"},
+             {"#,##0;(#,##0)", R"x(#,##0;"("#,##0")")x"},
+             {"0.0E+0", R"(0.0"E+"0)"},
+         })
+        EXPECT_EQ(ExcelNumberFormat(from), to) << from.toStdString();
+    // Dates: "n" is the minute, "/" and ":" the user's separators.
+    EXPECT_EQ(ExcelDateTimeFormat("dd.mm.yyyy hh:nn"), R"(dd"."mm"."yyyy" "hh":"mm)");
+    EXPECT_EQ(ExcelDateTimeFormat("d/m/yy"), R"(d"."m"."yy)");
+}
+
+TEST(ExcelSheet, CellsAndFormulasReadBack) {
+    TExcelSheet s("Kostenplan");
+    s.SetCell("A1", 10.5);
+    s.SetCell("A2", 2);
+    s.SetCell("A3", QStringLiteral("Text"));
+    s.SetCell("B1", 0);
+    s.SetCell("B2", 4);
+    s.SetCell("C9", QStringLiteral("=C9+1"));
+    s.SetCell("D1", true);
+    EXPECT_EQ(s.GetCell("A1"), QVariant(10.5));
+    EXPECT_EQ(s.GetCell("a2"), QVariant(2.0)); // numbers come back as doubles
+    EXPECT_EQ(s.GetCell("$A$3"), QVariant(QStringLiteral("Text")));
+    EXPECT_FALSE(s.GetCell("Z99").isValid());
+    struct Case {
+        const char* formula;
+        std::optional<double> value;
+    };
+    for (const Case& c : {
+             Case{"=round(sum(A1:A3),2)", 12.5}, // text in a range is left out
+             Case{"=if(B1=0,0,round(A1*1000/B1,2))", 0.0}, // the branch not taken may divide by zero
+             Case{"=IF(B2=0,0,ROUND(A1*1000/B2,2))", 2625.0},
+             Case{"=round(2.675,2)", 2.68},
+             Case{"=round(-2.5,0)", -3.0},
+             Case{"=A1*(1-B2/100)*(1-5/100)", 10.5 * 0.96 * 0.95},
+             Case{"=-2^2", 4.0},
+             Case{"=(1+2)*3-4/2", 7.0},
+             Case{"=max(A1:B2,11)-min(A2,B1)+abs(-1)", 12.0},
+             Case{"=A1<>B1", 1.0},
+             Case{"=Z99+1", 1.0}, // an empty cell counts 0
+             Case{"=D1+1", 2.0},
+             Case{"=1/0", std::nullopt},
+             Case{"=A3+1", std::nullopt},
+             Case{"=C9", std::nullopt}, // a formula that needs itself
+             Case{"=foo(1)", std::nullopt},
+             Case{"=A1+", std::nullopt},
+             Case{"=sum(A1:A3", std::nullopt},
+             Case{"=A1:A3", std::nullopt},
+         }) {
+        SCOPED_TRACE(c.formula);
+        s.SetCell("E5", QString::fromLatin1(c.formula));
+        const QVariant v = s.GetCell("E5");
+        ASSERT_EQ(v.isValid(), c.value.has_value());
+        if (c.value) {
+            EXPECT_NEAR(v.toDouble(), *c.value, 1e-9);
+        }
+    }
+    for (const char* bad : {"", "B0", "3B", "A1048577", "XFE1", "A1:", "A1:B", "1:2"})
+        EXPECT_FALSE(ErrorOf([&] { s.SetCell(QString::fromLatin1(bad), 1); }).isEmpty()) << bad;
+    EXPECT_FALSE(ErrorOf([&] { s.SetCell("C:C", 1); }).isEmpty());
+    EXPECT_FALSE(ErrorOf([&] { s.HideColumn("C1"); }).isEmpty());
+}
+
+TEST(ExcelSheet, WrittenWorkbookReadsBack) {
+    InitFormatSettings(TFormatSettings::German());
+    QTemporaryDir dir;
+    const QString file = dir.filePath("plan.xlsx");
+    TExcelSheet s("MA-Pläne");
+    s.SetCell("A1", QStringLiteral("Größe der Zielgruppe, Männer über 50"));
+    s.SetCell("B1", QStringLiteral("Netto"));
+    s.SetCell("B2", 1234.5);
+    s.SetCell("B3", -2.25);
+    s.NumberFormat("B2:B3", "#,##0.00;;-");
+    s.SetCell("B4", QStringLiteral("=round(sum(B2:B3),1)"));
+    s.SetFontColor("B4", 0xFF0000); // blue, as plan data store it
+    s.SetAlign("A2", xaRight);
+    s.SetCell("A2", QStringLiteral("Gesamt"));
+    s.SetCell("C1", QDate(2024, 3, 31));
+    s.DateFormat("C1", "dd.mm.yyyy");
+    s.SetCell("D1", true);
+    s.HideColumn("C");
+    s.AutoFit();
+    s.FreezePanes("E2");
+    s.SaveToFile(file);
+
+    const TXlsxBook b = ReadXlsx(file);
+    EXPECT_EQ(b.SheetNames, QStringList{"MA-Pläne"});
+    EXPECT_EQ(b.Cells.at("A1").Value, "Größe der Zielgruppe, Männer über 50");
+    EXPECT_EQ(b.Cells.at("B3").Value, "-2.25");
+    EXPECT_EQ(b.StyleOf("B3").NumFmt, R"(#,##0.00;-#,##0.00;"-")");
+    EXPECT_EQ(b.Cells.at("B4").Formula, "ROUND(SUM(B2:B3),1)");
+    EXPECT_EQ(b.Cells.at("B4").Value, "1232.3"); // the result the sheet computed
+    EXPECT_EQ(b.StyleOf("B4").Color, "FF0000FF");
+    EXPECT_EQ(b.StyleOf("A2").Align, "right");
+    EXPECT_EQ(b.Cells.at("C1").Value, "45382");
+    EXPECT_EQ(b.StyleOf("C1").NumFmt, R"(dd"."mm"."yyyy)");
+    EXPECT_EQ(b.Cells.at("D1").Type, "b");
+    EXPECT_TRUE(b.Hidden.at(3));
+    EXPECT_FALSE(b.Hidden.at(1));
+    EXPECT_EQ(b.FrozenAt, "E2");
+    // Fitted to the texts: the long caption's column is wider than the numbers'.
+    EXPECT_GE(b.Widths.at(1), 36.0);
+    EXPECT_GE(b.Widths.at(2), double(QStringLiteral("1.234,50").size()));
+    EXPECT_LT(b.Widths.at(2), b.Widths.at(1));
+    EXPECT_EQ(s.DisplayText({2, 1}), "-2,25");
+
+    // A failed save says why and leaves nothing behind.
+    const QString noFolder = dir.filePath("fehlt/plan.xlsx");
+    EXPECT_TRUE(ErrorOf([&] { s.SaveToFile(noFolder); }).startsWith(QStringLiteral("\"%1\" kann nicht gespeichert werden: ").arg(noFolder)));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"plan.xlsx"});
+}
+
+TEST(ExcelSheet, ShownFromAPrivateFolder) {
+    TExcelSheet s("Kostenplan");
+    s.SetCell("A1", 1);
+    TOpened opened;
+    const QString file = ShowExcelSheet(s);
+    ASSERT_EQ(opened.Urls.size(), 1);
+    EXPECT_EQ(opened.Urls[0].toLocalFile(), file);
+    EXPECT_EQ(QFileInfo(file).fileName(), "Kostenplan.xlsx");
+    EXPECT_EQ(QFileInfo(QFileInfo(file).path()).permissions() & (QFile::ReadOther | QFile::ReadGroup | QFile::ExeOther),
+              QFile::Permissions());
+    EXPECT_EQ(ReadXlsx(file).SheetNames, QStringList{"Kostenplan"});
+    QDir(QFileInfo(file).path()).removeRecursively();
+}
+
+TEST(ExcelSheet, WithoutAProgramThePlannerIsToldWhereTheFileIs) {
+    if (QGuiApplication::platformName() != u"offscreen")
+        GTEST_SKIP() << "a desktop would open the sheet";
+    TExcelSheet s("Kostenplan");
+    const QString error = ErrorOf([&] { ShowExcelSheet(s); });
+    const qsizetype at = error.indexOf(QStringLiteral("gespeichert in \""));
+    ASSERT_GE(at, 0) << error.toStdString();
+    const QString file = error.mid(at + 16).chopped(2);
+    EXPECT_EQ(error, QStringLiteral("Kein Programm öffnet die Tabelle \"Kostenplan\". Sie ist gespeichert in \"%1\".")
+                         .arg(file));
+    EXPECT_EQ(ReadXlsx(file).SheetNames, QStringList{"Kostenplan"});
+    QDir(QFileInfo(file).path()).removeRecursively();
+}
+
+#include "ExcelSheetTest.moc"

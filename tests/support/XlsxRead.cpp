@@ -1,0 +1,114 @@
+// tests/support/XlsxRead.cpp
+#include "XlsxRead.h"
+
+#include <QFile>
+#include <QXmlStreamReader>
+
+#include <unzip.h>
+
+QByteArray ZipMember(const QString& zipFile, const QString& member) {
+    unzFile z = unzOpen64(QFile::encodeName(zipFile).constData());
+    if (!z)
+        return {};
+    QByteArray out;
+    if (unzLocateFile(z, member.toUtf8().constData(), 1) == UNZ_OK && unzOpenCurrentFile(z) == UNZ_OK) {
+        char buf[4096];
+        int n = 0;
+        while ((n = unzReadCurrentFile(z, buf, sizeof buf)) > 0)
+            out.append(buf, n);
+        unzCloseCurrentFile(z);
+    }
+    unzClose(z);
+    return out;
+}
+
+namespace {
+
+QString Attr(const QXmlStreamReader& x, const char* name) {
+    return x.attributes().value(QLatin1String(name)).toString();
+}
+
+// Every element of the member with its attributes, in document order.
+template <class F> void Elements(const QByteArray& xml, F f) {
+    QXmlStreamReader x(xml);
+    while (!x.atEnd())
+        if (x.readNext() == QXmlStreamReader::StartElement)
+            f(x);
+}
+
+} // namespace
+
+const TXlsxStyle& TXlsxBook::StyleOf(const QString& address) const {
+    static const TXlsxStyle none;
+    const auto it = Cells.find(address);
+    return it != Cells.end() && it->second.Style >= 0 && std::size_t(it->second.Style) < Styles.size()
+               ? Styles[std::size_t(it->second.Style)]
+               : none;
+}
+
+TXlsxBook ReadXlsx(const QString& file) {
+    TXlsxBook b;
+    Elements(ZipMember(file, QStringLiteral("xl/workbook.xml")), [&](QXmlStreamReader& x) {
+        if (x.name() == u"sheet")
+            b.SheetNames << Attr(x, "name");
+    });
+
+    QStringList shared;
+    Elements(ZipMember(file, QStringLiteral("xl/sharedStrings.xml")), [&](QXmlStreamReader& x) {
+        if (x.name() == u"t")
+            shared << x.readElementText();
+    });
+
+    // Styles: number formats by ID, fonts' colours, then the cell formats that name them.
+    std::map<int, QString> numFmts = {{0, {}}, {1, "0"}, {2, "0.00"}, {3, "#,##0"}, {4, "#,##0.00"}, {14, "mm-dd-yy"}};
+    std::vector<QString> fontColors;
+    bool inFont = false, inCellXfs = false;
+    Elements(ZipMember(file, QStringLiteral("xl/styles.xml")), [&](QXmlStreamReader& x) {
+        const auto n = x.name();
+        if (n == u"numFmt")
+            numFmts[Attr(x, "numFmtId").toInt()] = Attr(x, "formatCode");
+        else if (n == u"font") {
+            inFont = true;
+            fontColors.push_back({});
+        } else if (n == u"color" && inFont && !fontColors.empty())
+            fontColors.back() = Attr(x, "rgb");
+        else if (n == u"fills")
+            inFont = false;
+        else if (n == u"cellXfs")
+            inCellXfs = true;
+        else if (n == u"cellStyles")
+            inCellXfs = false;
+        else if (n == u"xf" && inCellXfs) {
+            const int font = Attr(x, "fontId").toInt();
+            b.Styles.push_back({numFmts[Attr(x, "numFmtId").toInt()],
+                                font >= 0 && std::size_t(font) < fontColors.size() ? fontColors[std::size_t(font)]
+                                                                                   : QString(),
+                                {}});
+        } else if (n == u"alignment" && inCellXfs && !b.Styles.empty())
+            b.Styles.back().Align = Attr(x, "horizontal");
+    });
+
+    TXlsxCell* cell = nullptr;
+    Elements(ZipMember(file, QStringLiteral("xl/worksheets/sheet1.xml")), [&](QXmlStreamReader& x) {
+        const auto n = x.name();
+        if (n == u"pane" && Attr(x, "state") == u"frozen")
+            b.FrozenAt = Attr(x, "topLeftCell");
+        else if (n == u"col") {
+            for (int c = Attr(x, "min").toInt(); c <= Attr(x, "max").toInt(); ++c) {
+                b.Widths[c] = Attr(x, "width").toDouble();
+                b.Hidden[c] = Attr(x, "hidden") == u"1";
+            }
+        } else if (n == u"c") {
+            cell = &b.Cells[Attr(x, "r")];
+            cell->Type = Attr(x, "t");
+            cell->Style = Attr(x, "s").toInt();
+        } else if (n == u"f" && cell) {
+            cell->Formula = x.readElementText();
+        } else if (n == u"v" && cell) {
+            cell->Value = x.readElementText();
+            if (cell->Type == u"s")
+                cell->Value = shared.value(cell->Value.toInt());
+        }
+    });
+    return b;
+}
