@@ -32,6 +32,8 @@
 #include <QSlider>
 #include <QTest>
 
+#include <limits>
+
 namespace {
 
 TEST(RatioLayout, SizesStayWithinTheTotal) {
@@ -490,6 +492,82 @@ TEST_F(Auswahl, CaptionsFollowTheFocusedRowOfTheOtherList) {
     EXPECT_EQ(Header(ZTLS(), zvAuflage), "Auflage");
     // The status texts of the focused list.
     EXPECT_EQ(Main->PanelText(paPos), ZTLS().RowPosition() + " ");
+}
+
+TEST_F(Auswahl, TheStatusTextsAreThoseOfTheFocusedList) {
+    Start();
+    Click(GTLS(), GRow(0), gvBelegung);
+    ASSERT_FALSE(ZFace().Rows().empty());
+    ZTLS().SetFocusedRow(ZFace().Rows().front().get());
+    struct Case {
+        const char* name;
+        QWidget* focus;
+        bool filtered; // the area list filtered, booked areas on top
+        QString pos, state, mode;
+    };
+    const Case cases[] = {
+        {"the area list", Frame->trlG, false, GTLS().RowPosition(), "", ""},
+        {"filtered, booked on top", Frame->trlG, true, "1/1", "Filter", "Belegte oben"},
+        {"the newspaper list", Frame->trlZ, false, ZTLS().RowPosition(), "", ""},
+        {"the map", Frame->panMapTotal, true, "", "", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        GFace().BelegteOben = c.filtered;
+        if (c.filtered)
+            GFace().FilterByBelegung();
+        else
+            GFace().SetArt(gaLand);
+        GTLS().RowsToTL();
+        GTLS().SetFocusedRow(GRow(0));
+        c.focus->setFocus();
+        Frame->GBelegungChanged(false);
+        EXPECT_EQ(Main->PanelText(paPos), c.pos + " ");
+        EXPECT_EQ(Main->PanelText(paState), " " + c.state);
+        EXPECT_EQ(Main->PanelText(paMode), " " + c.mode);
+    }
+}
+
+TEST_F(Auswahl, AHeldKeyLetsTheOtherListWaitUntilItIsReleased) {
+    Start();
+    Frame->SetGebietsArt(gaKreis);
+    // Two districts one below the other, both booked.
+    TFieldRow* upper = GTLS().NodeToRow(GTLS().Model().index(0, 0));
+    TFieldRow* lower = GTLS().NodeToRow(GTLS().Model().index(1, 0));
+    Click(GTLS(), upper, gvBelegung);
+    Click(GTLS(), lower, gvBelegung);
+    // The newspapers sorted by their circulation in the focused district.
+    ZFace().ClearSortItems();
+    ZFace().AddSortItem(zvFocusAuflage, false);
+    ZTLS().FieldsToTL();
+    const auto sortedBy = [this](const TGBasis* area) {
+        const TAuflagen table = area->GetAuflagen();
+        qint64 last = std::numeric_limits<qint64>::max();
+        for (int i = 0; i < ZTLS().Model().rowCount(); ++i) {
+            const qint64 a = static_cast<TZRow*>(ZTLS().NodeToRow(ZTLS().Model().index(i, 0)))
+                                 ->Basis->GetGebietsAuflage(table, false);
+            if (a > last)
+                return false;
+            last = a;
+        }
+        return true;
+    };
+    const TGBasis* first = static_cast<TGRow*>(upper)->Basis;
+    const TGBasis* second = static_cast<TGRow*>(lower)->Basis;
+    Frame->trlG->setFocus();
+    GTLS().SetFocusedRow(upper);
+    ASSERT_TRUE(sortedBy(first));
+    ASSERT_FALSE(sortedBy(second)) << "the districts need other newspapers first";
+
+    // Down held on the first district: the caption follows at once, the order on the release.
+    QTest::keyPress(Frame->trlG, Qt::Key_Down);
+    EXPECT_TRUE(Frame->KeyDown());
+    ASSERT_EQ(GTLS().FocusedRow(), lower);
+    EXPECT_EQ(Header(ZTLS(), zvFocusAuflage), "Auflage in " + second->Name());
+    EXPECT_TRUE(sortedBy(first) && !sortedBy(second)) << "not re-sorted while the key is held";
+    QTest::keyRelease(Frame->trlG, Qt::Key_Down);
+    EXPECT_FALSE(Frame->KeyDown());
+    EXPECT_TRUE(sortedBy(second));
 }
 
 TEST_F(Auswahl, FindingAreasAndNewspapers) {
