@@ -275,8 +275,14 @@ void TfraAuswahl::splMoved() {
     // Sizes of a frame not shown yet are no sizes the planner chose: the ratios stay as they are.
     if (!isVisible())
         return;
-    FTRatio = SizeRatio(FPanGSize, FrameLength());
-    FGRatio = SizeRatio(FTrlGSize, PanGLength());
+    // A ratio that still gives the present length stays as it is: read back from the rounded
+    // length it would move a little with every undo and every reopening of the plan.
+    const auto follow = [](double& ratio, int length, int total) {
+        if (!(ratio >= 0 && ratio <= 1) || RatioSize(total, ratio) != length)
+            ratio = SizeRatio(length, total);
+    };
+    follow(FTRatio, FPanGSize, FrameLength());
+    follow(FGRatio, FTrlGSize, PanGLength());
 }
 
 double TfraAuswahl::NormalRatio() const {

@@ -13,6 +13,7 @@
 #include "main/foMain.h"
 #include "newspaper/unZFace.h"
 #include "plan/unPlan.h"
+#include "plan/unPlanBlocks.h"
 #include "refdata/unGData.h"
 #include "refdata/unZData.h"
 #include "settings/unReg.h"
@@ -631,6 +632,37 @@ TEST_F(Auswahl, TheLevelChangeIsAnUndoStep) {
     EXPECT_EQ(Plan().GView->Art, gaLand);
     EXPECT_EQ(Frame->cmbGArt->currentText(), "Bundesländer");
     EXPECT_EQ(GRow(0)->Basis->Art(), gaLand);
+}
+
+TEST_F(Auswahl, UndoneBookingsGiveThePlanBackByteForByte) {
+    Start();
+    // The whole plan as a snapshot holds it, but for the time of writing.
+    const auto plan = [this] {
+        auto s = TBlockStream::MemCreate();
+        Main->StoreBlocks(*s);
+        QByteArray bytes = static_cast<QBuffer*>(s->Stm())->data();
+        // The block's number, little-endian, and its length: a double.
+        QByteArray edited;
+        edited.append(char(bkPlan::DateEdit & 0xff)).append(char(bkPlan::DateEdit >> 8)).append(char(8));
+        const qsizetype at = bytes.indexOf(edited);
+        EXPECT_GE(at, 0);
+        if (at >= 0)
+            bytes.replace(at + 3, 8, QByteArray(8, 0));
+        return bytes;
+    };
+    const QByteArray before = plan();
+    Click(GTLS(), GRow(1), gvBelegung);
+    TZRow* z = BestNewspaper();
+    ASSERT_NE(z, nullptr);
+    Click(ZTLS(), z, zvBelegung);
+    ASSERT_GT(Plan().ZView->GetKosten(kaBrutto), 0);
+    const QByteArray after = plan();
+    Main->Undo();
+    Main->Undo();
+    EXPECT_TRUE(plan() == before) << "undone";
+    Main->Redo();
+    Main->Redo();
+    EXPECT_TRUE(plan() == after) << "redone";
 }
 
 // ---- as a planner works ------------------------------------------------------------------------
