@@ -4,11 +4,13 @@
 #include "AppFixture.h"
 #include "base/unBusy.h"
 #include "base/unDate.h"
+#include "booking/unZSetup.h"
 #include "files/unBlockStream.h"
 #include "files/unKeptSection.h"
 #include "main/foMain.h"
 #include "plan/unPlan.h"
 #include "settings/unReg.h"
+#include "views/unZView.h"
 
 #include <QDir>
 #include <QFile>
@@ -322,6 +324,10 @@ TEST_F(PlanFiles, NewFromTheTemplatePlan) {
     Open();
     Main->Plan()->Memo = QStringLiteral("Vorlage");
     Main->Plan()->DateNew = EncodeDate(QDate(2020, 1, 1));
+    // A planning period of four weeks that lies in the past.
+    Main->Plan()->ZView->Setup->SetTime(Today() - 60, Today() - 60 + 27);
+    ASSERT_LT(Main->Plan()->ZView->Setup->Bis, Today());
+    const TDateTime span = Main->Plan()->ZView->Setup->Bis - Main->Plan()->ZView->Setup->Von;
     const QString templ = SavedPlan(QStringLiteral("vorlage.orv4"));
     Reg->OptNewPlan = templ;
     Main->PlanNew(true);
@@ -334,6 +340,12 @@ TEST_F(PlanFiles, NewFromTheTemplatePlan) {
     EXPECT_EQ(Main->windowTitle(), "Orv - Neuer Plan");
     EXPECT_EQ(Reg->GetLastPlan(0), TReg::NewPlanName());
     EXPECT_EQ(int(Main->Plan()->DateNew), int(Today()));
+    // Its planning period moved forward to the week two weeks from today, as long as it was.
+    const TZSetup& setup = *Main->Plan()->ZView->Setup;
+    const TDateTime start = Today() + 14;
+    EXPECT_TRUE(setup.Von <= start && start < setup.Von + 7) << setup.Von;
+    EXPECT_GE(setup.Bis - setup.Von, span);
+    EXPECT_LE(setup.Bis - setup.Von, span + 7) << "whole weeks: at most one more";
     EXPECT_FALSE(Main->States().Changed);
 
     // Save asks for a name, proposing "Neuer Plan".
