@@ -1,9 +1,10 @@
 // bench/UndoBench.cpp
-// Undo as the main window does it, over the plan file named by ORV_PLAN (else a new plan) on the
-// full demo data: the snapshot taken before every undoable step, and an undo, which writes the
+// Undo as the main window does it, over the plan file named by ORV_PLAN (else the large plan of the
+// benchmarks) on the full demo data: the snapshot taken before every undoable step, and an undo, which writes the
 // present plan, reads the snapshot and has every tab follow the plan read. The references copy
 // the snapshot's bytes (snapshot) and copy them twice more (undo: write and read).
 #include "BenchData.h"
+#include "BenchPlan.h"
 #include "base/unAppError.h"
 #include "files/unBlockStream.h"
 #include "main/foMain.h"
@@ -51,6 +52,8 @@ struct TUndoSetup {
         const QString plan = qEnvironmentVariable("ORV_PLAN");
         Main->Init(std::make_unique<TPlan>(*Survey, QStringLiteral("Ausgabe 17.12.2026")),
                    plan.isEmpty() ? QStringList() : QStringList{plan});
+        if (plan.isEmpty())
+            MakeLargePlan(*Main->Plan());
     }
 
     QByteArray SnapshotBytes() {

@@ -11,7 +11,6 @@
 #include <array>
 #include <functional>
 #include <memory>
-#include <optional>
 
 class QLabel;
 class QMenu;
@@ -166,8 +165,6 @@ private:
     template <class I> I* Requests(int tab) const { return dynamic_cast<I*>(Frames[std::size_t(tab)]); }
     // What the requests ask of the plan's views.
     TZBasis* NewspaperByCode(int code) const;
-    TZSetup* NewspaperSetup() const;
-    std::optional<double> ContractDiscount(int code, bool cash) const;
     bool IsAreaFields(const TFields* fields) const;
     void CompleteLocations();
     // A planning period of the past moves to the future (a plan made from the template).

@@ -40,15 +40,23 @@ void TfrmMain::LoadBlocks(TBlockStream& s, bool insert) {
     TUpdateLock lock(*this);
     if (!s.ReadBlock(bkMain::Root) || s.ID() != bkMain::Root || s.Len() != 0)
         RaiseDamaged();
+    bool more = s.ReadBlock(bkMain::Root);
     if (!insert) {
         // A part whose section the file lacks is empty afterwards, never left from the plan before.
-        FPlan->SetNew(false);
+        // The plan's load starts with a new plan of its own: made new here as well, it would
+        // build its default bookings twice on every open and undo.
+        if (more && s.ID() == bkPlan::Section) {
+            FPlan->BlockLoad(s, false);
+            more = s.ReadBlock(bkMain::Root);
+        } else {
+            FPlan->SetNew(false);
+        }
         for (TTabFrame* f : Frames)
             f->SetNew();
     }
     // The children in file order: the plan's section comes first and the tabs rely on it. Blocks
     // of other numbers (sections of a later program) flow past.
-    while (s.ReadBlock(bkMain::Root)) {
+    for (; more; more = s.ReadBlock(bkMain::Root)) {
         if (s.ID() == bkPlan::Section) {
             FPlan->BlockLoad(s, insert);
             continue;

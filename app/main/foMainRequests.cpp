@@ -246,16 +246,16 @@ void TfrmMain::HandleRequest(quint8 code, const QVariant& arg, QVariant& result)
         }
         break;
     case rqNewspaperSetup:
-        if (TZSetup* setup = NewspaperSetup())
-            result = ObjectArg(setup);
+    case rqMAView:
+    case rqContractDiscount:
+    case rqContractCashDiscount:
+        // The plan's own objects and values: the plan answers them, with or without a window.
+        if (FPlan)
+            FPlan->PlanRequest(code, arg, result);
         break;
     case rqOutlineChanged:
         if (auswahl)
             auswahl->OutlineChanged(arg.toInt());
-        break;
-    case rqMAView:
-        if (FPlan)
-            result = ObjectArg(FPlan->MAView.get());
         break;
     case rqAreaBookingComplete: CompleteLocations(); break;
     case rqFieldsChanged:
@@ -278,11 +278,6 @@ void TfrmMain::HandleRequest(quint8 code, const QVariant& arg, QVariant& result)
         if (kosten)
             kosten->DuplicateData();
         break;
-    case rqContractDiscount:
-    case rqContractCashDiscount:
-        if (const std::optional<double> d = ContractDiscount(arg.toInt(), code == rqContractCashDiscount))
-            result = *d;
-        break;
     default: break; // 6, 39 and codes above 50
     }
 }
@@ -291,18 +286,10 @@ void TfrmMain::HandleRequest(quint8 code, const QVariant& arg, QVariant& result)
 
 TZBasis* TfrmMain::NewspaperByCode(int code) const { return FPlan ? FPlan->ZView->GetBasis(code) : nullptr; }
 
-TZSetup* TfrmMain::NewspaperSetup() const { return FPlan ? FPlan->ZView->Setup.get() : nullptr; }
-
-std::optional<double> TfrmMain::ContractDiscount(int code, bool cash) const {
-    if (!FPlan)
-        return std::nullopt;
-    return cash ? FPlan->ZView->GetAbschlussSkonto(code) : FPlan->ZView->GetAbschlussRabatt(code);
-}
-
 bool TfrmMain::IsAreaFields(const TFields* fields) const { return FPlan && fields == &FPlan->GView->Fields; }
 
-// The location view completes its states itself at the end of every completion of the area
-// bookings (the plan works without a window): the request has nothing left to do.
+// The plan's location view has followed the area bookings already: the area view completes the
+// locations before it sends the request.
 void TfrmMain::CompleteLocations() {}
 
 void TfrmMain::UpdatePlanTime() {

@@ -14,6 +14,10 @@ namespace {
 
 constexpr int ReferenzFormat = 11; // the page format that a new specification refers to
 
+// The days a planning period may lie in: 1.1.1900 to 31.12.9999.
+constexpr TDateTime FirstDay = 2;
+constexpr TDateTime LastDay = 2958465;
+
 // A byte of a plan file as a member of an enumeration, clamped to the members that may be
 // chosen, so that no later lookup or cost formula meets a value it does not know.
 template <typename E> E ClampEnum(quint8 v, int lo, int hi) { return E(std::clamp<int>(v, lo, hi)); }
@@ -588,7 +592,10 @@ void TZSetup::BlockLoad(TBlockStream& s, bool insert) {
         switch (s.ID()) {
         case bkZSetup::Von: von = s.Dou(); break;
         case bkZSetup::Bis: bis = s.Dou(); break;
-        case bkZSetup::Prov: Prov = s.Dou(); break;
+        case bkZSetup::Prov:
+            if (const double prov = s.Dou(); std::isfinite(prov))
+                Prov = prov;
+            break;
         case bkZSetup::Skonto: Skonto = ClampEnum<TSkontoVorgabe>(s.Byt(), 0, SkontoVorgabeCount - 1); break;
         // The cost bases the settings dialog offers; a basis on itself (customer price on customer
         // price, total on total) would never end.
@@ -615,8 +622,10 @@ void TZSetup::BlockLoad(TBlockStream& s, bool insert) {
         default: break;
         }
     }
-    // A damaged period (no number, or the end before the start) keeps what the plan had.
-    if (std::isfinite(von) && std::isfinite(bis) && von <= bis) {
+    // A damaged period (no number, a day outside the calendar, or the end before the start) keeps
+    // what the plan had.
+    const auto day = [](TDateTime d) { return std::isfinite(d) && d >= FirstDay && d <= LastDay; };
+    if (day(von) && day(bis) && von <= bis) {
         Von = von;
         Bis = bis;
     }

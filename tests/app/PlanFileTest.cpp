@@ -126,6 +126,25 @@ TEST_F(PlanFiles, ChildrenAreReadByNumberInFileOrder) {
     EXPECT_EQ(Main->windowTitle(), "Orv - " + file);
 }
 
+TEST_F(PlanFiles, AFileWithoutThePlansSectionOpensAnEmptyPlan) {
+    Open();
+    Main->Plan()->Memo = QStringLiteral("Plan davor");
+    const QString file = Path(QStringLiteral("ohne-plan.orv4"));
+    {
+        auto s = TBlockStream::FileCreate(file, QStringLiteral("Orv 4 - 260101\x1a"));
+        s->WriteBegin(bkMain::Root);
+        s->WriteBegin(bkTab::Kosten);
+        s->WriteLon(bkTab::Kosten + 1, 3);
+        s->WriteEnd(bkTab::Kosten);
+        s->WriteEnd(bkMain::Root);
+        s->Commit();
+    }
+    Main->LoadPlan(file, false);
+    EXPECT_TRUE(Boxes.empty()) << BoxTexts().join('\n').toStdString();
+    EXPECT_EQ(Main->Plan()->Memo, "") << "not left from the plan before";
+    EXPECT_EQ(Rec[tiKosten]->Value, 3);
+}
+
 TEST_F(PlanFiles, ADamagedFileIsShownAndLeavesANewPlan) {
     Open();
     const QByteArray good = Bytes(SavedPlan(QStringLiteral("gut.orv4")));

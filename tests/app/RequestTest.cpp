@@ -224,7 +224,7 @@ TEST_F(Requests, PlaceholderTabsLetEveryRequestPass) {
             SCOPED_TRACE(code);
             const QVariant answer = MainRequest(quint8(code), area);
             // The window answers these itself; the area's own state while the locations tab
-            // cannot say how it sees it.
+            // cannot say how it sees it; the plan its own objects and values.
             if (code == rqMAGroupUsed) {
                 EXPECT_EQ(answer, false);
             } else if (code == rqNewspaperSetup) {
@@ -233,6 +233,10 @@ TEST_F(Requests, PlaceholderTabsLetEveryRequestPass) {
                 EXPECT_EQ(answer, 0.0) << "the plan's discounts answer without a tab";
             } else if (code == rqAreaBooking && tab != tiOrte) {
                 EXPECT_EQ(answer, int(gbNicht));
+            } else if (code == rqNewspaperSetup) {
+                EXPECT_EQ(ArgObject<TZSetup>(answer), Main->Plan()->ZView->Setup.get());
+            } else if (code == rqContractDiscount || code == rqContractCashDiscount) {
+                EXPECT_EQ(answer, 0.0) << "no newspaper has the code";
             } else if (code != rqMAView) {
                 EXPECT_FALSE(answer.isValid());
             }

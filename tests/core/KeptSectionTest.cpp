@@ -1,22 +1,12 @@
 // tests/core/KeptSectionTest.cpp
+#include "MemStream.h"
 #include "TestSupport.h"
 #include "files/unBlockStream.h"
 #include "files/unKeptSection.h"
 
-#include <QBuffer>
-
 #include <gtest/gtest.h>
 
 namespace {
-
-QByteArray Bytes(const TBlockStream& s) { return static_cast<QBuffer*>(s.Stm())->data(); }
-
-std::unique_ptr<TBlockStream> ReadBack(const QByteArray& bytes) {
-    auto buffer = std::make_unique<QBuffer>();
-    buffer->setData(bytes);
-    buffer->open(QIODevice::ReadOnly);
-    return std::make_unique<TBlockStream>(std::move(buffer));
-}
 
 // A section as a later program might write it: leaves of every width, an empty leaf, a large
 // record, and nested sections, one of them empty.
@@ -38,9 +28,9 @@ TEST(KeptSection, WritesBackWhatItReadByteForByte) {
     auto w = TBlockStream::MemCreate();
     WriteForeignSection(*w, 1130);
     w->WriteLon(7, 1); // the next block belongs to the caller
-    const QByteArray written = Bytes(*w);
+    const QByteArray written = MemBytes(*w);
 
-    auto r = ReadBack(written);
+    auto r = MemReader(written);
     ASSERT_TRUE(r->ReadBlock(0));
     ASSERT_EQ(r->ID(), 1130);
     TKeptSection kept(1130);
@@ -51,21 +41,21 @@ TEST(KeptSection, WritesBackWhatItReadByteForByte) {
     auto again = TBlockStream::MemCreate();
     kept.Store(*again);
     again->WriteLon(7, 1);
-    EXPECT_EQ(Bytes(*again), written);
+    EXPECT_EQ(MemBytes(*again), written);
 
     kept.Clear();
     auto none = TBlockStream::MemCreate();
     kept.Store(*none);
-    EXPECT_TRUE(Bytes(*none).isEmpty());
+    EXPECT_TRUE(MemBytes(*none).isEmpty());
 }
 
 TEST(KeptSection, ASectionCutShortIsADamagedFile) {
     auto w = TBlockStream::MemCreate();
     WriteForeignSection(*w, 1130);
-    const QByteArray whole = Bytes(*w);
+    const QByteArray whole = MemBytes(*w);
     for (const qsizetype cut : {whole.size() - 5, whole.size() - 1, qsizetype(20)}) {
         SCOPED_TRACE(cut);
-        auto r = ReadBack(whole.left(cut));
+        auto r = MemReader(whole.left(cut));
         ASSERT_TRUE(r->ReadBlock(0));
         TKeptSection kept(1130);
         EXPECT_EQ(ErrorOf([&] { kept.Load(*r); }), "Die Datei ist fehlerhaft");

@@ -1,5 +1,6 @@
 // tests/core/PlanTest.cpp
 #include "RefDataBuilder.h"
+#include "MemStream.h"
 #include "TestSupport.h"
 #include "base/unDate.h"
 #include "booking/unBuchung.h"
@@ -13,20 +14,9 @@
 #include "views/unOView.h"
 #include "views/unZView.h"
 
-#include <QBuffer>
-
 #include <gtest/gtest.h>
 
 namespace {
-
-QByteArray Bytes(const TBlockStream& s) { return static_cast<QBuffer*>(s.Stm())->data(); }
-
-std::unique_ptr<TBlockStream> ReadBack(const QByteArray& bytes) {
-    auto buffer = std::make_unique<QBuffer>();
-    buffer->setData(bytes);
-    buffer->open(QIODevice::ReadOnly);
-    return std::make_unique<TBlockStream>(std::move(buffer));
-}
 
 // The area numbers of the target-group view's area restriction.
 std::vector<int> MAGebiete(const TPlan& p) {
@@ -66,10 +56,10 @@ protected:
     QByteArray Stored(TPlan& p) const {
         auto s = TBlockStream::MemCreate();
         p.BlockStore(*s);
-        return Bytes(*s);
+        return MemBytes(*s);
     }
     void Load(TPlan& p, const QByteArray& bytes, bool insert) const {
-        auto r = ReadBack(bytes);
+        auto r = MemReader(bytes);
         ASSERT_TRUE(r->ReadBlock(0));
         ASSERT_EQ(r->ID(), bkPlan::Section);
         p.BlockLoad(*r, insert);
@@ -447,6 +437,9 @@ struct TVCase {
     std::function<void(TRefDataBuilder&)> data;
     std::vector<int> result;
 };
+
+// The case by its name in test output, not its bytes.
+void PrintTo(const TVCase& c, std::ostream* os) { *os << c.name; }
 
 class VGebiet : public testing::TestWithParam<TVCase> {};
 

@@ -702,19 +702,26 @@ TEST(ZSetup, DamagedValuesAreClampedToWhatTheDialogsOffer) {
         EXPECT_EQ(c.Field(z), c.Expected) << c.Leaf << " = " << int(c.Byte);
     }
 
-    // A period whose end lies before its start keeps the plan's period.
-    TZSetup z;
-    const TDateTime von = z.Von, bis = z.Bis;
-    auto s = TBlockStream::MemCreate();
-    s->WriteBegin(bkZSetup::Section);
-    s->WriteDou(bkZSetup::Von, 46000);
-    s->WriteDou(bkZSetup::Bis, 45000);
-    s->WriteEnd(bkZSetup::Section);
-    s->Stm()->seek(0);
-    ASSERT_TRUE(s->ReadBlock(0));
-    z.BlockLoad(*s, false);
-    EXPECT_EQ(z.Von, von);
-    EXPECT_EQ(z.Bis, bis);
+    // A period whose end lies before its start, or a day outside the calendar, keeps the plan's
+    // period; a commission that is no number keeps the plan's commission.
+    struct Period { TDateTime Von, Bis; };
+    for (const Period p : {Period{46000, 45000}, Period{-1.25e308, 46000}, Period{46000, 3e6}, Period{0, 45000}}) {
+        TZSetup z;
+        z.Prov = 15;
+        const TDateTime von = z.Von, bis = z.Bis;
+        auto s = TBlockStream::MemCreate();
+        s->WriteBegin(bkZSetup::Section);
+        s->WriteDou(bkZSetup::Von, p.Von);
+        s->WriteDou(bkZSetup::Bis, p.Bis);
+        s->WriteDou(bkZSetup::Prov, std::nan(""));
+        s->WriteEnd(bkZSetup::Section);
+        s->Stm()->seek(0);
+        ASSERT_TRUE(s->ReadBlock(0));
+        z.BlockLoad(*s, false);
+        EXPECT_EQ(z.Von, von) << p.Von << ".." << p.Bis;
+        EXPECT_EQ(z.Bis, bis);
+        EXPECT_EQ(z.Prov, 15);
+    }
 }
 
 TEST(ZSetup, CurrentSettingsComeThroughTheRequestHook) {
