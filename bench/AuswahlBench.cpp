@@ -5,17 +5,14 @@
 // circulation within it, the area list brought up to the booking, and both lists painted. The
 // reference sums the state's circulation per atom, sums it for every newspaper and sorts the
 // newspapers by it: what any such click must do at least.
-#include "BenchData.h"
+#include "BenchWindow.h"
 #include "area/unGFace.h"
-#include "base/unAppError.h"
 #include "fields/unGViewFIDs.h"
 #include "fields/unZViewFIDs.h"
 #include "main/foMain.h"
 #include "newspaper/unZFace.h"
 #include "plan/unPlan.h"
 #include "refdata/unZData.h"
-#include "settings/unReg.h"
-#include "survey/unMAData.h"
 #include "tabs/frAuswahl.h"
 #include "tree/unTLSource.h"
 #include "tree/unTreeList.h"
@@ -23,46 +20,20 @@
 #include "views/unZView.h"
 
 #include <QApplication>
-#include <QDir>
-#include <QSettings>
-#include <QTemporaryDir>
 
 #include <algorithm>
 #include <benchmark/benchmark.h>
-#include <memory>
+#include <vector>
 
 namespace {
 
-// Settings of its own: the planner's recent plans and options stay untouched.
-QTemporaryDir& SettingsDir() {
-    static QTemporaryDir dir;
-    return dir;
-}
-
-// Made once and never freed: the window must not outlive the application object, which goes first.
-struct TAuswahlSetup {
-    std::unique_ptr<TReg> Reg;
-    std::unique_ptr<TMAData> Survey;
-    std::unique_ptr<TfrmMain> Main;
+struct TAuswahlSetup : TBenchWindow {
     TfraAuswahl* Frame = nullptr;
     std::vector<TGRow*> States;
-    QString Error;
 
     TAuswahlSetup() {
-        Error = OpenBenchStores();
         if (!Error.isEmpty())
             return;
-        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, SettingsDir().path());
-        SetMessageBox([this](TMsgKind, const QString& text, QMessageBox::StandardButtons) {
-            Error = text;
-            return QMessageBox::Ok;
-        });
-        Reg = std::make_unique<TReg>();
-        Reg->OptLastPlan = false;
-        Reg->OptStates = 10;
-        Survey = TMAData::Open(QDir(BenchDemoDir()).filePath(QStringLiteral("orvm.dat")));
-        Main = std::make_unique<TfrmMain>(*Reg);
-        Main->Init(std::make_unique<TPlan>(*Survey, QStringLiteral("Ausgabe 17.12.2026")), {});
         Main->setWindowState(Qt::WindowNoState);
         Main->setGeometry(0, 0, 1920, 1080);
         Main->show();
