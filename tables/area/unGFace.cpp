@@ -8,6 +8,7 @@
 #include "face/unFaceBlocks.h"
 #include "fields/unGViewFIDs.h"
 #include "files/unBlockStream.h"
+#include "plan/unPlan.h"
 #include "views/unGView.h"
 #include "views/unZBasis.h"
 
@@ -79,6 +80,8 @@ bool TGRow::CanEditing(TField* f) const { return f && f->Properties.Contains(fpE
 // ---- TGFace --------------------------------------------------------------------------------
 
 TGFace::TGFace(TGView& gView) : TFace(gView.Fields), GView(gView) {}
+
+TGFace::TGFace(TPlan& plan) : TGFace(*plan.GView) {}
 
 void TGFace::SetNew() {
     TFace::SetNew();
@@ -231,13 +234,8 @@ QString TGFace::GetGKZText(const std::vector<TFieldRow*>& rows) const {
 void TGFace::GKZToClipBoard(const std::vector<TFieldRow*>& rows) const { ClipboardSetText(GetGKZText(rows)); }
 
 void TGFace::SetAsExample(const std::vector<TFieldRow*>& l, TFieldRow* r, TField* f) {
-    if (!r || !f)
-        return;
-    const QVariant v = r->GetValue(f, vfRaw);
-    for (TFieldRow* row : l)
-        if (row)
-            row->SetValue(f, v);
-    GView.CompleteBelegung();
+    if (CopyValueDown(l, r, f))
+        GView.CompleteBelegung();
 }
 
 void TGFace::ToggleBelegung(TGBasis& b) { GView.SetBelegung(b, b.Belegung() != gbVoll); }

@@ -10,6 +10,7 @@
 
 class TBlockStream;
 class TGView;
+class TPlan;
 class TZBasis;
 
 // One row of the area table: an area of the area view with the areas below it as child rows.
@@ -39,6 +40,8 @@ public:
 class TGFace : public TFace {
 public:
     explicit TGFace(TGView& gView);
+    // On the plan's area view.
+    explicit TGFace(TPlan& plan);
 
     TGView& GView;
     // Booked areas sort before the others.

@@ -224,6 +224,16 @@ bool TFace::MAGroupUsed(qint32 gid) const {
     return false;
 }
 
+bool TFace::CopyValueDown(const std::vector<TFieldRow*>& l, TFieldRow* r, TField* f) {
+    if (!r || !f)
+        return false;
+    const QVariant v = r->GetValue(f, vfRaw);
+    for (TFieldRow* row : l)
+        if (row)
+            row->SetValue(f, v);
+    return true;
+}
+
 QString TFace::RowsText(const std::vector<TFieldRow*>& rows, const QString& nameCaption) const {
     // The name column is fixed and so comes first; it heads a line without a tab before it.
     constexpr qint32 nameID = 1;

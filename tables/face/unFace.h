@@ -202,6 +202,9 @@ public:
     // indented by three blanks per level, with the row's copy texts (vfCooked1); tab-separated,
     // every line ended by CR LF.
     QString RowsText(const std::vector<TFieldRow*>& rows, const QString& nameCaption) const;
+    // A value copied down: the raw value of row r in column f set on every row of l. False, and
+    // nothing set, without r or f; the tables then leave their views alone.
+    static bool CopyValueDown(const std::vector<TFieldRow*>& l, TFieldRow* r, TField* f);
 
     // ---- sorting ----
     // The field becomes the primary key; an earlier key of the same field goes, at most three stay.

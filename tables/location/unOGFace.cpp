@@ -9,6 +9,7 @@
 #include "fields/unGViewFIDs.h"
 #include "files/unBlockStream.h"
 #include "location/unOGFaceBlocks.h"
+#include "plan/unPlan.h"
 #include "views/unGView.h"
 #include "views/unOView.h"
 
@@ -95,6 +96,8 @@ bool TOGRow::CanEditing(TField* f) const {
 // ---- TOGFace -------------------------------------------------------------------------------
 
 TOGFace::TOGFace(TOView& oView) : TFace(oView.GView.Fields), OView(oView), GView(oView.GView) {}
+
+TOGFace::TOGFace(TPlan& plan) : TOGFace(*plan.OView) {}
 
 void TOGFace::SetNew() {
     TFace::SetNew();
@@ -284,13 +287,7 @@ QString TOGFace::GetClipText(const std::vector<TFieldRow*>& rows) const {
 void TOGFace::ToClipBoard(const std::vector<TFieldRow*>& rows) const { ClipboardSetText(GetClipText(rows)); }
 
 void TOGFace::SetAsExample(const std::vector<TFieldRow*>& l, TFieldRow* r, TField* f) {
-    if (!r || !f)
-        return;
-    const QVariant v = r->GetValue(f, vfRaw);
-    for (TFieldRow* row : l)
-        if (row)
-            row->SetValue(f, v);
-    if (f->ID == gvBelegung)
+    if (CopyValueDown(l, r, f) && f->ID == gvBelegung)
         GView.CompleteBelegung();
 }
 

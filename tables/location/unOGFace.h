@@ -8,6 +8,7 @@
 class TBlockStream;
 class TOBasis;
 class TOView;
+class TPlan;
 
 // One row of the location table: a location, or one of its member areas. A location row's key is
 // the location's ID, a member row's the ID plus the member's area number (wrapping at 32 bits), so
@@ -40,6 +41,8 @@ enum TOrtImport { oiGem, oiPLZ };
 class TOGFace : public TFace {
 public:
     explicit TOGFace(TOView& oView);
+    // On the plan's location view.
+    explicit TOGFace(TPlan& plan);
 
     TOView& OView;
     TGView& GView;

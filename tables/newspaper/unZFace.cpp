@@ -7,6 +7,7 @@
 #include "fields/unZViewFIDs.h"
 #include "files/unBlockStream.h"
 #include "newspaper/unZFaceBlocks.h"
+#include "plan/unPlan.h"
 #include "views/unGBasis.h"
 #include "views/unZView.h"
 
@@ -190,6 +191,8 @@ bool TZRow::CanEditing(TField* f) const { return f && f->Properties.Contains(fpE
 
 TZFace::TZFace(TZView& zView) : TFace(fiZFace), ZView(zView) {}
 
+TZFace::TZFace(TPlan& plan) : TZFace(*plan.ZView) {}
+
 void TZFace::AddDefaultFields() {
     for (const TDefaultField& d : DefaultFields) {
         const QString caption = QString::fromUtf8(d.Caption);
@@ -275,12 +278,8 @@ void TZFace::SetGBasis(const TGBasis* b) {
 }
 
 void TZFace::SetAsExample(const std::vector<TFieldRow*>& l, TFieldRow* r, TField* f) {
-    if (!r || !f)
+    if (!CopyValueDown(l, r, f))
         return;
-    const QVariant v = r->GetValue(f, vfRaw);
-    for (TFieldRow* row : l)
-        if (row)
-            row->SetValue(f, v);
     ZView.UpdateMAPlan();
     ZView.ValidateAbschluss();
 }

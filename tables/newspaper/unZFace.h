@@ -7,6 +7,7 @@
 
 class TBlockStream;
 class TGBasis;
+class TPlan;
 class TZBasis;
 class TZView;
 
@@ -40,6 +41,8 @@ public:
 class TZFace : public TFace {
 public:
     explicit TZFace(TZView& zView);
+    // On the plan's newspaper view.
+    explicit TZFace(TPlan& plan);
 
     TZView& ZView;
 

@@ -1,5 +1,6 @@
 // tests/core/GViewTest.cpp
 #include "RefDataBuilder.h"
+#include "SmallDemo.h"
 #include "SurveyFixture.h"
 #include "TestSupport.h"
 #include "base/unMainRequest.h"
@@ -100,18 +101,6 @@ void LoadInto(TGView& v, const QByteArray& bytes, bool insert) {
     ASSERT_EQ(s->ID(), bkGView::Section);
     v.BlockLoad(*s, insert);
 }
-
-// The small demo set as the stores of the process, for a test.
-struct TSmallDemo {
-    TSmallDemo() {
-        OpenZStore(QStringLiteral(ORV_DEMO_SMALL_DIR "/orvz.dat"));
-        OpenGStore(QStringLiteral(ORV_DEMO_SMALL_DIR "/orvg.dat"));
-    }
-    ~TSmallDemo() {
-        FreeZStore();
-        FreeGStore();
-    }
-};
 
 } // namespace
 

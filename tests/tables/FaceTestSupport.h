@@ -1,10 +1,14 @@
 // tests/tables/FaceTestSupport.h
 #pragma once
+#include "BuchungFixture.h"
+#include "SmallDemo.h"
 #include "face/unClipboard.h"
 #include "face/unFace.h"
 #include "files/unBlockStream.h"
+#include "plan/unPlan.h"
 #include "refdata/unGData.h"
 #include "refdata/unZData.h"
+#include "survey/unMAData.h"
 
 #include <QBuffer>
 
@@ -78,16 +82,14 @@ inline void ShowOnly(TFace& face, std::initializer_list<qint32> ids) {
     }
 }
 
-// The small demo set as the stores of the process, for a test.
-struct TSmallDemo {
-    TSmallDemo() {
-        OpenZStore(QStringLiteral(ORV_DEMO_SMALL_DIR "/orvz.dat"));
-        OpenGStore(QStringLiteral(ORV_DEMO_SMALL_DIR "/orvg.dat"));
-    }
-    ~TSmallDemo() {
-        FreeZStore();
-        FreeGStore();
-    }
-    TSmallDemo(const TSmallDemo&) = delete;
-    TSmallDemo& operator=(const TSmallDemo&) = delete;
+// A new plan on the small demo set, on a day of the data's tariff year.
+struct TDemoPlan {
+    TDemoPlan() { Plan.SetNew(false); }
+    TDemoPlan(const TDemoPlan&) = delete;
+    TDemoPlan& operator=(const TDemoPlan&) = delete;
+
+    TSmallDemo Demo;
+    buchung_test::TClockScope Clock{QDateTime(QDate(2026, 3, 2), QTime(10, 0))};
+    std::unique_ptr<TMAData> Survey = TMAData::Open(QStringLiteral(ORV_DEMO_SMALL_DIR "/orvm.dat"));
+    TPlan Plan{*Survey, QStringLiteral("Ausgabe 17.12.2026")};
 };

@@ -45,17 +45,14 @@ protected:
     TField* Field(qint32 id) { return View.Fields.GetField(id); }
 };
 
-// The area view and its table over the small demo set.
+// The area table of a new plan on the small demo set.
 class GFaceDemo : public ::testing::Test {
 protected:
-    TSmallDemo Demo;
-    TGView View{CurrentMAView()};
-    TGFace Face{View};
+    TDemoPlan P;
+    TGView& View = *P.Plan.GView;
+    TGFace Face{P.Plan};
 
-    void SetUp() override {
-        View.SetNew();
-        Face.SetNew();
-    }
+    void SetUp() override { Face.SetNew(); }
     std::vector<TGBasis*> OfArt(TGebietsArt art) {
         std::vector<TGBasis*> l;
         for (const auto& b : View.Basen)

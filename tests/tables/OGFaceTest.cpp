@@ -166,6 +166,39 @@ TEST_F(OGFaceTest, DeletingMembersAndLocations) {
     EXPECT_EQ(Face.AllRows().size(), 2u);
 }
 
+TEST_F(OGFaceTest, RadiusSetsTheMembersOfTheSelectedOrOfAllLocations) {
+    // Husum and Hamburg lie 4.145 km from Flensburg, Sylt 5.86 km.
+    TOBasis& nord = NewLocation(QStringLiteral("Nord"));
+    nord.SetKern(Area(500));
+    TOBasis& west = NewLocation(QStringLiteral("West"));
+    Face.SetBasen({&Area(502)}, true);
+    Face.SelectedRows = {nord.ID};
+    Face.SetOGebiete(false, false, false, false, 4.5);
+    EXPECT_EQ(Members(nord), (std::vector<qint32>{500, 501, 503}));
+    EXPECT_EQ(Members(west), std::vector<qint32>{502});
+    // The rows show the new members, with the keys a rebuild gives them.
+    EXPECT_EQ(ChildKeys(nord.ID), (std::vector<qint32>{nord.ID + 500, nord.ID + 501, nord.ID + 503}));
+    // The area view learnt the locations: each hangs under its core.
+    EXPECT_EQ(Area(500).Children, std::vector<TGBasis*>{&nord});
+
+    Face.SelectedRows.clear();
+    Face.SetOGebiete(true, true, false, false, 0);
+    EXPECT_EQ(Members(nord), std::vector<qint32>{500});
+    EXPECT_EQ(Members(west), std::vector<qint32>{502});
+    EXPECT_EQ(ChildKeys(nord.ID), std::vector<qint32>{nord.ID + 500});
+}
+
+TEST_F(OGFaceTest, LocationsOfOneNameAreConnected) {
+    TOBasis& first = NewLocation(QStringLiteral("Nord"));
+    Face.SetBasen({&Area(500)}, true);
+    NewLocation(QStringLiteral("Nord"));
+    Face.SetBasen({&Area(501)}, true);
+    Face.ConnectByName();
+    ASSERT_EQ(View.Basen.size(), 1u);
+    EXPECT_EQ(Face.Rows().size(), 1u);
+    EXPECT_EQ(ChildKeys(first.ID), (std::vector<qint32>{first.ID + 500, first.ID + 501}));
+}
+
 TEST_F(OGFaceTest, SelectedLocationsEachOnce) {
     TOBasis& a = NewLocation(QStringLiteral("A"));
     Face.SetBasen({&Area(500), &Area(501)}, true);
