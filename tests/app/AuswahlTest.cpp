@@ -571,6 +571,31 @@ TEST_F(Auswahl, AHeldKeyLetsTheOtherListWaitUntilItIsReleased) {
     EXPECT_TRUE(sortedBy(second));
 }
 
+TEST_F(Auswahl, TheHandShowsOverTheCellsAClickChanges) {
+    Start();
+    Click(GTLS(), GRow(0), gvBelegung);
+    const TFieldRow* z = ZFace().Rows().front().get();
+    struct Case {
+        TTLSource* tls;
+        const TFieldRow* row;
+        qint32 fid;
+        Qt::CursorShape shape;
+    };
+    for (const Case& c : {Case{&GTLS(), GRow(0), gvBelegung, Qt::PointingHandCursor},
+                          Case{&GTLS(), GRow(0), gvName, Qt::ArrowCursor},
+                          Case{&ZTLS(), z, zvBelegung, Qt::PointingHandCursor},
+                          Case{&ZTLS(), z, zvAuflage, Qt::ArrowCursor},
+                          Case{&ZTLS(), z, zvFix, Qt::PointingHandCursor}}) {
+        SCOPED_TRACE(c.fid);
+        const auto [view, index] = Cell(*c.tls, c.row, c.fid);
+        QTest::mouseMove(view->viewport(), view->visualRect(index).center());
+        EXPECT_EQ(view->viewport()->cursor().shape(), c.shape);
+    }
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(Frame, &leave);
+    EXPECT_EQ(Frame->trlZ->viewport()->cursor().shape(), Qt::ArrowCursor) << "leaving the tab";
+}
+
 TEST_F(Auswahl, FindingAreasAndNewspapers) {
     Start();
     TGView& view = *Plan().GView;
