@@ -3,57 +3,28 @@
 // benchmarks) on the full demo data: the snapshot taken before every undoable step, and an undo, which writes the
 // present plan, reads the snapshot and has every tab follow the plan read. The references copy
 // the snapshot's bytes (snapshot) and copy them twice more (undo: write and read).
-#include "BenchData.h"
 #include "BenchPlan.h"
-#include "base/unAppError.h"
+#include "BenchWindow.h"
 #include "files/unBlockStream.h"
 #include "main/foMain.h"
 #include "plan/unPlan.h"
-#include "settings/unReg.h"
-#include "survey/unMAData.h"
 
 #include <QBuffer>
-#include <QDir>
-#include <QSettings>
-#include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 #include <memory>
 
 namespace {
 
-// Settings of its own: the planner's recent plans and options stay untouched.
-QTemporaryDir& SettingsDir() {
-    static QTemporaryDir dir;
-    return dir;
-}
-
-// Made once and never freed: the window must not outlive the application object, which goes first.
-struct TUndoSetup {
-    std::unique_ptr<TReg> Reg;
-    std::unique_ptr<TMAData> Survey;
-    std::unique_ptr<TfrmMain> Main;
-    QString Error;
-
-    TUndoSetup() {
-        Error = OpenBenchStores();
-        if (!Error.isEmpty())
-            return;
-        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, SettingsDir().path());
-        SetMessageBox([this](TMsgKind, const QString& text, QMessageBox::StandardButtons) {
-            Error = text;
-            return QMessageBox::Ok;
-        });
-        Reg = std::make_unique<TReg>();
-        Reg->OptLastPlan = false;
-        Reg->OptStates = 10;
-        Survey = TMAData::Open(QDir(BenchDemoDir()).filePath(QStringLiteral("orvm.dat")));
-        Main = std::make_unique<TfrmMain>(*Reg);
-        const QString plan = qEnvironmentVariable("ORV_PLAN");
-        Main->Init(std::make_unique<TPlan>(*Survey, QStringLiteral("Ausgabe 17.12.2026")),
-                   plan.isEmpty() ? QStringList() : QStringList{plan});
-        if (plan.isEmpty())
+struct TUndoSetup : TBenchWindow {
+    TUndoSetup() : TBenchWindow(PlanFile()) {
+        if (Error.isEmpty() && PlanFile().isEmpty())
             MakeLargePlan(*Main->Plan());
+    }
+
+    static QStringList PlanFile() {
+        const QString plan = qEnvironmentVariable("ORV_PLAN");
+        return plan.isEmpty() ? QStringList() : QStringList{plan};
     }
 
     QByteArray SnapshotBytes() {

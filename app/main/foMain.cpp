@@ -10,6 +10,7 @@
 #include "main/frPlaceholder.h"
 #include "plan/unPlan.h"
 #include "settings/unReg.h"
+#include "tabs/frAuswahl.h"
 
 #include <QCloseEvent>
 #include <QDragEnterEvent>
@@ -46,7 +47,11 @@ QAction* NewAction(QWidget* owner, const char* name, const char* caption, const 
 
 } // namespace
 
-TTabFrame* CreateFrame(const TTabInfo& tab, QWidget* parent) { return new TfraPlaceholder(tab, parent); }
+TTabFrame* CreateFrame(const TTabInfo& tab, QWidget* parent) {
+    if (tab.Index == tiAuswahl)
+        return new TfraAuswahl(tab, parent);
+    return new TfraPlaceholder(tab, parent);
+}
 
 // ---- creation and destruction --------------------------------------------------------------
 

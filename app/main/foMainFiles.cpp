@@ -268,7 +268,7 @@ void TfrmMain::ImportInto(int target, TDataFields& fields) {
     case taOrtGem:
     case taOrtPLZ:
         if (orte) {
-            const std::vector<TOBasis*> made = orte->DoImport(fields, (target & 127) == taOrtGem ? oiGem : oiPLZ);
+            const std::vector<TField*> made = orte->DoImport(fields, (target & 127) == taOrtGem ? oiGem : oiPLZ);
             if (auswahl)
                 auswahl->DoOrtImport(made);
         }

@@ -11,7 +11,6 @@
 class TFieldRow;
 class TGBasis;
 class TMapBox;
-class TOBasis;
 class TZBasis;
 struct TBelParam;
 
@@ -79,7 +78,8 @@ public:
     // The outline of the location is drawn anew on the plan's map, which this tab owns.
     virtual void OutlineChanged(qint32 locationID) = 0;
     virtual void DoImport(TDataFields& fields, bool newspapers) = 0;
-    virtual void DoOrtImport(const std::vector<TOBasis*>& locations) = 0;
+    // After the locations tab imported locations: the columns it added to the area catalogue.
+    virtual void DoOrtImport(const std::vector<TField*>& fields) = 0;
     virtual void DoAbschlussImport(TDataFields& fields) = 0;
 
 protected:
@@ -92,8 +92,8 @@ public:
     virtual void GFind(TGBasis* area, bool force, bool changeOBasis) = 0;
     // The area's booking state as the locations see it: 0 none, 1 part, 2 full.
     virtual quint8 GetBelegung(TGBasis* area) = 0;
-    // Answers the locations it made.
-    virtual std::vector<TOBasis*> DoImport(TDataFields& fields, TOrtImport kind) = 0;
+    // Answers the columns it added to the area catalogue.
+    virtual std::vector<TField*> DoImport(TDataFields& fields, TOrtImport kind) = 0;
 
 protected:
     ~TOrteRequests() = default;

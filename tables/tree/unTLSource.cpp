@@ -18,10 +18,14 @@
 
 namespace {
 
-// The list's drawing is held back for the length of a scope.
+// The list's drawing is held back for the length of a scope. Only the list's own setting is
+// restored: while a parent holds its drawing back, the list merely seems disabled, and restoring
+// that would keep it dark once the parent draws again.
 class TUpdatesOff {
 public:
-    explicit TUpdatesOff(QWidget& w) : W(w), Was(w.updatesEnabled()) { W.setUpdatesEnabled(false); }
+    explicit TUpdatesOff(QWidget& w) : W(w), Was(!w.testAttribute(Qt::WA_ForceUpdatesDisabled)) {
+        W.setUpdatesEnabled(false);
+    }
     ~TUpdatesOff() { W.setUpdatesEnabled(Was); }
     TUpdatesOff(const TUpdatesOff&) = delete;
     TUpdatesOff& operator=(const TUpdatesOff&) = delete;

@@ -5,6 +5,7 @@
 #include "base/unMainRequest.h"
 #include "files/unBlockStream.h"
 #include "main/foMain.h"
+#include "main/frPlaceholder.h"
 #include "plan/unPlan.h"
 #include "settings/unReg.h"
 #include "views/unGView.h"
@@ -47,6 +48,7 @@ void AppTest::SetUp() {
 }
 
 void AppTest::TearDown() {
+    Ref.reset();
     Ref.reset();
     SetMessageBox({});
     SetProcessWorld({});
@@ -107,6 +109,8 @@ void TRecFrame::SetActive(bool enable) {
 }
 
 void TRecFrame::UpdateData() { Log(QStringLiteral("UpdateData")); }
+
+TTabFrame* PlaceholderFrame(const TTabInfo& tab, QWidget* parent) { return new TfraPlaceholder(tab, parent); }
 
 QStringList FramesCalled(const QStringList& log, const QString& call) {
     QStringList frames;
@@ -180,9 +184,9 @@ void TReqFrame::DoImport(TDataFields& fields, bool newspapers) {
             .arg(fields.size())
             .arg(newspapers ? QStringLiteral("Zeitungen") : QStringLiteral("Gebiete")));
 }
-void TReqFrame::DoOrtImport(const std::vector<TOBasis*>& locations) {
+void TReqFrame::DoOrtImport(const std::vector<TField*>& fields) {
     QStringList l;
-    for (TOBasis* o : locations)
+    for (TField* o : fields)
         l << Name(o);
     Log(QStringLiteral("DoOrtImport(%1)").arg(l.join(QLatin1Char('+'))));
 }
@@ -190,7 +194,7 @@ void TReqFrame::DoAbschlussImport(TDataFields& fields) {
     Log(QStringLiteral("DoAbschlussImport(%1)").arg(fields.size()));
 }
 quint8 TReqFrame::GetBelegung(TGBasis*) { return 2; }
-std::vector<TOBasis*> TReqFrame::DoImport(TDataFields& fields, TOrtImport kind) {
+std::vector<TField*> TReqFrame::DoImport(TDataFields& fields, TOrtImport kind) {
     Log(QStringLiteral("DoImport(%1,%2)")
             .arg(fields.size())
             .arg(kind == oiGem ? QStringLiteral("oiGem") : QStringLiteral("oiPLZ")));

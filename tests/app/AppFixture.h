@@ -95,7 +95,7 @@ public:
     char Row = 0;
     char Map = 0;
     std::vector<TFieldRow*> Rows;
-    std::vector<TOBasis*> Made; // what its location import answers
+    std::vector<TField*> Made; // what its location import answers
 
     void MapInvalidateRect(const QRect& cells) override;
     void MapInvalidate() override;
@@ -118,10 +118,10 @@ public:
     void MAGroupsChanged() override;
     void OutlineChanged(qint32 locationID) override;
     void DoImport(TDataFields& fields, bool newspapers) override;
-    void DoOrtImport(const std::vector<TOBasis*>& locations) override;
+    void DoOrtImport(const std::vector<TField*>& fields) override;
     void DoAbschlussImport(TDataFields& fields) override;
     quint8 GetBelegung(TGBasis* area) override;
-    std::vector<TOBasis*> DoImport(TDataFields& fields, TOrtImport kind) override;
+    std::vector<TField*> DoImport(TDataFields& fields, TOrtImport kind) override;
     void BuchungChanged() override;
     void LockFace() override;
     void DuplicateData() override;
@@ -134,6 +134,9 @@ public:
     void SetGeoText(const QString& text) override;
     void PrintPercentChanged() override;
 };
+
+// Makes every tab a placeholder, as before any tab of the program was built.
+TTabFrame* PlaceholderFrame(const TTabInfo& tab, QWidget* parent);
 
 // The captions of the frames that made a call, in call order ("Init", "BlockLoad+"...).
 QStringList FramesCalled(const QStringList& log, const QString& call);

@@ -115,7 +115,7 @@ TEST_F(MainWindow, PlaceholderTabsKeepTheirSectionsByteForByte) {
         const qsizetype at = bytes.indexOf(QByteArray::fromRawData("\x4c\x04\x00", 3));
         return at < 0 ? QByteArray() : bytes.mid(at);
     };
-    Main = std::make_unique<TfrmMain>(*Reg);
+    Main = std::make_unique<TfrmMain>(*Reg, PlaceholderFrame);
     Main->Init(std::make_unique<TPlan>(*Survey, QStringLiteral("Ausgabe 08.04.2024")), {file});
     ASSERT_TRUE(Boxes.empty()) << BoxTexts().join('\n').toStdString();
     const QString copy = Path("kopie.orv4");

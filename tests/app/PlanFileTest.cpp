@@ -4,11 +4,13 @@
 #include "AppFixture.h"
 #include "base/unBusy.h"
 #include "base/unDate.h"
+#include "booking/unZSetup.h"
 #include "files/unBlockStream.h"
 #include "files/unKeptSection.h"
 #include "main/foMain.h"
 #include "plan/unPlan.h"
 #include "settings/unReg.h"
+#include "views/unZView.h"
 
 #include <QDir>
 #include <QFile>
@@ -341,6 +343,10 @@ TEST_F(PlanFiles, NewFromTheTemplatePlan) {
     Open();
     Main->Plan()->Memo = QStringLiteral("Vorlage");
     Main->Plan()->DateNew = EncodeDate(QDate(2020, 1, 1));
+    // A planning period of four weeks that lies in the past.
+    Main->Plan()->ZView->Setup->SetTime(Today() - 60, Today() - 60 + 27);
+    ASSERT_LT(Main->Plan()->ZView->Setup->Bis, Today());
+    const TDateTime span = Main->Plan()->ZView->Setup->Bis - Main->Plan()->ZView->Setup->Von;
     const QString templ = SavedPlan(QStringLiteral("vorlage.orv4"));
     Reg->OptNewPlan = templ;
     Main->PlanNew(true);
@@ -353,6 +359,12 @@ TEST_F(PlanFiles, NewFromTheTemplatePlan) {
     EXPECT_EQ(Main->windowTitle(), "Orv - Neuer Plan");
     EXPECT_EQ(Reg->GetLastPlan(0), TReg::NewPlanName());
     EXPECT_EQ(int(Main->Plan()->DateNew), int(Today()));
+    // Its planning period moved forward to the week two weeks from today, as long as it was.
+    const TZSetup& setup = *Main->Plan()->ZView->Setup;
+    const TDateTime start = Today() + 14;
+    EXPECT_TRUE(setup.Von <= start && start < setup.Von + 7) << setup.Von;
+    EXPECT_GE(setup.Bis - setup.Von, span);
+    EXPECT_LE(setup.Bis - setup.Von, span + 7) << "whole weeks: at most one more";
     EXPECT_FALSE(Main->States().Changed);
 
     // Save asks for a name, proposing "Neuer Plan".
@@ -441,16 +453,16 @@ TEST_F(PlanFiles, ImportedColumnsGoToTheTabsOfTheirTarget) {
     MainTest::Requests = true;
     Open();
     char a = 0, b = 0;
-    TReqFrame::SetName(&a, QStringLiteral("Ort A"));
-    TReqFrame::SetName(&b, QStringLiteral("Ort B"));
-    static_cast<TReqFrame*>(Rec[tiOrte])->Made = {reinterpret_cast<TOBasis*>(&a), reinterpret_cast<TOBasis*>(&b)};
+    TReqFrame::SetName(&a, QStringLiteral("Spalte A"));
+    TReqFrame::SetName(&b, QStringLiteral("Spalte B"));
+    static_cast<TReqFrame*>(Rec[tiOrte])->Made = {reinterpret_cast<TField*>(&a), reinterpret_cast<TField*>(&b)};
     struct Case {
         int target;
         QStringList calls;
     };
     for (const Case& c : {Case{taGeb, {"Auswahl:DoImport(0,Gebiete)"}},
-                          Case{taOrtGem, {"Standorte:DoImport(0,oiGem)", "Auswahl:DoOrtImport(Ort A+Ort B)"}},
-                          Case{taOrtPLZ, {"Standorte:DoImport(0,oiPLZ)", "Auswahl:DoOrtImport(Ort A+Ort B)"}},
+                          Case{taOrtGem, {"Standorte:DoImport(0,oiGem)", "Auswahl:DoOrtImport(Spalte A+Spalte B)"}},
+                          Case{taOrtPLZ, {"Standorte:DoImport(0,oiPLZ)", "Auswahl:DoOrtImport(Spalte A+Spalte B)"}},
                           Case{taAbschluss, {"Auswahl:DoAbschlussImport(0)", "Kostenplan:UpdateData"}},
                           Case{taZtg, {"Auswahl:DoImport(0,Zeitungen)"}},
                           Case{taBuch, {"Kostenplan:DoImport(0)", "Auswahl:UpdateData"}},

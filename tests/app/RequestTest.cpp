@@ -208,7 +208,7 @@ TEST_F(Requests, TheWindowsOwnRequests) {
 }
 
 TEST_F(Requests, PlaceholderTabsLetEveryRequestPass) {
-    Main = std::make_unique<TfrmMain>(*Reg);
+    Main = std::make_unique<TfrmMain>(*Reg, PlaceholderFrame);
     EXPECT_FALSE(MainRequest(rqMAView).isValid()) << "no answer before the window holds a plan";
     MainRequest(rqPanelPos, "1/2");
     EXPECT_EQ(Main->PanelText(paPos), "");
@@ -227,6 +227,10 @@ TEST_F(Requests, PlaceholderTabsLetEveryRequestPass) {
             // cannot say how it sees it; the plan its own objects and values.
             if (code == rqMAGroupUsed) {
                 EXPECT_EQ(answer, false);
+            } else if (code == rqNewspaperSetup) {
+                EXPECT_EQ(ArgObject<TZSetup>(answer), Main->Plan()->ZView->Setup.get());
+            } else if (code == rqContractDiscount || code == rqContractCashDiscount) {
+                EXPECT_EQ(answer, 0.0) << "the plan's discounts answer without a tab";
             } else if (code == rqAreaBooking && tab != tiOrte) {
                 EXPECT_EQ(answer, int(gbNicht));
             } else if (code == rqNewspaperSetup) {

@@ -1,0 +1,202 @@
+// app/tabs/frAuswahl.h
+#pragma once
+#include "files/unKeptSection.h"
+#include "main/frRequests.h"
+#include "main/frTab.h"
+#include "main/unMainBlocks.h"
+#include "refdata/unGData.h"
+
+#include <QComboBox>
+
+#include <initializer_list>
+#include <memory>
+
+class QLabel;
+class QSlider;
+class TGFace;
+class TSplitter;
+class TTLSource;
+class TTreeList;
+class TZFace;
+
+// Block numbers of the selection tab's section.
+namespace bkAuswahl {
+constexpr quint16 Section = bkTab::Auswahl;
+constexpr quint16 Vertical = 1103;
+constexpr quint16 TRatio = 1104;
+constexpr quint16 GRatio = 1105;
+constexpr quint16 GFace = 3370;
+constexpr quint16 ZFace = 3380;
+constexpr quint16 Map = 3400;
+constexpr quint16 ScreenMap = 3600;
+} // namespace bkAuswahl
+
+// The level box in the area list's header: its list opens as wide as its widest level.
+class TLevelBox : public QComboBox {
+    Q_OBJECT
+public:
+    using QComboBox::QComboBox;
+    void showPopup() override;
+};
+
+// The selection tab ("Auswahl"), where a plan is put together: the planner books areas in the
+// area list, sees them on the map beside it, and books newspapers in the newspaper list, whose
+// figures follow the booked areas. Every booking is an undo step; after it the tab carries the new
+// state across both lists: the newspapers offered and their circulation within the booked areas,
+// the areas' share of the booked newspapers, re-sorting a list only where its sort column depends
+// on what changed.
+//
+// Two arrangements: horizontal (the area list and the map on top, the newspaper list below) and
+// vertical (the area list above the map on the left, the newspaper list on the right). Two
+// ratios share the space: TRatio the frame's between the area panel and the newspaper list,
+// GRatio the area panel's between the area list and the map. The planner moves them with the
+// splitters; resizing the frame keeps them.
+class TfraAuswahl : public TTabFrame, public TAuswahlRequests {
+    Q_OBJECT
+public:
+    explicit TfraAuswahl(const TTabInfo& tab, QWidget* parent = nullptr);
+    ~TfraAuswahl() override;
+
+    // ---- frame protocol
+    void Init(TPlan& plan) override;
+    void Done() override;
+    void SetNew() override;
+    void NewPlan() override;
+    void BlockLoad(TBlockStream& s, bool insert) override;
+    void BlockStore(TBlockStream& s) override;
+    void SetActive(bool enable) override;
+    void UpdateData() override;
+
+    // ---- layout
+    bool Vertical() const { return FVertical; }
+    // Switches the arrangement under the frame's repaint lock; the ratios stay.
+    void SetVertical(bool vertical);
+    // Stores both ratios, lays the parts out by them and reads the ratios back from the sizes
+    // that resulted.
+    void SetRatios(double tRatio, double gRatio);
+    double TRatio() const { return FTRatio; }
+    double GRatio() const { return FGRatio; }
+    // The share of the area panel that "Normalisiert" gives: one half in the horizontal
+    // arrangement; in the vertical one what the area list's shown columns need, at most one half.
+    double NormalRatio() const;
+
+    // ---- booking clicks: a mouse click passes the cell under the mouse, Enter the focused one
+    void GClick(TFieldRow* row, TField* field);
+    void ZClick(TFieldRow* row, TField* field);
+    // The refresh after the newspaper bookings changed.
+    void ZBelegungChanged();
+    // The refresh after the market of all newspapers may have changed.
+    void ZGesamtChanged(bool newPlan);
+    // After the ad or insert specification changed: its weekday or weekend choice decides which
+    // circulations count.
+    void WEChanged();
+    // Shows another area level: an undo step of its own when the planner chooses it.
+    void SetGebietsArt(TGebietsArt art);
+    // Null while the newspaper table's rows are stale.
+    TFieldRow* FocusedZRow();
+
+    // ---- requests of the main window
+    void MapInvalidateRect(const QRect& cells) override;
+    void MapInvalidate() override;
+    void SetMapHeadText(const QString& text) override;
+    void ShowGebiet(TGBasis* area) override;
+    void ViewsChanged() override;
+    void MapBelegungBasis(TGBasis* area) override;
+    void MapBelegungList(const TBelParam& param) override;
+    TFieldRow* FocusedGRow() override;
+    const std::vector<TFieldRow*>* AreaRows() override;
+    void UpdateFields() override;
+    void ScreenZoomChanged() override;
+    void GFind(TGBasis* area, bool belegen, bool force) override;
+    void ZFind(TZBasis* newspaper, bool force) override;
+    void GBelegungChanged(bool newPlan) override;
+    void MapInvalidateBasis(TGBasis* area) override;
+    bool IsScreenMap(const TMapBox* map) const override;
+    void LocationsChanged() override;
+    bool MAGroupUsed(qint32 groupID) override;
+    void MAGroupsChanged() override;
+    void OutlineChanged(qint32 locationID) override;
+    void DoImport(TDataFields& fields, bool newspapers) override;
+    void DoOrtImport(const std::vector<TField*>& fields) override;
+    void DoAbschlussImport(TDataFields& fields) override;
+
+    // ---- the parts, for the tests and the screenshots
+    TGFace* GFace() const { return FGFace.get(); }
+    TZFace* ZFace() const { return FZFace.get(); }
+    TTLSource* GTLS() const { return FGTLS.get(); }
+    TTLSource* ZTLS() const { return FZTLS.get(); }
+    bool KeyDown() const { return FKeyDown; }
+    TTreeList* trlG;
+    TTreeList* trlZ;
+    QWidget* panG;
+    TSplitter* splT;
+    TSplitter* splG;
+    QWidget* panMapTotal;
+    QWidget* panMapHead;
+    QLabel* labMapHead;
+    QSlider* trbZoom;
+    QWidget* panMap;
+    TLevelBox* cmbGArt;
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+
+private:
+    void CreateActions();
+    // Lays the parts out by the lengths of the area panel and of the area list.
+    void PlaceParts();
+    // The lengths from the ratios.
+    void SizesFromRatios();
+    // After a splitter moved or the ratios were applied: the level box shows only where it fits,
+    // and the ratios follow the sizes.
+    void splMoved();
+    // The length the frame and the area panel share out, along the arrangement's axis.
+    int FrameLength() const;
+    int PanGLength() const;
+    void MapFocusChanged(bool focused);
+
+    // Re-sorts a list when its sort column depends on one of the changed columns, else repaints
+    // it; then the status texts.
+    void RefreshAfterChange(TTLSource& tls, std::initializer_list<qint32> ids);
+    void Repaint(TTLSource& tls);
+    // The newspaper rows anew; with keepState the list's view state is kept by row key.
+    void RebuildZRows(bool keepState);
+    // The columns of a list from its face, with the captions that the tab gives them.
+    void GFieldsToTL();
+    void ZFieldsToTL();
+    void trlGFocusedNodeChanged();
+    void trlZFocusedNodeChanged();
+    void GMouseMoved(TFieldRow* row, TField* field);
+    void ZMouseMoved(TFieldRow* row, TField* field);
+    void ZValueEdited(const QModelIndex& index);
+    void cmbGArtClick(int index);
+    // The status texts of the list that has the input focus.
+    void ShowStatus();
+    bool ListKey(TTreeList& trl, QKeyEvent& event);
+
+    TPlan* Plan = nullptr;
+    std::unique_ptr<TGFace> FGFace;
+    std::unique_ptr<TZFace> FZFace;
+    std::unique_ptr<TTLSource> FGTLS;
+    std::unique_ptr<TTLSource> FZTLS;
+    bool FVertical = false;
+    double FTRatio = 0.5;
+    double FGRatio = 0.5;
+    int FPanGSize = 0; // the area panel's length along the frame's axis
+    int FTrlGSize = 0; // the area list's length along the area panel's axis
+    bool FMapFocused = false;
+    bool FKeyDown = false;
+    // The focused rows by key, so that a change of only the focused column does nothing.
+    qint32 FGFocusKey = -1;
+    qint32 FZFocusKey = -1;
+    // The captions the focus gives the columns that follow the other list's focused row.
+    QString FGFocusName;
+    QString FZFocusName;
+    QString FHint; // the hover text last sent
+
+    // Sections of parts not built yet, kept as read.
+    TKeptSection MapSection{bkAuswahl::Map};
+    TKeptSection ScreenMapSection{bkAuswahl::ScreenMap};
+};

@@ -1,0 +1,106 @@
+// tests/app/AuswahlShot.cpp
+// Draws the main window with the selection tab as a planner leaves it: a state booked, newspapers
+// booked for it by "Optimieren für Zielgebiet", the newspapers sorted by their circulation within
+// the booked area. Not a test (run by hand, see the README):
+//   AuswahlShot <data folder> <file.png> <width> <height> [vertical] [plan file to write]
+#include "base/unFormat.h"
+#include "base/unMainRequest.h"
+#include "fields/unGViewFIDs.h"
+#include "fields/unZViewFIDs.h"
+#include "main/foMain.h"
+#include "area/unGFace.h"
+#include "newspaper/unZFace.h"
+#include "plan/unPlan.h"
+#include "refdata/unGData.h"
+#include "refdata/unZData.h"
+#include "settings/unReg.h"
+#include "survey/unMAData.h"
+#include "tabs/frAuswahl.h"
+#include "gui/unGuiUtils.h"
+#include "tree/unTLSource.h"
+#include "tree/unTreeList.h"
+#include "views/unGView.h"
+
+#include <QApplication>
+#include <QHeaderView>
+#include <QTest>
+#include <QDir>
+#include <QSettings>
+#include <QTemporaryDir>
+
+#include <cstdio>
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    if (argc < 5) {
+        std::fprintf(stderr, "usage: AuswahlShot <data folder> <file.png> <width> <height> [vertical] [plan]\n");
+        return 2;
+    }
+    const QDir data(QString::fromLocal8Bit(argv[1]));
+    const QString png = QString::fromLocal8Bit(argv[2]);
+    const int width = QString::fromLocal8Bit(argv[3]).toInt();
+    const int height = QString::fromLocal8Bit(argv[4]).toInt();
+    const bool vertical = argc > 5 && QString::fromLocal8Bit(argv[5]) == QStringLiteral("vertical");
+    const QString planFile = argc > 6 ? QString::fromLocal8Bit(argv[6]) : QString();
+
+    InitFormatSettings(TFormatSettings::German());
+    InstallFontSubstitutes();
+    QTemporaryDir settings;
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settings.path());
+    OpenZStore(data.filePath(QStringLiteral("orvz.dat")));
+    OpenGStore(data.filePath(QStringLiteral("orvg.dat")));
+    const std::unique_ptr<TMAData> survey = TMAData::Open(data.filePath(QStringLiteral("orvm.dat")));
+    TReg reg;
+    reg.OptLastPlan = false;
+    int result = 0;
+    {
+        TfrmMain main(reg);
+        main.Init(std::make_unique<TPlan>(*survey, reg.AppVersion()), {});
+        main.setWindowState(Qt::WindowNoState);
+        main.setGeometry(0, 0, width, height);
+        main.show();
+        // No window manager under a virtual display: the window is made the active one, so that
+        // the lists show their focus and the status bar their position.
+        QApplication::setActiveWindow(&main);
+        QApplication::processEvents();
+
+        auto* frame = static_cast<TfraAuswahl*>(main.Frame(tiAuswahl));
+        TPlan& plan = *main.Plan();
+        if (vertical)
+            frame->Actions().Get(QStringLiteral("actVert"))->trigger();
+        // A state and the newspapers that cover it best.
+        const QString stateName = QStringLiteral("Niedersachsen");
+        TGRow* state = static_cast<TGRow*>(frame->GFace()->Rows().front().get());
+        for (const auto& r : frame->GFace()->Rows())
+            if (static_cast<TGRow*>(r.get())->Basis->Name() == stateName)
+                state = static_cast<TGRow*>(r.get());
+        frame->GClick(state, frame->GFace()->Fields.GetField(gvBelegung));
+        plan.Optimize();
+        frame->ZBelegungChanged();
+        MainRequest(rqIdle);
+
+        // The newspapers by their circulation in the booked area, largest first, as a click on the
+        // column's header sorts them; the state open.
+        TTLSource& z = *frame->ZTLS();
+        QHeaderView* header = frame->trlZ->header();
+        const int column = z.GetColumnByID(zvGebietsAuflage);
+        QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+                          QPoint(header->sectionViewportPosition(column) + header->sectionSize(column) / 2, 5));
+        QApplication::processEvents();
+        z.SetFocusedRow(z.NodeToRow(z.Model().index(0, 0)));
+        frame->GTLS()->SetFocusedRow(state);
+        frame->trlG->expand(frame->GTLS()->RowToNode(state));
+        frame->trlG->setFocus();
+        main.SetActiveTab(tiAuswahl);
+        QApplication::processEvents();
+        if (!main.grab().save(png)) {
+            std::fprintf(stderr, "cannot write %s\n", argv[2]);
+            result = 1;
+        }
+        if (!planFile.isEmpty() && !main.SavePlan(planFile))
+            result = 1;
+    }
+    FreeGStore();
+    FreeZStore();
+    return result;
+}

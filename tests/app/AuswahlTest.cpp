@@ -1,0 +1,767 @@
+// tests/app/AuswahlTest.cpp
+// The selection tab in the main window, offscreen, on the small demo set (a few cases on the
+// test-data builder's sample, where a fault needs its newspapers).
+#include "AppFixture.h"
+#include "TestSupport.h"
+#include "area/unGFace.h"
+#include "base/unBusy.h"
+#include "base/unMainRequest.h"
+#include "base/unSplitter.h"
+#include "fields/unGViewFIDs.h"
+#include "fields/unZViewFIDs.h"
+#include "files/unBlockStream.h"
+#include "main/foMain.h"
+#include "newspaper/unZFace.h"
+#include "plan/unPlan.h"
+#include "plan/unPlanBlocks.h"
+#include "refdata/unGData.h"
+#include "refdata/unZData.h"
+#include "settings/unReg.h"
+#include "tabs/frAuswahl.h"
+#include "tree/unTLSource.h"
+#include "tree/unTreeList.h"
+#include "views/unGView.h"
+#include "views/unZView.h"
+
+#include <QApplication>
+#include <QBuffer>
+#include <QComboBox>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QScrollBar>
+#include <QSlider>
+#include <QTest>
+
+#include <limits>
+
+namespace {
+
+TEST(RatioLayout, SizesStayWithinTheTotal) {
+    struct Case {
+        int total;
+        double ratio;
+        int size;
+    };
+    for (const Case& c :
+         {Case{100, 0.5, 50}, Case{101, 0.5, 50}, Case{103, 0.5, 52}, Case{100, 0.0, 2}, Case{100, 1.0, 98},
+          Case{100, 0.99, 98}, Case{100, 0.01, 1}, Case{100, 0.004, 2}, Case{3, 0.0, 2}, Case{2, 1.0, 2},
+          Case{1, 0.5, 0}, Case{0, 0.5, 0}, Case{-3, 0.5, 0}, Case{100, -1.0, 2}, Case{100, 7.0, 98}}) {
+        SCOPED_TRACE(testing::Message() << c.total << " x " << c.ratio);
+        EXPECT_EQ(RatioSize(c.total, c.ratio), c.size);
+    }
+    EXPECT_EQ(SizeRatio(25, 100), 0.25);
+    EXPECT_EQ(SizeRatio(25, 0), 0.0);
+    EXPECT_EQ(SizeRatio(25, -3), 0.0);
+}
+
+QString DemoFile(const char* name) {
+    return QDir(QStringLiteral(ORV_DEMO_SMALL_DIR)).filePath(QString::fromLatin1(name));
+}
+
+// The main window with the program's own tabs on a plan of the small demo set (or of the
+// builder's sample), shown at 1366 x 768.
+class Auswahl : public MainTest {
+protected:
+    void SetUp() override {
+        MainTest::SetUp();
+        Reg->OptStates = 10;
+        Reg->OptLastPlan = false;
+    }
+    void TearDown() override {
+        Main.reset();
+        DemoSurvey.reset();
+        if (Demo) {
+            FreeZStore();
+            FreeGStore();
+        }
+        MainTest::TearDown();
+    }
+
+    void Start(bool demo = true) {
+        Demo = demo;
+        TMAData* survey = Survey.get();
+        if (demo) {
+            Ref.reset();
+            OpenZStore(DemoFile("orvz.dat"));
+            OpenGStore(DemoFile("orvg.dat"));
+            DemoSurvey = TMAData::Open(DemoFile("orvm.dat"));
+            survey = DemoSurvey.get();
+        }
+        Main = std::make_unique<TfrmMain>(*Reg);
+        Main->Init(std::make_unique<TPlan>(*survey, QStringLiteral("Ausgabe 17.12.2026")), {});
+        Main->setWindowState(Qt::WindowNoState);
+        Main->resize(1366, 768);
+        Main->show();
+        QCoreApplication::processEvents();
+        Frame = static_cast<TfraAuswahl*>(Main->Frame(tiAuswahl));
+    }
+
+    TPlan& Plan() const { return *Main->Plan(); }
+    TGFace& GFace() const { return *Frame->GFace(); }
+    TZFace& ZFace() const { return *Frame->ZFace(); }
+    TTLSource& GTLS() const { return *Frame->GTLS(); }
+    TTLSource& ZTLS() const { return *Frame->ZTLS(); }
+
+    // The cell of a row's column in the view that shows it (the fixed columns lie under the
+    // frozen view).
+    static std::pair<QTreeView*, QModelIndex> Cell(TTLSource& tls, const TFieldRow* row, qint32 fid) {
+        const int column = tls.GetColumnByID(fid);
+        const QModelIndex index = tls.RowToNode(row).siblingAtColumn(column);
+        QTreeView* view = column < tls.Trl().FixedCount() ? &tls.Trl().FrozenView() : &tls.Trl();
+        view->scrollTo(index);
+        return {view, index};
+    }
+    static void Click(TTLSource& tls, const TFieldRow* row, qint32 fid) {
+        const auto [view, index] = Cell(tls, row, fid);
+        ASSERT_TRUE(index.isValid()) << fid;
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(index).center());
+    }
+    // Focuses a cell as the keyboard would and presses Enter.
+    static void Enter(TTLSource& tls, const TFieldRow* row, qint32 fid) {
+        const auto [view, index] = Cell(tls, row, fid);
+        tls.Trl().setFocus();
+        tls.Trl().setCurrentIndex(index);
+        QTest::keyClick(&tls.Trl(), Qt::Key_Return);
+    }
+
+    TGRow* GRow(int i) const { return static_cast<TGRow*>(GFace().Rows().at(std::size_t(i)).get()); }
+    TGRow* GRowOf(const TGBasis* b) const { return GFace().BasisToRow(b); }
+    // The displayed position of a row among the top-level rows.
+    int DisplayIndex(const TFieldRow* row) const { return GTLS().RowToNode(row).row(); }
+    QString Header(TTLSource& tls, qint32 fid) const {
+        return tls.Model().headerData(tls.GetColumnByID(fid), Qt::Horizontal).toString();
+    }
+    int Steps() const { return Main->States().Cur(); }
+    QString UndoName() const { return Main->States().UndoName(); }
+    TZRow* ZRowOf(qint32 code) const { return ZFace().BasisToRow(Plan().ZView->GetBasis(code), true); }
+    // The listed newspaper with the largest circulation within the booked areas that has a price.
+    TZRow* BestNewspaper() const {
+        TZRow* best = nullptr;
+        for (const auto& r : ZFace().Rows()) {
+            auto* z = static_cast<TZRow*>(r.get());
+            if (z->Basis->Preis() <= 0)
+                continue;
+            if (!best || z->GetValue(zvGebietsAuflage, vfRaw).toLongLong() >
+                             best->GetValue(zvGebietsAuflage, vfRaw).toLongLong())
+                best = z;
+        }
+        return best;
+    }
+    QByteArray Stored() const {
+        auto s = TBlockStream::MemCreate();
+        Frame->BlockStore(*s);
+        return static_cast<QBuffer*>(s->Stm())->data();
+    }
+    void Load(const QByteArray& bytes, bool insert) {
+        auto buffer = std::make_unique<QBuffer>();
+        buffer->setData(bytes);
+        buffer->open(QIODevice::ReadOnly);
+        TBlockStream s(std::move(buffer));
+        ASSERT_TRUE(s.ReadBlock(0));
+        ASSERT_EQ(s.ID(), bkAuswahl::Section);
+        Frame->BlockLoad(s, insert);
+        Frame->NewPlan();
+    }
+
+    bool Demo = false;
+    std::unique_ptr<TMAData> DemoSurvey;
+    TfraAuswahl* Frame = nullptr;
+};
+
+// ---- layout ------------------------------------------------------------------------------------
+
+TEST_F(Auswahl, TheRatiosShareTheFrameInBothArrangements) {
+    Start();
+    Frame->resize(1000, 600);
+    // Frame 1000 x 600, splitters 3 pixels: the panel shares 597 (horizontal: the height) or 997
+    // (vertical: the width); the area list shares the panel's other side less 3.
+    struct Case {
+        bool vertical;
+        double t, g;
+        QRect panG, trlG, map, trlZ;
+    };
+    const Case cases[] = {
+        {false, 0.5, 0.5, {0, 0, 1000, 298}, {0, 0, 498, 298}, {501, 0, 499, 298}, {0, 301, 1000, 299}},
+        {false, 0.0, 1.0, {0, 0, 1000, 2}, {0, 0, 995, 2}, {998, 0, 2, 2}, {0, 5, 1000, 595}},
+        {false, 1.0, 0.0, {0, 0, 1000, 595}, {0, 0, 2, 595}, {5, 0, 995, 595}, {0, 598, 1000, 2}},
+        {true, 0.5, 0.5, {0, 0, 498, 600}, {0, 0, 498, 298}, {0, 301, 498, 299}, {501, 0, 499, 600}},
+        {true, 0.25, 1.0, {0, 0, 249, 600}, {0, 0, 249, 595}, {0, 598, 249, 2}, {252, 0, 748, 600}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.vertical << " " << c.t << " " << c.g);
+        Frame->SetVertical(c.vertical);
+        Frame->SetRatios(c.t, c.g);
+        EXPECT_EQ(Frame->panG->geometry(), c.panG);
+        EXPECT_EQ(Frame->trlG->geometry(), c.trlG);
+        EXPECT_EQ(Frame->panMapTotal->geometry(), c.map);
+        EXPECT_EQ(Frame->trlZ->geometry(), c.trlZ);
+        EXPECT_EQ(Frame->splT->geometry().size(),
+                  c.vertical ? QSize(TSplitter::Thickness, 600) : QSize(1000, TSplitter::Thickness));
+        // The ratios read back from the sizes: 0 and 1 come back close to 0 and 1.
+        EXPECT_NEAR(Frame->TRatio(), c.t, 0.004);
+        EXPECT_NEAR(Frame->GRatio(), c.g, 0.004);
+    }
+    // Resizing keeps the ratios; a frame too small for its splitters gives no part a negative size.
+    Frame->SetVertical(false);
+    Frame->SetRatios(0.25, 0.75);
+    const double t = Frame->TRatio(), g = Frame->GRatio();
+    Frame->resize(400, 203);
+    EXPECT_EQ(Frame->panG->height(), 50);
+    EXPECT_EQ(Frame->trlG->width(), 298);
+    for (const QSize size : {QSize(2, 1), QSize(0, 0)}) {
+        Frame->resize(size);
+        const std::vector<const QWidget*> parts{Frame->panG, Frame->trlG, Frame->panMapTotal,
+                                                Frame->trlZ, Frame->splT, Frame->splG};
+        for (const QWidget* w : parts)
+            EXPECT_TRUE(w->width() >= 0 && w->height() >= 0) << w->objectName().toStdString();
+    }
+    EXPECT_EQ(Frame->TRatio(), t);
+    EXPECT_EQ(Frame->GRatio(), g);
+}
+
+TEST_F(Auswahl, ASplitterDragSetsTheRatiosAndTheLevelBoxShowsWhereItFits) {
+    Start();
+    Frame->resize(1000, 600);
+    Frame->SetRatios(0.5, 0.5);
+    EXPECT_TRUE(Frame->cmbGArt->isVisible());
+    // The splitter between the lists, dragged up to 100 pixels from the top.
+    TSplitter* s = Frame->splT;
+    QTest::mousePress(s, Qt::LeftButton, {}, QPoint(500, 1));
+    QMouseEvent move(QEvent::MouseMove, QPointF(500, 1 - (s->y() - 100)), QPointF(), Qt::LeftButton, Qt::LeftButton,
+                     {});
+    QApplication::sendEvent(s, &move);
+    QTest::mouseRelease(s, Qt::LeftButton, {}, QPoint(500, 1));
+    EXPECT_EQ(Frame->panG->height(), 100);
+    EXPECT_NEAR(Frame->TRatio(), 100.0 / 597, 1e-9);
+    // So low that the level box no longer fits into the area list.
+    Frame->SetRatios(0.0, 0.5);
+    EXPECT_FALSE(Frame->cmbGArt->isVisible());
+    Frame->SetRatios(0.5, 0.5);
+    EXPECT_TRUE(Frame->cmbGArt->isVisible());
+}
+
+TEST_F(Auswahl, TheMapPanelKeepsItsPlaceWithItsHeadAndZoomBar) {
+    Start();
+    EXPECT_TRUE(Frame->panMap->isVisible());
+    EXPECT_GT(Frame->panMap->width(), 100);
+    EXPECT_EQ(Frame->trbZoom->value(), 10);
+    EXPECT_EQ(Frame->trbZoom->maximum(), 100);
+    EXPECT_EQ(Frame->trbZoom->toolTip(), "Karte zoomen");
+    EXPECT_EQ(Frame->trbZoom->geometry().right() + 1, Frame->panMapHead->width() - 5);
+    MainRequest(rqMapHeadText, QStringLiteral("Berlin"));
+    EXPECT_EQ(Frame->labMapHead->text(), "Berlin");
+
+    QStringList levels;
+    for (int i = 0; i < Frame->cmbGArt->count(); ++i)
+        levels << Frame->cmbGArt->itemText(i) + "=" + Frame->cmbGArt->itemData(i).toString();
+    EXPECT_EQ(levels.join(", "), "Deutschland=1, Bundesländer=2, Regierungsbezirke=3, Kreise=4, Gemeinden=5, "
+                                 "Nielsen-Gebiete=6, Nielsen-Ballungsräume=7");
+    EXPECT_EQ(Frame->cmbGArt->currentText(), "Bundesländer");
+    EXPECT_EQ(Frame->cmbGArt->parentWidget(), Frame->trlG);
+}
+
+TEST_F(Auswahl, TheArrangementSwitchesAndReturns) {
+    Start();
+    QAction* vert = Frame->Actions().Get("actVert");
+    ASSERT_TRUE(vert && vert->isEnabled());
+    vert->trigger();
+    EXPECT_TRUE(Frame->Vertical());
+    EXPECT_TRUE(vert->isChecked());
+    EXPECT_LE(Frame->TRatio(), 0.51) << "the normal share, at most half";
+    EXPECT_LT(Frame->panG->width(), Frame->trlZ->width() + 3);
+    vert->trigger();
+    EXPECT_FALSE(Frame->Vertical());
+    EXPECT_NEAR(Frame->TRatio(), 0.5, 0.01);
+    Frame->Actions().Get("actZView")->trigger();
+    EXPECT_EQ(Frame->panG->height(), 2) << "the newspaper list alone";
+}
+
+// ---- block 1100 --------------------------------------------------------------------------------
+
+TEST_F(Auswahl, TheSectionKeepsTheMapSectionsAndRestoresTheArrangement) {
+    Start();
+    // The map's sections as a program with a map writes them.
+    auto map = TBlockStream::MemCreate();
+    map->WriteBegin(bkAuswahl::Map);
+    map->WriteLargeRec(3401, QByteArray(600, 'm'));
+    map->WriteBegin(3420);
+    map->WriteLon(3421, 17);
+    map->WriteEnd(3420);
+    map->WriteEnd(bkAuswahl::Map);
+    map->WriteBegin(bkAuswahl::ScreenMap);
+    map->WriteLon(3601, 1234);
+    map->WriteDou(3603, 0.25);
+    map->WriteEnd(bkAuswahl::ScreenMap);
+    const QByteArray mapBytes = static_cast<QBuffer*>(map->Stm())->data();
+    // A section of this program with the map's sections put in place of its empty screen map.
+    Frame->SetVertical(true);
+    Frame->SetRatios(0.3, 0.7);
+    const double t = Frame->TRatio(), g = Frame->GRatio();
+    QByteArray file = Stored();
+    auto empty = TBlockStream::MemCreate();
+    empty->WriteBegin(bkAuswahl::ScreenMap);
+    empty->WriteEnd(bkAuswahl::ScreenMap);
+    const QByteArray emptyScreenMap = static_cast<QBuffer*>(empty->Stm())->data();
+    ASSERT_EQ(file.count(emptyScreenMap), 1);
+    file.replace(emptyScreenMap, mapBytes);
+
+    Frame->SetNew();
+    EXPECT_FALSE(Frame->Vertical());
+    Load(file, false);
+    EXPECT_TRUE(Frame->Vertical());
+    EXPECT_EQ(Frame->TRatio(), t);
+    EXPECT_EQ(Frame->GRatio(), g);
+    EXPECT_EQ(Stored(), file) << "read and written again byte for byte";
+
+    // Inserting keeps the open plan's arrangement and map sections.
+    Frame->SetNew();
+    const QByteArray before = Stored();
+    Load(file, true);
+    EXPECT_FALSE(Frame->Vertical());
+    EXPECT_EQ(Stored(), before);
+
+    // Without a screen map section the arrangement is not restored.
+    auto old = TBlockStream::MemCreate();
+    old->WriteBegin(bkAuswahl::Section);
+    old->WriteBoo(bkAuswahl::Vertical, true);
+    old->WriteDou(bkAuswahl::TRatio, 0.3);
+    old->WriteEnd(bkAuswahl::Section);
+    Load(static_cast<QBuffer*>(old->Stm())->data(), false);
+    EXPECT_FALSE(Frame->Vertical());
+}
+
+// ---- booking clicks ----------------------------------------------------------------------------
+
+TEST_F(Auswahl, AClickOnTheBookingCellTogglesTheAreaAsOneUndoStep) {
+    Start();
+    TGView& view = *Plan().GView;
+    TGRow* state = GRow(0);
+    TGBasis* district = nullptr;
+    for (TGBasis* c : state->Basis->Children)
+        if (c->Art() == gaKreis || c->Art() == gaBezirk)
+            district = c;
+    ASSERT_NE(district, nullptr);
+    struct Case {
+        const char* name;
+        std::function<void()> before;
+        qint32 column;
+        bool byKey;
+        TGBelegung after; // of the state
+        int steps;        // new undo steps
+    };
+    const Case cases[] = {
+        {"unbooked", [] {}, gvBelegung, false, gbVoll, 1},
+        {"partly booked", [&] { view.SetBelegung(*district, true); }, gvBelegung, false, gbVoll, 1},
+        {"fully booked", [&] { view.SetBelegung(*state->Basis, true); }, gvBelegung, false, gbNicht, 1},
+        {"by Enter", [] {}, gvBelegung, true, gbVoll, 1},
+        {"the name column", [] {}, gvName, false, gbNicht, 0},
+        {"a number column", [] {}, gvLWertProzent, false, gbNicht, 0},
+        {"Enter on the name", [] {}, gvName, true, gbNicht, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        view.ClearBelegung();
+        c.before();
+        Frame->GBelegungChanged(false);
+        const int steps = Steps();
+        if (c.byKey)
+            Enter(GTLS(), state, c.column);
+        else
+            Click(GTLS(), state, c.column);
+        EXPECT_EQ(state->Basis->Belegung(), c.after);
+        EXPECT_EQ(Steps() - steps, c.steps);
+        if (c.steps) {
+            EXPECT_EQ(UndoName(), "Gebiet belegen");
+        }
+        EXPECT_EQ(Main->PanelText(paMessage), "");
+        EXPECT_EQ(TUpdateLock::Depth(*Frame), 0);
+        EXPECT_TRUE(Frame->updatesEnabled());
+        EXPECT_TRUE(Frame->trlG->updatesEnabled() && Frame->trlZ->updatesEnabled()) << "the lists draw again";
+    }
+}
+
+TEST_F(Auswahl, TheListsResortOnlyWhereTheirSortColumnDependsOnTheBooking) {
+    Start();
+    Frame->SetGebietsArt(gaGem);
+    Frame->SetRatios(0.5, 0.5);
+    ASSERT_GT(GFace().Rows().size(), 200u);
+    struct Case {
+        const char* name;
+        bool belegteOben;
+        qint32 sortID;
+        bool asc;
+        bool moved;   // the booked row moved to the top
+        bool toFirst; // the list scrolled to its first row
+    };
+    for (const Case& c : {Case{"booked on top, by name", true, gvName, true, true, false},
+                          Case{"by the booking column", false, gvBelegung, false, true, true},
+                          Case{"by name", false, gvName, true, false, false}}) {
+        SCOPED_TRACE(c.name);
+        Plan().GView->ClearBelegung();
+        GFace().BelegteOben = c.belegteOben;
+        GFace().ClearSortItems();
+        GFace().AddSortItem(c.sortID, c.asc);
+        GTLS().FieldsToTL();
+        GTLS().RowsToTL();
+        QCoreApplication::processEvents();
+        // The planner looks at row 120; row 100 is booked.
+        const TFieldRow* focused = GTLS().NodeToRow(GTLS().Model().index(120, 0));
+        TFieldRow* booked = GTLS().NodeToRow(GTLS().Model().index(100, 0));
+        GTLS().SetFocusedRow(focused);
+        QScrollBar* bar = Frame->trlG->verticalScrollBar();
+        ASSERT_GT(bar->value(), 0);
+        Frame->GClick(booked, GFace().Fields.GetField(gvBelegung));
+        QCoreApplication::processEvents();
+        EXPECT_EQ(DisplayIndex(booked) == 0, c.moved);
+        EXPECT_EQ(bar->value() == 0, c.toFirst);
+    }
+}
+
+TEST_F(Auswahl, NewspaperClicksBookAndFix) {
+    Start();
+    Frame->SetGebietsArt(gaKreis);
+    Click(GTLS(), GRow(0), gvBelegung);
+    TZRow* z = BestNewspaper();
+    ASSERT_NE(z, nullptr);
+    const qint32 code = z->Basis->Code();
+    Click(ZTLS(), z, zvBelegung);
+    EXPECT_GE(Plan().ZView->GetBasis(code)->GetBelegung(), zbVoll);
+    EXPECT_EQ(UndoName(), "Zeitung belegen");
+    EXPECT_EQ(ZRowOf(code)->GetValue(zvProzentBelegt, vfRaw).toInt(), 100);
+    const int steps = Steps();
+    Click(ZTLS(), ZRowOf(code), zvFix);
+    EXPECT_EQ(Plan().ZView->GetBasis(code)->Buchung()->Fix, bfPlus);
+    EXPECT_EQ(UndoName(), "Buchung fixieren");
+    Enter(ZTLS(), ZRowOf(code), zvAuflage);
+    EXPECT_EQ(Steps(), steps + 1) << "other columns take no step";
+    EXPECT_EQ(Main->PanelText(paMessage), "");
+}
+
+TEST_F(Auswahl, ANewspaperWithoutPriceIsRefusedWithoutATrace) {
+    Start(false);
+    // The sample's edition 102 has no tariff; every newspaper is offered.
+    Plan().ZView->Setup->GebAll = true;
+    Plan().ZView->SetBuchAuto(true);
+    Frame->UpdateData();
+    TZRow* z = ZRowOf(102);
+    ASSERT_NE(z, nullptr);
+    const int steps = Steps();
+    Boxes.clear();
+    Click(ZTLS(), z, zvBelegung);
+    EXPECT_EQ(BoxTexts(), QStringList{"Eine Ausgabe ohne Preis kann nicht gebucht werden."});
+    EXPECT_EQ(Plan().ZView->GetBasis(102)->GetBelegung(), zbNicht);
+    EXPECT_EQ(Steps(), steps) << "no undo step";
+    EXPECT_EQ(Main->PanelText(paMessage), "") << "no busy text";
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr) << "no hourglass";
+    EXPECT_EQ(TBusyCursor::Depth(), 0);
+}
+
+TEST_F(Auswahl, WithoutGebAllABookingRebuildsTheNewspapersKeepingTheFocus) {
+    Start();
+    Frame->SetGebietsArt(gaLand);
+    ASSERT_FALSE(Plan().ZView->Setup->GebAll);
+    EXPECT_TRUE(ZFace().Rows().empty()) << "nothing booked, nothing offered";
+    Click(GTLS(), GRow(0), gvBelegung);
+    ASSERT_FALSE(ZFace().Rows().empty());
+    const TZRow* z = static_cast<TZRow*>(ZFace().Rows().back().get());
+    const qint32 key = z->Key();
+    ZTLS().SetFocusedRow(z);
+    Click(GTLS(), GRow(1), gvBelegung);
+    ASSERT_NE(ZTLS().FocusedRow(), nullptr);
+    EXPECT_EQ(ZTLS().FocusedRow()->Key(), key) << "the focus kept by the row's key";
+    for (const auto& r : ZFace().Rows())
+        EXPECT_GT(r->GetValue(zvGebietsAuflage, vfRaw).toLongLong(), 0);
+}
+
+// ---- focus, captions, finding ------------------------------------------------------------------
+
+TEST_F(Auswahl, CaptionsFollowTheFocusedRowOfTheOtherList) {
+    Start();
+    Click(GTLS(), GRow(1), gvBelegung);
+    const QString area = GRow(1)->Basis->Name();
+    EXPECT_EQ(Header(ZTLS(), zvFocusAuflage), "Auflage in " + area);
+    GFace().Fields.SetVisible(gvEPaper, true);
+    Frame->UpdateFields();
+    const TZRow* z = static_cast<TZRow*>(ZFace().Rows().front().get());
+    Click(ZTLS(), z, zvName);
+    const QString paper = z->Basis->Name();
+    EXPECT_EQ(Header(GTLS(), gvAuflage), "Auflage von " + paper);
+    EXPECT_EQ(Header(GTLS(), gvEPaper), "EPaper von " + paper);
+    // The head of the newspapers' name column and the weekday circulations.
+    EXPECT_EQ(Header(ZTLS(), zvName), ZFace().GetHeadStr());
+    EXPECT_EQ(Header(ZTLS(), zvAuflage), "Auflage");
+    // The status texts of the focused list.
+    EXPECT_EQ(Main->PanelText(paPos), ZTLS().RowPosition() + " ");
+}
+
+TEST_F(Auswahl, TheStatusTextsAreThoseOfTheFocusedList) {
+    Start();
+    Click(GTLS(), GRow(0), gvBelegung);
+    ASSERT_FALSE(ZFace().Rows().empty());
+    ZTLS().SetFocusedRow(ZFace().Rows().front().get());
+    struct Case {
+        const char* name;
+        QWidget* focus;
+        bool filtered; // the area list filtered, booked areas on top
+        QString pos, state, mode;
+    };
+    const Case cases[] = {
+        {"the area list", Frame->trlG, false, GTLS().RowPosition(), "", ""},
+        {"filtered, booked on top", Frame->trlG, true, "1/1", "Filter", "Belegte oben"},
+        {"the newspaper list", Frame->trlZ, false, ZTLS().RowPosition(), "", ""},
+        {"the map", Frame->panMapTotal, true, "", "", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        GFace().BelegteOben = c.filtered;
+        if (c.filtered)
+            GFace().FilterByBelegung();
+        else
+            GFace().SetArt(gaLand);
+        GTLS().RowsToTL();
+        GTLS().SetFocusedRow(GRow(0));
+        c.focus->setFocus();
+        Frame->GBelegungChanged(false);
+        EXPECT_EQ(Main->PanelText(paPos), c.pos + " ");
+        EXPECT_EQ(Main->PanelText(paState), " " + c.state);
+        EXPECT_EQ(Main->PanelText(paMode), " " + c.mode);
+    }
+}
+
+TEST_F(Auswahl, AHeldKeyLetsTheOtherListWaitUntilItIsReleased) {
+    Start();
+    Frame->SetGebietsArt(gaKreis);
+    // Two districts one below the other, both booked.
+    TFieldRow* upper = GTLS().NodeToRow(GTLS().Model().index(0, 0));
+    TFieldRow* lower = GTLS().NodeToRow(GTLS().Model().index(1, 0));
+    Click(GTLS(), upper, gvBelegung);
+    Click(GTLS(), lower, gvBelegung);
+    // The newspapers sorted by their circulation in the focused district.
+    ZFace().ClearSortItems();
+    ZFace().AddSortItem(zvFocusAuflage, false);
+    ZTLS().FieldsToTL();
+    const auto sortedBy = [this](const TGBasis* area) {
+        const TAuflagen table = area->GetAuflagen();
+        qint64 last = std::numeric_limits<qint64>::max();
+        for (int i = 0; i < ZTLS().Model().rowCount(); ++i) {
+            const qint64 a = static_cast<TZRow*>(ZTLS().NodeToRow(ZTLS().Model().index(i, 0)))
+                                 ->Basis->GetGebietsAuflage(table, false);
+            if (a > last)
+                return false;
+            last = a;
+        }
+        return true;
+    };
+    const TGBasis* first = static_cast<TGRow*>(upper)->Basis;
+    const TGBasis* second = static_cast<TGRow*>(lower)->Basis;
+    Frame->trlG->setFocus();
+    GTLS().SetFocusedRow(upper);
+    ASSERT_TRUE(sortedBy(first));
+    ASSERT_FALSE(sortedBy(second)) << "the districts need other newspapers first";
+
+    // Down held on the first district: the caption follows at once, the order on the release.
+    QTest::keyPress(Frame->trlG, Qt::Key_Down);
+    EXPECT_TRUE(Frame->KeyDown());
+    ASSERT_EQ(GTLS().FocusedRow(), lower);
+    EXPECT_EQ(Header(ZTLS(), zvFocusAuflage), "Auflage in " + second->Name());
+    EXPECT_TRUE(sortedBy(first) && !sortedBy(second)) << "not re-sorted while the key is held";
+    QTest::keyRelease(Frame->trlG, Qt::Key_Down);
+    EXPECT_FALSE(Frame->KeyDown());
+    EXPECT_TRUE(sortedBy(second));
+}
+
+TEST_F(Auswahl, TheHandShowsOverTheCellsAClickChanges) {
+    Start();
+    Click(GTLS(), GRow(0), gvBelegung);
+    const TFieldRow* z = ZFace().Rows().front().get();
+    struct Case {
+        TTLSource* tls;
+        const TFieldRow* row;
+        qint32 fid;
+        Qt::CursorShape shape;
+    };
+    for (const Case& c : {Case{&GTLS(), GRow(0), gvBelegung, Qt::PointingHandCursor},
+                          Case{&GTLS(), GRow(0), gvName, Qt::ArrowCursor},
+                          Case{&ZTLS(), z, zvBelegung, Qt::PointingHandCursor},
+                          Case{&ZTLS(), z, zvAuflage, Qt::ArrowCursor},
+                          Case{&ZTLS(), z, zvFix, Qt::PointingHandCursor}}) {
+        SCOPED_TRACE(c.fid);
+        const auto [view, index] = Cell(*c.tls, c.row, c.fid);
+        QTest::mouseMove(view->viewport(), view->visualRect(index).center());
+        EXPECT_EQ(view->viewport()->cursor().shape(), c.shape);
+    }
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(Frame, &leave);
+    EXPECT_EQ(Frame->trlZ->viewport()->cursor().shape(), Qt::ArrowCursor) << "leaving the tab";
+}
+
+TEST_F(Auswahl, FindingAreasAndNewspapers) {
+    Start();
+    TGView& view = *Plan().GView;
+    TGBasis* state = GRow(1)->Basis;
+    TGBasis* municipality = nullptr;
+    TGBasis* postcode = nullptr;
+    for (const auto& b : view.Basen) {
+        if (!municipality && b->Art() == gaGem && b->GetParentByArt(gaLand) != state)
+            municipality = b.get();
+        if (!postcode && b->Art() == gaPLZ)
+            postcode = b.get();
+    }
+    ASSERT_TRUE(municipality && postcode);
+
+    // Found: focused; found and booked: one step.
+    Frame->GFind(state, false, true);
+    EXPECT_EQ(GTLS().FocusedRow(), GRowOf(state));
+    int steps = Steps();
+    Frame->GFind(state, true, true);
+    EXPECT_EQ(state->Belegung(), gbVoll);
+    EXPECT_EQ(Steps(), steps + 1);
+    Frame->GFind(state, true, true);
+    EXPECT_EQ(Steps(), steps + 1) << "a fully booked area is not booked again";
+
+    // A municipality shows below its state's row; the list has it, so it is found.
+    Frame->GFind(municipality, false, true);
+    EXPECT_EQ(static_cast<TGRow*>(GTLS().FocusedRow())->Basis, municipality);
+    // Filtered out: the error, and a booking made on the way stays.
+    GFace().FilterByBelegung();
+    GTLS().RowsToTL();
+    EXPECT_EQ(ErrorOf([&] { Frame->GFind(municipality, true, true); }), "Gesuchtes Gebiet ist ausgefiltert");
+    EXPECT_EQ(municipality->Belegung(), gbVoll);
+    EXPECT_EQ(ErrorOf([&] { Frame->GFind(postcode, false, true); }), "") << "postcode areas are not listed";
+    EXPECT_EQ(ErrorOf([&] { Frame->GFind(municipality, false, false); }), "") << "the map asks without force";
+
+    // A newspaper hidden by the settings joins the extras.
+    TZBasis* hidden = nullptr;
+    for (const auto& z : Plan().ZView->Basen)
+        if (!z->IsSelected() && !ZFace().BasisToRow(z.get(), true))
+            hidden = z.get();
+    ASSERT_NE(hidden, nullptr);
+    Frame->trlZ->setFocus();
+    Frame->ZFind(hidden, true);
+    EXPECT_TRUE(hidden->IsExtra());
+    EXPECT_EQ(static_cast<TZRow*>(ZTLS().FocusedRow())->Basis, hidden);
+    EXPECT_EQ(Main->PanelText(paState), " Zusätze");
+    EXPECT_EQ(Main->PanelText(paMode), " Zusatz");
+}
+
+TEST_F(Auswahl, TheLevelChangeIsAnUndoStep) {
+    Start();
+    const int index = Frame->cmbGArt->findText("Kreise");
+    Frame->cmbGArt->setCurrentIndex(index);
+    Q_EMIT Frame->cmbGArt->activated(index);
+    EXPECT_EQ(Plan().GView->Art, gaKreis);
+    EXPECT_EQ(UndoName(), "Gebietsart ändern");
+    EXPECT_EQ(GRow(0)->Basis->Art(), gaKreis);
+    Main->Undo();
+    EXPECT_EQ(Plan().GView->Art, gaLand);
+    EXPECT_EQ(Frame->cmbGArt->currentText(), "Bundesländer");
+    EXPECT_EQ(GRow(0)->Basis->Art(), gaLand);
+}
+
+TEST_F(Auswahl, UndoneBookingsGiveThePlanBackByteForByte) {
+    Start();
+    // The whole plan as a snapshot holds it, but for the time of writing.
+    const auto plan = [this] {
+        auto s = TBlockStream::MemCreate();
+        Main->StoreBlocks(*s);
+        QByteArray bytes = static_cast<QBuffer*>(s->Stm())->data();
+        // The block's number, little-endian, and its length: a double.
+        QByteArray edited;
+        edited.append(char(bkPlan::DateEdit & 0xff)).append(char(bkPlan::DateEdit >> 8)).append(char(8));
+        const qsizetype at = bytes.indexOf(edited);
+        EXPECT_GE(at, 0);
+        if (at >= 0)
+            bytes.replace(at + 3, 8, QByteArray(8, 0));
+        return bytes;
+    };
+    const QByteArray before = plan();
+    Click(GTLS(), GRow(1), gvBelegung);
+    TZRow* z = BestNewspaper();
+    ASSERT_NE(z, nullptr);
+    Click(ZTLS(), z, zvBelegung);
+    ASSERT_GT(Plan().ZView->GetKosten(kaBrutto), 0);
+    const QByteArray after = plan();
+    Main->Undo();
+    Main->Undo();
+    EXPECT_TRUE(plan() == before) << "undone";
+    Main->Redo();
+    Main->Redo();
+    EXPECT_TRUE(plan() == after) << "redone";
+}
+
+// ---- as a planner works ------------------------------------------------------------------------
+
+TEST_F(Auswahl, APlannerBooksADistrictAndANewspaperUndoesRedoesSavesAndReopens) {
+    Start();
+    // The districts.
+    const int index = Frame->cmbGArt->findText("Kreise");
+    Frame->cmbGArt->setCurrentIndex(index);
+    Q_EMIT Frame->cmbGArt->activated(index);
+    const TGBasis* district = GRow(0)->Basis;
+    const quint16 districtCode = district->Code();
+    EXPECT_TRUE(ZFace().Rows().empty()) << "no area booked, no newspaper offered";
+
+    // A click on its booking cell: it is booked, its state partly; its newspapers are offered
+    // with their circulation within it.
+    QElapsedTimer clock;
+    clock.start();
+    Click(GTLS(), GRow(0), gvBelegung);
+    RecordProperty("AreaClickMs", int(clock.elapsed()));
+    EXPECT_EQ(district->Belegung(), gbVoll);
+    EXPECT_EQ(district->Parents.front()->Belegung(), gbTeil);
+    EXPECT_EQ(Main->actUndo->text(), "Rückgängig machen: Gebiet belegen");
+    ASSERT_FALSE(ZFace().Rows().empty());
+    TField* gebiet = ZFace().Fields.GetField(zvGebietsAuflage);
+    EXPECT_EQ(Plan().ZView->GetTotalValue(*gebiet, vfRaw, false).toLongLong(), 0) << "no newspaper booked";
+
+    // The newspaper that covers most of it: booked at its price; the district's market share
+    // and the plan's cost follow.
+    TZRow* z = BestNewspaper();
+    ASSERT_NE(z, nullptr);
+    const qint32 code = z->Basis->Code();
+    EXPECT_GT(z->GetValue(zvGebietsAuflage, vfRaw).toLongLong(), 0);
+    Click(ZTLS(), z, zvBelegung);
+    TZBasis* paper = Plan().ZView->GetBasis(code);
+    EXPECT_GE(paper->GetBelegung(), zbVoll);
+    const double cost = Plan().ZView->GetKosten(kaBrutto);
+    EXPECT_GT(cost, 0);
+    const double share = GRowOf(district)->GetValue(gvMarktAnt, vfRaw).toDouble();
+    EXPECT_GT(share, 0);
+    const qint64 total = Plan().ZView->GetTotalValue(*gebiet, vfRaw, false).toLongLong();
+    EXPECT_EQ(total, z->GetValue(zvGebietsAuflage, vfRaw).toLongLong()) << "the booked circulation within the area";
+    EXPECT_EQ(ZRowOf(code)->GetValue(zvProzentBelegt, vfRaw).toInt(), 100);
+
+    // Undo twice, redo twice.
+    Main->Undo();
+    EXPECT_EQ(Plan().ZView->GetBasis(code)->GetBelegung(), zbNicht);
+    EXPECT_EQ(Plan().ZView->GetKosten(kaBrutto), 0);
+    EXPECT_EQ(Plan().GView->GetBasis(districtCode)->Belegung(), gbVoll);
+    Main->Undo();
+    EXPECT_EQ(Plan().GView->GetBasis(districtCode)->Belegung(), gbNicht);
+    EXPECT_TRUE(ZFace().Rows().empty());
+    EXPECT_EQ(Frame->cmbGArt->currentText(), "Kreise");
+    Main->Redo();
+    Main->Redo();
+    EXPECT_EQ(Plan().GView->GetBasis(districtCode)->Belegung(), gbVoll);
+    EXPECT_GE(Plan().ZView->GetBasis(code)->GetBelegung(), zbVoll);
+    EXPECT_DOUBLE_EQ(Plan().ZView->GetKosten(kaBrutto), cost);
+    EXPECT_DOUBLE_EQ(GRowOf(Plan().GView->GetBasis(districtCode))->GetValue(gvMarktAnt, vfRaw).toDouble(), share);
+
+    // Saved, a new plan, reopened: the same bookings.
+    const QString file = Path(QStringLiteral("kreis.orv4"));
+    ASSERT_TRUE(Main->SavePlan(file));
+    Main->PlanNew(true);
+    EXPECT_EQ(Plan().GView->GetBasis(districtCode)->Belegung(), gbNicht);
+    EXPECT_EQ(Plan().ZView->GetKosten(kaBrutto), 0);
+    Main->LoadPlan(file, false);
+    ASSERT_TRUE(Boxes.empty()) << BoxTexts().join('\n').toStdString();
+    EXPECT_EQ(Plan().GView->GetBasis(districtCode)->Belegung(), gbVoll);
+    EXPECT_GE(Plan().ZView->GetBasis(code)->GetBelegung(), zbVoll);
+    EXPECT_DOUBLE_EQ(Plan().ZView->GetKosten(kaBrutto), cost);
+    EXPECT_EQ(Frame->cmbGArt->currentText(), "Kreise");
+    ASSERT_NE(ZRowOf(code), nullptr);
+    EXPECT_EQ(ZRowOf(code)->GetValue(zvProzentBelegt, vfRaw).toInt(), 100);
+}
+
+} // namespace
