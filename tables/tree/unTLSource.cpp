@@ -98,7 +98,15 @@ TTLSource::~TTLSource() {
     }
 }
 
-double TTLSource::PPI() const { return FTrl ? FTrl->logicalDpiX() : 96.0; }
+double TTLSource::PPI() const {
+    if (!FTrl)
+        return 96.0;
+    // Stored widths were chosen for a small font whose digits are 6 pixels wide at 96 pixels per inch. With a
+    // wider font the columns widen in step, so that the figures they were made for still fit.
+    const double ppi = FTrl->logicalDpiX();
+    const double digit = FTrl->fontMetrics().horizontalAdvance(QStringLiteral("0123456789")) / 10.0;
+    return ppi * std::max(1.0, digit / (6.0 * ppi / 96.0));
+}
 
 // ---- view state ----------------------------------------------------------------------------
 

@@ -64,7 +64,7 @@ public:
     TFaceModel& Model() const { return *FModel; }
     // Set while a sort is the program's rather than the planner's.
     bool InternalSort() const { return FInternalSort; }
-    // Pixels per inch of the list.
+    // Pixels per inch of the list that stored column widths are measured in, widened for a wide font.
     double PPI() const;
 
     // Unlocks the face and shows its rows afresh, keeping the view state.

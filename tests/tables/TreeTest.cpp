@@ -94,6 +94,23 @@ TEST(TreeList, WidthsConvertAtTheScreensResolution) {
     EXPECT_EQ(PixelsToWidth(85, 96), 16);
 }
 
+TEST(TreeList, StoredWidthsWidenWithTheFontSoTheirFiguresFit) {
+    TBound b;
+    b.Face.Fields.SetWidth(fidDemoValue, 13); // made for a price such as "20.778,53"
+    for (const int pixelSize : {11, 13, 20}) {
+        SCOPED_TRACE(pixelSize);
+        QFont f = b.Trl.font();
+        f.setPixelSize(pixelSize);
+        b.Trl.setFont(f);
+        b.TLS->FieldsToTL();
+        const int shown = b.Trl.Header().sectionSize(b.TLS->GetColumnByID(fidDemoValue));
+        EXPECT_GE(shown, WidthToPixels(13, b.Trl.logicalDpiX())); // never narrower than stored
+        EXPECT_GT(shown, b.Trl.fontMetrics().horizontalAdvance(QStringLiteral("20.778,53")));
+        b.TLS->FieldsFromTL();
+        EXPECT_EQ(b.Face.Fields.GetWidth(fidDemoValue), 13); // read back unchanged
+    }
+}
+
 TEST(TreeList, ComboBoxesSitInsideTheHeaderCell) {
     QWidget parent;
     QComboBox box(&parent);
