@@ -41,6 +41,10 @@ TFormatSettings TFormatSettings::US() {
 }
 
 TFormatSettings TFormatSettings::FromLocale(const QLocale& locale) {
+    // A system with no locale set up (the C locale of a fresh installation) shows German figures, as
+    // the program's texts are German; a planner's own English locale is followed.
+    if (locale.language() == QLocale::C)
+        return German();
     TFormatSettings fs = locale.language() == QLocale::German ? German() : US();
     const QString dp = locale.decimalPoint();
     const QString gs = locale.groupSeparator();

@@ -137,3 +137,20 @@ TEST(Format, TextToFloatFollowsTheUsersSeparators) {
         EXPECT_DOUBLE_EQ(TextToFloat(c.text, -1), c.expected);
     }
 }
+
+TEST(Format, TheSystemsLocaleGivesTheSeparators) {
+    struct Case {
+        QLocale locale;
+        char decimal;
+        char thousand;
+    };
+    // The C locale is a system with no locale set up: German figures, as the texts are German.
+    for (const Case& c :
+         {Case{QLocale(QLocale::German, QLocale::Germany), ',', '.'},
+          Case{QLocale(QLocale::English, QLocale::UnitedStates), '.', ','}, Case{QLocale::c(), ',', '.'}}) {
+        SCOPED_TRACE(c.locale.name().toStdString());
+        const TFormatSettings fs = TFormatSettings::FromLocale(c.locale);
+        EXPECT_EQ(fs.DecimalSeparator, QLatin1Char(c.decimal));
+        EXPECT_EQ(fs.ThousandSeparator, QLatin1Char(c.thousand));
+    }
+}
