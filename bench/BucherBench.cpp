@@ -1,5 +1,5 @@
 // bench/BucherBench.cpp
-// The default booking of every newspaper for one ad specification and key date, as a new plan,
+// The default booking of every newspaper for one ad set-up and key date, as a new plan,
 // every key-date change and every undo generate them, against a plain loop that only reads each
 // newspaper's ad and insert tariffs. Runs on the newspaper data named by ORV_ZDATA (the full demo
 // set's "orvz.dat").

@@ -87,7 +87,7 @@ public:
     void ZBelegungChanged();
     // The refresh after the market of all newspapers may have changed.
     void ZGesamtChanged(bool newPlan);
-    // After the ad or insert specification changed: its weekday or weekend choice decides which
+    // After the ad or insert set-up changed: its weekday or weekend choice decides which
     // circulations count.
     void WEChanged();
     // Shows another area level: an undo step of its own when the planner chooses it.

@@ -10,9 +10,9 @@
 #include <memory>
 #include <vector>
 
-// The booking generator: turns an ad or insert specification into a priced booking of one
+// The booking generator: turns an ad or insert set-up into a priced booking of one
 // newspaper, of a discount group with chosen member editions, or again of an existing booking after
-// the specification or the key date changed. It reads the tariffs of the newspaper data valid on
+// the set-up or the key date changed. It reads the tariffs of the newspaper data valid on
 // the key date, prices one candidate booking per usable tariff (the member tariffs of a combination
 // gathered into one booking), ranks the candidates and hands out the best one, or an error booking
 // ("Kein Tarif") when nothing is usable.
@@ -47,7 +47,7 @@ public:
     // without a group tariff or discount rule the group's error booking.
     std::unique_ptr<TBuchung> GenerateWahl(const TAusstattung& aus, qint32 stichtag, const TNLGruppe& gruppe,
                                            std::vector<TNLAusgabe>& ausgaben);
-    // Generates an existing booking or part again for the specification and key date, keeping what
+    // Generates an existing booking or part again for the set-up and key date, keeping what
     // the planner fixed: fixed values, and for a booking its fix and protection marks and its dates.
     TNeueBuchung GenerateByBuchung(const TAusstattung& aus, qint32 stichtag, const QString& platz,
                                    const TTeilBuchung& buchung);

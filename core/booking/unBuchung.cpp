@@ -1,5 +1,5 @@
 // Part bookings and bookings: construction and row IDs, the parts and dates of a booking, the ad
-// specification that reproduces a booking and the ranking of candidates.
+// set-up that reproduces a booking and the ranking of candidates.
 #include "booking/unBuchung.h"
 
 #include "refdata/unZRecs.h"
@@ -231,7 +231,7 @@ TETermine TBuchung::GetETermine(qint32 von, qint32 bis) const {
     return e;
 }
 
-// ---- the ad specification of a booking and its tariffs ------------------------------------------
+// ---- the ad set-up of a booking and its tariffs ------------------------------------------
 
 void TTeilBuchung::AddToAusstattung(TAusstattung& a) const {
     if (TraegerRec()) {

@@ -148,9 +148,9 @@ bool NLGruppeKomplett(const TNLGruppe& gruppe, std::vector<TNLAusgabe>& ausgaben
 
 // Rubric kinds (tourism, travel, jobs, cars, real estate), which appear on their own days.
 bool IsRubricKind(TTarifArt a);
-// The tariff kinds that may price the ad specification's kind.
+// The tariff kinds that may price the ad set-up's kind.
 TTarifArten AllowedTarifArten(const TAusstattung& aus);
-// The kind errors of a tariff for a specification part, given the kinds of all candidate tariffs.
+// The kind errors of a tariff for a set-up part, given the kinds of all candidate tariffs.
 TBErrors TarifArtErrors(const TAusTeil& teil, const TTarif& tarif, TTarifArten arten);
 
 // ---- discount scales -------------------------------------------------------------------------
@@ -168,7 +168,7 @@ double SonderRabatt(double wert, double anzahl);
 
 // ---- ranking of candidates -------------------------------------------------------------------
 
-// The rank of a candidate booking for a specification, most significant first; a smaller key
+// The rank of a candidate booking for a set-up, most significant first; a smaller key
 // ranks first. Numbers are compared as numbers: a difference of 10 columns never ranks before
 // one of 2, a gross price of a billion never before one of 999 million. A difference below zero
 // ranks before those from zero on, the nearest first, as the ranking text orders single digits.
@@ -345,7 +345,7 @@ public:
     double GetHoehe() const { return Hoehe; }
     // The row code under which data columns store values (column 20).
     qint32 DataFieldID() const;
-    // Adds the row's newspaper with its size to a specification.
+    // Adds the row's newspaper with its size to a set-up.
     void AddToAusstattung(TAusstattung& a) const;
 
     // ---- values and texts
@@ -362,7 +362,7 @@ public:
     bool CanEditing(qint32 fid) const;
     // The hint of column 33: error texts (silent kinds only with all), price notes, placement.
     QString GetHinweis(bool all) const;
-    // The ranking of the row as a candidate for the ad specification.
+    // The ranking of the row as a candidate for the ad set-up.
     TRangKey RangKey(const TAusstattung& aus) const;
     // The same as the ranking text of the tariff data's tools (compared ordinally).
     QString RangText(const TAusstattung& aus) const;
@@ -373,7 +373,7 @@ public:
 
     TBuchung* Haupt = nullptr; // the booking; a booking points to itself
     qint32 VolDelta = 0;       // how far the size found lies from the size asked, as ranked
-    qint32 AusSpalten = 0;     // the columns the specification asked for
+    qint32 AusSpalten = 0;     // the columns the set-up asked for
 
 protected:
     // The booking's own row (its Haupt is set by TBuchung).
@@ -453,7 +453,7 @@ public:
     void SetRabatt(const TGetKondiVol& getVol);
     double GetKondiVol(qint32 aTraeger, qint32 amTraeger, TTarifArt aArt, TKondiMass aMass, bool aPlus) const;
 
-    // A specification that reproduces the booking.
+    // A set-up that reproduces the booking.
     std::unique_ptr<TAusstattung> GetAusstattung() const;
     // Validity starts ("yyyymmdd") of the newspaper's tariffs, sorted, each once, with a tariff.
     std::vector<std::pair<QString, TTarif>> GetTarifGVon() const;
@@ -484,5 +484,5 @@ private:
     qint32 FirstTraeger() const;
 };
 
-// Sorts candidate bookings by their ranking keys for the ad specification; equal keys keep their order.
+// Sorts candidate bookings by their ranking keys for the ad set-up; equal keys keep their order.
 void SortByRang(std::vector<TBuchung*>& list, const TAusstattung& aus);

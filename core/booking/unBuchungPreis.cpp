@@ -59,7 +59,7 @@ void TTeilBuchung::SetAnzeige(const TAusstattung& aus, const TTarif& tarif, TTar
     Limits = CalcAnzeigenLimits(t, tarif, Textseite);
     const TAusTeil* part = aus.GetTeil(t.ASp(), t.TSp());
     if (!part) {
-        // A specification without a part for the newspaper's columns asks for no size here.
+        // A set-up without a part for the newspaper's columns asks for no size here.
         Errors = TBErrors{beTarif};
         return;
     }

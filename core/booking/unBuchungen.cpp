@@ -413,7 +413,7 @@ void TBuchungen::ForceFrequenz(TTeilBuchung* buchung, int cnt) {
     if (!InList(b)) {
         if (cnt == 0)
             return;
-        // A default booking: the newspaper's booking for its own specification becomes one of the list.
+        // A default booking: the newspaper's booking for its own set-up becomes one of the list.
         const std::unique_ptr<TAusstattung> aus = b->GetAusstattung();
         std::unique_ptr<TBuchung> neu = Bucher->GenerateNorm(*aus, b->GVon, b->Traeger, b->Platz);
         // Its dates are the ones the frequency makes, not the generator's blank default date.

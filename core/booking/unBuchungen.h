@@ -35,7 +35,7 @@ enum TZBelegung : quint8 { zbNicht, zbTeil, zbVoll, zbTGebucht, zbVGebucht };
 enum TBuchungenInvalid : quint16 {
     ivCheck = 0x0001,    // bookings loaded or the list is new: check and complete them: 1
     ivRabatt = 0x0002,   // discounts: 5
-    ivNeu = 0x0004,      // key date or specification: regenerate unprotected bookings: 2
+    ivNeu = 0x0004,      // key date or set-up: regenerate unprotected bookings: 2
     ivZahlung = 0x0008,  // cash-discount rule or contract discounts: payment terms: 2
     ivProv = 0x0010,     // commission: 2
     ivAuto = 0x0020,     // booked atoms or booking choices: automatic booking: 3
@@ -117,10 +117,10 @@ public:
     // The same for a default booking, which first becomes a booking of the list.
     void ForceFrequenz(TTeilBuchung* buchung, int cnt);
     void SetValue(TTeilBuchung& buchung, qint32 fid, const QVariant& value);
-    // Regenerates the row for another specification, placement and key date.
+    // Regenerates the row for another set-up, placement and key date.
     void SetAusBuchung(TTeilBuchung& buchung, const TAusstattung& aus, const QString& platz, qint32 stichtag);
     // Appends a fixed copy of each booking and protects the original; with none, one new empty
-    // booking of the specification's kind, which is answered.
+    // booking of the set-up's kind, which is answered.
     TBuchung* Duplicate(const std::vector<TBuchung*>& l);
     void SetAutoFine();
     // Reapplies the contract discounts.

@@ -13,7 +13,7 @@
 
 namespace {
 
-constexpr int ReferenzFormat = 11; // the page format that a new specification refers to
+constexpr int ReferenzFormat = 11; // the page format that a new set-up refers to
 
 // The days a planning period may lie in: 1.1.1900 to 31.12.9999.
 constexpr TDateTime FirstDay = 2;

@@ -11,7 +11,7 @@
 
 class TBlockStream;
 
-// The newspaper settings of a plan and its ad or insert specification: what is booked (kind,
+// The newspaper settings of a plan and its ad or insert set-up: what is booked (kind,
 // colour, weekend, local price, insert weight and quantity, standard format) and, for every page
 // format of the newspaper data, the ad's columns and height in that format. One part is the
 // reference; the others follow it by the fixing mode, so that one size entered by the planner
@@ -61,7 +61,7 @@ QString FarbVarName(TFarbVar v);
 // The booking column (field ID) that holds a cost kind; 0 for none.
 int KostenartFeld(TKostenart k);
 
-// The standard-format choice of a specification.
+// The standard-format choice of a set-up.
 struct TSFAus {
     bool Enabled = false; // book standard formats
     TSFArt Art = sf12b;
@@ -72,10 +72,10 @@ struct TSFAus {
 
 class TAusstattung;
 
-// One part of a specification: the ad on one page format.
+// One part of a set-up: the ad on one page format.
 class TAusTeil {
 public:
-    // Made by its specification (TAusstattung::AddTeil), which owns it.
+    // Made by its set-up (TAusstattung::AddTeil), which owns it.
     explicit TAusTeil(TAusstattung& haupt) : Haupt(&haupt) {}
     TAusTeil(const TAusTeil&) = delete;
     TAusTeil& operator=(const TAusTeil&) = delete;
@@ -120,7 +120,7 @@ public:
     bool Changed = false;
 };
 
-// The ad or insert specification of a plan or a booking.
+// The ad or insert set-up of a plan or a booking.
 class TAusstattung {
 public:
     // No parts, the defaults of SetNew.
@@ -144,7 +144,7 @@ public:
     TAusTeil* GetTeil(int aSp, int tSp) const;
 
     void BlockStore(TBlockStream& s) const;
-    // Reads block 3700; parts of formats that the ad specification does not have are skipped.
+    // Reads block 3700; parts of formats that the ad set-up does not have are skipped.
     void BlockLoad(TBlockStream& s);
 
     std::vector<std::unique_ptr<TAusTeil>> Teile;
@@ -170,7 +170,7 @@ private:
 // The newspaper settings of a plan.
 class TZSetup {
 public:
-    // The ad specification built from the page formats (none without newspaper data), defaults.
+    // The ad set-up built from the page formats (none without newspaper data), defaults.
     TZSetup();
     TZSetup(const TZSetup&) = delete;
     TZSetup& operator=(const TZSetup&) = delete;
@@ -218,5 +218,5 @@ public:
 // The open plan's settings through the request hook; without a plan, settings with the
 // defaults (never a null object).
 const TZSetup& CurrentSetup();
-// The weekend flag of the open plan's specification.
+// The weekend flag of the open plan's set-up.
 bool CurrentWE();

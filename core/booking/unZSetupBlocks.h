@@ -2,10 +2,10 @@
 #pragma once
 #include <QtGlobal>
 
-// Block numbers of the newspaper settings and the ad specification in a plan file. Numbers
+// Block numbers of the newspaper settings and the ad set-up in a plan file. Numbers
 // marked "older" are read, never written.
 
-// The newspaper settings of a plan (TZSetup); the ad specification is a section inside.
+// The newspaper settings of a plan (TZSetup); the ad set-up is a section inside.
 namespace bkZSetup {
 constexpr quint16 Section = 1300;
 constexpr quint16 Art = 1301;
@@ -33,7 +33,7 @@ constexpr quint16 Nielsens = 1339;
 constexpr quint16 AutoBasis = 1340;
 } // namespace bkZSetup
 
-// The ad specification (TAusstattung), with one part section per page format.
+// The ad set-up (TAusstattung), with one part section per page format.
 namespace bkAusstattung {
 constexpr quint16 Section = 3700;
 constexpr quint16 Art = 3701;
@@ -54,7 +54,7 @@ constexpr quint16 SFTag = 3716;
 constexpr quint16 SFFarbe = 3717;
 } // namespace bkAusstattung
 
-// A part of the ad specification (TAusTeil): the size asked of one page format.
+// A part of the ad set-up (TAusTeil): the size asked of one page format.
 namespace bkAusTeil {
 constexpr quint16 Section = 3720;
 constexpr quint16 Traeger = 3721;

@@ -38,5 +38,5 @@ public:
     std::vector<TZBasis*> ZBelegt; // the chosen ones, in the order chosen
     TXBools Belegt;                // atoms of the chosen ones
     TXBools AboBelegt;             // atoms of the chosen subscription papers
-    bool WE = false;               // weekend circulation, as the plan's ad specification says
+    bool WE = false;               // weekend circulation, as the plan's ad set-up says
 };

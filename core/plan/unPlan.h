@@ -88,7 +88,7 @@ public:
     // After a change of the booked newspapers: their atoms into the area view. Reads the booking
     // list, which brings it up to date.
     void ZBelegungChanged();
-    // After the market may have changed (settings, ad specification): the atoms of all
+    // After the market may have changed (settings, ad set-up): the atoms of all
     // newspapers by kind into the area view.
     void ZGesamtChanged();
 

@@ -78,7 +78,7 @@ inline TRecBytes& TerminRegel(TRefDataBuilder& b, quint16 traeger, TTarifArt art
         .F64(22, uhrzeit);
 }
 
-// The ad specification with one part per page format of the data; the part of format 11 (the
+// The ad set-up with one part per page format of the data; the part of format 11 (the
 // page of newspaper 900) gets the size.
 inline std::unique_ptr<TAusstattung> Ausstattung(TTarifArt art, TAusFix fix, int spalten, int hoehe) {
     auto a = std::make_unique<TAusstattung>();

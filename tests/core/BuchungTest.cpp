@@ -64,7 +64,7 @@ TEST(Buchung, FullPriceChainOfATextPageAd) {
     // Newspaper 900: 7 ad / 6 text columns of 45 / 53 mm, type area 330 x 487, A/T factor 1.25.
     // Tariff: a text-page corner ad (TE) at 2.40 €/mm with a surcharge of 150.00 € (flags M and N,
     // so it bears no discount) and an add-on of 10 % of the price (flags M, R, N and PZA);
-    // 15 % agency commission. Ad specification: text page, keep columns and height, 3 x 100 mm.
+    // 15 % agency commission. Ad set-up: text page, keep columns and height, 3 x 100 mm.
     //   width            3 columns of 53 mm and 2 gaps of (330 − 6 × 53) / 5 = 2.4 mm: 163.8 → 164 mm
     //   billed mm        3 columns × 100 mm × factor 1.25 = 375 (not the full width, no FIP)
     //   price            2.40 × 375 = 900.00; surcharge 150.00; add-on 900 × 10 % = 90.00
@@ -352,7 +352,7 @@ TEST(Buchung, InsertFromTheTariff) {
         TBErrors Errors;
     };
     for (const Case& c : {
-             Case{"count of the ad specification", 30000, 45000, 20, false, 30000, 20, false, {}},
+             Case{"count of the ad set-up", 30000, 45000, 20, false, 30000, 20, false, {}},
              Case{"the newspaper's insert count", 0, 45000, 20, false, 45000, 20, true, {}},
              Case{"the circulation in whole thousands", 0, 0, 20, false, 53000, 20, true, {beVerkAuf}},
              Case{"heavier than the tariff: its maximum", 0, 45000, 60, true, 45000, 50, true, {beMaxMasse}},
@@ -1103,7 +1103,7 @@ TEST(Buchung, AssignMakesFreshCopies) {
     EXPECT_EQ(dst.Termine[0]->Buchung, &dst);
 }
 
-// ---- the ad specification of a booking and its tariffs ---------------------------------------------
+// ---- the ad set-up of a booking and its tariffs ---------------------------------------------
 
 TEST(Buchung, AdSpecificationThatReproducesTheBooking) {
     TRefDataBuilder rb = Testblatt();

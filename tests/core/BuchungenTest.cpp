@@ -49,7 +49,7 @@ TEST(Buchungen, StagesRunAsTheInvalidBitsSay) {
     f.L().Count();
     EXPECT_TRUE(log.empty()); // the fixture's plan is up to date
 
-    // A new specification: regeneration, automatic booking, choice combinations, discounts and
+    // A new set-up: regeneration, automatic booking, choice combinations, discounts and
     // IDs; the automatic booking asks for payment terms, commission and dates again, the choice
     // combinations for dates, and dates for discounts.
     f.L().SetAusstattung(*f.View->Setup->Aus);
@@ -441,7 +441,7 @@ TEST(Buchungen, AnotherSpecificationForOneBooking) {
     EXPECT_EQ(b.Schutz, bsGesetzt);
     EXPECT_EQ(b.Fix, bfPlus);
     EXPECT_GT(f.CountRequests(rqLockBookingFaces), locked);
-    // The plan's specification no longer regenerates it.
+    // The plan's set-up no longer regenerates it.
     f.View->SetAus(*Ausstattung(taAN, afSpHo, 1, 100));
     EXPECT_EQ(f.View->GetBuchung(0)->GetKosten(kaBrutto), 300.0);
 }
