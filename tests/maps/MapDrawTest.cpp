@@ -9,6 +9,9 @@
 #include "draw/unMapRenderer.h"
 #include "fields/unGViewFIDs.h"
 
+#include <QBuffer>
+#include <QPdfWriter>
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -218,6 +221,44 @@ TEST_F(MapDraw, WithoutBackgroundWaterAndLabelsKeepToTheDrawnAreasButBoldBorders
     const QImage all = Render(M(), 96);
     EXPECT_EQ(all.pixel(92, 38), Water);
     EXPECT_EQ(all.pixel(92, 56), Red);
+}
+
+TEST_F(MapDraw, LayersClippedToTheAreasStayWithinThePrintFrame) {
+    B.Flaeche(10, faSee, QStringLiteral("Langsee"),
+              {{31006, 70006}, {31090, 70006}, {31090, 70030}, {31006, 70030}, {31006, 70006}});
+    Make();
+    W->Show({500, 501}, gaGem);
+    Classes(4);
+    MapSetup().Styles = {msNoHatch};
+    TBookingStates states({{500, 2}, {501, 2}});
+    // The frame covers Flensburg only; Husum is drawn, and cut off by the frame.
+    const QRegion frame(0, 0, 68, 140);
+    QImage img(140, 140, QImage::Format_RGB32);
+    img.fill(Qt::white);
+    QPainter p(&img);
+    p.setClipRegion(frame);
+    M().Draw(p, {-31000 + 20, -70000 + 20}, 96, 96, &frame);
+    EXPECT_EQ(p.clipRegion(), frame);
+    p.end();
+    EXPECT_EQ(img.pixel(40, 38), Water);
+    EXPECT_EQ(img.pixel(92, 38), White);
+    EXPECT_EQ(img.pixel(92, 60), White);
+}
+
+TEST_F(MapDraw, TheMapDrawsOntoAPdfPage) {
+    Make();
+    Classes(4);
+    TBookingStates states({{501, 2}});
+    QBuffer pdf;
+    pdf.open(QIODevice::WriteOnly);
+    {
+        QPdfWriter writer(&pdf);
+        writer.setResolution(600);
+        QPainter p(&writer);
+        M().Draw(p, {-31000 + 200, -70000 + 200}, 96, 600);
+    }
+    EXPECT_TRUE(pdf.data().startsWith("%PDF"));
+    EXPECT_GT(pdf.size(), 1000);
 }
 
 TEST_F(MapDraw, TheIslandIsPaintedOverItsLakeAtMunicipalityLevel) {
