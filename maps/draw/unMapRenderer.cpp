@@ -181,9 +181,20 @@ const TPolyCache::TEntry* TMapRenderer::Projected(TByteView blob) {
     return e.Poly.isEmpty() ? nullptr : &e;
 }
 
+bool TMapRenderer::InView(const TGBasis& a) const { return Map.GView.GetBasis(a.Code()) == &a; }
+
+const TPolyCache::TEntry* TMapRenderer::Outline(const TGBasis& a, std::size_t k) {
+    const TByteView blob = a.Grenzen[k];
+    if (!blob)
+        return nullptr;
+    // The area view's outlines stay as they are; a location's change with its members.
+    const TPolyCache::TEntry& e = InView(a) ? Cache->Get(a.Code(), a.Grenzen.size(), k, blob) : Cache->Get(blob);
+    return e.Poly.isEmpty() ? nullptr : &e;
+}
+
 quint8 TMapRenderer::State(const TGBasis& a) {
     const quint16 code = a.Code();
-    if (code >= StateStamp.size() || Map.GView.GetBasis(code) != &a)
+    if (code >= StateStamp.size() || !InView(a))
         return GetAreaBelegung(Map, a);
     if (StateStamp[code] != Stamp) {
         States[code] = GetAreaBelegung(Map, a);
@@ -258,8 +269,8 @@ void TMapRenderer::PaintArea(const TGBasis& a, TPaintMode mode, bool addToRegion
     if (a.Grenzen.empty())
         return;
     const TAreaStyle st = StyleOf(a, mode);
-    for (const TByteView blob : a.Grenzen)
-        if (const TPolyCache::TEntry* e = Projected(blob))
+    for (std::size_t k = 0; k < a.Grenzen.size(); ++k)
+        if (const TPolyCache::TEntry* e = Outline(a, k))
             PaintPolygon(*e, st, addToRegion);
 }
 
@@ -314,8 +325,8 @@ void TMapRenderer::DrawPLZBorders() {
     NoBrush();
     for (const TGBasis* b : ByArt[gaPLZ])
         if (Meets(b->Gebiet.GrenzenClip()))
-            for (const TByteView blob : b->Grenzen)
-                if (const TPolyCache::TEntry* e = Projected(blob))
+            for (std::size_t k = 0; k < b->Grenzen.size(); ++k)
+                if (const TPolyCache::TEntry* e = Outline(*b, k))
                     C->drawPolyline(e->Poly);
     if (clipped)
         RestoreClip();
@@ -329,8 +340,8 @@ void TMapRenderer::DrawBoldBorders() {
     NoBrush();
     for (const TGBasis* b : ByArt[bold])
         if (Meets(b->Gebiet.GrenzenClip()))
-            for (const TByteView blob : b->Grenzen)
-                if (const TPolyCache::TEntry* e = Projected(blob))
+            for (std::size_t k = 0; k < b->Grenzen.size(); ++k)
+                if (const TPolyCache::TEntry* e = Outline(*b, k))
                     C->drawPolyline(e->Poly);
 }
 
@@ -385,13 +396,16 @@ void TMapRenderer::DrawFlaechen() {
 void TMapRenderer::SetPen(TColor color, int width) {
     if (CurPenWidth == width && CurPen == color)
         return;
-    QPen pen(MapColor(color), width);
-    // Lines of a few pixels end and bend round, as thick lines on a map do.
-    if (width > 1) {
-        pen.setCapStyle(Qt::RoundCap);
-        pen.setJoinStyle(Qt::RoundJoin);
+    const auto [it, made] = Pens.try_emplace(quint64(color) << 32 | quint32(width));
+    if (made) {
+        it->second = QPen(MapColor(color), width);
+        // Lines of a few pixels end and bend round, as thick lines on a map do.
+        if (width > 1) {
+            it->second.setCapStyle(Qt::RoundCap);
+            it->second.setJoinStyle(Qt::RoundJoin);
+        }
     }
-    C->setPen(pen);
+    C->setPen(it->second);
     CurPen = color;
     CurPenWidth = width;
 }
@@ -402,7 +416,10 @@ void TMapRenderer::SetBrush(TColor fill, TBrushStyle style) {
     CurStyle = style;
     CurFill = fill;
     if (style == bsSolid) {
-        C->setBrush(MapColor(fill));
+        const auto [it, made] = Brushes.try_emplace(fill);
+        if (made)
+            it->second = QBrush(MapColor(fill));
+        C->setBrush(it->second);
         return;
     }
     if (style == bsClear) {

@@ -12,6 +12,7 @@
 #include <QFont>
 #include <QFontMetrics>
 #include <QFontMetricsF>
+#include <QPen>
 #include <QRect>
 #include <QRegion>
 
@@ -89,6 +90,10 @@ private:
     bool IsShown(const TGBasis& a) const;
     bool Meets(const TRect& cells) const { return RectsOverlap(cells, ClipCells); }
     const TPolyCache::TEntry* Projected(TByteView blob);
+    // Outline k of an area, projected; null when it does not decode.
+    const TPolyCache::TEntry* Outline(const TGBasis& a, std::size_t k);
+    // Whether a is the area view's area of its number (a location is not).
+    bool InView(const TGBasis& a) const;
 
     void SetPen(TColor color, int width);
     void SetBrush(TColor fill, TBrushStyle style);
@@ -125,7 +130,11 @@ private:
     TMap& Map;
     TPolyCaches Caches;
     THatchBitmap HatchBitmap;
+    // Pens and brushes made once: the painter passes over a pen or brush it was given before
+    // without setting it up again, and thousands of areas change colour all the time.
     std::map<std::tuple<TColor, int, int>, QBrush> Hatches;
+    std::unordered_map<quint64, QPen> Pens;
+    std::unordered_map<TColor, QBrush> Brushes;
     std::map<std::tuple<int, bool, bool>, std::unique_ptr<TFontInfo>> Fonts;
     std::array<std::vector<TGBasis*>, GebietsArtCount> ByArt; // the area view's areas by kind
     bool ByArtMade = false;
