@@ -97,11 +97,11 @@ void TMapRenderer::Draw(QPainter& canvas, TPoint cellOffset, double cpi, double 
     DrawAreas();
     DrawPLZBorders();
     DrawBoldBorders();
-    DrawLayerHook(5);
+    DrawHook([this](const TMapLayerArgs& a) { Map.OnDrawOutlines(a); }, bool(Map.OnDrawOutlines));
     DrawFlaechen();
-    DrawLayerHook(7);
+    DrawHook([this](const TMapLayerArgs& a) { Map.OnDrawElements(a, elCircles); }, bool(Map.OnDrawElements));
     DrawLabels();
-    DrawLayerHook(9);
+    DrawHook([this](const TMapLayerArgs& a) { Map.OnDrawElements(a, elTextsAndPies); }, bool(Map.OnDrawElements));
 }
 
 void TMapRenderer::Begin(QPainter& canvas, TPoint cellOffset, double cpi, double ppi, const QRegion* defaultRgn) {
@@ -154,16 +154,11 @@ void TMapRenderer::End() {
     C = nullptr;
 }
 
-void TMapRenderer::DrawLayerHook(int step) {
-    const TMapLayerArgs args{*C, F, Offset, CPI, PPI, DefaultRgn};
-    const bool outlines = step == 5;
-    if (outlines ? !Map.OnDrawOutlines : !Map.OnDrawElements)
+void TMapRenderer::DrawHook(const std::function<void(const TMapLayerArgs&)>& layer, bool set) {
+    if (!set)
         return;
     C->save();
-    if (outlines)
-        Map.OnDrawOutlines(args);
-    else
-        Map.OnDrawElements(args, step == 7 ? elCircles : elTextsAndPies);
+    layer(TMapLayerArgs{*C, F, Offset, CPI, PPI, DefaultRgn});
     C->restore();
     // The hook may have left anything set.
     CurPenWidth = -1;

@@ -5,6 +5,7 @@
 #include "draw/unPolyCache.h"
 #include "gui/unDraw.h"
 #include "map/unMSetup.h"
+#include "map/unMap.h"
 #include "refdata/unGData.h"
 #include "refdata/unGeometry.h"
 
@@ -17,6 +18,7 @@
 #include <QRegion>
 
 #include <array>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -26,7 +28,6 @@
 
 class QPainter;
 class TGBasis;
-class TMap;
 
 // Colours of the map.
 constexpr TColor MapWater = 0xEFCBA7;                   // water and background (167, 203, 239)
@@ -80,7 +81,8 @@ private:
     void DrawPLZBorders();
     void DrawBoldBorders();
     void DrawFlaechen();
-    void DrawLayerHook(int step);
+    // A layer of a later part, with the painter saved around it.
+    void DrawHook(const std::function<void(const TMapLayerArgs&)>& layer, bool set);
 
     TAreaStyle StyleOf(const TGBasis& a, TPaintMode mode);
     // Paints every outline of a in its style; adds them to the area region when asked.
