@@ -316,13 +316,7 @@ void TMapRenderer::DrawPLZBorders() {
     if (CPI > 350 || !Map.Setup.Has(msPLZ))
         return;
     const bool clipped = ClipToRegion();
-    SetPen(MapPLZBorder, std::max(1, Nearest(F)));
-    NoBrush();
-    for (const TGBasis* b : ByArt[gaPLZ])
-        if (Meets(b->Gebiet.GrenzenClip()))
-            for (std::size_t k = 0; k < b->Grenzen.size(); ++k)
-                if (const TPolyCache::TEntry* e = Outline(*b, k))
-                    C->drawPolyline(e->Poly);
+    DrawOutlines(ByArt[gaPLZ], MapPLZBorder, 1);
     if (clipped)
         RestoreClip();
 }
@@ -331,9 +325,13 @@ void TMapRenderer::DrawBoldBorders() {
     const TGebietsArt bold = Map.Setup.Bold;
     if (bold == gaUndef || bold >= GebietsArtCount)
         return;
-    SetPen(MapBoldBorder, std::max(1, Nearest(F * 2)));
+    DrawOutlines(ByArt[bold], MapBoldBorder, 2);
+}
+
+void TMapRenderer::DrawOutlines(const std::vector<TGBasis*>& areas, TColor color, double width) {
+    SetPen(color, std::max(1, Nearest(F * width)));
     NoBrush();
-    for (const TGBasis* b : ByArt[bold])
+    for (const TGBasis* b : areas)
         if (Meets(b->Gebiet.GrenzenClip()))
             for (std::size_t k = 0; k < b->Grenzen.size(); ++k)
                 if (const TPolyCache::TEntry* e = Outline(*b, k))

@@ -80,6 +80,8 @@ private:
     void DrawArea(const TGBasis& a);
     void DrawPLZBorders();
     void DrawBoldBorders();
+    // The outlines of the areas that meet the clip as lines of width cells (at least a pixel).
+    void DrawOutlines(const std::vector<TGBasis*>& areas, TColor color, double width);
     void DrawFlaechen();
     // A layer of a later part, with the painter saved around it.
     void DrawHook(const std::function<void(const TMapLayerArgs&)>& layer, bool set);

@@ -52,17 +52,11 @@ void TMap::BlockLoad(TBlockStream& s, bool insert) {
     if (!insert)
         SetNew();
     // An inserted plan's elements and outlines are left out until their readers can merge them.
-    const auto keep = [&s, insert](TKeptSection& section) {
-        if (insert)
-            TKeptSection::Skip(s, section.Section());
-        else
-            section.Load(s);
-    };
     while (s.ReadBlock(bkMap::Section)) {
         switch (s.ID()) {
         case bkMap::Setup: Setup.BlockLoad(s, insert); break;
-        case bkMap::Elements: keep(ElementsSection); break;
-        case bkMap::Outlines: keep(OutlinesSection); break;
+        case bkMap::Elements: ElementsSection.Read(s, insert); break;
+        case bkMap::Outlines: OutlinesSection.Read(s, insert); break;
         default: break;
         }
     }
