@@ -83,10 +83,9 @@ void Frame(QImage& img, TPoint cell, double f) {
 // The outlines of the frame's areas (the nation and every municipality in the view), projected.
 std::vector<QPolygon> FramePolygons(TPoint cell, double f) {
     const QPoint scroll = ScrollTo(cell, f);
-    const TRect cells = OffsetRectBy(ScaleRect({scroll.x(), scroll.y(), scroll.x() + View.width(),
-                                                 scroll.y() + View.height()},
-                                                1 / f),
-                                      -MapExtentOffset.X, -MapExtentOffset.Y);
+    const TRect cells =
+        OffsetRectBy(ScaleRect({scroll.x(), scroll.y(), scroll.x() + View.width(), scroll.y() + View.height()}, 1 / f),
+                     -MapExtentOffset.X, -MapExtentOffset.Y);
     std::vector<const TGBasis*> areas{Bench().World->Plan->GView->GetBasis(1)};
     for (const TGBasis* b : Bench().World->Map->Basen)
         areas.push_back(b);
@@ -254,9 +253,9 @@ void BM_Labels300Ref(benchmark::State& state) {
     const TPoint cell = Bench().World->Land->Gebiet.GrenzenCenter();
     const QPoint scroll = ScrollTo(cell, f);
     const TRect cells = OffsetRectBy(ScaleRect({scroll.x() - 500, scroll.y() - 500, scroll.x() + View.width() + 500,
-                                                 scroll.y() + View.height() + 500},
-                                                1 / f),
-                                      -MapExtentOffset.X, -MapExtentOffset.Y);
+                                                scroll.y() + View.height() + 500},
+                                               1 / f),
+                                     -MapExtentOffset.X, -MapExtentOffset.Y);
     const TPunktarten arten = MapPunktArten(300, m.Setup);
     std::vector<QString> names;
     for (const TPunkt& pt : m.Punkte.Items)

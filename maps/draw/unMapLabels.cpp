@@ -191,7 +191,8 @@ void TMapRenderer::DrawMotorway(TPoint p, std::size_t i) {
     const int w = TextWidth(f, t);
     const int w3 = TextWidth(f, QStringLiteral("999"));
     const int h9 = f.Metrics.height();
-    const TRect box{p.X - Nearest(0.7 * w3), p.Y - Nearest(0.55 * h9), p.X + Nearest(0.7 * w3) + 1, p.Y + Nearest(0.55 * h9) + 1};
+    const TRect box{p.X - Nearest(0.7 * w3), p.Y - Nearest(0.55 * h9), p.X + Nearest(0.7 * w3) + 1,
+                    p.Y + Nearest(0.55 * h9) + 1};
     if (!MeetsClip(box) || !BoxFree(box))
         return;
     AddBox(box);
@@ -201,9 +202,9 @@ void TMapRenderer::DrawMotorway(TPoint p, std::size_t i) {
     C->setBrush(Qt::white);
     C->drawRect(QRect(box.Left, box.Top, box.Right - box.Left - 1, box.Bottom - box.Top - 1));
     const int dy = Nearest(0.35 * h9);
-    const QPolygon hexagon{QPoint(box.Left + 2 * q, p.Y - dy), QPoint(p.X, box.Top + 2 * q),
+    const QPolygon hexagon{QPoint(box.Left + 2 * q, p.Y - dy),  QPoint(p.X, box.Top + 2 * q),
                            QPoint(box.Right - 2 * q, p.Y - dy), QPoint(box.Right - 2 * q, p.Y + dy),
-                           QPoint(p.X, box.Bottom - 2 * q), QPoint(box.Left + 2 * q, p.Y + dy)};
+                           QPoint(p.X, box.Bottom - 2 * q),     QPoint(box.Left + 2 * q, p.Y + dy)};
     C->setBrush(blue);
     C->drawPolygon(hexagon);
     CurStyle = -1;
@@ -216,7 +217,8 @@ void TMapRenderer::DrawRoad(TPoint p, std::size_t i) {
     const QString& t = Name(i);
     const int w = TextWidth(f, t);
     const int h = f.Metrics.height();
-    const TRect box{p.X - Nearest(0.6 * w), p.Y - Nearest(0.4 * h), p.X + Nearest(0.6 * w) + 1, p.Y + Nearest(0.4 * h) + 1};
+    const TRect box{p.X - Nearest(0.6 * w), p.Y - Nearest(0.4 * h), p.X + Nearest(0.6 * w) + 1,
+                    p.Y + Nearest(0.4 * h) + 1};
     if (!MeetsClip(box) || !BoxFree(box))
         return;
     AddBox(box);
@@ -235,7 +237,8 @@ void TMapRenderer::DrawLake(const TPunkt& pt, TPoint p, std::size_t i) {
     const QString& t = Name(i);
     const int w = TextWidth(f, t);
     const int h = f.Metrics.height();
-    const TRect box{p.X - Nearest(0.5 * w) - 1, p.Y - Nearest(0.5 * h) - 1, p.X + Nearest(0.5 * w) + 1, p.Y + Nearest(0.5 * h) + 1};
+    const TRect box{p.X - Nearest(0.5 * w) - 1, p.Y - Nearest(0.5 * h) - 1, p.X + Nearest(0.5 * w) + 1,
+                    p.Y + Nearest(0.5 * h) + 1};
     if (!MeetsClip(box) || !BoxFree(box))
         return;
     AddBox(box);

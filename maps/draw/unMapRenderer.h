@@ -30,8 +30,8 @@ class QPainter;
 class TGBasis;
 
 // Colours of the map.
-constexpr TColor MapWater = 0xEFCBA7;                   // water and background (167, 203, 239)
-constexpr TColor MapNeutral = 0xEDEDF1;                 // unbooked land with msNurBelegte
+constexpr TColor MapWater = 0xEFCBA7;   // water and background (167, 203, 239)
+constexpr TColor MapNeutral = 0xEDEDF1; // unbooked land with msNurBelegte
 constexpr TColor MapBoldBorder = RGBColor(140, 100, 100);
 constexpr TColor MapPLZBorder = RGBColor(100, 200, 100);
 constexpr TColor MapMotorway = RGBColor(255, 192, 70);
@@ -156,8 +156,8 @@ private:
     double F = 1; // pixels per cell
     const QRegion* DefaultRgn = nullptr;
     std::optional<QRegion> StartClip; // the canvas's own clip, when it had one
-    QRect ClipRect;   // pixels
-    TRect ClipPixels; // the same, edges inclusive
+    QRect ClipRect;                   // pixels
+    TRect ClipPixels;                 // the same, edges inclusive
     TRect ClipCells;
     std::optional<TAreaRegion> Region;
     // What the canvas holds now, so that thousands of areas set pen and brush only on a change.

@@ -46,7 +46,7 @@ private:
     const void* Store = nullptr;
     quint32 Gen = 1;
     std::vector<TSlot> Slots;
-    std::vector<qint32> AreaFirst; // by area number: the slot of its first outline, -1 for none yet
+    std::vector<qint32> AreaFirst;  // by area number: the slot of its first outline, -1 for none yet
     std::vector<quint32> AreaCount; // by area number: the slots kept for its outlines
     std::unordered_map<const char*, qint32> SlotOf;
     TPolyLine Buffer;

@@ -45,7 +45,7 @@ struct TThemeMin {
     std::array<char, 16> S{};
     bool operator==(const TThemeMin&) const = default;
 };
-using TThemeMins = std::array<TThemeMin, ThemeClassMax>;      // classes 1..8
+using TThemeMins = std::array<TThemeMin, ThemeClassMax>;    // classes 1..8
 using TThemeColors = std::array<TColor, ThemeClassMax + 1>; // classes 0..8
 
 // The colour of classes above Count, for automatic and manual themes alike.

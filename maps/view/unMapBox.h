@@ -33,7 +33,7 @@ public:
     TMapBox(const TMapBox&) = delete;
     TMapBox& operator=(const TMapBox&) = delete;
 
-    TMap* Map; // not owned
+    TMap* Map;      // not owned
     double CPI = 1; // map cells per inch of the device; larger shows more of the map
     double FMin;
     double FMax;
@@ -41,7 +41,7 @@ public:
     TDragMode DragMode = dmNone;
     TPoint DragStart; // view pixels
     TPoint DragEnd;
-    bool DragPos = false;             // a drag moves the map (the print map's panning)
+    bool DragPos = false;            // a drag moves the map (the print map's panning)
     TGBasis* BasisAtMouse = nullptr; // the area under the last press
 
     virtual TPoint CellToPixel(TPoint cell) const = 0;

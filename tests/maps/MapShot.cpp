@@ -51,7 +51,8 @@ int main(int argc, char** argv) {
 
     const TRect country = w.Plan->GView->GetBasis(1)->Gebiet.GrenzenClip();
     const double span = std::max(country.Right - country.Left, country.Bottom - country.Top);
-    Shot(*w.Map, out.filePath(QStringLiteral("map-country.png")), {900, 1000}, RectCenter(country), span * 1.05 / 1000 * 96);
+    Shot(*w.Map, out.filePath(QStringLiteral("map-country.png")), {900, 1000}, RectCenter(country),
+         span * 1.05 / 1000 * 96);
     Shot(*w.Map, out.filePath(QStringLiteral("map-state.png")), {1000, 700}, w.Land->Gebiet.GrenzenCenter(), 300);
     return 0;
 }

@@ -216,8 +216,7 @@ void TRefDataBuilder::Enklave(quint16 area, quint16 enclosed, qint32 polygon) {
     AddG(7, area).I32(0, polygon).I32(4, enclosed);
 }
 
-TRecBytes& TRefDataBuilder::Punkt(qint32 code, quint8 art, const QString& name, TPoint pos, quint8 align,
-                                  qint16 att) {
+TRecBytes& TRefDataBuilder::Punkt(qint32 code, quint8 art, const QString& name, TPoint pos, quint8 align, qint16 att) {
     return AddG(8, code)
         .I32(0, code)
         .I32(4, GText(name))
