@@ -38,7 +38,7 @@ void TMapBox::SetScale(qint32 value) {
 }
 
 void TMapBox::SetZoom(qint32 value) {
-    if (value == GetZoom())
+    if (value == GetZoom() || !(FMin > 0) || !(FMax > FMin))
         return;
     value = std::clamp(value, 0, 100);
     const double r = std::pow(FMax / FMin, 0.01);
