@@ -225,7 +225,7 @@ int TfrmCols::AddShown(std::unique_ptr<TField> f, int after) {
     return row;
 }
 
-void TfrmCols::AddGenerated(std::vector<std::unique_ptr<TField>> cols) {
+void TfrmCols::InsertColumns(std::vector<std::unique_ptr<TField>> cols) {
     int row = lstVis->currentRow();
     for (auto& f : cols) {
         row = AddShown(std::move(f), row);
@@ -241,15 +241,15 @@ void TfrmCols::NewColumn(TNewColumn tag) {
     case ncMA:
         FMACols->SetValues(*Plan->MAView, Gebiet);
         if (FMACols->Execute())
-            AddGenerated(FMACols->TakeCols());
+            InsertColumns(FMACols->TakeCols());
         break;
     case ncIVW:
         if (FIVWCols->Execute())
-            AddGenerated(FIVWCols->TakeCols());
+            InsertColumns(FIVWCols->TakeCols());
         break;
     case ncGfK:
         if (FGfKCols->Execute())
-            AddGenerated(FGfKCols->TakeCols());
+            InsertColumns(FGfKCols->TakeCols());
         break;
     case ncNumbers:
     case ncTexts: {

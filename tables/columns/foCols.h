@@ -54,6 +54,9 @@ public:
     void DeleteColumns();
     // The "Neue Spalte" box: new columns after the current shown one.
     void NewColumn(TNewColumn tag);
+    // Generated columns, shown after the current column in their order, the current moving onto
+    // each; they get new user IDs.
+    void InsertColumns(std::vector<std::unique_ptr<TField>> cols);
 
     TXListBox* lstVis;
     TXListBox* lstHid;
@@ -82,7 +85,6 @@ private:
     qint32 NewID();
     // A new column of the copy, shown after the row; answers its row.
     int AddShown(std::unique_ptr<TField> f, int after);
-    void AddGenerated(std::vector<std::unique_ptr<TField>> cols);
 
     TFieldCols Fields{fiNull};
     TPlan* Plan = nullptr;

@@ -3,6 +3,7 @@
 // set. The manager is driven through its commands; the dialogs it opens run modally and are
 // answered from inside their event loops.
 #include "FaceTestSupport.h"
+#include "WhenModal.h"
 #include "area/unGFace.h"
 #include "columns/foCols.h"
 #include "columns/foDataCol.h"
@@ -27,35 +28,10 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QTabWidget>
-#include <QTimer>
 
 #include <gtest/gtest.h>
 
 namespace {
-
-// Runs act on the next dialog that opens modally, from inside its event loop. A dialog that act
-// leaves open is cancelled, so that a failing test ends.
-void WhenModal(std::function<void(QDialog&)> act) {
-    QTimer::singleShot(0, [act = std::move(act)] {
-        auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-        if (!d) {
-            ADD_FAILURE() << "no dialog open";
-            return;
-        }
-        act(*d);
-        if (d->isVisible()) {
-            ADD_FAILURE() << "the dialog stayed open";
-            d->reject();
-        }
-    });
-}
-
-template <class D> D& As(QDialog& d) {
-    auto* typed = dynamic_cast<D*>(&d);
-    if (!typed)
-        throw std::runtime_error("another dialog");
-    return *typed;
-}
 
 QStringList Texts(const QListWidget& l) {
     QStringList t;
