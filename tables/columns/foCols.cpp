@@ -9,7 +9,6 @@
 #include "columns/foMathCol.h"
 #include "gui/unAppError.h"
 #include "gui/unControls.h"
-#include "gui/unXListBox.h"
 #include "plan/unPlan.h"
 
 #include <QCollator>

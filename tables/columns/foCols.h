@@ -2,6 +2,7 @@
 #pragma once
 #include "columns/foColDialog.h"
 #include "face/unFieldCols.h"
+#include "gui/unXListBox.h"
 
 #include <memory>
 #include <vector>
@@ -10,7 +11,6 @@ class QComboBox;
 class QListWidget;
 class QListWidgetItem;
 class TPlan;
-class TXListBox;
 class TfrmDataCol;
 class TfrmGfKCols;
 class TfrmIVWCols;

@@ -11,7 +11,6 @@
 #include "columns/foCols.h"
 #include "columns/foIVWCols.h"
 #include "columns/foMathCol.h"
-#include "gui/unXListBox.h"
 #include "fields/unGViewFIDs.h"
 #include "fields/unZViewFIDs.h"
 #include "files/unBlockStream.h"

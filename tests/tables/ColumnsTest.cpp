@@ -14,7 +14,6 @@
 #include "fields/unGViewFIDs.h"
 #include "fields/unZViewFIDs.h"
 #include "gui/unAppError.h"
-#include "gui/unXListBox.h"
 #include "newspaper/unZFace.h"
 #include "booking/unZSetup.h"
 #include "views/unGView.h"
