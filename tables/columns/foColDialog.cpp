@@ -38,8 +38,8 @@ TColDialog::~TColDialog() {
 
 void TColDialog::SetCaption(const QString& caption) {
     setWindowTitle(caption);
-    if (Env.Reg)
-        LoadForm(*Env.Reg, *this, caption);
+    if (Env.Reg && LoadForm(*Env.Reg, *this, caption))
+        Placed = true;
 }
 
 bool TColDialog::Execute() { return exec() == QDialog::Accepted; }
@@ -51,13 +51,18 @@ bool TColDialog::ClickOK() {
     return true;
 }
 
+void TColDialog::showEvent(QShowEvent* event) {
+    Placed = true;
+    QDialog::showEvent(event);
+}
+
 void TColDialog::done(int result) {
     TryShow([this] { SavePlacement(); });
     QDialog::done(result);
 }
 
 void TColDialog::SavePlacement() {
-    if (Env.Reg)
+    if (Env.Reg && Placed)
         SaveForm(*Env.Reg, *this, windowTitle());
 }
 

@@ -47,6 +47,7 @@ public:
 protected:
     // Takes the planner's choice; raises EError to keep the dialog open.
     virtual void Confirm() {}
+    void showEvent(QShowEvent* event) override;
     void done(int result) override;
 
 private:
@@ -54,6 +55,9 @@ private:
 
     TDialogEnv Env;
     int HelpContext;
+    // The dialog has a placement worth keeping: it was shown or took a stored one. A dialog never
+    // shown has none, and storing its geometry would put it into the corner next time.
+    bool Placed = false;
 };
 
 // ---- check lists of the generators: a line's tag (an integer) in its Qt::UserRole

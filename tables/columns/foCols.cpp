@@ -43,7 +43,7 @@ public:
 } // namespace
 
 TfrmCols::TfrmCols(const TDialogEnv& env, QWidget* parent)
-    : TColDialog(env, QStringLiteral("frmCols"), QStringLiteral("Spalten"), HelpCols, QSize(680, 440), parent),
+    : TColDialog(env, QStringLiteral("frmCols"), QStringLiteral("Spalten"), HelpCols, QSize(720, 520), parent),
       FDataCol(new TfrmDataCol(env, this)), FMathCol(new TfrmMathCol(env, this)), FMACols(new TfrmMACols(env, this)),
       FIVWCols(new TfrmIVWCols(env, this)), FGfKCols(new TfrmGfKCols(env, this)) {
     lstVis = new TXListBox(this);

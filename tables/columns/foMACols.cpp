@@ -39,7 +39,7 @@ constexpr TKind MoreKinds[] = {
 } // namespace
 
 TfrmMACols::TfrmMACols(const TDialogEnv& env, QWidget* parent)
-    : TColDialog(env, QStringLiteral("frmMACols"), QStringLiteral("MA-Spalten erzeugen"), HelpMACols, QSize(640, 420),
+    : TColDialog(env, QStringLiteral("frmMACols"), QStringLiteral("MA-Spalten erzeugen"), HelpMACols, QSize(640, 540),
                  parent) {
     clbGruppen = new QListWidget(this);
     clbGruppen->setObjectName(QStringLiteral("clbGruppen"));
