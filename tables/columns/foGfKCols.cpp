@@ -124,7 +124,7 @@ const std::array<TPage, 5>& Pages() {
 
 TfrmGfKCols::TfrmGfKCols(const TDialogEnv& env, QWidget* parent)
     : TColDialog(env, QStringLiteral("frmGfKCols"), QStringLiteral("GfK-Spalten erzeugen"), HelpGfKCols,
-                 QSize(600, 560), parent) {
+                 QSize(780, 560), parent) {
     clbJahre = new QListWidget(this);
     clbJahre->setObjectName(QStringLiteral("clbJahre"));
     clbJahre->setMaximumWidth(110);
