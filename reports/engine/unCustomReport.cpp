@@ -293,17 +293,20 @@ void TCustomReport::SetWidth(TMatrixItem* col, int width) {
         SetWidth(c.get(), int(std::nearbyint(ColWidth(c.get()) * ratio)));
 }
 
-int TCustomReport::RowHeight(const TMatrixItem* item) {
-    const auto it = FRowHeights.find(item);
-    if (it != FRowHeights.end())
-        return it->second;
+int TCustomReport::RowHeight(const TMatrixItem* item, int levels) {
+    if (levels == 1) {
+        const auto it = FRowHeights.find(item);
+        if (it != FRowHeights.end())
+            return it->second;
+    }
     // As many lines as the row's cell with the most lines has (in the root columns).
     int lines = 1;
     const auto* row = dynamic_cast<const TMatrixRow*>(item);
     for (const auto& c : FMatrix->Cols)
         lines = std::max(lines, LineBreaks(GetCellText(row, dynamic_cast<const TMatrixCol*>(c.get()))) + 1);
-    const int h = int(std::nearbyint((lines + 0.3) * (Sizes[rpLineHead].height() - 5)));
-    FRowHeights.emplace(item, h);
+    const int h = int(std::nearbyint((levels * lines + 0.3) * (Sizes[rpLineHead].height() - 5)));
+    if (levels == 1)
+        FRowHeights.emplace(item, h);
     return h;
 }
 
@@ -314,14 +317,7 @@ QSize TCustomReport::GetSize(TReportPart part, const TPage*, const TMatrixItem* 
         const int levels = withChildren ? (item ? item->Depth() : FMatrix->ColDepth()) : (item ? 1 : 0);
         return {ColWidth(item), levels * Sizes[rpColHead].height()};
     }
-    case rpLineHead: {
-        if (!item)
-            return {1200, 0};
-        if (!withChildren)
-            return {1200, RowHeight(item)};
-        // A row with its subtree: as many levels of one line each.
-        return {1200, int(std::nearbyint((item->Depth() + 0.3) * (Sizes[rpLineHead].height() - 5)))};
-    }
+    case rpLineHead: return {1200, item ? RowHeight(item, withChildren ? item->Depth() : 1) : 0};
     default: return Sizes[std::size_t(part)];
     }
 }

@@ -136,7 +136,8 @@ public:
     QString PageFootText(const TPartInfo& info);
 
 private:
-    int RowHeight(const TMatrixItem* row);
+    // The height of a row whose cells have up to n lines: (levels × n + 0.3) line heights less 5.
+    int RowHeight(const TMatrixItem* row, int levels);
 
     std::unique_ptr<TCustomMatrix> FMatrix;
     // Row heights of the current pagination: a row's cells are asked once.
