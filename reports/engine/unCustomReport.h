@@ -89,6 +89,17 @@ TReportFootTexts ReportFootTexts();
 // Pending changes: Build (for chMatrix) and BuildPages (for chPages) end in chNone. BuildPages
 // alone never clears a pending chMatrix: it then leaves the report without pages, so that no
 // value of a matrix built before a change of the plan is read.
+//
+// A kind, in short:
+//   class TGAReport : public TCustomReport {
+//   public:
+//       explicit TGAReport(TGFace& face) : TCustomReport(std::make_unique<TGAMatrix>(face)) { SetNew(); }
+//       void SetNew() override { Init(0, QStringLiteral("Gebietsauswahl")); }
+//       int GetWidth(const TMatrixCol* col) override; // points
+//   };
+// Its frame invalidates it (chMatrix after a change of the plan or of the kind's settings, chPages
+// after fonts, captions, widths or the page), brings it up to date before it is shown (Build or
+// BuildPages by GetChange) and draws each page with SetCanvas and DrawPage.
 class TCustomReport : public TFrameReport {
 public:
     explicit TCustomReport(std::unique_ptr<TCustomMatrix> matrix, TReportMetrics& metrics = QtReportMetrics());
@@ -136,7 +147,7 @@ public:
     QString PageFootText(const TPartInfo& info);
 
 private:
-    // The height of a row whose cells have up to n lines: (levels × n + 0.3) line heights less 5.
+    // A row's height: (levels × the most lines of its cells + 0.3) × (line height - 5).
     int RowHeight(const TMatrixItem* row, int levels);
 
     std::unique_ptr<TCustomMatrix> FMatrix;
