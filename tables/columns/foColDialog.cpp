@@ -5,7 +5,10 @@
 #include "gui/unAppError.h"
 #include "gui/unRegForms.h"
 
+#include <QBoxLayout>
 #include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -40,6 +43,14 @@ void TColDialog::SetCaption(const QString& caption) {
     setWindowTitle(caption);
     if (Env.Reg && LoadForm(*Env.Reg, *this, caption))
         Placed = true;
+}
+
+QHBoxLayout* TColDialog::ButtonRow() {
+    auto* row = new QHBoxLayout;
+    row->addStretch(1);
+    for (QPushButton* b : {butOK, butCancel, butHelp})
+        row->addWidget(b);
+    return row;
 }
 
 bool TColDialog::Execute() { return exec() == QDialog::Accepted; }
@@ -114,12 +125,27 @@ QString FormatToUser(const QString& format) {
     return s;
 }
 
-void FillFormatBox(QComboBox& box) {
-    box.setEditable(true);
-    box.setInsertPolicy(QComboBox::NoInsert);
-    box.clear();
+QGroupBox* NewFormatGroup(QWidget& parent, QComboBox*& box, QLineEdit*& example, Qt::Orientation orientation) {
+    auto* group = new QGroupBox(QStringLiteral("Format"), &parent);
+    group->setObjectName(QStringLiteral("grpFormat"));
+    box = new QComboBox(group);
+    box->setObjectName(QStringLiteral("cmbFormat"));
+    box->setEditable(true);
+    box->setInsertPolicy(QComboBox::NoInsert);
     for (const char* f : {"#,##0.00;;-", "#,##0;;-", "#,##0.00 €", "00000"})
-        box.addItem(FormatToUser(QString::fromUtf8(f)));
+        box->addItem(FormatToUser(QString::fromUtf8(f)));
+    example = new QLineEdit(group);
+    example->setObjectName(QStringLiteral("ediExample"));
+    example->setReadOnly(true);
+    example->setMaxLength(30);
+    auto* layout =
+        new QBoxLayout(orientation == Qt::Horizontal ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom, group);
+    layout->addWidget(box, 1);
+    layout->addWidget(new QLabel(QStringLiteral("Beispiel (Positiv;Negativ;Null)"), group));
+    layout->addWidget(example, 1);
+    QObject::connect(box, &QComboBox::currentTextChanged, group,
+                     Guard([box, example] { ShowFormatExample(*box, *example); }));
+    return group;
 }
 
 void ShowFormatExample(const QComboBox& box, QLineEdit& example) {

@@ -8,6 +8,10 @@
 #include <functional>
 #include <vector>
 
+class QComboBox;
+class QGroupBox;
+class QHBoxLayout;
+class QLineEdit;
 class QListWidget;
 class QListWidgetItem;
 class QPushButton;
@@ -47,6 +51,8 @@ public:
 protected:
     // Takes the planner's choice; raises EError to keep the dialog open.
     virtual void Confirm() {}
+    // "OK", "Abbrechen" and "Hilfe" at the right of a row, for the foot of a dialog.
+    QHBoxLayout* ButtonRow();
     void showEvent(QShowEvent* event) override;
     void done(int result) override;
 
@@ -71,16 +77,15 @@ bool SetChecked(QListWidget& list, int tag, bool checked);
 
 // ---- the format box of the data and formula editors
 
-class QComboBox;
-class QLineEdit;
-
 // A stored number format in the user's notation: "." becomes the decimal separator, "," the
 // thousands separator; an empty negative section stays empty, so that the box shows a format as
 // the list offers it and OK without a change keeps it.
 QString FormatToUser(const QString& format);
-// The editable box with the four formats the editors offer, in the user's notation.
-void FillFormatBox(QComboBox& box);
-// The example of the box's format: 1234.56, -1234.56 and 0 in it, joined by "; ".
+// The group "Format" of the editors: the editable box with the four formats they offer, in the
+// user's notation, and the example of the format typed (1234.56, -1234.56 and 0 in it, joined by
+// "; "), side by side or one below the other.
+QGroupBox* NewFormatGroup(QWidget& parent, QComboBox*& box, QLineEdit*& example, Qt::Orientation orientation);
+// The example of the box's format anew.
 void ShowFormatExample(const QComboBox& box, QLineEdit& example);
 
 // Includes or excludes a property, as a check box says.

@@ -33,21 +33,7 @@ TfrmDataCol::TfrmDataCol(const TDialogEnv& env, QWidget* parent)
     chkPosIndex->setObjectName(QStringLiteral("chkPosIndex"));
     chkPosIndex->setChecked(true);
 
-    grpFormat = new QGroupBox(QStringLiteral("Format"), this);
-    grpFormat->setObjectName(QStringLiteral("grpFormat"));
-    cmbFormat = new QComboBox(grpFormat);
-    cmbFormat->setObjectName(QStringLiteral("cmbFormat"));
-    FillFormatBox(*cmbFormat);
-    ediExample = new QLineEdit(grpFormat);
-    ediExample->setObjectName(QStringLiteral("ediExample"));
-    ediExample->setReadOnly(true);
-    ediExample->setMaxLength(30);
-    auto* formatLayout = new QVBoxLayout(grpFormat);
-    formatLayout->addWidget(cmbFormat);
-    formatLayout->addWidget(new QLabel(QStringLiteral("Beispiel (Positiv;Negativ;Null)"), grpFormat));
-    formatLayout->addWidget(ediExample);
-    connect(cmbFormat, &QComboBox::currentTextChanged, this,
-            Guard([this] { ShowFormatExample(*cmbFormat, *ediExample); }));
+    grpFormat = NewFormatGroup(*this, cmbFormat, ediExample, Qt::Vertical);
 
     chkCopyData = new QCheckBox(QStringLiteral("Daten kopieren von"), this);
     chkCopyData->setObjectName(QStringLiteral("chkCopyData"));
@@ -63,10 +49,6 @@ TfrmDataCol::TfrmDataCol(const TDialogEnv& env, QWidget* parent)
     for (QCheckBox* c : {chkReadOnly, chkSum, chkPosIndex})
         checks->addWidget(c);
     checks->addStretch(1);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    for (QPushButton* b : {butOK, butCancel, butHelp})
-        buttons->addWidget(b);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(nameRow);
     layout->addLayout(checks);
@@ -74,7 +56,7 @@ TfrmDataCol::TfrmDataCol(const TDialogEnv& env, QWidget* parent)
     layout->addWidget(chkCopyData);
     layout->addWidget(cmbDataSrc);
     layout->addStretch(1);
-    layout->addLayout(buttons);
+    layout->addLayout(ButtonRow());
 }
 
 void TfrmDataCol::SetValues(const TFieldCols& cols, TField& field, bool areas) {

@@ -153,13 +153,9 @@ TfrmGfKCols::TfrmGfKCols(const TDialogEnv& env, QWidget* parent)
     auto* top = new QHBoxLayout;
     top->addLayout(years);
     top->addWidget(pgcTypen, 1);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    for (QPushButton* b : {butOK, butCancel, butHelp})
-        buttons->addWidget(b);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(top, 1);
-    layout->addLayout(buttons);
+    layout->addLayout(ButtonRow());
     UpdateOK();
 }
 

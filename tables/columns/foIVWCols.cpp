@@ -66,13 +66,9 @@ TfrmIVWCols::TfrmIVWCols(const TDialogEnv& env, QWidget* parent)
     grid->addWidget(clbTage, 1, 2);
     grid->addWidget(new QLabel(QStringLiteral("EP = E-Paper"), this), 2, 1);
     grid->setRowStretch(1, 1);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    for (QPushButton* b : {butOK, butCancel, butHelp})
-        buttons->addWidget(b);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(grid, 1);
-    layout->addLayout(buttons);
+    layout->addLayout(ButtonRow());
     UpdateOK();
 }
 

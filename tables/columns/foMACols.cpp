@@ -62,13 +62,9 @@ TfrmMACols::TfrmMACols(const TDialogEnv& env, QWidget* parent)
     grid->setColumnStretch(0, 1);
     grid->setColumnStretch(1, 1);
     grid->setRowStretch(1, 1);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    for (QPushButton* b : {butOK, butCancel, butHelp})
-        buttons->addWidget(b);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(grid, 1);
-    layout->addLayout(buttons);
+    layout->addLayout(ButtonRow());
 }
 
 void TfrmMACols::SetValues(const TMAView& view, bool areas) {

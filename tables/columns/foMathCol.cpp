@@ -47,22 +47,8 @@ TfrmMathCol::TfrmMathCol(const TDialogEnv& env, QWidget* parent)
     ediExpress = new QLineEdit(this);
     ediExpress->setObjectName(QStringLiteral("ediExpress"));
 
-    auto* grpFormat = new QGroupBox(QStringLiteral("Format"), this);
-    grpFormat->setObjectName(QStringLiteral("grpFormat"));
-    cmbFormat = new QComboBox(grpFormat);
-    cmbFormat->setObjectName(QStringLiteral("cmbFormat"));
-    FillFormatBox(*cmbFormat);
-    ediExample = new QLineEdit(grpFormat);
-    ediExample->setObjectName(QStringLiteral("ediExample"));
-    ediExample->setReadOnly(true);
-    ediExample->setMaxLength(30);
-    auto* formatLayout = new QHBoxLayout(grpFormat);
-    formatLayout->addWidget(cmbFormat, 1);
-    formatLayout->addWidget(new QLabel(QStringLiteral("Beispiel (Positiv;Negativ;Null)"), grpFormat));
-    formatLayout->addWidget(ediExample, 1);
+    QGroupBox* grpFormat = NewFormatGroup(*this, cmbFormat, ediExample, Qt::Horizontal);
 
-    connect(cmbFormat, &QComboBox::currentTextChanged, this,
-            Guard([this] { ShowFormatExample(*cmbFormat, *ediExample); }));
     connect(butAdd, &QPushButton::clicked, this, Guard([this] { AddVar(); }));
     connect(butDel, &QPushButton::clicked, this, Guard([this] { DelVar(); }));
     connect(lstCol, &QListWidget::itemDoubleClicked, this, Guard([this] { AddVar(); }));
@@ -86,16 +72,12 @@ TfrmMathCol::TfrmMathCol(const TDialogEnv& env, QWidget* parent)
     auto* formula = new QHBoxLayout;
     formula->addWidget(new QLabel(QStringLiteral("Formel"), this));
     formula->addWidget(ediExpress, 1);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    for (QPushButton* b : {butOK, butCancel, butHelp})
-        buttons->addWidget(b);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(top);
     layout->addLayout(lists, 1);
     layout->addLayout(formula);
     layout->addWidget(grpFormat);
-    layout->addLayout(buttons);
+    layout->addLayout(ButtonRow());
 }
 
 TfrmMathCol::~TfrmMathCol() = default;
