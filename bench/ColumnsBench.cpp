@@ -9,6 +9,7 @@
 //   municipality's circulation read once and sorted.
 #include "BenchWindow.h"
 #include "area/unGFace.h"
+#include "base/unMainRequest.h"
 #include "booking/unZSetup.h"
 #include "columns/foCols.h"
 #include "columns/foGfKCols.h"
@@ -141,7 +142,10 @@ void BM_TenMAColumnsOK(benchmark::State& state) {
         state.ResumeTiming();
 
         s.Dlg->ClickOK();
-        TakeColumns(*s.Dlg, tls, QStringLiteral("Gebietsspalten ändern"));
+        {
+            TUndoAction step(QStringLiteral("Gebietsspalten ändern"));
+            TakeColumns(*s.Dlg, tls);
+        }
         Paint(s.Frame->GTLS()->Trl());
 
         state.PauseTiming();

@@ -1,7 +1,6 @@
 // tables/columns/unColumns.cpp
 #include "columns/unColumns.h"
 
-#include "base/unMainRequest.h"
 #include "columns/foCols.h"
 #include "tree/unTLSource.h"
 
@@ -14,24 +13,14 @@ void OpenColumns(TfrmCols& dlg, TTLSource& tls, TPlan& plan, bool areas) {
     dlg.SetValues(face->Fields, plan, areas);
 }
 
-void TakeColumns(TfrmCols& dlg, TTLSource& tls, const QString& undoCaption, const std::function<void()>& fieldsToTL) {
+void TakeColumns(TfrmCols& dlg, TTLSource& tls, const std::function<void()>& fieldsToTL) {
     TFace* face = tls.Face();
     if (!face)
         return;
-    TUndoAction step(undoCaption);
     face->Fields.Assign(dlg.GetValues());
     if (fieldsToTL)
         fieldsToTL();
     else
         tls.FieldsToTL();
     tls.RowsToTL();
-}
-
-bool EditColumns(TfrmCols& dlg, TTLSource& tls, TPlan& plan, bool areas, const QString& undoCaption,
-                 const std::function<void()>& fieldsToTL) {
-    OpenColumns(dlg, tls, plan, areas);
-    if (!dlg.Execute())
-        return false;
-    TakeColumns(dlg, tls, undoCaption, fieldsToTL);
-    return true;
 }
