@@ -216,7 +216,7 @@ void TImport::CheckValuesAtRow(int row) {
     if (row < 0 || row >= RowCount())
         return;
     CheckRow(row, Now());
-    Changed(chTable);
+    Changed(chRow, row);
 }
 
 void TImport::CheckValues() {
@@ -224,7 +224,7 @@ void TImport::CheckValues() {
     const TDateTime now = Now();
     for (int r = 0; r < RowCount(); ++r)
         CheckRow(r, now);
-    Changed(chTable);
+    Changed(chValues);
 }
 
 bool TImport::IsValueError(int row, int col) const { return ValueErrors.contains(CellKey(row, col)); }
@@ -243,7 +243,7 @@ void TImport::SetColumnName(int index, const QString& name) {
     if (index < 0 || index >= ColumnCount())
         return;
     Cols[std::size_t(index)].Name = name;
-    Changed(chTable);
+    Changed(chHeader);
 }
 
 TColType TImport::GetColumnType(int index) const {
@@ -270,10 +270,12 @@ void TImport::SetCell(int row, int col, const QString& text) {
     SetLinks();
 }
 
-void TImport::SetLineToCols(bool enable) {
+void TImport::SetLineToCols(bool enable, bool read) {
     if (enable == LineToCols)
         return;
     LineToCols = enable;
+    if (!read)
+        return;
     const QString file = FileName;
     ReadFile(file, ExcelSheet);
 }

@@ -75,9 +75,11 @@ public:
     TImport(const TImport&) = delete;
     TImport& operator=(const TImport&) = delete;
 
-    // What changed, for the grid that shows the table: everything, or the status columns only.
-    enum TChange { chTable, chStatus };
-    std::function<void(TChange)> OnChanged;
+    // What changed, for the grid that shows the table: rows and columns (chTable), the values'
+    // marks of all rows (chValues) or of one (chRow), the link status of all rows (chStatus), a
+    // column's name (chHeader).
+    enum TChange { chTable, chValues, chRow, chStatus, chHeader };
+    std::function<void(TChange, int row)> OnChanged;
 
     // Target back to "Standorte/Gemeinden", key kind postcode, no key or extra columns, no built
     // columns, no worksheets, no rows or columns.
@@ -114,8 +116,8 @@ public:
     int LinkedCount() const;
 
     bool GetLineToCols() const { return LineToCols; }
-    // A change reads the file again, with the same worksheet.
-    void SetLineToCols(bool enable);
+    // A change reads the file again, with the same worksheet, unless the caller reads it itself.
+    void SetLineToCols(bool enable, bool read = true);
 
     TTarget GetTarget() const { return Target; }
     // A key kind the new target does not allow becomes the first it allows; then the rows are
@@ -138,9 +140,9 @@ public:
     qint32 GetExcelSheet() const { return ExcelSheet; }
 
 private:
-    void Changed(TChange c) {
+    void Changed(TChange c, int row = -1) {
         if (OnChanged)
-            OnChanged(c);
+            OnChanged(c, row);
     }
     void GuessTypes();
     bool CheckRow(int row, TDateTime now);
