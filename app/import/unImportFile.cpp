@@ -143,12 +143,16 @@ void ReadText(TImportData& d, const QString& fileName, bool lineToCols, TReadGua
 
 // ---- cell texts as a sheet shows them --------------------------------------------------------
 
-// The user's short date, in the order the import reads dates back.
-QString ShortDate(TDateTime v) {
-    return FormatDateTime(FormatSystem.DateSeparator == QLatin1Char('/') ? QStringLiteral("mm/dd/yyyy")
-                                                                         : QStringLiteral("dd/mm/yyyy"),
-                          v);
+// The user's short date, in the order the import reads dates back. Formatted from the date alone:
+// a date and time would ask the time zone for every cell.
+QString ShortDate(const QDate& d) {
+    const QString sep = QLatin1Char('\'') + FormatSystem.DateSeparator + QLatin1Char('\'');
+    return d.toString(FormatSystem.DateSeparator == QLatin1Char('/')
+                          ? QStringLiteral("MM") + sep + QStringLiteral("dd") + sep + QStringLiteral("yyyy")
+                          : QStringLiteral("dd") + sep + QStringLiteral("MM") + sep + QStringLiteral("yyyy"));
 }
+
+QString TimeText(const QTime& t) { return t.toString(QStringLiteral("HH:mm:ss")); }
 
 QString GeneralNumber(double v) {
     QString s = QString::number(v, 'g', 15);
@@ -162,13 +166,14 @@ enum TDateParts { dpNone = 0, dpDate = 1, dpTime = 2 };
 QString DateText(double serial, int parts) {
     if (!std::isfinite(serial) || serial < -657434 || serial > 2958465) // 1.1.100 .. 31.12.9999
         return GeneralNumber(serial);
+    const double day = std::floor(serial);
     QString s;
     if (parts & dpDate)
-        s = ShortDate(std::floor(serial));
+        s = ShortDate(DecodeDate(day));
     if (parts & dpTime) {
         if (!s.isEmpty())
             s += QLatin1Char(' ');
-        s += FormatDateTime(QStringLiteral("hh:nn:ss"), serial);
+        s += TimeText(QTime(0, 0).addSecs(int(std::min(86399.0, std::round((serial - day) * 86400)))));
     }
     return s;
 }
@@ -695,8 +700,12 @@ void TXlsx::ReadSheet(const QString& part, TSheetCells& cells) {
             if (value.isEmpty())
                 text.clear();
         } else if (type == u"d") {
-            const QDateTime dt = QDateTime::fromString(value, Qt::ISODate);
-            text = dt.isValid() ? DateText(EncodeDateTime(dt), dpDate | (dt.time() == QTime(0, 0) ? 0 : dpTime)) : value;
+            // An ISO date, with a time after a "T".
+            const QDate date = QDate::fromString(value.left(10), Qt::ISODate);
+            const QTime time = value.size() > 11 ? QTime::fromString(value.mid(11, 8), Qt::ISODate) : QTime(0, 0);
+            text = date.isValid() && time.isValid()
+                       ? ShortDate(date) + (time == QTime(0, 0) ? QString() : QLatin1Char(' ') + TimeText(time))
+                       : value;
         } else if (double v = 0; ParseDouble(value, v)) {
             static const TNumberLook general;
             text = NumberText(v, style >= 0 && std::size_t(style) < Looks.size() ? Looks[std::size_t(style)] : general,
@@ -785,18 +794,19 @@ public:
     const void* Handle = nullptr;
 };
 
+// FreeXL gives dates as "yyyy-mm-dd", times as "hh:mm:ss", both with a blank between.
 QString FreeXLDate(const char* text, int parts) {
     const QString s = QString::fromUtf8(text);
-    const QDateTime dt = QDateTime::fromString(s, parts & dpDate ? QStringLiteral("yyyy-MM-dd HH:mm:ss") : QStringLiteral("HH:mm:ss"));
-    if (parts == dpDate) {
-        const QDate d = QDate::fromString(s, QStringLiteral("yyyy-MM-dd"));
-        return d.isValid() ? ShortDate(EncodeDate(d)) : s;
-    }
-    if (parts == dpTime) {
-        const QTime t = QTime::fromString(s, QStringLiteral("HH:mm:ss"));
-        return t.isValid() ? t.toString(QStringLiteral("HH:mm:ss")) : s;
-    }
-    return dt.isValid() ? DateText(EncodeDateTime(dt), parts) : s;
+    const QStringList p = s.split(QLatin1Char(' '));
+    const QDate d = parts & dpDate ? QDate::fromString(p.value(0), QStringLiteral("yyyy-MM-dd")) : QDate();
+    const QTime t = parts & dpTime ? QTime::fromString(p.value(parts & dpDate ? 1 : 0), QStringLiteral("HH:mm:ss")) : QTime();
+    if (((parts & dpDate) && !d.isValid()) || ((parts & dpTime) && !t.isValid()))
+        return s;
+    if (parts == dpDate)
+        return ShortDate(d);
+    if (parts == dpTime)
+        return TimeText(t);
+    return ShortDate(d) + QLatin1Char(' ') + TimeText(t);
 }
 
 void ReadXls(TImportData& d, const QString& fileName, qint32 sheet, bool lineToCols, TReadGuard& guard) {
