@@ -53,11 +53,11 @@ TfrmImport::TfrmImport(TReg& reg, QWidget* parent) : QDialog(parent), Reg(reg) {
     grpFile = new QGroupBox(QStringLiteral("Datei"));
     ediFile = new QLineEdit;
     ediFile->setReadOnly(true);
-    butFile = new QPushButton(QStringLiteral("Öffnen..."));
-    chkLineToCols = new QCheckBox(QStringLiteral("Erste Zeile enthält Spaltennamen"));
-    lblSheet = new QLabel(QStringLiteral("Tabelle"));
+    butFile = new QPushButton(QStringLiteral("Ö&ffnen..."));
+    chkLineToCols = new QCheckBox(QStringLiteral("&Erste Zeile enthält Spaltennamen"));
+    lblSheet = new QLabel(QStringLiteral("&Tabelle"));
     cmbSheet = new QComboBox;
-    cmbSheet->setMinimumContentsLength(12);
+    lblSheet->setBuddy(cmbSheet);
     auto* fileLayout = new QGridLayout(grpFile);
     fileLayout->addWidget(ediFile, 0, 0, 1, 3);
     fileLayout->addWidget(butFile, 0, 3);
@@ -72,18 +72,23 @@ TfrmImport::TfrmImport(TReg& reg, QWidget* parent) : QDialog(parent), Reg(reg) {
     for (const TColType t : {ctStr, ctNum, ctDate})
         cmbColType->addItem(ColTypeName(t), int(t));
     auto* colLayout = new QGridLayout(grpCols);
-    colLayout->addWidget(new QLabel(QStringLiteral("Name")), 0, 0);
+    auto* lblCol = new QLabel(QStringLiteral("&Name"));
+    lblCol->setBuddy(ediCol);
+    auto* lblColType = new QLabel(QStringLiteral("T&yp"));
+    lblColType->setBuddy(cmbColType);
+    colLayout->addWidget(lblCol, 0, 0);
     colLayout->addWidget(ediCol, 0, 1);
-    colLayout->addWidget(new QLabel(QStringLiteral("Typ")), 1, 0);
+    colLayout->addWidget(lblColType, 1, 0);
     colLayout->addWidget(cmbColType, 1, 1);
     auto* readLayout = new QHBoxLayout(pagRead);
     readLayout->addWidget(grpFile, 3);
     readLayout->addWidget(grpCols, 2);
-    pgc->addTab(pagRead, QStringLiteral("Einlesen"));
+    readLayout->setContentsMargins(6, 6, 6, 6);
+    pgc->addTab(pagRead, QStringLiteral("E&inlesen"));
 
     // ---- page "Verknüpfen"
     auto* pagLink = new QWidget;
-    grpTarget = new QGroupBox(QStringLiteral("Ziel"));
+    grpTarget = new QGroupBox(QStringLiteral("&Ziel"));
     cmbTarget = new QComboBox;
     for (int t = 0; t < TargetCount; ++t)
         cmbTarget->addItem(TargetName(TTarget(t)), t);
@@ -91,29 +96,37 @@ TfrmImport::TfrmImport(TReg& reg, QWidget* parent) : QDialog(parent), Reg(reg) {
     cmbXCol1 = new QComboBox;
     lblXCol2 = new QLabel;
     cmbXCol2 = new QComboBox;
-    auto* targetLayout = new QGridLayout(grpTarget);
-    targetLayout->addWidget(cmbTarget, 1, 0);
-    targetLayout->addWidget(lblXCol1, 0, 1);
-    targetLayout->addWidget(cmbXCol1, 1, 1);
-    targetLayout->addWidget(lblXCol2, 0, 2);
-    targetLayout->addWidget(cmbXCol2, 1, 2);
-    for (int c = 0; c < 3; ++c)
-        targetLayout->setColumnStretch(c, 1);
-    grpLink = new QGroupBox(QStringLiteral("Identifikator"));
+    lblXCol1->setBuddy(cmbXCol1);
+    lblXCol2->setBuddy(cmbXCol2);
+    auto* targetLayout = new QHBoxLayout(grpTarget);
+    targetLayout->addWidget(cmbTarget);
+    targetLayout->addSpacing(6);
+    targetLayout->addWidget(lblXCol1);
+    targetLayout->addWidget(cmbXCol1, 1);
+    targetLayout->addWidget(lblXCol2);
+    targetLayout->addWidget(cmbXCol2, 1);
+    grpLink = new QGroupBox(QStringLiteral("I&dentifikator"));
     cmbLink = new QComboBox;
     cmbLinkCol = new QComboBox;
-    auto* linkLayout = new QGridLayout(grpLink);
-    linkLayout->addWidget(cmbLink, 1, 0);
-    linkLayout->addWidget(new QLabel(QStringLiteral("Spalte")), 0, 1);
-    linkLayout->addWidget(cmbLinkCol, 1, 1);
-    linkLayout->setColumnStretch(0, 1);
-    linkLayout->setColumnStretch(1, 1);
+    auto* linkLayout = new QHBoxLayout(grpLink);
+    auto* lblLinkCol = new QLabel(QStringLiteral("&Spalte"));
+    lblLinkCol->setBuddy(cmbLinkCol);
+    linkLayout->addWidget(cmbLink);
+    linkLayout->addSpacing(6);
+    linkLayout->addWidget(lblLinkCol);
+    linkLayout->addWidget(cmbLinkCol, 1);
     auto* linkPageLayout = new QHBoxLayout(pagLink);
     linkPageLayout->addWidget(grpTarget, 3);
     linkPageLayout->addWidget(grpLink, 2);
-    pgc->addTab(pagLink, QStringLiteral("Verknüpfen"));
-    for (QComboBox* c : {cmbSheet, cmbColType, cmbTarget, cmbXCol1, cmbXCol2, cmbLink, cmbLinkCol})
+    linkPageLayout->setContentsMargins(6, 6, 6, 6);
+    pgc->addTab(pagLink, QStringLiteral("&Verknüpfen"));
+    // The fixed lists as wide as their longest item, the column lists sharing what is left.
+    for (QComboBox* c : {cmbColType, cmbTarget, cmbLink})
+        c->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    for (QComboBox* c : {cmbSheet, cmbXCol1, cmbXCol2, cmbLinkCol}) {
         c->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+        c->setMinimumContentsLength(8);
+    }
 
     // ---- the grid
     trl = new QTableView;
@@ -122,7 +135,7 @@ TfrmImport::TfrmImport(TReg& reg, QWidget* parent) : QDialog(parent), Reg(reg) {
     trl->setWordWrap(false);
     trl->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     trl->verticalHeader()->setDefaultSectionSize(qMax(18, fontMetrics().height() + 4));
-    trl->verticalHeader()->setMinimumWidth(12);
+    trl->verticalHeader()->setFixedWidth(14);
     trl->horizontalHeader()->setResizeContentsPrecision(100);
     auto* actSelectAll = new QAction(QStringLiteral("Alles markieren"), trl);
     actSelectAll->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_A));
@@ -138,7 +151,7 @@ TfrmImport::TfrmImport(TReg& reg, QWidget* parent) : QDialog(parent), Reg(reg) {
     butOK = new QPushButton(QStringLiteral("OK"));
     butOK->setDefault(true);
     butCancel = new QPushButton(QStringLiteral("Abbrechen"));
-    butHelp = new QPushButton(QStringLiteral("Hilfe"));
+    butHelp = new QPushButton(QStringLiteral("&Hilfe"));
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(butOK);
     buttons->addWidget(butCancel);
@@ -204,6 +217,8 @@ void TfrmImport::Init(TPlan& plan) {
 bool TfrmImport::Execute() {
     pgc->setCurrentIndex(0);
     Refresh();
+    // Before a file is read there is nothing else to do.
+    (FImport && FImport->GetFileName().isEmpty() ? static_cast<QWidget*>(butFile) : trl)->setFocus();
     return exec() == QDialog::Accepted;
 }
 
@@ -474,9 +489,9 @@ void TfrmImport::Refresh() {
     cmbXCol1->setVisible(x1);
     lblXCol2->setVisible(abschluss);
     cmbXCol2->setVisible(abschluss);
-    lblXCol1->setText(ort ? QStringLiteral("Standortname")
-                          : target == taSchalt ? QStringLiteral("Schaltungstermin") : QStringLiteral("Rabatt"));
-    lblXCol2->setText(QStringLiteral("Skonto"));
+    lblXCol1->setText(ort ? QStringLiteral("Standort&name")
+                          : target == taSchalt ? QStringLiteral("Schaltungs&termin") : QStringLiteral("&Rabatt"));
+    lblXCol2->setText(QStringLiteral("S&konto"));
 
     butOK->setEnabled(!reading && im.CanExecute());
     if (!reading && read)

@@ -42,8 +42,11 @@ QVariant TImportModel::data(const QModelIndex& index, int role) const {
 }
 
 QVariant TImportModel::headerData(int section, Qt::Orientation orientation, int role) const {
-    if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
+    if (role != Qt::DisplayRole)
         return QAbstractTableModel::headerData(section, orientation, role);
+    // The rows' own header is a bare indicator: the file's line numbers are the column "Zeile".
+    if (orientation == Qt::Vertical)
+        return QString();
     switch (section) {
     case fcZeile: return QStringLiteral("Zeile");
     case fcWerte: return QStringLiteral("Werte");

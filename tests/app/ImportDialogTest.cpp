@@ -175,7 +175,7 @@ TEST_F(ImportDialog, AColumnMadeTextLeavesTheKeyListButStaysTheKey) {
     Choose(Dlg->cmbTarget, taSchalt);
     EXPECT_EQ(Dlg->cmbLink->currentText(), QStringLiteral("ZIS-Schlüssel"));
     EXPECT_EQ(Items(Dlg->cmbLink), QStringList({"ZIS-Schlüssel", "Orv-Code"}));
-    EXPECT_EQ(Dlg->lblXCol1->text(), QStringLiteral("Schaltungstermin"));
+    EXPECT_EQ(Dlg->lblXCol1->text(), QStringLiteral("Schaltungs&termin"));
     EXPECT_TRUE(Items(Dlg->cmbXCol1).isEmpty()); // no date column
 }
 
@@ -184,8 +184,8 @@ TEST_F(ImportDialog, DiscountsNeedTheKeyAndOneOfTheirColumns) {
     Header(true);
     Choose(Dlg->cmbTarget, taAbschluss);
     EXPECT_FALSE(Dlg->lblXCol2->isHidden());
-    EXPECT_EQ(Dlg->lblXCol1->text(), QStringLiteral("Rabatt"));
-    EXPECT_EQ(Dlg->lblXCol2->text(), QStringLiteral("Skonto"));
+    EXPECT_EQ(Dlg->lblXCol1->text(), QStringLiteral("&Rabatt"));
+    EXPECT_EQ(Dlg->lblXCol2->text(), QStringLiteral("S&konto"));
     EXPECT_EQ(Items(Dlg->cmbXCol1), QStringList({"<nicht>", "Code", "Rabatt", "Skonto"}));
     EXPECT_EQ(Items(Dlg->cmbXCol2), Items(Dlg->cmbXCol1));
     Choose(Dlg->cmbLinkCol, 0);
@@ -197,7 +197,7 @@ TEST_F(ImportDialog, DiscountsNeedTheKeyAndOneOfTheirColumns) {
 
     Choose(Dlg->cmbTarget, taOrtGem);
     EXPECT_TRUE(Dlg->lblXCol2->isHidden());
-    EXPECT_EQ(Dlg->lblXCol1->text(), QStringLiteral("Standortname"));
+    EXPECT_EQ(Dlg->lblXCol1->text(), QStringLiteral("Standort&name"));
     EXPECT_EQ(Items(Dlg->cmbXCol1), QStringList({"Code", "Rabatt", "Skonto", "Name"}));
 }
 
