@@ -62,44 +62,12 @@ QString LinkStateText(TLinkState s) {
 
 // ---- values ----------------------------------------------------------------------------------
 
-bool ImportDate(const QString& text, TDateTime& value) {
-    const QChar sep = FormatSystem.DateSeparator;
-    const QString t = text.trimmed();
-    int n[3] = {0, 0, 0};
-    int len[3] = {0, 0, 0};
-    int part = 0;
-    for (const QChar c : t) {
-        if (c == sep) {
-            if (++part > 2)
-                return false;
-        } else if (c >= QLatin1Char('0') && c <= QLatin1Char('9') && len[part] < 4) {
-            n[part] = n[part] * 10 + (c.unicode() - '0');
-            ++len[part];
-        } else {
-            return false;
-        }
-    }
-    if (part != 2 || !len[0] || !len[1] || !len[2])
-        return false;
-    // The user's order: month first where "/" separates, else the day.
-    const bool monthFirst = sep == QLatin1Char('/');
-    const int d = monthFirst ? n[1] : n[0];
-    const int m = monthFirst ? n[0] : n[1];
-    int y = n[2];
-    if (len[2] <= 2)
-        y += y < 50 ? 2000 : 1900;
-    const QDate date(y, m, d);
-    if (!date.isValid())
-        return false;
-    value = EncodeDate(date);
-    return true;
-}
-
 TColType ImportValueClass(const QString& text, TDateTime now) {
     if (text.isEmpty())
         return ctStr;
     TDateTime d = 0;
-    if (text.count(FormatSystem.DateSeparator) >= 2 && ImportDate(text, d) && std::abs(d - now) < DateWindow)
+    // The date separator twice: a day and a month alone ("1.2") is no date of a table.
+    if (text.count(FormatSystem.DateSeparator) >= 2 && TextDate(text, d) && std::abs(d - now) < DateWindow)
         return ctDate;
     double v = 0;
     return TryTextToFloat(text, v) ? ctNum : ctStr;
@@ -352,19 +320,24 @@ void TImport::LinkRow(TImportRow& r, QSet<qint32>& used, std::vector<TGBasis*>& 
         return;
     const TGView& g = *Plan.GView;
     const TZView& z = *Plan.ZView;
+    // Links the row to the plan object with that key; where every object is linked once, a later
+    // row of the same object is "mehrfach".
+    const auto take = [&](qint32 linkKey, bool once) {
+        if (once && used.contains(linkKey)) {
+            r.Link = lsMehrfach;
+            return;
+        }
+        if (once)
+            used.insert(linkKey);
+        r.Link = lsOK;
+        r.Key = linkKey;
+    };
     switch (Target) {
     case taGeb: {
         const qint32 gkz = NormalGKZ(key);
         g.ImportByGKZ(areas, gkz, {});
-        if (areas.empty())
-            return;
-        if (used.contains(gkz)) {
-            r.Link = lsMehrfach;
-            return;
-        }
-        used.insert(gkz);
-        r.Link = lsOK;
-        r.Key = gkz;
+        if (!areas.empty())
+            take(gkz, true);
         return;
     }
     case taOrtGem:
@@ -373,10 +346,8 @@ void TImport::LinkRow(TImportRow& r, QSet<qint32>& used, std::vector<TGBasis*>& 
             g.ImportByGKZ(areas, key, TGebietsArten{gaGem});
         else
             g.ImportByPLZ(areas, key, QString());
-        if (!areas.empty()) {
-            r.Link = lsOK;
-            r.Key = key;
-        }
+        if (!areas.empty())
+            take(key, false);
         return;
     case taSchalt: {
         if (ImportValueClass(r.Cell(XCol1), now) != ctDate)
@@ -387,18 +358,8 @@ void TImport::LinkRow(TImportRow& r, QSet<qint32>& used, std::vector<TGBasis*>& 
     case taZtg:
     case taBuch: {
         const TZBasis* b = Link == liOrv ? (key <= MaxZtgCode ? z.GetBasis(key) : nullptr) : z.GetBasisByZIS(key);
-        if (!b)
-            return;
-        const qint32 code = b->Code();
-        if (Target == taZtg) {
-            if (used.contains(code)) {
-                r.Link = lsMehrfach;
-                return;
-            }
-            used.insert(code);
-        }
-        r.Link = lsOK;
-        r.Key = code;
+        if (b)
+            take(b->Code(), Target == taZtg);
         return;
     }
     }

@@ -56,8 +56,6 @@ constexpr qint32 Skonto = 111;    // the cash discount
 // The class of a cell's text: a date in the user's short notation (the date separator twice)
 // within 3,650 days of now, else a number in the user's notation, else text.
 TColType ImportValueClass(const QString& text, TDateTime now);
-// The date of a text in the user's short notation, day, month and year; false for anything else.
-bool ImportDate(const QString& text, TDateTime& value);
 // The integer of a key cell: trimmed, thousands separators removed; -1 for none.
 qint32 ImportKey(const QString& text);
 // An area key made a full municipality key: times 1000 while below 1,000,000; -1 for a key of 0
