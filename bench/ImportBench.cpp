@@ -31,13 +31,18 @@ struct TImportSetup : TBenchWindow {
         if (!Error.isEmpty())
             return;
         TXlsxOutSheet sheet{QStringLiteral("Gemeinden"),
-                            {{{QStringLiteral("Gemeindeschlüssel")}, {QStringLiteral("Name")},
-                              {QStringLiteral("Einwohner")}, {QStringLiteral("Fläche")}, {QStringLiteral("Stand")}}}};
+                            {{{QStringLiteral("Gemeindeschlüssel")},
+                              {QStringLiteral("Name")},
+                              {QStringLiteral("Einwohner")},
+                              {QStringLiteral("Fläche")},
+                              {QStringLiteral("Stand")}}}};
         for (const auto& g : Main->Plan()->GView->Basen) {
             if (g->Art() != gaGem || int(sheet.Rows.size()) > Rows)
                 continue;
             const double n = double(sheet.Rows.size());
-            sheet.Rows.push_back({{double(g->Gebiet.GKZ())}, {g->Name()}, {1000 + n * 7},
+            sheet.Rows.push_back({{double(g->Gebiet.GKZ())},
+                                  {g->Name()},
+                                  {1000 + n * 7},
                                   {n / 3, QStringLiteral("#,##0.00")},
                                   {QDate(2026, 1, 1).addDays(qint64(n) % 300), QStringLiteral("dd.mm.yyyy")}});
         }

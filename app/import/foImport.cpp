@@ -247,9 +247,10 @@ int TfrmImport::GetFocusedCol() const {
 
 void TfrmImport::butFileClick() {
     const QString file = ExecFileDialog(
-        this, {TFileDialog::fdOpen, QStringLiteral("Öffnen"), Reg.GetImportDir(),
-               QStringLiteral("Excel-Datei (*.xls *.xlsx *.XLS *.XLSX);;Text-Datei (*.txt *.tab *.csv);;Alle Dateien (*)"),
-               QString(), QString()});
+        this,
+        {TFileDialog::fdOpen, QStringLiteral("Öffnen"), Reg.GetImportDir(),
+         QStringLiteral("Excel-Datei (*.xls *.xlsx *.XLS *.XLSX);;Text-Datei (*.txt *.tab *.csv);;Alle Dateien (*)"),
+         QString(), QString()});
     if (!file.isEmpty())
         OpenFile(file);
 }
@@ -278,12 +279,16 @@ void TfrmImport::StartRead(const QString& fileName, qint32 sheet) {
     sbr->showMessage(QStringLiteral("Einlesen: ") + QFileInfo(fileName).fileName());
     const bool header = FImport->GetLineToCols();
     FReader = std::make_unique<TXThread>([this, fileName, sheet, header] {
-        const auto ended = qScopeGuard([this] { QMetaObject::invokeMethod(this, [this] { EndRead(); }, Qt::QueuedConnection); });
+        const auto ended = qScopeGuard([this] {
+            QMetaObject::invokeMethod(
+                this, [this] { EndRead(); }, Qt::QueuedConnection);
+        });
         TImportProgress progress;
         // One progress event at a time travels to the dialog; later percentages overwrite it.
         progress.Report = [this](int percent) {
             if (FProgress.exchange(percent) < 0)
-                QMetaObject::invokeMethod(this, [this] { ShowProgress(FProgress.exchange(-1)); }, Qt::QueuedConnection);
+                QMetaObject::invokeMethod(
+                    this, [this] { ShowProgress(FProgress.exchange(-1)); }, Qt::QueuedConnection);
         };
         progress.Cancel = &FCancel;
         FRead = ReadImportFile(fileName, sheet, header, progress);
@@ -489,8 +494,9 @@ void TfrmImport::Refresh() {
     cmbXCol1->setVisible(x1);
     lblXCol2->setVisible(abschluss);
     cmbXCol2->setVisible(abschluss);
-    lblXCol1->setText(ort ? QStringLiteral("Standort&name")
-                          : target == taSchalt ? QStringLiteral("Schaltungs&termin") : QStringLiteral("&Rabatt"));
+    lblXCol1->setText(ort                  ? QStringLiteral("Standort&name")
+                      : target == taSchalt ? QStringLiteral("Schaltungs&termin")
+                                           : QStringLiteral("&Rabatt"));
     lblXCol2->setText(QStringLiteral("S&konto"));
 
     butOK->setEnabled(!reading && im.CanExecute());

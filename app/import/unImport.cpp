@@ -438,8 +438,7 @@ TDataFields& TImport::GetFields() {
                 put(r, QString::number(r.Key));
             break;
         case taBuch:
-        case taSchalt:
-            break;
+        case taSchalt: break;
         case taOrtGem:
         case taOrtPLZ: put(r, QString::number(n)); break;
         }

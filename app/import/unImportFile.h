@@ -48,8 +48,8 @@ bool IsWorkbookFile(const QString& fileName);
 // Reads a workbook's worksheet (from 1; the first one when the workbook has fewer) or a text
 // file. With lineToCols the first line names the columns. Touches nothing but the file and may
 // run on any thread.
-TImportData ReadImportFile(const QString& fileName, qint32 sheet, bool lineToCols,
-                           const TImportProgress& progress = {}, const TImportLimits& limits = {});
+TImportData ReadImportFile(const QString& fileName, qint32 sheet, bool lineToCols, const TImportProgress& progress = {},
+                           const TImportLimits& limits = {});
 
 // ---- the parts of a read, for tests
 

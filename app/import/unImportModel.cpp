@@ -33,10 +33,10 @@ QVariant TImportModel::data(const QModelIndex& index, int role) const {
         case fcLink: return LinkStateText(r.Link);
         default: return r.Cell(ImportCol(c));
         }
-    case Qt::TextAlignmentRole:
-        return c == fcZeile ? QVariant(Qt::AlignRight | Qt::AlignVCenter) : QVariant();
+    case Qt::TextAlignmentRole: return c == fcZeile ? QVariant(Qt::AlignRight | Qt::AlignVCenter) : QVariant();
     case Qt::BackgroundRole:
-        return c >= FixedCount && Engine.IsValueError(index.row(), ImportCol(c)) ? QVariant(ValueErrorColor) : QVariant();
+        return c >= FixedCount && Engine.IsValueError(index.row(), ImportCol(c)) ? QVariant(ValueErrorColor)
+                                                                                 : QVariant();
     default: return {};
     }
 }

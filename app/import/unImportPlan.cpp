@@ -34,7 +34,8 @@ template <class F> void ForRows(TPlan& plan, const TDataFields& fields, F f) {
     TZUpdateScope update(z);
     for (qint32 p = 1; p <= n; ++p) {
         if (p % 10 == 0)
-            MainRequest(rqProgress, QStringLiteral("Import: ") + FormatFloat(QStringLiteral("0 %"), double(p) / n * 100));
+            MainRequest(rqProgress,
+                        QStringLiteral("Import: ") + FormatFloat(QStringLiteral("0 %"), double(p) / n * 100));
         const qint32 key = qint32(rows->GetValue(qint64(p)).toDouble());
         TZBasis* b = key <= 0 ? nullptr : code ? z.GetBasis(key) : z.GetBasisByZIS(key);
         f(p, b);

@@ -121,8 +121,9 @@ TEST_F(ImportDialog, BeforeAFileIsReadOnlyTheFileGroupIsEnabled) {
 
 TEST_F(ImportDialog, AnotherWorksheetIsReadAndForgetsTheChoices) {
     const QString book = Path(QStringLiteral("mappe.xlsx"));
-    ASSERT_TRUE(WriteXlsx(book, {{QStringLiteral("Eins"), {{{QStringLiteral("Schlüssel")}}, {{1.0}}, {{2.0}}, {{3.0}}, {{4.0}}}},
-                                 {QStringLiteral("Zwei"), {{{QStringLiteral("a")}, {QStringLiteral("b")}}}}}));
+    ASSERT_TRUE(WriteXlsx(
+        book, {{QStringLiteral("Eins"), {{{QStringLiteral("Schlüssel")}}, {{1.0}}, {{2.0}}, {{3.0}}, {{4.0}}}},
+               {QStringLiteral("Zwei"), {{{QStringLiteral("a")}, {QStringLiteral("b")}}}}}));
     Read(book);
     EXPECT_FALSE(Dlg->cmbSheet->isHidden());
     EXPECT_EQ(Items(Dlg->cmbSheet), QStringList({"Eins", "Zwei"}));

@@ -50,13 +50,18 @@ int main(int argc, char** argv) {
         main.Init(std::make_unique<TPlan>(*survey, reg.AppVersion()), {});
 
         TXlsxOutSheet sheet{QStringLiteral("Gemeinden"),
-                            {{{QStringLiteral("Gemeindeschlüssel")}, {QStringLiteral("Gemeinde")},
-                              {QStringLiteral("Einwohner")}, {QStringLiteral("Fläche km²")}, {QStringLiteral("Stand")}}}};
+                            {{{QStringLiteral("Gemeindeschlüssel")},
+                              {QStringLiteral("Gemeinde")},
+                              {QStringLiteral("Einwohner")},
+                              {QStringLiteral("Fläche km²")},
+                              {QStringLiteral("Stand")}}}};
         for (const auto& g : main.Plan()->GView->Basen) {
             if (g->Art() != gaGem || sheet.Rows.size() > 10649)
                 continue;
             const double n = double(sheet.Rows.size());
-            sheet.Rows.push_back({{double(g->Gebiet.GKZ())}, {g->Name()}, {double(g->Gebiet.DtEinw())},
+            sheet.Rows.push_back({{double(g->Gebiet.GKZ())},
+                                  {g->Name()},
+                                  {double(g->Gebiet.DtEinw())},
                                   {1.5 + std::fmod(n * 7.31, 90.0), QStringLiteral("#,##0.00")},
                                   {QDate(2026, 6, 30), QStringLiteral("dd.mm.yyyy")}});
         }

@@ -150,11 +150,19 @@ TEST_F(Import, ValueClassesInTheUsersNotation) {
         TColType german, us;
     };
     for (const Case& c : {
-             Case{"01.02.2020", ctDate, ctStr}, Case{"1.2.20", ctDate, ctStr}, Case{"02/01/2020", ctStr, ctDate},
+             Case{"01.02.2020", ctDate, ctStr},
+             Case{"1.2.20", ctDate, ctStr},
+             Case{"02/01/2020", ctStr, ctDate},
              // thousands separators fall away wherever they stand
-             Case{"1.234,5", ctNum, ctNum}, Case{"1,234.5", ctNum, ctNum}, Case{" 7 ", ctNum, ctNum},
-             Case{"12.2020", ctNum, ctNum}, Case{"31.02.2020", ctNum, ctStr}, Case{"abc", ctStr, ctStr},
-             Case{"", ctStr, ctStr}, Case{"1e3", ctNum, ctNum}, Case{"inf", ctStr, ctStr},
+             Case{"1.234,5", ctNum, ctNum},
+             Case{"1,234.5", ctNum, ctNum},
+             Case{" 7 ", ctNum, ctNum},
+             Case{"12.2020", ctNum, ctNum},
+             Case{"31.02.2020", ctNum, ctStr},
+             Case{"abc", ctStr, ctStr},
+             Case{"", ctStr, ctStr},
+             Case{"1e3", ctNum, ctNum},
+             Case{"inf", ctStr, ctStr},
          }) {
         SCOPED_TRACE(c.text);
         EXPECT_EQ(ImportValueClass(QString::fromUtf8(c.text), now), c.german);
@@ -166,7 +174,8 @@ TEST_F(Import, ValueClassesInTheUsersNotation) {
 TEST_F(Import, ADateCountsOnlyWithinTenYearsOfNow) {
     const TDateTime day = EncodeDate(QDate(2031, 5, 12));
     const QString text = QStringLiteral("12.05.2031");
-    for (const auto& [daysAhead, cls] : {std::pair{3649.5, ctDate}, {3650.0, ctNum}, {-3649.5, ctDate}, {-3650.0, ctNum}}) {
+    for (const auto& [daysAhead, cls] :
+         {std::pair{3649.5, ctDate}, {3650.0, ctNum}, {-3649.5, ctDate}, {-3650.0, ctNum}}) {
         SCOPED_TRACE(daysAhead);
         EXPECT_EQ(ImportValueClass(text, day - daysAhead), cls);
     }
@@ -210,13 +219,25 @@ TEST_F(Import, ATypeChangeOrAnEditChecksTheValuesAgain) {
 
 TEST(ImportKeys, KeysAreIntegersAndAreaKeysAreNormalised) {
     TFormatScope german(TFormatSettings::German());
-    for (const auto& [text, key] : {std::pair{"5", 5}, {" 5.000 ", 5000}, {"0", 0}, {"-3", -3}, {"", -1}, {"x", -1},
-                                    {"1,5", -1}, {"99999999999", -1}}) {
+    for (const auto& [text, key] : {std::pair{"5", 5},
+                                    {" 5.000 ", 5000},
+                                    {"0", 0},
+                                    {"-3", -3},
+                                    {"", -1},
+                                    {"x", -1},
+                                    {"1,5", -1},
+                                    {"99999999999", -1}}) {
         SCOPED_TRACE(text);
         EXPECT_EQ(ImportKey(QString::fromLatin1(text)), key);
     }
-    for (const auto& [key, gkz] : {std::pair{5, 5000000}, {5000, 5000000}, {5001, 5001000}, {1234567, 1234567},
-                                   {999999, 999999000}, {1, 1000000}, {0, -1}, {-5, -1}}) {
+    for (const auto& [key, gkz] : {std::pair{5, 5000000},
+                                   {5000, 5000000},
+                                   {5001, 5001000},
+                                   {1234567, 1234567},
+                                   {999999, 999999000},
+                                   {1, 1000000},
+                                   {0, -1},
+                                   {-5, -1}}) {
         SCOPED_TRACE(key);
         EXPECT_EQ(NormalGKZ(key), gkz);
     }
@@ -294,12 +315,11 @@ TEST_F(Import, WhatATargetNeedsToExecute) {
         int link, x1, x2;
         bool can;
     };
-    for (const Case& c : {Case{taGeb, 0, -1, -1, true}, Case{taGeb, -1, 1, -1, false},
-                          Case{taOrtGem, 0, -1, -1, false}, Case{taOrtGem, 0, 1, -1, true},
-                          Case{taOrtPLZ, -1, 1, -1, false}, Case{taAbschluss, 0, -1, -1, false},
-                          Case{taAbschluss, 0, -1, 2, true}, Case{taAbschluss, 0, 1, -1, true},
-                          Case{taZtg, 0, -1, -1, true}, Case{taBuch, 0, -1, -1, true},
-                          Case{taSchalt, 0, -1, -1, false}, Case{taSchalt, 0, 1, -1, true}}) {
+    for (const Case& c :
+         {Case{taGeb, 0, -1, -1, true}, Case{taGeb, -1, 1, -1, false}, Case{taOrtGem, 0, -1, -1, false},
+          Case{taOrtGem, 0, 1, -1, true}, Case{taOrtPLZ, -1, 1, -1, false}, Case{taAbschluss, 0, -1, -1, false},
+          Case{taAbschluss, 0, -1, 2, true}, Case{taAbschluss, 0, 1, -1, true}, Case{taZtg, 0, -1, -1, true},
+          Case{taBuch, 0, -1, -1, true}, Case{taSchalt, 0, -1, -1, false}, Case{taSchalt, 0, 1, -1, true}}) {
         SCOPED_TRACE(testing::Message() << c.target << " " << c.link << " " << c.x1 << " " << c.x2);
         Engine->SetTarget(c.target);
         Engine->SetLinkCol(c.link);
@@ -320,8 +340,9 @@ TEST_F(Import, NewspapersByCodeOrZisKey) {
     const TZBasis* b = found[1];
     const QByteArray ca = QByteArray::number(a->Code());
     const QByteArray cb = QByteArray::number(b->Code());
-    Read(Text(("Code;ZIS;Rabatt;Skonto;Termin\n" + ca + ";" + QByteArray::number(a->Traeger.ZIS()) + ";3;1;10.01.2027\n" + cb +
-               ";" + QByteArray::number(b->Traeger.ZIS()) + ";4;;x\n" + ca + ";0;5;2;11.01.2027\n0;-1;6;3;12.01.2027\n40001;;7;;\n")
+    Read(Text(("Code;ZIS;Rabatt;Skonto;Termin\n" + ca + ";" + QByteArray::number(a->Traeger.ZIS()) +
+               ";3;1;10.01.2027\n" + cb + ";" + QByteArray::number(b->Traeger.ZIS()) + ";4;;x\n" + ca +
+               ";0;5;2;11.01.2027\n0;-1;6;3;12.01.2027\n40001;;7;;\n")
                   .constData()));
     Engine->SetLineToCols(true);
     Engine->SetColumnType(4, ctDate); // two of five are no dates
@@ -374,8 +395,9 @@ TEST_F(Import, LocationRowsPassUnderTheirPositions) {
         }
     ASSERT_TRUE(gem);
     const qint32 plz = Plan->GView->GetPLZList().empty() ? 0 : Plan->GView->GetPLZList().front();
-    Read(Text(("Ort;Schlüssel\nA;" + QByteArray::number(gem->Gebiet.GKZ()) + "\nB;1\nC;" + QByteArray::number(plz) + "\n")
-                  .constData()));
+    Read(Text(
+        ("Ort;Schlüssel\nA;" + QByteArray::number(gem->Gebiet.GKZ()) + "\nB;1\nC;" + QByteArray::number(plz) + "\n")
+            .constData()));
     Engine->SetLineToCols(true);
     Engine->SetTarget(taOrtGem);
     Engine->SetLink(liGKZ);
@@ -432,8 +454,11 @@ TEST_F(Import, WorkbookCellsAsTheSheetShowsThem) {
                                  {QStringLiteral("Zweite"),
                                   {{none, {QStringLiteral("Name")}, {QStringLiteral("Wert")}, {QStringLiteral("Tag")}},
                                    {},
-                                   {none, {QStringLiteral("Zeile\neins")}, {1234.5, QStringLiteral("#,##0.00")},
-                                    {QDate(2026, 12, 17), QStringLiteral("dd.mm.yyyy")}, {true}},
+                                   {none,
+                                    {QStringLiteral("Zeile\neins")},
+                                    {1234.5, QStringLiteral("#,##0.00")},
+                                    {QDate(2026, 12, 17), QStringLiteral("dd.mm.yyyy")},
+                                    {true}},
                                    {none, {QStringLiteral("B")}, {0.1}, {5001}, none, none},
                                    {none, none, {0.25, QStringLiteral("0%")}}}}}));
     Read(file, 2);
@@ -457,14 +482,17 @@ TEST_F(Import, OldWorkbooksThroughFreeXL) {
     if (office.isEmpty())
         GTEST_SKIP() << "no office program to write an .xls";
     const QString xlsx = Dir.filePath(QStringLiteral("alt.xlsx"));
-    ASSERT_TRUE(WriteXlsx(xlsx, {{QStringLiteral("Blatt"),
-                                  {{{QStringLiteral("Name")}, {QStringLiteral("Wert")}, {QStringLiteral("Tag")}},
-                                   {{QStringLiteral("Köln")}, {2.5}, {QDate(2026, 12, 17), QStringLiteral("dd.mm.yyyy")}},
-                                   {{QStringLiteral("B")}, {7}}}},
-                                 {QStringLiteral("Zwei"), {{{1}}}}}));
+    ASSERT_TRUE(
+        WriteXlsx(xlsx, {{QStringLiteral("Blatt"),
+                          {{{QStringLiteral("Name")}, {QStringLiteral("Wert")}, {QStringLiteral("Tag")}},
+                           {{QStringLiteral("Köln")}, {2.5}, {QDate(2026, 12, 17), QStringLiteral("dd.mm.yyyy")}},
+                           {{QStringLiteral("B")}, {7}}}},
+                         {QStringLiteral("Zwei"), {{{1}}}}}));
     QProcess p;
-    p.start(office, {QStringLiteral("--headless"), QStringLiteral("-env:UserInstallation=file://") + Dir.filePath(QStringLiteral("lo")),
-                     QStringLiteral("--convert-to"), QStringLiteral("xls"), QStringLiteral("--outdir"), Dir.path(), xlsx});
+    p.start(office,
+            {QStringLiteral("--headless"),
+             QStringLiteral("-env:UserInstallation=file://") + Dir.filePath(QStringLiteral("lo")),
+             QStringLiteral("--convert-to"), QStringLiteral("xls"), QStringLiteral("--outdir"), Dir.path(), xlsx});
     ASSERT_TRUE(p.waitForFinished(120000));
     const QString xls = Dir.filePath(QStringLiteral("alt.xls"));
     ASSERT_TRUE(QFile::exists(xls));
@@ -488,13 +516,13 @@ TEST_F(Import, BadFilesAreRefusedWithTheirReason) {
     QByteArray noise(4096, '\0');
     for (int i = 0; i < noise.size(); ++i)
         noise[i] = char((i * 7919 + 13) % 251);
-    QByteArray badCell = ZipOf({{"xl/workbook.xml", "<workbook><sheets><sheet name=\"T\" r:id=\"r1\" "
-                                                                "xmlns:r=\"urn:r\"/></sheets></workbook>"},
-                                            {"xl/_rels/workbook.xml.rels",
-                                             "<Relationships><Relationship Id=\"r1\" Type=\"x/worksheet\" "
-                                             "Target=\"s.xml\"/></Relationships>"},
-                                            {"xl/s.xml", "<worksheet><sheetData><row r=\"1\"><c r=\"A1\" t=\"s\"><v>9</v>"
-                                                         "</c></row></sheetData></worksheet>"}});
+    QByteArray badCell =
+        ZipOf({{"xl/workbook.xml", "<workbook><sheets><sheet name=\"T\" r:id=\"r1\" "
+                                   "xmlns:r=\"urn:r\"/></sheets></workbook>"},
+               {"xl/_rels/workbook.xml.rels", "<Relationships><Relationship Id=\"r1\" Type=\"x/worksheet\" "
+                                              "Target=\"s.xml\"/></Relationships>"},
+               {"xl/s.xml", "<worksheet><sheetData><row r=\"1\"><c r=\"A1\" t=\"s\"><v>9</v>"
+                            "</c></row></sheetData></worksheet>"}});
     const QByteArray entities = ZipOf({{"xl/workbook.xml", "<!DOCTYPE w [<!ENTITY a \"aaaa\">]><workbook/>"}});
     struct Case {
         const char* name;

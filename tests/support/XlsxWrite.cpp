@@ -40,7 +40,7 @@ bool WriteXlsx(const QString& file, const std::vector<TXlsxOutSheet>& sheets) {
                 case QMetaType::QDate:
                 case QMetaType::QDateTime: {
                     const QDateTime dt = v.toDateTime();
-                    lxw_datetime d{dt.date().year(), dt.date().month(), dt.date().day(),
+                    lxw_datetime d{dt.date().year(), dt.date().month(),  dt.date().day(),
                                    dt.time().hour(), dt.time().minute(), double(dt.time().second())};
                     worksheet_write_datetime(sheet, row, col, &d, format(cell.Format));
                     break;
