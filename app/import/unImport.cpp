@@ -163,7 +163,7 @@ void TImport::GuessTypes() {
     }
 }
 
-bool TImport::CheckRow(int row, TDateTime now) {
+void TImport::CheckRow(int row, TDateTime now) {
     TImportRow& r = Rows[std::size_t(row)];
     r.Fehler = false;
     for (int c = 0; c < ColumnCount(); ++c) {
@@ -177,7 +177,6 @@ bool TImport::CheckRow(int row, TDateTime now) {
             ValueErrors.remove(CellKey(row, c));
         }
     }
-    return r.Fehler;
 }
 
 void TImport::CheckValuesAtRow(int row) {

@@ -143,7 +143,7 @@ private:
             OnChanged(c, row);
     }
     void GuessTypes();
-    bool CheckRow(int row, TDateTime now);
+    void CheckRow(int row, TDateTime now);
     // Links one row; used marks the plan objects linked so far where a target links each once.
     void LinkRow(TImportRow& r, QSet<qint32>& used, std::vector<TGBasis*>& areas, TDateTime now) const;
     bool LinkColsChosen() const;

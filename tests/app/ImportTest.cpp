@@ -606,7 +606,9 @@ TEST_F(Import, ACancelledReadSaysSo) {
 QByteArray ZipOf(const std::vector<std::pair<const char*, QByteArray>>& parts) {
     QByteArray out;
     QByteArray central;
-    for (const auto& [name, data] : parts) {
+    for (const auto& part : parts) {
+        const char* name = part.first;
+        const QByteArray& data = part.second;
         QByteArray packed(int(compressBound(uLong(data.size()))), '\0');
         z_stream z{};
         deflateInit2(&z, 9, Z_DEFLATED, -15, 9, Z_DEFAULT_STRATEGY);
