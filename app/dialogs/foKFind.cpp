@@ -23,6 +23,8 @@ const QString TfrmKFind::Caption = QStringLiteral("Kombination suchen");
 namespace {
 
 constexpr int ItemHeight = 17;
+// The light 3-D colour of the desktop the marks were made for: visible on a white list.
+const QColor Light3D(227, 227, 227);
 constexpr int CodeRole = Qt::UserRole;
 
 qint32 ItemCode(const QListWidgetItem* item) { return item ? item->data(CodeRole).toInt() : 0; }
@@ -70,7 +72,7 @@ public:
         QStyledItemDelegate::paint(p, text, index);
         const TZBasis* b = Form.Lookup(index.data(CodeRole).toInt());
         DrawBelegungMark(*p, QRect(r.left() + 2, r.top() + 2, ItemHeight - 8, ItemHeight - 8),
-                 b ? b->GetBelegung() : zbNicht, option.palette.color(QPalette::Light));
+                         b ? b->GetBelegung() : zbNicht, Light3D);
     }
 
 private:

@@ -75,6 +75,11 @@ QVariant TInfoPageModel::data(const QModelIndex& index, int role) const {
         return {};
     switch (role) {
     case Qt::DisplayRole: return FPage.Cell(index.row(), index.column());
+    case Qt::ToolTipRole: {
+        // Narrow columns cut long texts: the whole text on hover.
+        const QString text = FPage.Cell(index.row(), index.column());
+        return text.isEmpty() ? QVariant() : QVariant(text);
+    }
     case Qt::TextAlignmentRole: {
         const bool right = std::size_t(index.column()) < FPage.Columns.size() &&
                            FPage.Columns[std::size_t(index.column())].Right;
@@ -108,6 +113,10 @@ QVariant TInfoPageModel::headerData(int section, Qt::Orientation orientation, in
 TfrmZInfo::TfrmZInfo(TReg* reg, QWidget* parent) : QWidget(parent, Qt::Window), Reg(reg) {
     setWindowTitle(Caption);
     resize(760, 480);
+    // The tables' font: the column widths of the pages are made for it.
+    QFont font(QStringLiteral("Tahoma"));
+    font.setPixelSize(11);
+    setFont(font);
 
     staName = new QLabel(this);
     QFont bold = staName->font();
@@ -137,9 +146,8 @@ TfrmZInfo::TfrmZInfo(TReg* reg, QWidget* parent) : QWidget(parent, Qt::Window), 
     liv->setWordWrap(false);
     liv->setPalette(note);
     liv->verticalHeader()->hide();
-    liv->verticalHeader()->setDefaultSectionSize(liv->fontMetrics().height() + 4);
     liv->horizontalHeader()->setHighlightSections(false);
-    liv->horizontalHeader()->setStretchLastSection(false);
+    liv->horizontalHeader()->setStretchLastSection(true);
     liv->setMouseTracking(true);
     liv->viewport()->installEventFilter(this);
     liv->setContextMenuPolicy(Qt::CustomContextMenu);
@@ -159,6 +167,7 @@ TfrmZInfo::TfrmZInfo(TReg* reg, QWidget* parent) : QWidget(parent, Qt::Window), 
     layout->addWidget(staName);
     layout->addWidget(spl, 1);
     layout->addWidget(sta);
+    liv->verticalHeader()->setDefaultSectionSize(liv->fontMetrics().height() + 4);
 
     actSelectAll = new QAction(QStringLiteral("Alles markieren"), this);
     actSelectAll->setShortcut(QKeySequence(QStringLiteral("Ctrl+A")));
