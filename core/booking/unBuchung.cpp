@@ -3,6 +3,7 @@
 #include "booking/unBuchung.h"
 
 #include "refdata/unZRecs.h"
+#include "base/unFormat.h"
 #include "base/unMainRequest.h"
 #include "base/unRandom.h"
 
@@ -341,7 +342,7 @@ std::vector<std::pair<QString, TTarif>> TBuchung::GetPlatz() const {
             list.emplace_back(platz, t);
     }
     std::stable_sort(list.begin(), list.end(),
-                     [](const auto& a, const auto& b) { return a.first.compare(b.first, Qt::CaseInsensitive) < 0; });
+                     [](const auto& a, const auto& b) { return LocaleCompare(a.first, b.first, Qt::CaseInsensitive) < 0; });
     return list;
 }
 
