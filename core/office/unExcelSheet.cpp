@@ -3,6 +3,7 @@
 
 #include "base/unError.h"
 #include "base/unFormat.h"
+#include "files/unSaveFile.h"
 #include "settings/unEnv.h"
 
 #include <QDir>
@@ -431,7 +432,7 @@ void TExcelSheet::SaveToFile(const QString& fileName) const {
     QTemporaryFile tmp(QFileInfo(fileName).absolutePath() + QStringLiteral("/.xlsx-XXXXXX"));
     errno = 0;
     if (!tmp.open())
-        fail(tmp.errorString());
+        fail(GermanErrorText(tmp.errorString()));
     tmp.close();
     const QByteArray tmpName = QFile::encodeName(tmp.fileName());
 
@@ -503,7 +504,7 @@ void TExcelSheet::SaveToFile(const QString& fileName) const {
     if (err == LXW_NO_ERROR)
         err = closed;
     if (err != LXW_NO_ERROR)
-        fail(errno ? qt_error_string(errno) : QString::fromUtf8(lxw_strerror(err)));
+        fail(errno ? SystemErrorText(errno) : QString::fromUtf8(lxw_strerror(err)));
 
     // A new file is readable as any other the user saves; one replaced keeps its permissions.
     const QFileInfo old(fileName);
@@ -512,7 +513,7 @@ void TExcelSheet::SaveToFile(const QString& fileName) const {
                                                              QFile::ReadOther);
     errno = 0;
     if (std::rename(tmpName.constData(), QFile::encodeName(fileName).constData()) != 0)
-        fail(qt_error_string(errno));
+        fail(SystemErrorText(errno));
     tmp.setAutoRemove(false);
 }
 
@@ -520,7 +521,7 @@ QString TExcelSheet::SaveToTempFolder() const {
     QTemporaryDir dir(TempPath() + QStringLiteral("orv-tabelle-XXXXXX"));
     if (!dir.isValid())
         RaiseError(QStringLiteral("Im Ordner \"%1\" kann kein Ordner angelegt werden: %2.")
-                       .arg(QDir::toNativeSeparators(TempPath()), dir.errorString()));
+                       .arg(QDir::toNativeSeparators(TempPath()), GermanErrorText(dir.errorString())));
     const QString file = dir.filePath(FileNameOf(FTitle));
     SaveToFile(file);
     dir.setAutoRemove(false); // the spreadsheet program opens the file after we are gone

@@ -1,6 +1,7 @@
 // tests/core/BlockStreamTest.cpp
 #include "TestSupport.h"
 #include "files/unBlockStream.h"
+#include "files/unSaveFile.h"
 #include "settings/unEnv.h"
 
 #include <QBuffer>
@@ -381,16 +382,41 @@ TEST(BlockStream, HeaderErrorsAndTheirTexts) {
     const QString missing = dir.filePath("fehlt.orv4");
     EXPECT_EQ(ErrorOf([&] { TBlockStream::FileOpen(missing); }),
               QString::fromUtf8("\"%1\" kann nicht geöffnet werden.").arg(missing));
+    // The reason in German, with Qt's own texts or without.
     const QString noFolder = dir.filePath("fehlt/plan.orv4");
-    EXPECT_EQ(ErrorOf([&] { TBlockStream::FileCreate(noFolder, "T"); }),
-              QStringLiteral("\"%1\" kann nicht erzeugt werden: No such file or directory.").arg(noFolder));
-    // The reason in German where Qt has the text.
+    const QString expected =
+        QStringLiteral("\"%1\" kann nicht erzeugt werden: Die Datei oder das Verzeichnis konnte nicht gefunden "
+                       "werden.")
+            .arg(noFolder);
+    EXPECT_EQ(ErrorOf([&] { TBlockStream::FileCreate(noFolder, "T"); }), expected);
     const TQtGerman german;
     ASSERT_TRUE(german.Loaded());
-    EXPECT_EQ(ErrorOf([&] { TBlockStream::FileCreate(noFolder, "T"); }),
-              QStringLiteral("\"%1\" kann nicht erzeugt werden: Die Datei oder das Verzeichnis konnte nicht gefunden "
-                             "werden.")
-                  .arg(noFolder));
+    EXPECT_EQ(ErrorOf([&] { TBlockStream::FileCreate(noFolder, "T"); }), expected);
+}
+
+TEST(BlockStream, FileErrorsGiveTheirReasonInGerman) {
+    struct Case {
+        int Err;
+        const char* Text;
+    };
+    for (const Case& c : {Case{EACCES, "Zugriff verweigert"}, Case{EPERM, "Die Operation ist nicht erlaubt"},
+                          Case{ENOSPC, "Kein freier Speicherplatz auf dem Gerät vorhanden"},
+                          Case{EROFS, "Das Dateisystem ist schreibgeschützt"},
+                          Case{ENOENT, "Die Datei oder das Verzeichnis konnte nicht gefunden werden"},
+                          Case{EFBIG, "Die Datei ist zu groß"}, Case{EDQUOT, "Das Speicherkontingent ist erschöpft"}}) {
+        SCOPED_TRACE(c.Err);
+        EXPECT_EQ(SystemErrorText(c.Err), QString::fromUtf8(c.Text));
+        // Also where Qt has already put the reason into words.
+        EXPECT_EQ(GermanErrorText(qt_error_string(c.Err)), QString::fromUtf8(c.Text));
+    }
+    // The rest in the system's words; a reason that is no system error stays.
+    EXPECT_EQ(SystemErrorText(EPROTO), QString::fromLocal8Bit(std::strerror(EPROTO)));
+    EXPECT_EQ(GermanErrorText(" Keine Verbindung "), "Keine Verbindung");
+    QBuffer device;
+    EXPECT_EQ(FileErrorText(QStringLiteral("\"a\" kann nicht gespeichert werden."), device, ENOSPC),
+              QStringLiteral("\"a\" kann nicht gespeichert werden: Kein freier Speicherplatz auf dem Gerät vorhanden."));
+    EXPECT_EQ(FileErrorText(QStringLiteral("\"a\" kann nicht gespeichert werden."), device, 0),
+              QStringLiteral("\"a\" kann nicht gespeichert werden."));
 }
 
 TEST(BlockStream, AnUnfinishedSaveKeepsThePreviousFile) {
@@ -421,9 +447,8 @@ void SaveOnAFullDisk(const QString& name) {
         w->WriteEnd(1000);
         w->Commit();
     });
-    // with the reason the system gives
-    const QString text = QStringLiteral("\"%1\" kann nicht gespeichert werden: %2.")
-                             .arg(name, QString::fromLocal8Bit(std::strerror(EFBIG)));
+    // with its reason
+    const QString text = QStringLiteral("\"%1\" kann nicht gespeichert werden: Die Datei ist zu groß.").arg(name);
     const bool ok = error == text && ReadFile(name) == "previous plan";
     if (!ok)
         std::fprintf(stderr, "%s\n", qPrintable(error));
