@@ -74,6 +74,9 @@ void InitFormatSettings(const TFormatSettings& system) {
     FormatSystem = system;
     FormatDE = TFormatSettings::German();
     FormatUS = TFormatSettings::US();
+    // Qt's own texts and widgets (the kinds of files in the file dialogs, spin boxes) follow the
+    // same locale.
+    QLocale::setDefault(UserLocale());
 }
 
 QLocale UserLocale() {

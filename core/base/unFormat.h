@@ -31,7 +31,8 @@ extern TFormatSettings FormatSystem;
 extern TFormatSettings FormatDE;
 extern TFormatSettings FormatUS;
 
-// Fills the three settings, the first from the user's locale; once at start-up.
+// Fills the three settings, the first from the user's locale, and makes UserLocale Qt's default
+// locale; once at start-up.
 void InitFormatSettings();
 // The same with given user settings, so that tests run German and US settings alike.
 void InitFormatSettings(const TFormatSettings& system);
