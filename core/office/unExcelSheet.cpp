@@ -304,22 +304,18 @@ QVariant TExcelSheet::ValueOf(TExcelPos pos, std::set<TExcelPos>& open) const {
     if (it == FCells.end())
         return {};
     const TCell& c = it->second;
-    if (!c.Formula)
-        return c.Value;
-    const std::optional<double> v = NumberOf(pos, open);
-    return v ? QVariant(*v) : QVariant();
+    return c.Formula ? FormulaValue(pos, open) : c.Value;
 }
 
-std::optional<double> TExcelSheet::NumberOf(TExcelPos pos, std::set<TExcelPos>& open) const {
+QVariant TExcelSheet::FormulaValue(TExcelPos pos, std::set<TExcelPos>& open) const {
     const auto it = FCells.find(pos);
     if (it == FCells.end() || !it->second.Value.isValid())
         return 0.0;
     const TCell& c = it->second;
     if (c.Formula) {
         if (!open.insert(pos).second)
-            return std::nullopt; // a formula that needs itself
-        const std::optional<double> v = EvalExcelFormula(
-            c.Value.toString(), [&](TExcelPos p) { return NumberOf(p, open); });
+            return {}; // a formula that needs itself
+        const QVariant v = EvalExcelFormula(c.Value.toString(), [&](TExcelPos p) { return FormulaValue(p, open); });
         open.erase(pos);
         return v;
     }
@@ -328,7 +324,7 @@ std::optional<double> TExcelSheet::NumberOf(TExcelPos pos, std::set<TExcelPos>& 
     case QMetaType::Bool: return c.Value.toBool() ? 1.0 : 0.0;
     case QMetaType::QDate: return EncodeDate(c.Value.toDate());
     case QMetaType::QDateTime: return EncodeDateTime(c.Value.toDateTime());
-    default: return std::nullopt; // text
+    default: return c.Value.toString();
     }
 }
 
@@ -472,16 +468,21 @@ void TExcelSheet::SaveToFile(const QString& fileName) const {
         lxw_format* f = formatOf(c, date);
         std::set<TExcelPos> open;
         if (c.Formula) {
-            const std::optional<double> v = NumberOf(pos, open);
-            err = worksheet_write_formula_num(ws, row, col, FileFormula(c.Value.toString()).toUtf8().constData(), f,
-                                              v.value_or(0));
+            // The result is stored with the formula, a text as a text: programs that show stored
+            // results without computing them again show the right one.
+            const QVariant v = FormulaValue(pos, open);
+            const QByteArray formula = FileFormula(c.Value.toString()).toUtf8();
+            if (v.typeId() == QMetaType::QString)
+                err = worksheet_write_formula_str(ws, row, col, formula.constData(), f, v.toString().toUtf8().constData());
+            else
+                err = worksheet_write_formula_num(ws, row, col, formula.constData(), f, v.toDouble());
         } else if (type == QMetaType::UnknownType) {
             if (f)
                 err = worksheet_write_blank(ws, row, col, f);
         } else if (type == QMetaType::Bool) {
             err = worksheet_write_boolean(ws, row, col, c.Value.toBool(), f);
         } else if (type == QMetaType::Double || date) {
-            err = worksheet_write_number(ws, row, col, *NumberOf(pos, open), f);
+            err = worksheet_write_number(ws, row, col, FormulaValue(pos, open).toDouble(), f);
         } else {
             err = worksheet_write_string(ws, row, col, c.Value.toString().toUtf8().constData(), f);
         }

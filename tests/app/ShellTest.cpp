@@ -195,7 +195,8 @@ TEST(FileDialog, SizesDatesAndKindsInGermanOnASystemWithoutLocale) {
         GTEST_SKIP() << "the system's own locale is followed";
     TFormatScope german(TFormatSettings::FromLocale(QLocale::c()));
     QTemporaryDir dir;
-    const QString file = dir.filePath(QStringLiteral("plan.orv4"));
+    // A kind of file that no program registers.
+    const QString file = dir.filePath(QStringLiteral("messung.q7z"));
     {
         QFile f(file);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
@@ -214,7 +215,7 @@ TEST(FileDialog, SizesDatesAndKindsInGermanOnASystemWithoutLocale) {
     };
     for (int i = 0; i < 500 && cell(3).isEmpty(); ++i)
         QTest::qWait(10);
-    EXPECT_EQ(cell(0), QStringLiteral("plan.orv4"));
+    EXPECT_EQ(cell(0), QStringLiteral("messung.q7z"));
     EXPECT_EQ(cell(1), QStringLiteral("2,00 KiB"));
     EXPECT_EQ(cell(2), QStringLiteral("unbekannt"));
     EXPECT_EQ(cell(3), QStringLiteral("31.03.24 12:05"));
