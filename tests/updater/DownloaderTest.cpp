@@ -16,6 +16,7 @@
 #include <cerrno>
 #include <cmath>
 #include <optional>
+#include <unistd.h>
 
 namespace {
 
@@ -226,6 +227,39 @@ TEST_F(Downloader, AStaleWaitingCopyIsFetchedAnew) {
     SetWriteTime(Dir + QStringLiteral("a.dat.new"), Stamp.addSecs(-60));
     EXPECT_TRUE(Make()->Download());
     EXPECT_EQ(ReadFile(Dir + QStringLiteral("a.dat")), "new content");
+}
+
+TEST_F(Downloader, APlantedWaitingCopyIsNeitherFollowedNorMovedIntoPlace) {
+    // Files outside the program folder, named by a link and by a second name as finished downloads
+    // with the right stamp.
+    QTemporaryDir outside;
+    const QString linked = outside.filePath(QStringLiteral("linked")), hard = outside.filePath(QStringLiteral("hard"));
+    constexpr QFile::Permissions Mode0600 = QFile::ReadOwner | QFile::WriteOwner;
+    for (const QString& f : {linked, hard}) {
+        WriteFile(f, "fremd");
+        SetWriteTime(f, Stamp);
+        QFile::setPermissions(f, Mode0600);
+    }
+    Publish(QStringLiteral("orvz.dat"), "neu z");
+    Publish(QStringLiteral("orvg.dat"), "neu g");
+    PutLocal(QStringLiteral("orvz.dat"), "alt z", -60);
+    PutLocal(QStringLiteral("orvg.dat"), "alt g", -60);
+    QFile::setPermissions(Dir + QStringLiteral("orvz.dat"), Mode0750);
+    QFile::setPermissions(Dir + QStringLiteral("orvg.dat"), Mode0750);
+    ASSERT_TRUE(QFile::link(linked, Dir + QStringLiteral("orvz.dat.new")));
+    ASSERT_EQ(::link(QFile::encodeName(hard).constData(), QFile::encodeName(Dir + QStringLiteral("orvg.dat.new")).constData()), 0);
+
+    EXPECT_TRUE(Make()->Download());
+    EXPECT_EQ(Snapshot(Dir), (QMap<QString, QByteArray>{{QStringLiteral("orvz.dat"), "neu z"}, {QStringLiteral("orvg.dat"), "neu g"}}));
+    for (const char* name : {"orvz.dat", "orvg.dat"}) {
+        const QFileInfo fi(Dir + QLatin1String(name));
+        EXPECT_FALSE(fi.isSymLink()) << name;
+        EXPECT_TRUE(fi.isExecutable()) << name; // the permissions of the file it replaced
+    }
+    for (const QString& f : {linked, hard}) {
+        EXPECT_EQ(ReadFile(f), "fremd");
+        EXPECT_EQ(QFileInfo(f).permissions() & QFile::Permissions::fromInt(0x7077), Mode0600); // owner, group, others
+    }
 }
 
 TEST_F(Downloader, AFileThatWillNotMoveAsideRollsEverythingBack) {

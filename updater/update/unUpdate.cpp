@@ -16,6 +16,7 @@
 #include <QUrl>
 
 #include <cmath>
+#include <sys/stat.h>
 
 namespace {
 
@@ -50,9 +51,17 @@ QByteArray FileSha256(const QString& fileName) {
     return h.result();
 }
 
-bool IsRegularFile(const QString& path) {
-    const QFileInfo fi(path);
-    return fi.exists() && fi.isFile();
+// A regular file that is no link and has no second name, looked at without following links: only
+// such a file may be taken as a download of ours (a link planted under its name would hand over
+// what it points to, and what is done to it would be done there).
+bool IsOwnFile(const QString& path) {
+    struct stat st {};
+    return ::lstat(QFile::encodeName(path).constData(), &st) == 0 && S_ISREG(st.st_mode) && st.st_nlink == 1;
+}
+
+// The permissions of a regular file in place, looked at without following links; none for anything else.
+QFileDevice::Permissions OwnPermissions(const QString& path) {
+    return IsOwnFile(path) ? QFileInfo(path).permissions() : QFileDevice::Permissions();
 }
 
 // Every entry in the folder, whatever it is, even a dangling link.
@@ -220,13 +229,16 @@ QStringList SelectNewerFiles(const QStringList& remote, const QStringList& local
     return selection;
 }
 
-void InflateToFile(QIODevice& stream, const QString& fileName, qint64 maxUnpacked) {
+void InflateToFile(QIODevice& stream, const QString& fileName, qint64 maxUnpacked, QFileDevice::Permissions permissions) {
     // Removed first and created anew, so that a link planted under the name is never followed.
     DefaultFileOps().Remove(fileName);
     QFile f(fileName);
     if (!f.open(QIODevice::WriteOnly | QIODevice::NewOnly))
         throw EError(QStringLiteral("\"%1\" kann nicht erzeugt werden.").arg(fileName));
     try {
+        // On the open file of our own, never through a name.
+        if (permissions)
+            f.setPermissions(permissions);
         UnpackStream(stream, f, maxUnpacked);
         if (!f.flush() || f.error() != QFileDevice::NoError)
             throw EError(QStringLiteral("\"%1\" kann nicht geschrieben werden.").arg(fileName));
@@ -355,7 +367,12 @@ void TDownloader::CheckDirRights() {
 
 bool TDownloader::IsCopyCurrent(const QString& line) {
     const QString copy = Dir + ListName(line) + NewSuffix;
-    if (!IsRegularFile(copy) || CompareStamps(StrToStamp(ListValue(line)), GetFileWriteTime(copy)) != 0)
+    if (!IsOwnFile(copy)) {
+        // Anything else under the name is no download of ours: it goes, and the file is fetched anew.
+        Ops->Remove(copy);
+        return false;
+    }
+    if (CompareStamps(StrToStamp(ListValue(line)), GetFileWriteTime(copy)) != 0)
         return false;
     const QByteArray hash = GetListHash(line);
     return hash.isEmpty() || FileSha256(copy) == hash;
@@ -385,7 +402,8 @@ void TDownloader::DownloadFile(const QString& line) {
     QBuffer in;
     in.setData(packed);
     in.open(QIODevice::ReadOnly);
-    InflateToFile(in, part, Options.MaxUnpacked);
+    // With the permissions of the file it replaces (programs stay executable).
+    InflateToFile(in, part, Options.MaxUnpacked, OwnPermissions(Dir + name));
     const QByteArray hash = GetListHash(line);
     if (!hash.isEmpty() && FileSha256(part) != hash) {
         Ops->Remove(part);
@@ -408,6 +426,10 @@ void TDownloader::Swap(const QStringList& selection) {
     std::vector<bool> movedAside(size_t(n), false);
     std::vector<bool> placed(size_t(n), false);
     const auto path = [&](qsizetype i) { return Dir + ListName(selection[i]); };
+    // Only downloads of ours take a file's place, never a link put there since.
+    for (qsizetype i = 0; i < n; ++i)
+        if (!IsOwnFile(path(i) + NewSuffix))
+            throw EError(QStringLiteral("\"%1\" ist keine gewöhnliche Datei.").arg(Printable(path(i) + NewSuffix)));
     try {
         // Every file in use is moved aside first; one that will not move stops the swap.
         for (qsizetype i = 0; i < n; ++i) {
@@ -427,12 +449,9 @@ void TDownloader::Swap(const QStringList& selection) {
         }
         if (!LockedFiles.isEmpty())
             throw EFileLocked();
-        // Then every waiting copy takes its place, with the permissions of the file it replaces
-        // (programs stay executable).
+        // Then every waiting copy takes its place.
         for (qsizetype i = 0; i < n; ++i) {
             const QString file = path(i);
-            if (movedAside[size_t(i)])
-                QFile::setPermissions(file + NewSuffix, QFileInfo(file + OldSuffix).permissions());
             if (MoveRetry(file + NewSuffix, file))
                 placed[size_t(i)] = true;
             else

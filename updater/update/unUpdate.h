@@ -6,6 +6,7 @@
 #include "update/unXZLib.h"
 
 #include <QDateTime>
+#include <QFileDevice>
 #include <QIODevice>
 #include <QStringList>
 
@@ -76,8 +77,10 @@ QStringList ListLocalFiles(const QString& dir);
 QStringList SelectNewerFiles(const QStringList& remote, const QStringList& local);
 
 // Decompresses the stream into a new file of that name (an old one is replaced, never written
-// through); on failure the file is deleted and the error raised.
-void InflateToFile(QIODevice& stream, const QString& fileName, qint64 maxUnpacked = DefaultMaxUnpacked);
+// through) with the given permissions (the default ones when empty); on failure the file is
+// deleted and the error raised.
+void InflateToFile(QIODevice& stream, const QString& fileName, qint64 maxUnpacked = DefaultMaxUnpacked,
+                   QFileDevice::Permissions permissions = {});
 
 // Renames without replacing an existing target, trying six times 500 ms apart while the file
 // is busy; true on success.
