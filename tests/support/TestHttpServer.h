@@ -22,6 +22,8 @@ public:
         Stall,         // sends the headers and CutAt bytes, then nothing until the client goes
         StallAtStart,  // accepts the request and never answers
         NoLength,      // the body without a length, ended by closing the connection
+        Trickle,       // announces the whole length, then sends one byte of it every CutAt milliseconds
+        Endless,       // no length, the body over and over until the client goes
     };
     struct TRoute {
         TRoute(QByteArray body = {}, int status = 200, TMode mode = Serve, qsizetype cutAt = 0)

@@ -439,6 +439,30 @@ TEST_F(Downloader, FailedRequestsEndTheRunWithinSeconds) {
     EXPECT_TRUE(Snapshot(Dir).isEmpty());
 }
 
+TEST_F(Downloader, AServerThatTricklesEndsTheRunWithATimeOut) {
+    // A byte every 50 ms is never silence long enough for the read time-out, but far below the rate.
+    Options.HTTP.MinRateBytes = 100;
+    Options.HTTP.MinRateMS = 1000;
+    Publish(QStringLiteral("a.dat"), TextBytes(5000));
+    const QByteArray list = List.join(QStringLiteral("\n")).toUtf8() + "\n";
+    for (const char* path : {"/files.txt", "/a.dat.gzip"}) {
+        SCOPED_TRACE(path);
+        const QByteArray p(path);
+        Server.Set("/files.txt", p == "/files.txt" ? TRoute{list + QByteArray(200, '\n'), 200, TTestHttpServer::Trickle, 50}
+                                                   : TRoute{list});
+        if (p != "/files.txt")
+            Server.Set(p, TRoute{Pack(TextBytes(5000), stGzip), 200, TTestHttpServer::Trickle, 50});
+        QElapsedTimer t;
+        t.start();
+        auto e = RunFails<EHTTPError>(*Make());
+        EXPECT_LT(t.elapsed(), 10000);
+        ASSERT_TRUE(e);
+        EXPECT_TRUE(e->Message().startsWith(QStringLiteral("Zeitüberschreitung: weniger als 100 Bytes in 1 s")))
+            << e->Message().toStdString();
+        EXPECT_TRUE(Snapshot(Dir).isEmpty());
+    }
+}
+
 TEST_F(Downloader, AProxyGetsItsAuthorisationWithTheFirstRequest) {
     // The server stands in for the proxy; the update server's name is never looked up.
     Server.Set("/orv4/files.txt", "a.dat=" + StampToStr(Stamp).toUtf8() + "\n");

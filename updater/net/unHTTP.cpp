@@ -35,6 +35,11 @@ struct TTransfer {
     TClock::time_point LastMove = TClock::now();
     curl_off_t LastMoved = -1;
     bool TimedOut = false;
+    std::chrono::milliseconds RateWindow{0};
+    curl_off_t RateBytes = 0;
+    TClock::time_point WindowStart = TClock::now();
+    curl_off_t WindowMoved = 0;
+    bool TooSlow = false;
     QByteArray Body;
     qint64 MaxBody = 0;
     bool TooLong = false;
@@ -76,6 +81,14 @@ int Progress(void* user, curl_off_t, curl_off_t dlnow, curl_off_t, curl_off_t ul
         t.TimedOut = true;
         return 1;
     }
+    if (now - t.WindowStart >= t.RateWindow) {
+        if (dlnow + ulnow - t.WindowMoved < t.RateBytes) {
+            t.TooSlow = true;
+            return 1;
+        }
+        t.WindowStart = now;
+        t.WindowMoved = dlnow + ulnow;
+    }
     if (dlnow != t.LastReported && t.Client->OnWork) {
         t.LastReported = dlnow;
         t.Client->OnWork(dlnow);
@@ -91,6 +104,9 @@ struct THTTPClient::TImpl {
     char ErrorText[CURL_ERROR_SIZE] = {};
 
     void Setup(CURL* h, const QByteArray& url, TTransfer& t) {
+        t.ReadTimeout = std::chrono::milliseconds(Options.ReadTimeoutMS);
+        t.RateWindow = std::chrono::milliseconds(Options.MinRateMS);
+        t.RateBytes = curl_off_t(Options.MinRateBytes);
         ErrorText[0] = 0;
         curl_easy_setopt(h, CURLOPT_URL, url.constData());
         curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "http,https");
@@ -138,6 +154,10 @@ struct THTTPClient::TImpl {
                 text = QStringLiteral("Die Antwort ist länger als %1 MB").arg(Options.MaxBody >> 20);
             else if (t.TimedOut)
                 text = QStringLiteral("Zeitüberschreitung: %1 ms ohne Daten").arg(Options.ReadTimeoutMS);
+            else if (t.TooSlow)
+                text = QStringLiteral("Zeitüberschreitung: weniger als %1 Bytes in %2 s")
+                           .arg(Options.MinRateBytes)
+                           .arg(Options.MinRateMS / 1000);
             else if (client.Cancel)
                 text = QStringLiteral("Abgebrochen");
             else
@@ -167,7 +187,6 @@ QByteArray THTTPClient::Get(const QString& url) {
     TTransfer t;
     t.Client = this;
     t.MaxBody = Impl->Options.MaxBody;
-    t.ReadTimeout = std::chrono::milliseconds(Impl->Options.ReadTimeoutMS);
     const QByteArray u = url.toUtf8();
     Impl->Setup(c.H, u, t);
     curl_easy_setopt(c.H, CURLOPT_HTTPGET, 1L);
@@ -180,7 +199,6 @@ qint64 THTTPClient::Head(const QString& url) {
     TTransfer t;
     t.Client = this;
     t.MaxBody = Impl->Options.MaxBody;
-    t.ReadTimeout = std::chrono::milliseconds(Impl->Options.ReadTimeoutMS);
     const QByteArray u = url.toUtf8();
     Impl->Setup(c.H, u, t);
     curl_easy_setopt(c.H, CURLOPT_NOBODY, 1L);

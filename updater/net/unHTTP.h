@@ -29,6 +29,11 @@ struct THTTPOptions {
     // A request that receives nothing for this long fails, whether it waits for the answer or
     // for the rest of the body.
     int ReadTimeoutMS = 15000;
+    // A request that moves fewer than MinRateBytes within any MinRateMS fails: a server that
+    // trickles a byte now and then never keeps a run going for days. 16 KB a minute lets the
+    // slowest line through.
+    qint64 MinRateBytes = 16384;
+    int MinRateMS = 60000;
     // A body longer than this fails before it fills the memory.
     qint64 MaxBody = qint64(1) << 30;
 };
