@@ -463,6 +463,28 @@ TEST_F(Downloader, AServerThatTricklesEndsTheRunWithATimeOut) {
     }
 }
 
+TEST_F(Downloader, AnEndlessBodyStopsAtItsLimit) {
+    // The list is held in memory and may have a few megabytes; a packed file goes to disk and may be
+    // a little larger than a file may be unpacked.
+    Options.MaxUnpacked = 2 << 20;
+    Publish(QStringLiteral("a.dat"), "a");
+    PutLocal(QStringLiteral("a.dat"), "old a", -60);
+    const QByteArray list = List.join(QStringLiteral("\n")).toUtf8() + "\n";
+    struct Case {
+        const char* Path;
+        const char* Message;
+    };
+    for (const Case& c : {Case{"/files.txt", "Die Antwort ist länger als 4 MB"}, Case{"/a.dat.gzip", "Die Antwort ist länger als 3 MB"}}) {
+        SCOPED_TRACE(c.Path);
+        Server.Set("/files.txt", list);
+        Server.Set(c.Path, TRoute{QByteArray(65536, 'x'), 200, TTestHttpServer::Endless});
+        auto e = RunFails<EHTTPError>(*Make());
+        ASSERT_TRUE(e);
+        EXPECT_TRUE(e->Message().startsWith(QString::fromUtf8(c.Message))) << e->Message().toStdString();
+        EXPECT_EQ(Snapshot(Dir), (QMap<QString, QByteArray>{{QStringLiteral("a.dat"), "old a"}}));
+    }
+}
+
 TEST_F(Downloader, AProxyGetsItsAuthorisationWithTheFirstRequest) {
     // The server stands in for the proxy; the update server's name is never looked up.
     Server.Set("/orv4/files.txt", "a.dat=" + StampToStr(Stamp).toUtf8() + "\n");

@@ -3,6 +3,7 @@
 #include "base/unError.h"
 
 #include <QByteArray>
+#include <QIODevice>
 #include <QString>
 
 #include <atomic>
@@ -34,8 +35,9 @@ struct THTTPOptions {
     // slowest line through.
     qint64 MinRateBytes = 16384;
     int MinRateMS = 60000;
-    // A body longer than this fails before it fills the memory.
-    qint64 MaxBody = qint64(1) << 30;
+    // A body held in memory (the update list, some hundred bytes a file) longer than this fails
+    // before it fills the memory.
+    qint64 MaxBody = qint64(4) << 20;
 };
 
 // The one HTTP client of a downloader, over libcurl: certificates are checked, redirects are
@@ -48,8 +50,12 @@ public:
     THTTPClient(const THTTPClient&) = delete;
     THTTPClient& operator=(const THTTPClient&) = delete;
 
-    // The body of the address.
+    // The body of the address, held in memory.
     QByteArray Get(const QString& url);
+    // The body of the address written to out, for bodies too large to hold: fails beyond
+    // maxBody bytes, and with EError "\"<outName>\" kann nicht geschrieben werden: <reason>."
+    // when out takes no more.
+    void Get(const QString& url, QIODevice& out, qint64 maxBody, const QString& outName);
     // The content length of the answer to a HEAD request, -1 when it names none.
     qint64 Head(const QString& url);
     // Connects to the host of the address, straight and on the address's port, and answers the

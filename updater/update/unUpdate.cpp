@@ -3,18 +3,20 @@
 
 #include "base/unAnsi.h"
 #include "base/unFormat.h"
+#include "files/unSaveFile.h"
 
-#include <QBuffer>
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSet>
+#include <QTemporaryFile>
 #include <QStringDecoder>
 #include <QTextStream>
 #include <QThread>
 #include <QUrl>
 
+#include <cerrno>
 #include <cmath>
 #include <sys/stat.h>
 
@@ -22,6 +24,7 @@ namespace {
 
 constexpr int StampLength = 14;
 constexpr int HashHexLength = 64;
+constexpr qint64 MaxPackedOverhead = qint64(1) << 20;
 
 const QString NewSuffix = QStringLiteral(".new");
 const QString OldSuffix = QStringLiteral(".old");
@@ -397,13 +400,22 @@ qint64 TDownloader::GetDownloadSize(const QStringList& selection, const std::vec
 
 void TDownloader::DownloadFile(const QString& line) {
     const QString name = ListName(line);
-    const QByteArray packed = HTTP->Get(FileUrl(name));
+    // The packed file goes to disk, not into memory: into a file without a name in the program
+    // folder, which is gone however the run ends.
+    const QString packedName = Dir + name + PackedSuffix;
+    QTemporaryFile packed(Dir + QStringLiteral(".orvupd-XXXXXX"));
+    errno = 0;
+    if (!packed.open())
+        throw EError(FileErrorText(QStringLiteral("\"%1\" kann nicht erzeugt werden.").arg(packedName), packed, errno));
+    // Packed data are hardly ever larger than unpacked ones.
+    HTTP->Get(FileUrl(name), packed, Options.MaxUnpacked + MaxPackedOverhead, packedName);
+    errno = 0;
+    if (!packed.flush())
+        throw EError(FileErrorText(QStringLiteral("\"%1\" kann nicht geschrieben werden.").arg(packedName), packed, errno));
+    packed.seek(0);
     const QString part = Dir + name + PartSuffix;
-    QBuffer in;
-    in.setData(packed);
-    in.open(QIODevice::ReadOnly);
     // With the permissions of the file it replaces (programs stay executable).
-    InflateToFile(in, part, Options.MaxUnpacked, OwnPermissions(Dir + name));
+    InflateToFile(packed, part, Options.MaxUnpacked, OwnPermissions(Dir + name));
     const QByteArray hash = GetListHash(line);
     if (!hash.isEmpty() && FileSha256(part) != hash) {
         Ops->Remove(part);
