@@ -485,6 +485,41 @@ TEST_F(Downloader, AnEndlessBodyStopsAtItsLimit) {
     }
 }
 
+TEST_F(Downloader, WhatARunUnpacksIsLimitedEachFileTheRunAndByTheFreeSpace) {
+    // A bomb: 200 KB that unpack to 200 MB, more than any file of ours may have.
+    Publish(QStringLiteral("orvz.dat"), "z");
+    Server.Set("/orvz.dat.gzip", PackedZeros(qint64(200) << 20));
+    PutLocal(QStringLiteral("orvz.dat"), "old z", -60);
+    auto e = RunFails<EUnpackLimit>(*Make());
+    ASSERT_TRUE(e);
+    EXPECT_EQ(e->Message(), QStringLiteral("\"orvz.dat\" ist entpackt größer als 128 MB."));
+    EXPECT_EQ(Snapshot(Dir), (QMap<QString, QByteArray>{{QStringLiteral("orvz.dat"), "old z"}}));
+
+    // Files each within their limit, together beyond the run's.
+    List.clear();
+    QFile::remove(Dir + QStringLiteral("orvz.dat"));
+    Options.MaxUnpackedRun = 3 << 20;
+    for (const char* name : {"a.dat", "b.dat", "c.dat"})
+        Publish(QLatin1String(name), NoiseBytes(1200000));
+    e = RunFails<EUnpackLimit>(*Make());
+    ASSERT_TRUE(e);
+    EXPECT_EQ(e->Message(), QStringLiteral("Die Dateien der Aktualisierung sind entpackt größer als 3 MB."));
+    EXPECT_EQ(Snapshot(Dir).keys(), QStringList({QStringLiteral("a.dat.new"), QStringLiteral("b.dat.new")}));
+
+    // Little free space: what would fill it is not unpacked.
+    QDir(Dir).removeRecursively();
+    QDir().mkpath(Dir);
+    struct TSmallDisk : TFileOps {
+        qint64 FreeSpace(const QString&) override { return (qint64(64) << 20) + 1000000; }
+    } disk;
+    Options.Ops = &disk;
+    Options.MaxUnpackedRun = qint64(512) << 20;
+    e = RunFails<EUnpackLimit>(*Make());
+    ASSERT_TRUE(e);
+    EXPECT_EQ(e->Message(), QStringLiteral("Zu wenig freier Speicherplatz in \"%1\" für \"a.dat\".").arg(Dir));
+    EXPECT_TRUE(Snapshot(Dir).isEmpty());
+}
+
 TEST_F(Downloader, AProxyGetsItsAuthorisationWithTheFirstRequest) {
     // The server stands in for the proxy; the update server's name is never looked up.
     Server.Set("/orv4/files.txt", "a.dat=" + StampToStr(Stamp).toUtf8() + "\n");

@@ -17,6 +17,7 @@
 #include <QUrl>
 
 #include <cerrno>
+#include <algorithm>
 #include <cmath>
 #include <sys/stat.h>
 
@@ -342,6 +343,7 @@ bool TDownloader::UpdateFiles(const QStringList& remote, const QStringList& loca
         current.push_back(IsCopyCurrent(line));
     WorkSize = GetDownloadSize(selection, current);
     WorkOffset = 0;
+    Unpacked = 0;
     LastProgress.clear();
     if (ShowLine)
         ShowLine(QString(), true);
@@ -414,8 +416,25 @@ void TDownloader::DownloadFile(const QString& line) {
         throw EError(FileErrorText(QStringLiteral("\"%1\" kann nicht geschrieben werden.").arg(packedName), packed, errno));
     packed.seek(0);
     const QString part = Dir + name + PartSuffix;
-    // With the permissions of the file it replaces (programs stay executable).
-    InflateToFile(packed, part, Options.MaxUnpacked, OwnPermissions(Dir + name));
+    // Each file may take what is left of the run's share and of the free space above the reserve.
+    const qint64 freeRoom = Ops->FreeSpace(Dir) - Options.MinFreeSpace;
+    const qint64 runRoom = Options.MaxUnpackedRun - Unpacked;
+    const qint64 room = std::max<qint64>(0, std::min({Options.MaxUnpacked, runRoom, freeRoom}));
+    try {
+        // With the permissions of the file it replaces (programs stay executable).
+        InflateToFile(packed, part, room, OwnPermissions(Dir + name));
+    } catch (const EUnpackLimit& e) {
+        const auto mb = [](qint64 bytes) { return QString::number(bytes >> 20); };
+        if (room == freeRoom)
+            throw EUnpackLimit(e.Code(), QStringLiteral("Zu wenig freier Speicherplatz in \"%1\" für \"%2\".")
+                                             .arg(Dir, Printable(name)));
+        if (room == runRoom)
+            throw EUnpackLimit(e.Code(), QStringLiteral("Die Dateien der Aktualisierung sind entpackt größer als %1 MB.")
+                                             .arg(mb(Options.MaxUnpackedRun)));
+        throw EUnpackLimit(e.Code(), QStringLiteral("\"%1\" ist entpackt größer als %2 MB.")
+                                         .arg(Printable(name), mb(Options.MaxUnpacked)));
+    }
+    Unpacked += QFileInfo(part).size();
     const QByteArray hash = GetListHash(line);
     if (!hash.isEmpty() && FileSha256(part) != hash) {
         Ops->Remove(part);

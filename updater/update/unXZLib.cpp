@@ -159,7 +159,7 @@ TStreamType UnpackStream(QIODevice& in, QIODevice& out, qint64 maxUnpacked) {
     const unsigned unused = s.next_in ? s.avail_in : 0;
     inflateBackEnd(&s);
     if (w->OverLimit)
-        throw EDecompressionError(Z_BUF_ERROR, QStringLiteral("Decompression error: %1 (more than %2 MB unpacked)")
+        throw EUnpackLimit(Z_BUF_ERROR, QStringLiteral("Decompression error: %1 (more than %2 MB unpacked)")
                                                    .arg(Z_BUF_ERROR)
                                                    .arg(maxUnpacked >> 20));
     CheckInflateResult(r);
