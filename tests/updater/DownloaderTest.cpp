@@ -14,8 +14,10 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cmath>
 #include <optional>
+#include <sys/resource.h>
 #include <unistd.h>
 
 namespace {
@@ -518,6 +520,23 @@ TEST_F(Downloader, WhatARunUnpacksIsLimitedEachFileTheRunAndByTheFreeSpace) {
     ASSERT_TRUE(e);
     EXPECT_EQ(e->Message(), QStringLiteral("Zu wenig freier Speicherplatz in \"%1\" für \"a.dat\".").arg(Dir));
     EXPECT_TRUE(Snapshot(Dir).isEmpty());
+}
+
+TEST_F(Downloader, AWriteThatFailsIsNamedWithItsReason) {
+    // Files may grow to 256 KB only, as on a disk that fills up; the packed file fits, the unpacked does not.
+    Publish(QStringLiteral("a.dat"), TextBytes(1 << 20));
+    PutLocal(QStringLiteral("a.dat"), "old a", -60);
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit saved{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    rlimit small = saved;
+    small.rlim_cur = 256 * 1024;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    const QString error = ErrorOf([&] { Make()->Download(); });
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, oldHandler);
+    EXPECT_EQ(error, QStringLiteral("\"%1a.dat.part\" kann nicht geschrieben werden: Die Datei ist zu groß.").arg(Dir));
+    EXPECT_EQ(Snapshot(Dir), (QMap<QString, QByteArray>{{QStringLiteral("a.dat"), "old a"}}));
 }
 
 TEST_F(Downloader, AProxyGetsItsAuthorisationWithTheFirstRequest) {

@@ -1,5 +1,6 @@
 // tests/updater/UpdaterTestSupport.h
 #pragma once
+#include "TestSupport.h"
 #include "update/unXZLib.h"
 
 #include <QByteArray>
@@ -9,8 +10,6 @@
 
 #include <ostream>
 
-// Readable failure messages.
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
 // Packs data as the update server may: zlib, gzip (with a file name, an extra field, a comment
 // and a header checksum when headerFields is set) or raw deflate.

@@ -237,15 +237,17 @@ void InflateToFile(QIODevice& stream, const QString& fileName, qint64 maxUnpacke
     // Removed first and created anew, so that a link planted under the name is never followed.
     DefaultFileOps().Remove(fileName);
     QFile f(fileName);
+    errno = 0;
     if (!f.open(QIODevice::WriteOnly | QIODevice::NewOnly))
-        throw EError(QStringLiteral("\"%1\" kann nicht erzeugt werden.").arg(fileName));
+        throw EError(FileErrorText(QStringLiteral("\"%1\" kann nicht erzeugt werden.").arg(fileName), f, errno));
     try {
         // On the open file of our own, never through a name.
         if (permissions)
             f.setPermissions(permissions);
         UnpackStream(stream, f, maxUnpacked);
+        errno = 0;
         if (!f.flush() || f.error() != QFileDevice::NoError)
-            throw EError(QStringLiteral("\"%1\" kann nicht geschrieben werden.").arg(fileName));
+            throw EError(FileErrorText(QStringLiteral("\"%1\" kann nicht geschrieben werden.").arg(fileName), f, errno));
         f.close();
     } catch (...) {
         f.close();
@@ -441,9 +443,9 @@ void TDownloader::DownloadFile(const QString& line) {
         throw EError(QStringLiteral("Die Prüfsumme von \"%1\" stimmt nicht.").arg(name));
     }
     SetFileTimes(part, StrToStamp(ListValue(line)));
-    if (Ops->Rename(part, Dir + name + NewSuffix, true) != 0) {
+    if (const int error = Ops->Rename(part, Dir + name + NewSuffix, true); error != 0) {
         Ops->Remove(part);
-        throw EError(QStringLiteral("\"%1\" kann nicht erzeugt werden.").arg(Dir + name + NewSuffix));
+        throw EError(QStringLiteral("\"%1\" kann nicht erzeugt werden: %2.").arg(Dir + name + NewSuffix, SystemErrorText(error)));
     }
     WorkOffset += packed.size();
 }

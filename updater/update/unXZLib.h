@@ -41,5 +41,6 @@ inline constexpr qint64 DefaultMaxUnpacked = qint64(128) << 20;
 // data. The checksum and length of a zlib or gzip trailer are checked. Afterwards the input
 // stands directly behind the deflate data, that is, at the trailer where there is one; anything
 // behind the first stream is ignored. The input must be seekable. Raises EDecompressionError
-// (EUnpackLimit beyond maxUnpacked); what was written before the failure stays in the output.
+// (EUnpackLimit beyond maxUnpacked), and EError "\"<file>\" kann nicht geschrieben werden: <reason>."
+// when the output takes no more; what was written before the failure stays in the output.
 TStreamType UnpackStream(QIODevice& in, QIODevice& out, qint64 maxUnpacked = DefaultMaxUnpacked);
