@@ -325,6 +325,23 @@ TEST_F(Downloader, AWaitingCopyThatWillNotMoveInRollsEverythingBack) {
     EXPECT_EQ(Snapshot(Dir).size(), 3);
 }
 
+TEST_F(Downloader, ARunEndedBetweenItsPassesIsCompletedWithoutLeftovers) {
+    // As a run leaves the folder when it is killed after moving the files aside: the old files as
+    // backups, the new ones waiting, no file in place.
+    Publish(QStringLiteral("orvz.dat"), "new z");
+    Publish(QStringLiteral("orvg.dat"), "new g");
+    for (const char* name : {"orvz.dat", "orvg.dat"}) {
+        const QString file = Dir + QLatin1String(name);
+        WriteFile(file + QStringLiteral(".old"), "old");
+        WriteFile(file + QStringLiteral(".new"), "new " + QByteArray(name).mid(3, 1));
+        SetWriteTime(file + QStringLiteral(".new"), Stamp);
+    }
+    TakeRequests();
+    EXPECT_TRUE(Make()->Download());
+    EXPECT_EQ(TakeRequests(), QStringList(QStringLiteral("GET /files.txt")));
+    EXPECT_EQ(Snapshot(Dir), (QMap<QString, QByteArray>{{QStringLiteral("orvz.dat"), "new z"}, {QStringLiteral("orvg.dat"), "new g"}}));
+}
+
 TEST_F(Downloader, AFolderThatDeniesChangesStopsTheRunBeforeAnyDownload) {
     Publish(QStringLiteral("a.dat"), "new a");
     TFailingOps ops;

@@ -503,9 +503,9 @@ void TDownloader::Swap(const QStringList& selection) {
         }
         throw;
     }
+    // Also the copies a run left that was ended between its two passes.
     for (qsizetype i = 0; i < n; ++i)
-        if (movedAside[size_t(i)])
-            Ops->Remove(path(i) + OldSuffix);
+        Ops->Remove(path(i) + OldSuffix);
 }
 
 void TDownloader::HTTPWork(qint64 bytes) {
