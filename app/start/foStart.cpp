@@ -36,7 +36,12 @@ TfrmStart::TfrmStart(QStringList args) : Args(std::move(args)) {
     connect(&tim, &QTimer::timeout, this, Guard([this] { timTimer(); }));
 }
 
-TfrmStart::~TfrmStart() {
+TfrmStart::~TfrmStart() { End(); }
+
+bool TfrmStart::End() {
+    if (Ended)
+        return Saved;
+    Ended = true;
     tim.stop();
     // A start-up that ended early: the loader is waited for, its error no longer matters.
     if (Loader) {
@@ -53,10 +58,11 @@ TfrmStart::~TfrmStart() {
     FreeZStore();
     MAData.reset();
     if (Reg) {
-        TryShow([this] { Reg->Save(); });
+        Saved = TryShow([this] { Reg->Save(); }) && Saved;
         Reg.reset();
     }
     RunUpdaters();
+    return Saved;
 }
 
 bool TfrmStart::Start() {
@@ -159,4 +165,7 @@ void TfrmStart::timTimer() {
     }
 }
 
-void TfrmStart::Terminate() { QCoreApplication::exit(FRunning ? 0 : 1); }
+void TfrmStart::Terminate() {
+    SetBoxesToErrorOutput(true);
+    QCoreApplication::exit(FRunning ? 0 : 1);
+}
