@@ -6,6 +6,7 @@
 #include "main/unMenus.h"
 #include "main/unStates.h"
 
+#include <QDateTime>
 #include <QMainWindow>
 
 #include <array>
@@ -74,7 +75,9 @@ public:
     // open then leaves a new empty plan, an insert the plan as far as it was merged.
     void LoadPlan(const QString& fileName, bool insert);
     // Saves under a name; false when it failed (shown): the previous file, the plan's name, the
-    // recent plans and the changed mark stay as they were.
+    // recent plans and the changed mark stay as they were. The plan's own file, when another
+    // program (a second Orv) has saved it since it was opened or saved here, is overwritten only
+    // when the planner says so; false when not.
     bool SavePlan(const QString& fileName);
     bool SavePlanAs();
     // Asks to save a changed plan; true when the caller may go on.
@@ -169,6 +172,18 @@ private:
     void CompleteLocations();
     // A planning period of the past moves to the future (a plan made from the template).
     void UpdatePlanTime();
+    // Whether the plan's file may be overwritten: unchanged since it was opened or saved here, or
+    // the planner says so.
+    bool MayOverwrite(const QString& fileName);
+
+    // The plan's file as it was when it was opened or saved here; no file for a new plan.
+    struct TFileStamp {
+        QString File;
+        QDateTime Time;
+        qint64 Size = -1;
+    };
+    static TFileStamp StampOf(const QString& fileName);
+    TFileStamp PlanStamp;
 
     TReg& Reg;
     std::unique_ptr<TPlan> FPlan;

@@ -101,12 +101,14 @@ void TfrmMain::PlanNew(bool forced) {
             f->SetNew();
         SetPlanName(TReg::NewPlanName());
         FramesNewPlan();
+        PlanStamp = {};
     } else {
         // The template's content under the name "Neuer Plan" (SetPlanName maps the template's
         // name to it), with new dates: a plan of today.
         LoadPlan(Reg.OptNewPlan, false);
         UpdatePlanTime();
         FPlan->SetNew(true);
+        PlanStamp = {};
     }
     FStates.Clear();
 }
@@ -127,6 +129,7 @@ void TfrmMain::LoadPlan(const QString& fileName, bool insert) {
         if (!insert) {
             SetPlanName(fileName);
             FStates.Clear();
+            PlanStamp = StampOf(fileName);
         }
     });
     if (!loaded && !insert)
@@ -178,7 +181,23 @@ void TfrmMain::Save() {
         SavePlan(name);
 }
 
+TfrmMain::TFileStamp TfrmMain::StampOf(const QString& fileName) {
+    const QFileInfo fi(fileName);
+    return {fi.absoluteFilePath(), fi.lastModified(), fi.size()};
+}
+
+bool TfrmMain::MayOverwrite(const QString& fileName) {
+    const TFileStamp now = StampOf(fileName);
+    if (PlanStamp.File != now.File || !QFileInfo::exists(fileName) ||
+        (now.Time == PlanStamp.Time && now.Size == PlanStamp.Size))
+        return true;
+    return MessageDlg(TMsgKind::Confirmation, QStringLiteral("Die Datei wurde inzwischen geändert. Trotzdem speichern?"),
+                      QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
+}
+
 bool TfrmMain::SavePlan(const QString& fileName) {
+    if (!MayOverwrite(fileName))
+        return false;
     bool saved = false;
     TryShow([&] {
         SetPlanStream(fileName, 2);
@@ -187,6 +206,7 @@ bool TfrmMain::SavePlan(const QString& fileName) {
         // plan keeps its name, the recent plans and its changed mark.
         FPlanStream->Commit();
         saved = true;
+        PlanStamp = StampOf(fileName);
         Reg.PlanDir = FolderOf(fileName);
         SetPlanName(fileName);
         FStates.Changed = false;
