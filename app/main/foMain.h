@@ -72,8 +72,9 @@ public:
     // A new plan: the template plan of the options unless forced or there is none.
     void PlanNew(bool forced);
     // Opens a plan file, or inserts it into the open plan. On failure the error is shown; an
-    // open then leaves a new empty plan, an insert the plan as far as it was merged.
-    void LoadPlan(const QString& fileName, bool insert);
+    // open then leaves a new empty plan, an insert the plan as far as it was merged. An open
+    // names the plan planName instead of the file when one is given. False when it failed.
+    bool LoadPlan(const QString& fileName, bool insert, const QString& planName = {});
     // Saves under a name; false when it failed (shown): the previous file, the plan's name, the
     // recent plans and the changed mark stay as they were. The plan's own file, when another
     // program (a second Orv) has saved it since it was opened or saved here, is overwritten only
@@ -96,6 +97,14 @@ public:
     void ImportData();
     // Hands imported columns to the tabs of the target as one undo step "Importieren".
     void ImportInto(int target, TDataFields& fields);
+
+    // ---- recovery after an end from outside
+    // Writes a changed plan beside the settings (the plan's own file stays as it is), to be
+    // offered at the next start; true when there was nothing to write. Errors are shown.
+    bool SaveRecovery();
+    // At start: the newest plan that an ended run left is offered and, when the planner wants it,
+    // becomes the open plan under its own name, changed; the copy is deleted either way.
+    void OfferRecovery();
 
     // ---- undo
     // A snapshot of the plan before a change; the plan is marked changed even when the history
@@ -184,6 +193,10 @@ private:
     };
     static TFileStamp StampOf(const QString& fileName);
     TFileStamp PlanStamp;
+    // The title in the header of the plan files we write.
+    QString PlanFileTitle() const;
+    // The recovery copy of this process, beside the settings; its companion ".txt" names the plan.
+    QString RecoveryFile() const;
 
     TReg& Reg;
     std::unique_ptr<TPlan> FPlan;

@@ -81,9 +81,10 @@ void TfrmMain::SetPlanStream(const QString& fileName, int mode) {
     if (mode == 1)
         FPlanStream = TBlockStream::FileOpen(fileName);
     else if (mode == 2)
-        FPlanStream =
-            TBlockStream::FileCreate(fileName, TReg::AppName() + QStringLiteral(" - ") + Reg.AppDate() + QChar(26));
+        FPlanStream = TBlockStream::FileCreate(fileName, PlanFileTitle());
 }
+
+QString TfrmMain::PlanFileTitle() const { return TReg::AppName() + QStringLiteral(" - ") + Reg.AppDate() + QChar(26); }
 
 // ---- new, open, insert -----------------------------------------------------------------------
 
@@ -113,7 +114,7 @@ void TfrmMain::PlanNew(bool forced) {
     FStates.Clear();
 }
 
-void TfrmMain::LoadPlan(const QString& fileName, bool insert) {
+bool TfrmMain::LoadPlan(const QString& fileName, bool insert, const QString& planName) {
     Request(rqBusy, QStringLiteral("Plan laden"));
     const auto idle = qScopeGuard([this] {
         Request(rqIdle);
@@ -121,19 +122,21 @@ void TfrmMain::LoadPlan(const QString& fileName, bool insert) {
     });
     const bool loaded = TryShow([&] {
         SetPlanStream(fileName, 1);
-        Reg.PlanDir = FolderOf(fileName);
+        if (planName.isEmpty())
+            Reg.PlanDir = FolderOf(fileName);
         LoadBlocks(*FPlanStream, insert);
         // A file with bytes after its root section is damaged, even when every block was read;
         // only a file read whole becomes the plan's name and enters the recent plans.
         FPlanStream->TestReadEnd();
         if (!insert) {
-            SetPlanName(fileName);
+            SetPlanName(planName.isEmpty() ? fileName : planName);
             FStates.Clear();
             PlanStamp = StampOf(fileName);
         }
     });
     if (!loaded && !insert)
         PlanNew(true);
+    return loaded;
 }
 
 void TfrmMain::OpenPlan() {

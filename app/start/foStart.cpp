@@ -117,6 +117,7 @@ bool TfrmStart::Finish() {
         FMain->repaint();
         FAppInfo->close();
         SetHelpFile(LocalHelpFile(HelpFilePath()));
+        FMain->OfferRecovery();
         StartChecks();
         ExeTime = GetFileWriteTime(ProgramFile());
         tim.start();
@@ -167,5 +168,8 @@ void TfrmStart::timTimer() {
 
 void TfrmStart::Terminate() {
     SetBoxesToErrorOutput(true);
+    // Unsaved changes are kept for the next start, the plan's file is not touched.
+    if (FRunning && FMain)
+        Saved = FMain->SaveRecovery() && Saved;
     QCoreApplication::exit(FRunning ? 0 : 1);
 }

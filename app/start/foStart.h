@@ -38,8 +38,8 @@ public:
     // One second of the timer.
     void timTimer();
     // Asked to end from outside (a signal): nobody may be there to click any more, so errors go
-    // to the error output only from here on; ends the event loop, non-zero when the program never
-    // came up.
+    // to the error output only from here on; a changed plan is kept as a recovery copy; ends the
+    // event loop, non-zero when the program never came up.
     void Terminate();
     // The exit: windows in reverse order of creation, data freed, settings saved, updaters run.
     // False when something could not be saved (the error was shown or written out). Once.
