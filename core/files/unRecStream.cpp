@@ -164,15 +164,7 @@ TByteView RecOfTwo(const TRecFind& a, const TRecFind& b, qint32 i) {
 
 // ---- reading
 
-std::unique_ptr<TRecStream> TRecStream::Open(const QString& fileName) {
-    QFile f(fileName);
-    if (!f.open(QIODevice::ReadOnly))
-        RaiseError(QStringLiteral("\"%1\" kann nicht geöffnet werden.").arg(fileName));
-    QByteArray bytes = f.readAll();
-    if (f.error() != QFileDevice::NoError)
-        RaiseError(QStringLiteral("\"%1\" kann nicht gelesen werden.").arg(fileName));
-    return FromBytes(std::move(bytes), fileName);
-}
+std::unique_ptr<TRecStream> TRecStream::Open(const QString& fileName) { return FromBytes(ReadBytes(fileName), fileName); }
 
 std::unique_ptr<TRecStream> TRecStream::FromBytes(QByteArray bytes, const QString& name) {
     std::unique_ptr<TRecStream> s(new TRecStream);

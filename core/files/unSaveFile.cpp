@@ -8,6 +8,9 @@
 #include <QSaveFile>
 
 #include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <utility>
 
 namespace {
@@ -75,9 +78,23 @@ QString FileErrorText(const QString& message, const QIODevice& device, int err) 
     return text + QStringLiteral(": ") + reason;
 }
 
+bool OpenRegularFile(QFile& file) {
+    // Opened without waiting (a pipe would wait for a writer), then asked what it is.
+    const int fd = ::open(QFile::encodeName(file.fileName()).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || ::fcntl(fd, F_SETFL, 0) != 0 ||
+        !file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        return false;
+    }
+    return true;
+}
+
 QByteArray ReadBytes(const QString& fileName) {
     QFile f(fileName);
-    if (!f.open(QIODevice::ReadOnly))
+    if (!OpenRegularFile(f))
         RaiseError(QStringLiteral("\"%1\" kann nicht geöffnet werden.").arg(fileName));
     QByteArray bytes = f.readAll();
     if (f.error() != QFileDevice::NoError)

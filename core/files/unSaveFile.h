@@ -1,6 +1,7 @@
 // core/files/unSaveFile.h
 #pragma once
 #include <QByteArray>
+#include <QFile>
 #include <QIODevice>
 #include <QString>
 
@@ -17,6 +18,10 @@ QString GermanErrorText(const QString& reason);
 // before it), in German as above: "\"plan.orv4\" kann nicht gespeichert werden: Kein freier
 // Speicherplatz auf dem Gerät vorhanden." Without a reason the message stays as it is.
 QString FileErrorText(const QString& message, const QIODevice& device, int err);
+
+// Opens a file for reading only when it is a regular file (or a link to one): a pipe, a device or
+// a folder given as a plan or data file would block the program or never end. False otherwise.
+bool OpenRegularFile(QFile& file);
 
 // The bytes of a whole file. Raises EError "\"<file>\" kann nicht geöffnet werden." or "… kann nicht
 // gelesen werden.".

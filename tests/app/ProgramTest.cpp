@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <sys/stat.h>
 #include <sys/types.h>
 
 namespace {
@@ -111,6 +112,36 @@ TEST_F(Program, ASignalOverUnwritableSettingsEndsWithTheErrorOnTheOutput) {
         EXPECT_EQ(P.exitStatus(), QProcess::NormalExit);
         EXPECT_EQ(P.exitCode(), 1);
         EXPECT_TRUE(Err.contains("orv.error: Die Einstellungen können nicht in")) << Err.toStdString();
+    }
+}
+
+TEST_F(Program, APipeGivenAsAFileIsRefusedInsteadOfWaitedFor) {
+    // Opening a pipe for reading waits for a writer that never comes.
+    const QString fifo = QDir(Tmp.path()).filePath("pipe");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    struct Case {
+        const char* What;
+        QString Shown; // the file named in the error
+    };
+    for (const Case& c : {Case{"a plan on the command line", fifo}, Case{"the template of new plans", fifo},
+                          Case{"a data file", Prog("orvz.dat")}}) {
+        SCOPED_TRACE(c.What);
+        Err.clear();
+        QStringList args;
+        const std::string what = c.What;
+        if (what == "a plan on the command line")
+            args << fifo;
+        QSettings ini(QDir(Tmp.path()).filePath("config/Velanto/Orv 4.ini"), QSettings::IniFormat);
+        ini.setValue("Options/New Plan", what == "the template of new plans" ? fifo : QString());
+        ini.sync();
+        if (what == "a data file") {
+            QFile::remove(Prog("orvz.dat"));
+            ASSERT_EQ(::mkfifo(QFile::encodeName(Prog("orvz.dat")).constData(), 0600), 0);
+        }
+        Run("\"" + c.Shown + "\" kann nicht geöffnet werden.", args);
+        End();
+        EXPECT_EQ(P.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(P.exitCode(), 1); // ended while it was starting
     }
 }
 

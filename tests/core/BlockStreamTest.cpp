@@ -16,6 +16,7 @@
 #include <cstring>
 #include <functional>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -392,6 +393,26 @@ TEST(BlockStream, HeaderErrorsAndTheirTexts) {
     const TQtGerman german;
     ASSERT_TRUE(german.Loaded());
     EXPECT_EQ(ErrorOf([&] { TBlockStream::FileCreate(noFolder, "T"); }), expected);
+}
+
+TEST(BlockStream, OnlyRegularFilesAreOpened) {
+    // A pipe would wait for a writer, a device never end; both are refused at once, as a folder is.
+    QTemporaryDir dir;
+    const QString fifo = dir.filePath("pipe"), file = dir.filePath("plan.dat");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    WriteFile(file, "Inhalt");
+    ASSERT_TRUE(QFile::link(fifo, dir.filePath("link-to-pipe")));
+    ASSERT_TRUE(QFile::link(file, dir.filePath("link-to-file")));
+    for (const QString& name : {fifo, dir.filePath("link-to-pipe"), dir.path(), QStringLiteral("/dev/zero")}) {
+        SCOPED_TRACE(name.toStdString());
+        const QString error = QStringLiteral("\"%1\" kann nicht geöffnet werden.").arg(name);
+        EXPECT_EQ(ErrorOf([&] { ReadBytes(name); }), error);
+        EXPECT_EQ(ErrorOf([&] { TBlockStream::FileOpen(name); }), error);
+    }
+    EXPECT_EQ(ReadBytes(dir.filePath("link-to-file")), "Inhalt");
+    QFile f(file);
+    ASSERT_TRUE(OpenRegularFile(f));
+    EXPECT_EQ(f.readAll(), "Inhalt");
 }
 
 TEST(BlockStream, FileErrorsGiveTheirReasonInGerman) {
