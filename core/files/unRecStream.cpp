@@ -228,6 +228,10 @@ void TRecStream::Load(QByteArray bytes, const QString& name) {
 
     Strings.clear();
     const QString pool = PoolText(r.Take(r.Remaining()));
+    // Every line of the pool ends with its break, the last one too: a file cut inside the pool
+    // would otherwise lose texts without a word.
+    if (!pool.endsWith(u'\n') && !pool.endsWith(u'\r'))
+        RaiseError(Damaged(name, QStringLiteral("Textbereich unvollständig")));
     SplitLines(pool, [&](qsizetype start, qsizetype length) { Strings.append(pool.mid(start, length)); });
     // Line 0 is the empty text whatever the file holds there; so a pool written back starts
     // with its line break again and cannot begin with bytes that read as a byte-order mark.
