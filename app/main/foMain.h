@@ -64,7 +64,8 @@ public:
     void FramesNewPlan();
     // Root section 1000: the plan, then every frame's section in frame order.
     void StoreBlocks(TBlockStream& s);
-    // Reads root section 1000, each child by its block number, then FramesNewPlan.
+    // Reads root section 1000, each child by its block number, then FramesNewPlan, also when
+    // the reading fails.
     void LoadBlocks(TBlockStream& s, bool insert);
 
     // ---- plan files
@@ -196,6 +197,8 @@ private:
     };
     static TFileStamp StampOf(const QString& fileName);
     TFileStamp PlanStamp;
+    // The children of root section 1000 into the plan and the frames.
+    void ReadRoot(TBlockStream& s, bool insert);
     // The title in the header of the plan files we write.
     QString PlanFileTitle() const;
     // The recovery copy of this process, beside the settings; its companion ".txt" names the plan.

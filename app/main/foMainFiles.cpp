@@ -38,6 +38,21 @@ void TfrmMain::StoreBlocks(TBlockStream& s) {
 
 void TfrmMain::LoadBlocks(TBlockStream& s, bool insert) {
     TUpdateLock lock(*this);
+    try {
+        ReadRoot(s, insert);
+    } catch (...) {
+        // The readers left the frames without their rows: they get them back from the plan as far
+        // as it was read before the error is shown (a failed open makes a new plan after that).
+        try {
+            FramesNewPlan();
+        } catch (...) {
+        }
+        throw;
+    }
+    FramesNewPlan();
+}
+
+void TfrmMain::ReadRoot(TBlockStream& s, bool insert) {
     if (!s.ReadBlock(bkMain::Root) || s.ID() != bkMain::Root || s.Len() != 0)
         RaiseDamaged();
     bool more = s.ReadBlock(bkMain::Root);
@@ -71,7 +86,6 @@ void TfrmMain::LoadBlocks(TBlockStream& s, bool insert) {
     // even when it was cut between two blocks.
     if (s.ID() != 0 || s.Len() != 2)
         RaiseDamaged();
-    FramesNewPlan();
 }
 
 // ---- the held plan file ----------------------------------------------------------------------

@@ -564,6 +564,36 @@ TEST_F(Auswahl, EveryReloadHandsTheFocusedRowsToTheOtherListAgain) {
     }
 }
 
+TEST_F(Auswahl, ADamagedPlanInsertedLeavesBothListsShowingThePlan) {
+    Start();
+    Click(GTLS(), GRow(1), gvBelegung);
+    const QString file = Path(QStringLiteral("plan.orv4"));
+    ASSERT_TRUE(Main->SavePlan(file));
+    const QByteArray bytes = Bytes(file);
+    const int areas = GTLS().Model().rowCount();
+    const int papers = ZTLS().Model().rowCount();
+    ASSERT_GT(papers, 0);
+    // Cut inside the plan's own section, inside the selection tab's and behind it.
+    for (const double at : {0.3, 0.55, 0.8, 0.98}) {
+        SCOPED_TRACE(at);
+        const QString damaged = Path(QStringLiteral("kaputt.orv4"));
+        Touch(damaged, bytes.left(qsizetype(double(bytes.size()) * at)));
+        Boxes.clear();
+        DialogAnswers << damaged;
+        Main->InsertPlan();
+        ASSERT_EQ(Boxes.size(), 1u);
+        EXPECT_FALSE(GFace().Locked());
+        EXPECT_FALSE(ZFace().Locked());
+        EXPECT_EQ(GTLS().Model().rowCount(), areas);
+        EXPECT_GE(ZTLS().Model().rowCount(), papers);
+        EXPECT_NE(Frame->FocusedGRow(), nullptr);
+        EXPECT_EQ(Main->actUndo->text(), "Rückgängig machen: Plan einfügen");
+        Main->Undo();
+        EXPECT_EQ(GTLS().Model().rowCount(), areas);
+        EXPECT_EQ(ZTLS().Model().rowCount(), papers);
+    }
+}
+
 TEST_F(Auswahl, TheStatusTextsAreThoseOfTheFocusedList) {
     Start();
     Click(GTLS(), GRow(0), gvBelegung);
