@@ -185,18 +185,6 @@ private:
     void CompleteLocations();
     // A planning period of the past moves to the future (a plan made from the template).
     void UpdatePlanTime();
-    // Whether the plan's file may be overwritten: unchanged since it was opened or saved here, or
-    // the planner says so.
-    bool MayOverwrite(const QString& fileName);
-
-    // The plan's file as it was when it was opened or saved here; no file for a new plan.
-    struct TFileStamp {
-        QString File;
-        QDateTime Time;
-        qint64 Size = -1;
-    };
-    static TFileStamp StampOf(const QString& fileName);
-    TFileStamp PlanStamp;
     // The children of root section 1000 into the plan and the frames.
     void ReadRoot(TBlockStream& s, bool insert);
     // The title in the header of the plan files we write.
@@ -204,10 +192,22 @@ private:
     // The recovery copy of this process, beside the settings; its companion ".txt" names the plan.
     QString RecoveryFile() const;
 
+    // A file as it was when the plan was opened from it or saved to it; no file for a new plan.
+    struct TFileStamp {
+        QString File;
+        QDateTime Time;
+        qint64 Size = -1;
+    };
+    static TFileStamp StampOf(const QString& fileName);
+    // Whether the plan's file may be overwritten: unchanged since it was opened or saved here, or
+    // the planner says so.
+    bool MayOverwrite(const QString& fileName);
+
     TReg& Reg;
     std::unique_ptr<TPlan> FPlan;
     TStates FStates;
     std::unique_ptr<TBlockStream> FPlanStream;
+    TFileStamp PlanStamp; // of the plan's file
     QTabWidget* pgc;
     std::array<TTabFrame*, TabCount> Frames{};
     std::array<std::vector<QMenu*>, TabCount> Menus;

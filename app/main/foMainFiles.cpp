@@ -208,7 +208,8 @@ bool TfrmMain::MayOverwrite(const QString& fileName) {
     if (PlanStamp.File != now.File || !QFileInfo::exists(fileName) ||
         (now.Time == PlanStamp.Time && now.Size == PlanStamp.Size))
         return true;
-    return MessageDlg(TMsgKind::Confirmation, QStringLiteral("Die Datei wurde inzwischen geändert. Trotzdem speichern?"),
+    return MessageDlg(TMsgKind::Confirmation,
+                      QStringLiteral("Die Datei wurde inzwischen geändert. Trotzdem speichern?"),
                       QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
 }
 

@@ -27,8 +27,9 @@ QString InfoFile(const QString& recoveryFile) {
 
 QString TfrmMain::RecoveryFile() const {
     // One for each process, so that two programs ended together by a closing session both keep theirs.
-    return QFileInfo(Reg.SettingsFile()).absoluteDir().filePath(
-        QStringLiteral("Orv 4 Wiederherstellung %1.orv4").arg(QCoreApplication::applicationPid()));
+    return QFileInfo(Reg.SettingsFile())
+        .absoluteDir()
+        .filePath(QStringLiteral("Orv 4 Wiederherstellung %1.orv4").arg(QCoreApplication::applicationPid()));
 }
 
 bool TfrmMain::SaveRecovery() {
@@ -41,7 +42,8 @@ bool TfrmMain::SaveRecovery() {
         StoreBlocks(*s);
         s->Commit();
         const QStringList info{Reg.GetLastPlan(0),
-                               PlanStamp.File.isEmpty() ? QString() : QString::number(PlanStamp.Time.toMSecsSinceEpoch()),
+                               PlanStamp.File.isEmpty() ? QString()
+                                                        : QString::number(PlanStamp.Time.toMSecsSinceEpoch()),
                                QString::number(PlanStamp.Size)};
         SaveBytes(InfoFile(file), info.join(u'\n').toUtf8());
     });
@@ -68,8 +70,8 @@ void TfrmMain::OfferRecovery() {
         FStates.Changed = true;
         PlanStamp = {};
         if (name != TReg::NewPlanName() && !info.value(1).isEmpty())
-            PlanStamp = {QFileInfo(name).absoluteFilePath(),
-                         QDateTime::fromMSecsSinceEpoch(info.value(1).toLongLong()), info.value(2).toLongLong()};
+            PlanStamp = {QFileInfo(name).absoluteFilePath(), QDateTime::fromMSecsSinceEpoch(info.value(1).toLongLong()),
+                         info.value(2).toLongLong()};
         UpdateActions();
     }
     QFile::remove(file);

@@ -4,7 +4,6 @@
 #include "base/unAnsi.h"
 #include "base/unFormat.h"
 
-
 #include <algorithm>
 #include <cmath>
 #include <cstring>

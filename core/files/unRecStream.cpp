@@ -164,7 +164,9 @@ TByteView RecOfTwo(const TRecFind& a, const TRecFind& b, qint32 i) {
 
 // ---- reading
 
-std::unique_ptr<TRecStream> TRecStream::Open(const QString& fileName) { return FromBytes(ReadBytes(fileName), fileName); }
+std::unique_ptr<TRecStream> TRecStream::Open(const QString& fileName) {
+    return FromBytes(ReadBytes(fileName), fileName);
+}
 
 std::unique_ptr<TRecStream> TRecStream::FromBytes(QByteArray bytes, const QString& name) {
     std::unique_ptr<TRecStream> s(new TRecStream);

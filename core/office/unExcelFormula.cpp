@@ -133,7 +133,12 @@ private:
             if (!a.isValid() || !b.isValid())
                 return {};
             const int c = Order(a, b);
-            const bool r = o == u"<=" ? c <= 0 : o == u">=" ? c >= 0 : o == u"<>" ? c != 0 : o == u"=" ? c == 0 : o == u"<" ? c < 0 : c > 0;
+            const bool r = o == u"<="   ? c <= 0
+                           : o == u">=" ? c >= 0
+                           : o == u"<>" ? c != 0
+                           : o == u"="  ? c == 0
+                           : o == u"<"  ? c < 0
+                                        : c > 0;
             return r ? 1.0 : 0.0;
         }
         return a;
@@ -349,6 +354,4 @@ private:
 
 } // namespace
 
-QVariant EvalExcelFormula(const QString& formula, const TExcelCellValue& cell) {
-    return TFormel(formula, cell).Run();
-}
+QVariant EvalExcelFormula(const QString& formula, const TExcelCellValue& cell) { return TFormel(formula, cell).Run(); }

@@ -473,7 +473,8 @@ void TExcelSheet::SaveToFile(const QString& fileName) const {
             const QVariant v = FormulaValue(pos, open);
             const QByteArray formula = FileFormula(c.Value.toString()).toUtf8();
             if (v.typeId() == QMetaType::QString)
-                err = worksheet_write_formula_str(ws, row, col, formula.constData(), f, v.toString().toUtf8().constData());
+                err = worksheet_write_formula_str(ws, row, col, formula.constData(), f,
+                                                  v.toString().toUtf8().constData());
             else
                 err = worksheet_write_formula_num(ws, row, col, formula.constData(), f, v.toDouble());
         } else if (type == QMetaType::UnknownType) {

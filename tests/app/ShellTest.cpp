@@ -205,7 +205,8 @@ TEST(FileDialog, SizesDatesAndKindsInGermanOnASystemWithoutLocale) {
         f.setFileTime(QDateTime(QDate(2024, 3, 31), QTime(12, 5)), QFileDevice::FileModificationTime);
     }
     const std::unique_ptr<QFileDialog> dlg = CreateFileDialog(
-        nullptr, {TFileDialog::fdOpen, QStringLiteral("Plan öffnen"), dir.path(), QStringLiteral("Alle Dateien (*)"), {}, {}});
+        nullptr,
+        {TFileDialog::fdOpen, QStringLiteral("Plan öffnen"), dir.path(), QStringLiteral("Alle Dateien (*)"), {}, {}});
     dlg->show();
     auto* view = dlg->findChild<QTreeView*>(QStringLiteral("treeView"));
     ASSERT_TRUE(view);

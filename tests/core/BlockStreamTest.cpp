@@ -434,8 +434,9 @@ TEST(BlockStream, FileErrorsGiveTheirReasonInGerman) {
     EXPECT_EQ(SystemErrorText(EPROTO), QString::fromLocal8Bit(std::strerror(EPROTO)));
     EXPECT_EQ(GermanErrorText(" Keine Verbindung "), "Keine Verbindung");
     QBuffer device;
-    EXPECT_EQ(FileErrorText(QStringLiteral("\"a\" kann nicht gespeichert werden."), device, ENOSPC),
-              QStringLiteral("\"a\" kann nicht gespeichert werden: Kein freier Speicherplatz auf dem Gerät vorhanden."));
+    EXPECT_EQ(
+        FileErrorText(QStringLiteral("\"a\" kann nicht gespeichert werden."), device, ENOSPC),
+        QStringLiteral("\"a\" kann nicht gespeichert werden: Kein freier Speicherplatz auf dem Gerät vorhanden."));
     EXPECT_EQ(FileErrorText(QStringLiteral("\"a\" kann nicht gespeichert werden."), device, 0),
               QStringLiteral("\"a\" kann nicht gespeichert werden."));
 }

@@ -78,7 +78,7 @@ TEST(ExcelSheet, CellsAndFormulasReadBack) {
         QVariant value; // invalid for an error
     };
     for (const Case& c : {
-             Case{"=round(sum(A1:A3),2)", 12.5}, // text in a range is left out
+             Case{"=round(sum(A1:A3),2)", 12.5},           // text in a range is left out
              Case{"=if(B1=0,0,round(A1*1000/B1,2))", 0.0}, // the branch not taken may divide by zero
              Case{"=IF(B2=0,0,ROUND(A1*1000/B2,2))", 2625.0},
              Case{"=round(2.675,2)", 2.68},
@@ -225,10 +225,13 @@ TEST(ExcelSheet, CalcShowsTheValueOfEveryCell) {
         SCOPED_TRACE(address);
         TExcelPos pos;
         ASSERT_TRUE(ParseExcelCell(QString::fromLatin1(address), pos));
-        const QString shown = std::size_t(pos.Row) < calc.size() ? calc[std::size_t(pos.Row)].value(pos.Col) : QString();
+        const QString shown =
+            std::size_t(pos.Row) < calc.size() ? calc[std::size_t(pos.Row)].value(pos.Col) : QString();
         const QVariant own = s.GetCell(QString::fromLatin1(address));
         switch (own.typeId()) {
-        case QMetaType::Double: EXPECT_NEAR(shown.toDouble(), own.toDouble(), 1e-9 * std::max(1.0, std::abs(own.toDouble()))); break;
+        case QMetaType::Double:
+            EXPECT_NEAR(shown.toDouble(), own.toDouble(), 1e-9 * std::max(1.0, std::abs(own.toDouble())));
+            break;
         case QMetaType::QDate:
         case QMetaType::QDateTime:
             EXPECT_EQ(QDate::fromString(shown, QStringLiteral("MM/dd/yyyy")), own.toDate()) << shown.toStdString();

@@ -248,8 +248,10 @@ TEST(RecStream, BuilderMisuseRaises) {
 
     QTemporaryDir dir;
     const QString noFolder = dir.filePath("fehlt/orvz.dat");
-    EXPECT_EQ(ErrorOf([&] { s->ToFile(noFolder); }),
-              QStringLiteral("\"%1\" kann nicht erzeugt werden: Die Datei oder das Verzeichnis konnte nicht gefunden werden.").arg(noFolder));
+    EXPECT_EQ(
+        ErrorOf([&] { s->ToFile(noFolder); }),
+        QStringLiteral("\"%1\" kann nicht erzeugt werden: Die Datei oder das Verzeichnis konnte nicht gefunden werden.")
+            .arg(noFolder));
     const QString missing = dir.filePath("orvg.dat");
     EXPECT_EQ(ErrorOf([&] { TRecStream::Open(missing); }),
               QString::fromUtf8("\"%1\" kann nicht geöffnet werden.").arg(missing));

@@ -151,8 +151,8 @@ TEST(Utils, SortKeysCompareKeyByKey) {
 }
 
 TEST(Utils, TextsSortInGermanOrderOnASystemWithoutLocale) {
-    const QStringList sorted = {"Ahlenöd",   "Ahlenweiler",  "Essen", "Eßlingen",     "Oberhausen",
-                                "Öhringen", "Stralsund", "Strasburg", "Straßkirchen", "Überlingen", "Zwiesel"};
+    const QStringList sorted = {"Ahlenöd",   "Ahlenweiler", "Essen",        "Eßlingen",   "Oberhausen", "Öhringen",
+                                "Stralsund", "Strasburg",   "Straßkirchen", "Überlingen", "Zwiesel"};
     for (const QLocale& system : {QLocale::c(), QLocale(QLocale::German, QLocale::Germany)}) {
         SCOPED_TRACE(system.name().toStdString());
         TFormatScope scope(TFormatSettings::FromLocale(system));

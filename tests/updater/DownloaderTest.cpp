@@ -249,10 +249,13 @@ TEST_F(Downloader, APlantedWaitingCopyIsNeitherFollowedNorMovedIntoPlace) {
     QFile::setPermissions(Dir + QStringLiteral("orvz.dat"), Mode0750);
     QFile::setPermissions(Dir + QStringLiteral("orvg.dat"), Mode0750);
     ASSERT_TRUE(QFile::link(linked, Dir + QStringLiteral("orvz.dat.new")));
-    ASSERT_EQ(::link(QFile::encodeName(hard).constData(), QFile::encodeName(Dir + QStringLiteral("orvg.dat.new")).constData()), 0);
+    ASSERT_EQ(::link(QFile::encodeName(hard).constData(),
+                     QFile::encodeName(Dir + QStringLiteral("orvg.dat.new")).constData()),
+              0);
 
     EXPECT_TRUE(Make()->Download());
-    EXPECT_EQ(Snapshot(Dir), (QMap<QString, QByteArray>{{QStringLiteral("orvz.dat"), "neu z"}, {QStringLiteral("orvg.dat"), "neu g"}}));
+    EXPECT_EQ(Snapshot(Dir), (QMap<QString, QByteArray>{{QStringLiteral("orvz.dat"), "neu z"},
+                                                        {QStringLiteral("orvg.dat"), "neu g"}}));
     for (const char* name : {"orvz.dat", "orvg.dat"}) {
         const QFileInfo fi(Dir + QLatin1String(name));
         EXPECT_FALSE(fi.isSymLink()) << name;
@@ -339,7 +342,8 @@ TEST_F(Downloader, ARunEndedBetweenItsPassesIsCompletedWithoutLeftovers) {
     TakeRequests();
     EXPECT_TRUE(Make()->Download());
     EXPECT_EQ(TakeRequests(), QStringList(QStringLiteral("GET /files.txt")));
-    EXPECT_EQ(Snapshot(Dir), (QMap<QString, QByteArray>{{QStringLiteral("orvz.dat"), "new z"}, {QStringLiteral("orvg.dat"), "new g"}}));
+    EXPECT_EQ(Snapshot(Dir), (QMap<QString, QByteArray>{{QStringLiteral("orvz.dat"), "new z"},
+                                                        {QStringLiteral("orvg.dat"), "new g"}}));
 }
 
 TEST_F(Downloader, AFolderThatDeniesChangesStopsTheRunBeforeAnyDownload) {
@@ -467,8 +471,9 @@ TEST_F(Downloader, AServerThatTricklesEndsTheRunWithATimeOut) {
     for (const char* path : {"/files.txt", "/a.dat.gzip"}) {
         SCOPED_TRACE(path);
         const QByteArray p(path);
-        Server.Set("/files.txt", p == "/files.txt" ? TRoute{list + QByteArray(200, '\n'), 200, TTestHttpServer::Trickle, 50}
-                                                   : TRoute{list});
+        Server.Set("/files.txt", p == "/files.txt"
+                                     ? TRoute{list + QByteArray(200, '\n'), 200, TTestHttpServer::Trickle, 50}
+                                     : TRoute{list});
         if (p != "/files.txt")
             Server.Set(p, TRoute{Pack(TextBytes(5000), stGzip), 200, TTestHttpServer::Trickle, 50});
         QElapsedTimer t;
@@ -493,7 +498,8 @@ TEST_F(Downloader, AnEndlessBodyStopsAtItsLimit) {
         const char* Path;
         const char* Message;
     };
-    for (const Case& c : {Case{"/files.txt", "Die Antwort ist länger als 4 MB"}, Case{"/a.dat.gzip", "Die Antwort ist länger als 3 MB"}}) {
+    for (const Case& c : {Case{"/files.txt", "Die Antwort ist länger als 4 MB"},
+                          Case{"/a.dat.gzip", "Die Antwort ist länger als 3 MB"}}) {
         SCOPED_TRACE(c.Path);
         Server.Set("/files.txt", list);
         Server.Set(c.Path, TRoute{QByteArray(65536, 'x'), 200, TTestHttpServer::Endless});

@@ -10,7 +10,6 @@
 
 #include <ostream>
 
-
 // Packs data as the update server may: zlib, gzip (with a file name, an extra field, a comment
 // and a header checksum when headerFields is set) or raw deflate.
 QByteArray Pack(const QByteArray& data, TStreamType kind, bool headerFields = false);

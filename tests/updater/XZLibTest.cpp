@@ -131,5 +131,6 @@ TEST(XZLib, AnOutputThatTakesNothingFailsWithItsReason) {
     ASSERT_TRUE(full.open(QIODevice::WriteOnly | QIODevice::Unbuffered));
     in.seek(0);
     EXPECT_EQ(ErrorOf([&] { UnpackStream(in, full); }),
-              QStringLiteral("\"/dev/full\" kann nicht geschrieben werden: Kein freier Speicherplatz auf dem Gerät vorhanden."));
+              QStringLiteral(
+                  "\"/dev/full\" kann nicht geschrieben werden: Kein freier Speicherplatz auf dem Gerät vorhanden."));
 }

@@ -49,7 +49,7 @@ struct TTransfer {
     qint64 Received = 0;
     qint64 MaxBody = 0;
     bool TooLong = false;
-    int WriteError = -1; // errno of a write to Out that failed
+    int WriteError = -1;   // errno of a write to Out that failed
     QByteArray StatusLine; // of the last answer
     qint64 LastReported = -1;
 };

@@ -233,7 +233,8 @@ QStringList SelectNewerFiles(const QStringList& remote, const QStringList& local
     return selection;
 }
 
-void InflateToFile(QIODevice& stream, const QString& fileName, qint64 maxUnpacked, QFileDevice::Permissions permissions) {
+void InflateToFile(QIODevice& stream, const QString& fileName, qint64 maxUnpacked,
+                   QFileDevice::Permissions permissions) {
     // Removed first and created anew, so that a link planted under the name is never followed.
     DefaultFileOps().Remove(fileName);
     QFile f(fileName);
@@ -247,7 +248,8 @@ void InflateToFile(QIODevice& stream, const QString& fileName, qint64 maxUnpacke
         UnpackStream(stream, f, maxUnpacked);
         errno = 0;
         if (!f.flush() || f.error() != QFileDevice::NoError)
-            throw EError(FileErrorText(QStringLiteral("\"%1\" kann nicht geschrieben werden.").arg(fileName), f, errno));
+            throw EError(
+                FileErrorText(QStringLiteral("\"%1\" kann nicht geschrieben werden.").arg(fileName), f, errno));
         f.close();
     } catch (...) {
         f.close();
@@ -415,7 +417,8 @@ void TDownloader::DownloadFile(const QString& line) {
     HTTP->Get(FileUrl(name), packed, Options.MaxUnpacked + MaxPackedOverhead, packedName);
     errno = 0;
     if (!packed.flush())
-        throw EError(FileErrorText(QStringLiteral("\"%1\" kann nicht geschrieben werden.").arg(packedName), packed, errno));
+        throw EError(
+            FileErrorText(QStringLiteral("\"%1\" kann nicht geschrieben werden.").arg(packedName), packed, errno));
     packed.seek(0);
     const QString part = Dir + name + PartSuffix;
     // Each file may take what is left of the run's share and of the free space above the reserve.
@@ -428,13 +431,16 @@ void TDownloader::DownloadFile(const QString& line) {
     } catch (const EUnpackLimit& e) {
         const auto mb = [](qint64 bytes) { return QString::number(bytes >> 20); };
         if (room == freeRoom)
-            throw EUnpackLimit(e.Code(), QStringLiteral("Zu wenig freier Speicherplatz in \"%1\" für \"%2\".")
-                                             .arg(Dir, Printable(name)));
+            throw EUnpackLimit(
+                e.Code(),
+                QStringLiteral("Zu wenig freier Speicherplatz in \"%1\" für \"%2\".").arg(Dir, Printable(name)));
         if (room == runRoom)
-            throw EUnpackLimit(e.Code(), QStringLiteral("Die Dateien der Aktualisierung sind entpackt größer als %1 MB.")
-                                             .arg(mb(Options.MaxUnpackedRun)));
-        throw EUnpackLimit(e.Code(), QStringLiteral("\"%1\" ist entpackt größer als %2 MB.")
-                                         .arg(Printable(name), mb(Options.MaxUnpacked)));
+            throw EUnpackLimit(e.Code(),
+                               QStringLiteral("Die Dateien der Aktualisierung sind entpackt größer als %1 MB.")
+                                   .arg(mb(Options.MaxUnpackedRun)));
+        throw EUnpackLimit(
+            e.Code(),
+            QStringLiteral("\"%1\" ist entpackt größer als %2 MB.").arg(Printable(name), mb(Options.MaxUnpacked)));
     }
     Unpacked += QFileInfo(part).size();
     const QByteArray hash = GetListHash(line);
@@ -445,7 +451,8 @@ void TDownloader::DownloadFile(const QString& line) {
     SetFileTimes(part, StrToStamp(ListValue(line)));
     if (const int error = Ops->Rename(part, Dir + name + NewSuffix, true); error != 0) {
         Ops->Remove(part);
-        throw EError(QStringLiteral("\"%1\" kann nicht erzeugt werden: %2.").arg(Dir + name + NewSuffix, SystemErrorText(error)));
+        throw EError(QStringLiteral("\"%1\" kann nicht erzeugt werden: %2.")
+                         .arg(Dir + name + NewSuffix, SystemErrorText(error)));
     }
     WorkOffset += packed.size();
 }

@@ -171,12 +171,13 @@ TStreamType UnpackStream(QIODevice& in, QIODevice& out, qint64 maxUnpacked) {
         const auto* file = qobject_cast<const QFileDevice*>(&out);
         const QString what = file ? QStringLiteral("\"%1\"").arg(file->fileName()) : QStringLiteral("Die Ausgabe");
         // errno tells only of a file; other devices fail without a system call.
-        throw EError(FileErrorText(what + QStringLiteral(" kann nicht geschrieben werden."), out, file ? w->WriteError : 0));
+        throw EError(
+            FileErrorText(what + QStringLiteral(" kann nicht geschrieben werden."), out, file ? w->WriteError : 0));
     }
     if (w->OverLimit)
         throw EUnpackLimit(Z_BUF_ERROR, QStringLiteral("Decompression error: %1 (more than %2 MB unpacked)")
-                                                   .arg(Z_BUF_ERROR)
-                                                   .arg(maxUnpacked >> 20));
+                                            .arg(Z_BUF_ERROR)
+                                            .arg(maxUnpacked >> 20));
     CheckInflateResult(r);
     if (r != Z_STREAM_END)
         throw EDecompressionError(Z_BUF_ERROR);
