@@ -13,7 +13,7 @@
 #include "newspaper/unZFace.h"
 #include "plan/unPlan.h"
 #include "refdata/unZData.h"
-#include "tabs/frAuswahl.h"
+#include "tabs/auswahl/frAuswahl.h"
 #include "tree/unTLSource.h"
 #include "tree/unTreeList.h"
 #include "views/unGView.h"

@@ -10,7 +10,7 @@
 #include "main/frPlaceholder.h"
 #include "plan/unPlan.h"
 #include "settings/unReg.h"
-#include "tabs/frAuswahl.h"
+#include "tabs/auswahl/frAuswahl.h"
 
 #include <QCloseEvent>
 #include <QDragEnterEvent>

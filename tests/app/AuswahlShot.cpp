@@ -15,7 +15,7 @@
 #include "refdata/unZData.h"
 #include "settings/unReg.h"
 #include "survey/unMAData.h"
-#include "tabs/frAuswahl.h"
+#include "tabs/auswahl/frAuswahl.h"
 #include "gui/unGuiUtils.h"
 #include "tree/unTLSource.h"
 #include "tree/unTreeList.h"

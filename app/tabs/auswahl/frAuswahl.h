@@ -1,4 +1,4 @@
-// app/tabs/frAuswahl.h
+// app/tabs/auswahl/frAuswahl.h
 #pragma once
 #include "files/unKeptSection.h"
 #include "main/frRequests.h"

@@ -1,5 +1,5 @@
-// app/tabs/frAuswahl.cpp
-#include "tabs/frAuswahl.h"
+// app/tabs/auswahl/frAuswahl.cpp
+#include "tabs/auswahl/frAuswahl.h"
 
 #include "area/unGFace.h"
 #include "base/unAppError.h"
