@@ -275,7 +275,7 @@ void TfrmMain::Init(std::unique_ptr<TPlan> plan, const QStringList& args) {
     FPlan = std::move(plan);
     SetOnMainRequest([this](quint8 code, const QVariant& arg, QVariant& result) { HandleRequest(code, arg, result); });
     for (TTabFrame* f : Frames)
-        f->Init(*FPlan);
+        f->Init(*FPlan, *this);
     Initialised = true;
 
     if (args.size() == 1) {
@@ -387,13 +387,3 @@ void TfrmMain::SetMessage(const QString& text) {
     Panels[paMessage]->repaint();
 }
 
-void TfrmMain::SetBusy(const QString& text) {
-    SetMessage(QLatin1Char(' ') + text);
-    if (!RequestBusy)
-        RequestBusy = std::make_unique<TBusyCursor>();
-}
-
-void TfrmMain::SetIdle() {
-    Panels[paMessage]->clear();
-    RequestBusy.reset();
-}

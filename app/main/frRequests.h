@@ -1,6 +1,8 @@
 // app/main/frRequests.h
 #pragma once
 #include "fields/unFields.h"
+#include "location/unOGFace.h"
+#include "views/unGBasis.h"
 
 #include <QRect>
 #include <QString>
@@ -22,9 +24,6 @@ struct TBelParam;
 
 // The columns of a table import. A receiver takes over the columns it keeps by moving them out.
 using TDataFields = std::vector<std::unique_ptr<TDataField>>;
-
-// Locations built from an import: from municipalities or from postcode areas.
-enum TOrtImport { oiGem, oiPLZ };
 
 // A tab with a map of the plan: the selection and locations tabs with their screen maps, the map
 // tab with the print map.
@@ -90,9 +89,10 @@ protected:
 class TOrteRequests : public TAreaRequests {
 public:
     virtual void GFind(TGBasis* area, bool force, bool changeOBasis) = 0;
-    // The area's booking state as the locations see it: 0 none, 1 part, 2 full.
-    virtual quint8 GetBelegung(TGBasis* area) = 0;
-    // Answers the columns it added to the area catalogue.
+    // The area's booking state as the locations see it: within the focused location.
+    virtual TGBelegung GetBelegung(TGBasis* area) = 0;
+    // Locations built from an import, of municipalities or of postcode areas; answers the columns
+    // it added to the area catalogue.
     virtual std::vector<TField*> DoImport(TDataFields& fields, TOrtImport kind) = 0;
 
 protected:

@@ -149,7 +149,7 @@ void TBuchungen::Invalidate(quint16 bits) {
 
 void TBuchungen::FreeAt(std::vector<qint32> indexes) {
     // The booking tables let go of their rows before a booking is freed, never after.
-    MainRequest(rqLockBookingFaces, 0);
+    SendLockBookingFaces();
     std::sort(indexes.begin(), indexes.end());
     indexes.erase(std::unique(indexes.begin(), indexes.end()), indexes.end());
     for (auto it = indexes.rbegin(); it != indexes.rend(); ++it)
@@ -161,7 +161,7 @@ void TBuchungen::FreeAt(std::vector<qint32> indexes) {
 void TBuchungen::FreeTermine(TBuchung& b) {
     if (b.Termine.empty())
         return;
-    MainRequest(rqLockInsertionFace, 0);
+    SendLockInsertionFace();
     b.Termine.clear();
 }
 
@@ -267,7 +267,7 @@ void TBuchungen::SetBelegung(qint32 code, bool enable) {
         SetListBuchung(code, enable);
     }
     Invalidate(ivRabatt | ivAuto);
-    MainRequest(rqLockBookingFaces, 0);
+    SendLockBookingFaces();
 }
 
 void TBuchungen::Clear(bool force) {
@@ -399,7 +399,7 @@ void TBuchungen::SetFrequenz(TBuchung& buchung, int cnt) {
         // The insertion table lets go of the date before it is freed.
         const std::unique_ptr<TTermin> gone = std::move(b.Termine.back());
         b.Termine.pop_back();
-        MainRequest(rqLockInsertionFace, 0);
+        SendLockInsertionFace();
     }
     Invalidate(ivRabatt);
     if (b.Fix == bfNicht)
@@ -448,9 +448,9 @@ void TBuchungen::SetAusBuchung(TTeilBuchung& buchung, const TAusstattung& aus, c
     const TNeueBuchung r = Bucher->GenerateByBuchung(aus, stichtag, platz, buchung);
     if (r && r.Teil) {
         // The rows and dates of the booking are made anew: the tables let go of the old ones first.
-        MainRequest(rqLockBookingFaces, 0);
+        SendLockBookingFaces();
         if (buchung.IsMain() && !haupt.Termine.empty())
-            MainRequest(rqLockInsertionFace, 0);
+            SendLockInsertionFace();
         Replace(buchung, *r.Teil);
         if (!buchung.IsMain())
             haupt.AusRef = 0;

@@ -440,7 +440,7 @@ void TGView::CompleteBelegung() {
         StepUp(*b);
     if (OnBelegungComplete)
         OnBelegungComplete();
-    MainRequest(rqAreaBookingComplete, 0);
+    SendAreaBookingComplete();
 }
 
 void TGView::Touch(TGBasis& b) {

@@ -231,7 +231,7 @@ void TOBasis::Update(bool doAuswahl) {
         center = p->Gebiet.GrenzenCenter();
     Gebiet = Record(dtHaushalte, dtEinw, dtEinwAb14, lWertEinw, haushalte, einw, clip, center);
 
-    MainRequest(rqOutlineChanged, ID);
+    SendOutlineChanged(ID);
     if (doAuswahl)
         OView->ToGView();
 }
@@ -396,7 +396,7 @@ void TOView::DeleteBasis(TOBasis* b) {
     const qint32 id = b->ID;
     std::unique_ptr<TOBasis> gone = std::move(*it);
     Basen.erase(it);
-    MainRequest(rqOutlineChanged, id);
+    SendOutlineChanged(id);
 }
 
 void TOView::ToGView() {
@@ -415,7 +415,7 @@ void TOView::ToGView() {
         }
     }
     GView.CompleteBelegung();
-    MainRequest(rqLocationsChanged, 0);
+    SendLocationsChanged();
 }
 
 void TOView::CompleteBelegung() {

@@ -199,7 +199,7 @@ void TFieldCols::Assign(const TFieldCols& source) {
             c->Width = sc.Width;
         }
     }
-    MainRequest(rqFieldsChanged, ObjectArg(FFields));
+    SendFieldsChanged(*FFields);
 }
 
 void TFieldCols::BlockStore(TBlockStream& s) const {

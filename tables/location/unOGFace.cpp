@@ -322,7 +322,7 @@ std::vector<TField*> TOGFace::DoImport(std::vector<std::unique_ptr<TField>>& fie
     const qint32 n = rowCol ? rowCol->MaxNumCode() : 0;
     std::vector<TGBasis*> list;
     for (qint32 q = 1; q <= n; ++q) {
-        MainRequest(rqProgress, QStringLiteral("Import: ") + FormatFloat(QStringLiteral("0 %"), double(q) / n * 100));
+        SendProgress(QStringLiteral("Import: ") + FormatFloat(QStringLiteral("0 %"), double(q) / n * 100));
         TOBasis* loc = OView.AddBasis();
         loc->SetName(rowCol->GetValue(qint64(q)).toString());
         const qint32 p = plz ? ImportNumber(plz->GetValue(qint64(q))) : 0;

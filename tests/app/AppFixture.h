@@ -54,7 +54,7 @@ private:
 class TRecFrame : public TTabFrame {
 public:
     TRecFrame(const TTabInfo& tab, QWidget* parent, QStringList& log);
-    void Init(TPlan& plan) override;
+    void Init(TPlan& plan, TTabShell& shell) override;
     void Done() override;
     void SetNew() override;
     void NewPlan() override;
@@ -120,7 +120,7 @@ public:
     void DoImport(TDataFields& fields, bool newspapers) override;
     void DoOrtImport(const std::vector<TField*>& fields) override;
     void DoAbschlussImport(TDataFields& fields) override;
-    quint8 GetBelegung(TGBasis* area) override;
+    TGBelegung GetBelegung(TGBasis* area) override;
     std::vector<TField*> DoImport(TDataFields& fields, TOrtImport kind) override;
     void BuchungChanged() override;
     void LockFace() override;

@@ -5,12 +5,12 @@
 #include "base/unAppError.h"
 #include "base/unBusy.h"
 #include "base/unError.h"
-#include "base/unMainRequest.h"
 #include "base/unSplitter.h"
 #include "fields/unGViewFIDs.h"
 #include "fields/unZViewFIDs.h"
 #include "files/unBlockStream.h"
 #include "gui/unControls.h"
+#include "main/frShell.h"
 #include "main/unMenus.h"
 #include "newspaper/unZFace.h"
 #include "plan/unPlan.h"
@@ -63,26 +63,6 @@ bool IsNavigationKey(int key) {
     default: return false;
     }
 }
-
-// A step of the tab that the planner can undo: the snapshot before the change, and at the end the
-// idle request that clears the busy text and the hourglass, also when the step fails. A step that
-// fails before the plan changed takes its snapshot back: it leaves no undo step behind.
-class TTabStep {
-public:
-    explicit TTabStep(const QString& caption) { UndoStep(caption); }
-    ~TTabStep() {
-        if (!FChanged)
-            UndoDrop();
-        Idle();
-    }
-    TTabStep(const TTabStep&) = delete;
-    TTabStep& operator=(const TTabStep&) = delete;
-    // The plan has changed: the snapshot stays.
-    void Changed() { FChanged = true; }
-
-private:
-    bool FChanged = false;
-};
 
 } // namespace
 
@@ -312,8 +292,9 @@ void TfraAuswahl::MapFocusChanged(bool focused) {
 
 // ---- frame protocol --------------------------------------------------------------------------
 
-void TfraAuswahl::Init(TPlan& plan) {
+void TfraAuswahl::Init(TPlan& plan, TTabShell& shell) {
     Plan = &plan;
+    Shell = &shell;
     FGFace = std::make_unique<TGFace>(*plan.GView);
     FZFace = std::make_unique<TZFace>(*plan.ZView);
     FGTLS = std::make_unique<TTLSource>(*trlG, *FGFace, [this](const QRect& bounds, bool) {
@@ -545,7 +526,7 @@ void TfraAuswahl::GClick(TFieldRow* row, TField* field) {
     auto* r = dynamic_cast<TGRow*>(row);
     if (!r || !field || field->ID != gvBelegung)
         return;
-    TTabStep step(QStringLiteral("Gebiet belegen"));
+    TTabStep step(*Shell, QStringLiteral("Gebiet belegen"));
     FGFace->ToggleBelegung(*r->Basis);
     step.Changed();
     MapInvalidateBasis(r->Basis);
@@ -557,13 +538,13 @@ void TfraAuswahl::ZClick(TFieldRow* row, TField* field) {
     if (!r || !field)
         return;
     if (field->ID == zvBelegung) {
-        TTabStep step(QStringLiteral("Zeitung belegen"));
+        TTabStep step(*Shell, QStringLiteral("Zeitung belegen"));
         // Refused without a price under automatic booking: nothing has changed then.
         FZFace->ToggleBelegung(*r->Basis);
         step.Changed();
         ZBelegungChanged();
     } else if (field->ID == zvFix) {
-        TTabStep step(QStringLiteral("Buchung fixieren"));
+        TTabStep step(*Shell, QStringLiteral("Buchung fixieren"));
         FZFace->ToggleFix(*r->Basis);
         step.Changed();
         ZBelegungChanged();
@@ -672,7 +653,7 @@ void TfraAuswahl::ZMouseMoved(TFieldRow* row, TField* field) {
     // Sent only when it changes: each hint repaints the window.
     if (hint != FHint) {
         FHint = hint;
-        MainRequest(rqHint, hint);
+        Shell->SetHint(hint);
     }
 }
 
@@ -704,9 +685,9 @@ void TfraAuswahl::ShowStatus() {
         if (const auto* r = dynamic_cast<const TZRow*>(FocusedZRow()); r && r->Basis->IsExtra())
             mode = QStringLiteral("Zusatz");
     }
-    MainRequest(rqPanelPos, pos);
-    MainRequest(rqPanelState, state);
-    MainRequest(rqPanelMode, mode);
+    Shell->SetPanelText(paPos, pos);
+    Shell->SetPanelText(paState, state);
+    Shell->SetPanelText(paMode, mode);
 }
 
 // ---- levels, finding ---------------------------------------------------------------------------
@@ -721,7 +702,7 @@ void TfraAuswahl::SetGebietsArt(TGebietsArt art) {
 void TfraAuswahl::cmbGArtClick(int index) {
     const QVariant tag = cmbGArt->itemData(index);
     {
-        TTabStep step(QStringLiteral("Gebietsart ändern"));
+        TTabStep step(*Shell, QStringLiteral("Gebietsart ändern"));
         step.Changed();
         SetGebietsArt(TGebietsArt(tag.toInt()));
     }
@@ -732,7 +713,7 @@ void TfraAuswahl::GFind(TGBasis* area, bool belegen, bool force) {
     if (!area)
         return;
     if (belegen && area->Belegung() != gbVoll) {
-        TTabStep step(QStringLiteral("Gebiet belegen"));
+        TTabStep step(*Shell, QStringLiteral("Gebiet belegen"));
         FGFace->ToggleBelegung(*area);
         step.Changed();
         MapInvalidateBasis(area);

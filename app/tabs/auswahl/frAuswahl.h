@@ -58,7 +58,7 @@ public:
     ~TfraAuswahl() override;
 
     // ---- frame protocol
-    void Init(TPlan& plan) override;
+    void Init(TPlan& plan, TTabShell& shell) override;
     void Done() override;
     void SetNew() override;
     void NewPlan() override;
@@ -177,6 +177,7 @@ private:
     bool ListKey(TTreeList& trl, QKeyEvent& event);
 
     TPlan* Plan = nullptr;
+    TTabShell* Shell = nullptr;
     std::unique_ptr<TGFace> FGFace;
     std::unique_ptr<TZFace> FZFace;
     std::unique_ptr<TTLSource> FGTLS;
