@@ -23,6 +23,5 @@ QString MakeLargePlan(TPlan& p) {
     }
     for (int i = 0; i < z.BuchungenCount(); ++i)
         z.SetFrequenz(*z.GetBuchung(i), 4);
-    p.ZBelegungChanged();
     return land->Name();
 }

@@ -75,8 +75,8 @@ void TBuchungen::UpdateParams() {
     const quint16 bits = FInvalids;
     if (bits & ivNeu) {
         // Bookings are made anew with their parts and dates: the tables let go of the old ones.
-        SendLockBookingFaces();
-        SendLockInsertionFace();
+        LockRows();
+        LockTermine();
     }
     const auto update = [&](TBuchung& b, bool inList) {
         if ((bits & ivNeu) && b.Schutz != bsGesetzt) {
@@ -124,7 +124,7 @@ void TBuchungen::UpdateWahl() {
         Touch();
         // The replaced single bookings are freed after the tables let go of them.
         if (!replaced.empty())
-            SendLockBookingFaces();
+            LockRows();
     }
     FInvalids = quint16((FInvalids & ~ivWahl) | ivTermine);
 }

@@ -18,6 +18,18 @@
 QString DialogColors;
 
 namespace {
+// Counts a scope in which the views' events wait.
+class TQuietScope {
+public:
+    explicit TQuietScope(int& depth) : Depth(depth) { ++Depth; }
+    ~TQuietScope() { --Depth; }
+    TQuietScope(const TQuietScope&) = delete;
+    TQuietScope& operator=(const TQuietScope&) = delete;
+
+private:
+    int& Depth;
+};
+
 // Installations are not told apart; the header fields are only carried through.
 constexpr qint32 InstallationID = 0;
 // Area 1 is the whole country.
@@ -34,19 +46,13 @@ TPlan::TPlan(TMAData& survey, const QString& edition) : FEdition(edition) {
     MAView->SetNew();
     if (const TGBasis* g = GView->GetBasis(GesamtGebiet))
         ZView->LWerteGesamt = g->GetLWerte();
-    // The location view completes its locations after every completion of the area bookings;
-    // the plan then brings the other views up to the booked areas.
-    GView->OnBelegungComplete = [this, locations = std::move(GView->OnBelegungComplete)] {
-        if (locations)
-            locations();
-        GBelegungChanged();
-    };
+    Follow();
     MakeCurrent();
 }
 
 TPlan::~TPlan() {
     UnbindPlanRequests(this);
-    GView->OnBelegungComplete = nullptr;
+    FFollowing.clear();
     Optimizer.reset();
     OView.reset();
     GView.reset();
@@ -80,6 +86,7 @@ void TPlan::SetNew(bool open) {
     DialogColors.clear();
     if (open)
         return;
+    const TQuietScope quiet(FQuiet);
     Memo.clear();
     GView->SetNew();
     MAView->SetNew();
@@ -141,6 +148,7 @@ void TPlan::BlockLoad(TBlockStream& s, bool insert) {
 }
 
 void TPlan::Load(TBlockStream& s, bool insert) {
+    const TQuietScope quiet(FQuiet);
     if (!insert)
         SetNew(false);
     QString memo;
@@ -181,6 +189,38 @@ void TPlan::Load(TBlockStream& s, bool insert) {
 
 // ---- the views in step -------------------------------------------------------------------
 
+void TPlan::Follow() {
+    // The area view has completed the locations by the time it raises its event.
+    FFollowing.push_back(GView->BelegungChanged.Subscribe([this] {
+        if (Quiet())
+            return;
+        GBelegungChanged();
+        FEvents.AreaBookingsChanged.Raise();
+    }));
+    FFollowing.push_back(ZView->BuchungenChanged.Subscribe([this] {
+        if (Quiet())
+            return;
+        ZBelegungChanged();
+        FEvents.BookingsChanged.Raise();
+    }));
+    FFollowing.push_back(ZView->SetupChanged.Subscribe([this] {
+        if (Quiet())
+            return;
+        ZGesamtChanged();
+        ZBelegungChanged();
+        FEvents.MarketChanged.Raise();
+        FEvents.BookingsChanged.Raise();
+    }));
+    // Objects about to go, locations and outlines: told also while the plan is read, as tables
+    // must let go of rows that stand for them.
+    FFollowing.push_back(ZView->Buchungen->RowsChanging.Subscribe([this] { FEvents.BookingsChanging.Raise(); }));
+    FFollowing.push_back(ZView->Buchungen->TermineChanging.Subscribe([this] { FEvents.InsertionsChanging.Raise(); }));
+    FFollowing.push_back(OView->LocationsChanged.Subscribe([this] { FEvents.LocationsChanged.Raise(); }));
+    FFollowing.push_back(OView->OutlineChanged.Subscribe([this](qint32 id) { FEvents.OutlineChanged.Raise(id); }));
+    FFollowing.push_back(
+        GView->Fields.ColumnsChanged.Subscribe([this] { FEvents.FieldsChanged.Raise(GView->Fields); }));
+}
+
 void TPlan::UpdateViews() {
     ZGesamtChanged();
     GBelegungChanged();
@@ -215,8 +255,8 @@ void TPlan::ZGesamtChanged() {
 
 void TPlan::Optimize() {
     // The optimiser reads the market and the booked areas' circulation as the area view and the
-    // newspaper view hold them; the settings may have changed the market since.
+    // newspaper view hold them; the settings may have changed the market since. Its booking
+    // raises the newspaper view's event, which the plan follows.
     ZGesamtChanged();
     Optimizer->Run();
-    ZBelegungChanged();
 }

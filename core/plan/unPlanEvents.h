@@ -33,8 +33,9 @@ struct TPlanEvents {
     // The area bookings changed and are complete: the locations follow them, the newspaper view
     // holds the booked areas' circulation and L-values.
     TEvent<> AreaBookingsChanged;
-    // Locations were made, deleted or hung under their cores anew: rows of municipalities and of
-    // locations may stand for freed locations.
+    // The locations are hung under their cores anew (made, deleted, read): rows of municipalities
+    // and of locations may stand for freed locations. Raised before the area bookings are
+    // completed, so that a table has let go of such rows before AreaBookingsChanged.
     TEvent<> LocationsChanged;
     // The outline of a location (its ID) changed.
     TEvent<qint32> OutlineChanged;

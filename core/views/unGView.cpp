@@ -440,6 +440,7 @@ void TGView::CompleteBelegung() {
         StepUp(*b);
     if (OnBelegungComplete)
         OnBelegungComplete();
+    BelegungChanged.Raise();
     SendAreaBookingComplete();
 }
 

@@ -232,6 +232,7 @@ void TOBasis::Update(bool doAuswahl) {
     Gebiet = Record(dtHaushalte, dtEinw, dtEinwAb14, lWertEinw, haushalte, einw, clip, center);
 
     SendOutlineChanged(ID);
+    OView->OutlineChanged.Raise(ID);
     if (doAuswahl)
         OView->ToGView();
 }
@@ -397,9 +398,12 @@ void TOView::DeleteBasis(TOBasis* b) {
     std::unique_ptr<TOBasis> gone = std::move(*it);
     Basen.erase(it);
     SendOutlineChanged(id);
+    OutlineChanged.Raise(id);
 }
 
 void TOView::ToGView() {
+    // Before anything reads the areas again: rows of the locations hung so far let go.
+    LocationsChanged.Raise();
     for (const auto& g : GView.Basen)
         if (g->Art() == gaGem || g->Art() == gaPLZ)
             g->Children.clear();

@@ -81,7 +81,31 @@ bool TGRow::CanEditing(TField* f) const { return f && f->Properties.Contains(fpE
 
 TGFace::TGFace(TGView& gView) : TFace(gView.Fields), GView(gView) {}
 
-TGFace::TGFace(TPlan& plan) : TGFace(*plan.GView) {}
+TGFace::TGFace(TPlan& plan) : TGFace(*plan.GView) {
+    TPlanEvents& events = plan.Events();
+    Following.push_back(events.AreaBookingsChanged.Subscribe([this] { Changed.Raise({{gvBelegung}}); }));
+    Following.push_back(events.BookingsChanged.Subscribe([this] {
+        Changed.Raise({{gvAboBelegt, gvKaufBelegt, gvMarktBelegt, gvHaushAbd, gvMarktAnt, gvLWert, gvLWertProzent,
+                        gvEPaperMarktBelegt}});
+    }));
+    // The market of all newspapers, and through its formula the market share.
+    Following.push_back(events.MarketChanged.Subscribe([this] {
+        Changed.Raise({{gvMarktGesamt, gvAboGesamt, gvKaufGesamt, gvEPaperMarktGesamt, gvMarktAnt}});
+    }));
+    // Rows of municipalities hold the locations hung under them: rebuilt when next shown.
+    Following.push_back(events.LocationsChanged.Subscribe([this] {
+        Lock();
+        InvalidGem = true;
+    }));
+    Following.push_back(events.FieldsChanged.Subscribe([this](const TFields& fields) {
+        if (&fields != &Fields.Fields())
+            return;
+        Fields.Update();
+        Changed.Raise({{}, false, true});
+    }));
+}
+
+qint32 TGFace::OwnSortID() const { return BelegteOben ? gvBelegung : 0; }
 
 void TGFace::SetNew() {
     TFace::SetNew();

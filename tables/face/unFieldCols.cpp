@@ -200,6 +200,7 @@ void TFieldCols::Assign(const TFieldCols& source) {
         }
     }
     SendFieldsChanged(*FFields);
+    FFields->ColumnsChanged.Raise();
 }
 
 void TFieldCols::BlockStore(TBlockStream& s) const {

@@ -97,7 +97,16 @@ bool TOGRow::CanEditing(TField* f) const {
 
 TOGFace::TOGFace(TOView& oView) : TFace(oView.GView.Fields), OView(oView), GView(oView.GView) {}
 
-TOGFace::TOGFace(TPlan& plan) : TOGFace(*plan.OView) {}
+TOGFace::TOGFace(TPlan& plan) : TOGFace(*plan.OView) {
+    TPlanEvents& events = plan.Events();
+    Following.push_back(events.AreaBookingsChanged.Subscribe([this] { Changed.Raise({{gvBelegung}}); }));
+    Following.push_back(events.FieldsChanged.Subscribe([this](const TFields& fields) {
+        if (&fields != &Fields.Fields())
+            return;
+        Fields.Update();
+        Changed.Raise({{}, false, true});
+    }));
+}
 
 void TOGFace::SetNew() {
     TFace::SetNew();

@@ -41,7 +41,9 @@ enum TOrtImport { oiGem, oiPLZ };
 class TOGFace : public TFace {
 public:
     explicit TOGFace(TOView& oView);
-    // On the plan's location view.
+    // On the plan's location view, following the plan's events: the booking column after a
+    // change of the area bookings, the columns after a change of the catalogue. The face locks
+    // itself around its own operations on the locations; the tab builds its rows anew.
     explicit TOGFace(TPlan& plan);
 
     TOView& OView;

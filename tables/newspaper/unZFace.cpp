@@ -191,7 +191,24 @@ bool TZRow::CanEditing(TField* f) const { return f && f->Properties.Contains(fpE
 
 TZFace::TZFace(TZView& zView) : TFace(fiZFace), ZView(zView) {}
 
-TZFace::TZFace(TPlan& plan) : TZFace(*plan.ZView) {}
+TZFace::TZFace(TPlan& plan) : TZFace(*plan.ZView) {
+    TPlanEvents& events = plan.Events();
+    // Unless the settings offer every newspaper, those of the booked areas are offered.
+    Following.push_back(events.AreaBookingsChanged.Subscribe([this] {
+        if (ZView.Setup->GebAll) {
+            Changed.Raise({{zvGebietsAuflage}});
+            return;
+        }
+        NewRows();
+        Changed.Raise({{}, true});
+    }));
+    Following.push_back(events.BookingsChanged.Subscribe([this] { Changed.Raise({{zvBelegung, zvProzentBelegt}}); }));
+    // The settings decide the newspapers offered, their prices and which circulations count.
+    Following.push_back(events.MarketChanged.Subscribe([this] {
+        NewRows();
+        Changed.Raise({{}, true});
+    }));
+}
 
 void TZFace::AddDefaultFields() {
     for (const TDefaultField& d : DefaultFields) {
@@ -280,7 +297,7 @@ void TZFace::SetGBasis(const TGBasis* b) {
 void TZFace::SetAsExample(const std::vector<TFieldRow*>& l, TFieldRow* r, TField* f) {
     if (!CopyValueDown(l, r, f))
         return;
-    ZView.UpdateMAPlan();
+    ZView.EndChange();
     ZView.ValidateAbschluss();
 }
 

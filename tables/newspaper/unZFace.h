@@ -41,7 +41,8 @@ public:
 class TZFace : public TFace {
 public:
     explicit TZFace(TZView& zView);
-    // On the plan's newspaper view.
+    // On the plan's newspaper view, following the plan's events: the rows are built anew for
+    // the booked areas and the settings, the columns that depend on the bookings refreshed.
     explicit TZFace(TPlan& plan);
 
     TZView& ZView;

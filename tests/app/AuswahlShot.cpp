@@ -76,7 +76,6 @@ int main(int argc, char** argv) {
                 state = static_cast<TGRow*>(r.get());
         frame->GClick(state, frame->GFace()->Fields.GetField(gvBelegung));
         plan.Optimize();
-        frame->ZBelegungChanged();
         MainRequest(rqIdle);
 
         // The newspapers by their circulation in the booked area, largest first, as a click on the

@@ -2,6 +2,7 @@
 // The selection tab in the main window, offscreen, on the small demo set (a few cases on the
 // test-data builder's sample, where a fault needs its newspapers).
 #include "AppFixture.h"
+#include "FaceFigures.h"
 #include "TestSupport.h"
 #include "area/unGFace.h"
 #include "base/unBusy.h"
@@ -688,6 +689,35 @@ TEST_F(Auswahl, UndoneBookingsGiveThePlanBackByteForByte) {
     Main->Redo();
     Main->Redo();
     EXPECT_TRUE(plan() == after) << "redone";
+}
+
+TEST_F(Auswahl, UndoingABookingGivesTheFiguresOfAFreshLoad) {
+    Start();
+    Frame->SetGebietsArt(gaKreis);
+    Click(GTLS(), GRow(0), gvBelegung);
+    TZRow* z = BestNewspaper();
+    ASSERT_NE(z, nullptr);
+    const qint32 code = z->Basis->Code();
+    Click(ZTLS(), z, zvBelegung);
+    // Every figure of both tables but those of the columns that follow the other list's focused
+    // row: they follow the planner's focus, not the plan.
+    const auto figures = [this] {
+        return FaceFigures(GFace(), {gvAuflage, gvEPaper}) + FaceFigures(ZFace(), {zvFocusAuflage, zvFocusEPaper});
+    };
+    const QStringList booked = figures();
+    // The newspaper unbooked: the district's booked market, the newspaper's marks change.
+    Click(ZTLS(), ZRowOf(code), zvBelegung);
+    ASSERT_NE(figures(), booked);
+
+    Main->Undo();
+    EXPECT_EQ(figures(), booked);
+    // The same plan opened from its file after a new one.
+    const QString file = Path(QStringLiteral("kreis.orv4"));
+    ASSERT_TRUE(Main->SavePlan(file));
+    Main->PlanNew(true);
+    ASSERT_NE(figures(), booked);
+    Main->LoadPlan(file, false);
+    EXPECT_EQ(figures(), booked);
 }
 
 // ---- as a planner works ------------------------------------------------------------------------

@@ -76,7 +76,6 @@ protected:
         p.ZView->SetBuchAuto(false);
         for (const qint32 c : codes)
             p.ZView->SetBelegung(Zeitung(p, c), true, true);
-        p.ZBelegungChanged();
     }
 
     QDateTime Clock{QDate(2025, 3, 3), QTime(9, 30)};
@@ -388,7 +387,6 @@ TEST_F(Plan, ZGValueOfANewspaperColumnWithinAnArea) {
         // No value comes out: 0 raw, an empty text for a text column.
         {none, 0, &name, QString()},
     };
-    p->ZGesamtChanged();
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.zb ? c.zb->Code() : 0) + " in " + std::to_string(c.area) + ", " +
                      c.f->Name.toStdString());

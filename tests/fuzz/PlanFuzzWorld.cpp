@@ -106,7 +106,6 @@ std::vector<std::pair<QString, QByteArray>> SeedPlans() {
     p.ZView->SetBelegung(Zeitung(p, 101), true, true);
     p.ZView->SetBelegung(Zeitung(p, 200), true, true);
     p.ZView->Basen.front()->AbschlussRabatt = 3;
-    p.ZBelegungChanged();
     keep("hand");
 
     // Dates, a fixed booking, an excluded and an extra newspaper.

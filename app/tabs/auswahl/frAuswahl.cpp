@@ -47,11 +47,6 @@ QFont FrameFont() {
     return f;
 }
 
-// The area columns whose values the market of all newspapers feeds: "Markt Gesamt", "Abo Gesamt",
-// "Kauf Gesamt", "Markt Gesamt E-Paper" and, through its formula, "Markt-Ant. [%]".
-constexpr std::initializer_list<qint32> GesamtIDs = {gvMarktGesamt, gvAboGesamt, gvKaufGesamt, gvEPaperMarktGesamt,
-                                                     gvMarktAnt};
-
 bool IsNavigationKey(int key) {
     switch (key) {
     case Qt::Key_PageUp:
@@ -295,8 +290,9 @@ void TfraAuswahl::MapFocusChanged(bool focused) {
 void TfraAuswahl::Init(TPlan& plan, TTabShell& shell) {
     Plan = &plan;
     Shell = &shell;
-    FGFace = std::make_unique<TGFace>(*plan.GView);
-    FZFace = std::make_unique<TZFace>(*plan.ZView);
+    // The faces follow the plan's events first; the tab's own subscriptions below come after them.
+    FGFace = std::make_unique<TGFace>(plan);
+    FZFace = std::make_unique<TZFace>(plan);
     FGTLS = std::make_unique<TTLSource>(*trlG, *FGFace, [this](const QRect& bounds, bool) {
         if (bounds.isEmpty()) {
             cmbGArt->hide();
@@ -314,12 +310,20 @@ void TfraAuswahl::Init(TPlan& plan, TTabShell& shell) {
     connect(FZTLS.get(), &TTLSource::MouseMoved, this, [this](TFieldRow* r, TField* f) { ZMouseMoved(r, f); });
     connect(&FZTLS->Model(), &TFaceModel::ValueEdited, this,
             [this](const QModelIndex& index) { TryShow([&] { ZValueEdited(index); }); });
+    connect(FGTLS.get(), &TTLSource::FieldsShown, this, [this] { GCaptions(); });
+    connect(FZTLS.get(), &TTLSource::FieldsShown, this, [this] { ZCaptions(); });
+    for (TTLSource* tls : {FGTLS.get(), FZTLS.get()})
+        connect(tls, &TTLSource::FaceFollowed, this, [this] { ShowStatus(); });
+    // The settings name the newspaper kinds and whether the weekend's circulation counts.
+    Following.push_back(plan.Events().MarketChanged.Subscribe([this] { ZCaptions(); }));
+    Following.push_back(plan.Events().AreaBookingsChanged.Subscribe([this] { panMap->update(); }));
     for (TGebietsArt a : OfferedArten)
         ComboAddObject(*cmbGArt, GebietsArtNamen(a), int(a));
     SetActive(false);
 }
 
 void TfraAuswahl::Done() {
+    Following.clear();
     FZTLS.reset();
     FGTLS.reset();
     FZFace.reset();
@@ -336,13 +340,14 @@ void TfraAuswahl::SetNew() {
 }
 
 void TfraAuswahl::NewPlan() {
+    // The plan is in step with itself after a new plan, an open, an insert and an undo: the lists
+    // show it. The newspapers offered follow the booked areas and the settings; the area rows were
+    // read with the plan.
     GFieldsToTL();
     ZFieldsToTL();
-    ZBelegungChanged();
-    ZGesamtChanged(true);
-    WEChanged();
-    GBelegungChanged(true);
+    RebuildZRows(false);
     FGTLS->RowsToTL();
+    ShowStatus();
     // The rows read with the plan already show the plan's level, filtered as they were saved:
     // building them anew would drop a filter on every undo.
     ComboSelectObject(*cmbGArt, int(Plan->GView->Art));
@@ -421,74 +426,25 @@ void TfraAuswahl::UpdateData() {
     // The locations changed: the municipalities' rows are built anew.
     if (FGFace->InvalidGem)
         SetGebietsArt(Plan->GView->Art);
-    ZBelegungChanged();
-    ZGesamtChanged(false);
-    GBelegungChanged(false);
+    // The lists follow the plan's events; what the plan cannot tell (newspapers added by hand,
+    // settings changed in place) comes with the offer built anew.
+    RebuildZRows(true);
+    FGTLS->Repaint();
+    ShowStatus();
     FGTLS->FieldsFromTL();
     FZTLS->FieldsFromTL();
 }
 
-// ---- the refresh chain -------------------------------------------------------------------------
-// The plan keeps its views in step by itself (circulation of the booked areas in the newspaper
-// view, the target groups' area restriction, the newspapers' atoms in the area view); the tab
-// brings the lists up to what changed.
+// ---- following the plan ----------------------------------------------------------------------
+// The plan keeps its views in step and tells the faces, which tell their lists what to refresh
+// (tables/face TFaceChange). The tab gives the columns their captions, paints the map and shows
+// the status texts.
 
-void TfraAuswahl::GBelegungChanged(bool newPlan) {
-    TUpdateLock lock(*this);
-    RefreshAfterChange(*FGTLS, {gvBelegung});
-    RefreshAfterChange(*FZTLS, {zvGebietsAuflage});
-    // Without the setting the newspapers offered are those of the booked areas.
-    if (Plan->ZView->Setup->GebAll)
-        RefreshAfterChange(*FZTLS, {zvGebietsAuflage});
-    else
-        RebuildZRows(!newPlan);
-}
-
-void TfraAuswahl::ZBelegungChanged() {
-    Plan->ZBelegungChanged();
-    RefreshAfterChange(*FZTLS, {zvBelegung, zvProzentBelegt});
-    RefreshAfterChange(*FGTLS, {gvAboBelegt, gvKaufBelegt, gvMarktBelegt, gvHaushAbd, gvMarktAnt, gvLWert,
-                                gvLWertProzent, gvEPaperMarktBelegt});
-}
-
-void TfraAuswahl::ZGesamtChanged(bool newPlan) {
-    Plan->ZGesamtChanged();
-    RebuildZRows(!newPlan);
-    RefreshAfterChange(*FGTLS, GesamtIDs);
-    FZTLS->SetColumnName(zvName, FZFace->GetHeadStr());
-}
-
-void TfraAuswahl::WEChanged() {
-    const bool we = Plan->ZView->WE();
-    FZTLS->SetColumnName(zvAuflage, we ? QStringLiteral("Auflage (WE)") : QStringLiteral("Auflage"));
-    FZTLS->SetColumnName(zvGebietsAuflage,
-                         we ? QStringLiteral("Auflage (WE/Gebiet)") : QStringLiteral("Auflage (Gebiet)"));
-    FZTLS->SetColumnName(zvEPaper, we ? QStringLiteral("E-Paper-Auflage (WE)") : QStringLiteral("E-Paper-Auflage"));
-    ZGesamtChanged(false);
-    ZBelegungChanged();
-    RefreshAfterChange(*FZTLS, {zvPreis, zvAuflage, zvGebietsAuflage, zvTKP, zvGebietsTKP});
-}
-
-void TfraAuswahl::RefreshAfterChange(TTLSource& tls, std::initializer_list<qint32> ids) {
-    const auto depends = [ids](const TField* f) {
-        return f && std::any_of(ids.begin(), ids.end(), [f](qint32 id) { return f->IsConcerned(id); });
-    };
-    const int sorted = tls.Trl().SortColumn();
-    const bool sortDepends = sorted >= 0 && depends(tls.ColumnToField(sorted));
-    if (&tls == FGTLS.get() && FGFace->BelegteOben && depends(FGFace->Fields.GetField(gvBelegung)))
-        // Booked areas on top: re-sorted where the planner is.
-        tls.RefreshSorting(true);
-    else if (sortDepends)
-        tls.RefreshSorting(false);
-    else
-        Repaint(tls);
+void TfraAuswahl::GBelegungChanged(bool) {
+    FGTLS->Refresh({gvBelegung});
+    FZTLS->Refresh({zvGebietsAuflage});
+    panMap->update();
     ShowStatus();
-}
-
-void TfraAuswahl::Repaint(TTLSource& tls) {
-    tls.Trl().viewport()->update();
-    tls.Trl().FrozenView().viewport()->update();
-    tls.Trl().header()->viewport()->update();
 }
 
 void TfraAuswahl::RebuildZRows(bool keepState) {
@@ -498,16 +454,18 @@ void TfraAuswahl::RebuildZRows(bool keepState) {
     FZTLS->RowsToTL();
 }
 
-void TfraAuswahl::GFieldsToTL() {
-    FGTLS->FieldsToTL();
+void TfraAuswahl::GFieldsToTL() { FGTLS->FieldsToTL(); }
+
+void TfraAuswahl::ZFieldsToTL() { FZTLS->FieldsToTL(); }
+
+void TfraAuswahl::GCaptions() {
     if (!FZFocusName.isNull()) {
         FGTLS->SetColumnName(gvAuflage, QStringLiteral("Auflage von ") + FZFocusName);
         FGTLS->SetColumnName(gvEPaper, QStringLiteral("EPaper von ") + FZFocusName);
     }
 }
 
-void TfraAuswahl::ZFieldsToTL() {
-    FZTLS->FieldsToTL();
+void TfraAuswahl::ZCaptions() {
     FZTLS->SetColumnName(zvName, FZFace->GetHeadStr());
     const bool we = Plan->ZView->WE();
     FZTLS->SetColumnName(zvAuflage, we ? QStringLiteral("Auflage (WE)") : QStringLiteral("Auflage"));
@@ -527,10 +485,11 @@ void TfraAuswahl::GClick(TFieldRow* row, TField* field) {
     if (!r || !field || field->ID != gvBelegung)
         return;
     TTabStep step(*Shell, QStringLiteral("Gebiet belegen"));
+    // The lists follow the booking as the plan tells them; the frame paints once, at the end.
+    TUpdateLock lock(*this);
     FGFace->ToggleBelegung(*r->Basis);
     step.Changed();
     MapInvalidateBasis(r->Basis);
-    GBelegungChanged(false);
 }
 
 void TfraAuswahl::ZClick(TFieldRow* row, TField* field) {
@@ -542,12 +501,10 @@ void TfraAuswahl::ZClick(TFieldRow* row, TField* field) {
         // Refused without a price under automatic booking: nothing has changed then.
         FZFace->ToggleBelegung(*r->Basis);
         step.Changed();
-        ZBelegungChanged();
     } else if (field->ID == zvFix) {
         TTabStep step(*Shell, QStringLiteral("Buchung fixieren"));
         FZFace->ToggleFix(*r->Basis);
         step.Changed();
-        ZBelegungChanged();
     }
 }
 
@@ -562,12 +519,11 @@ void TfraAuswahl::trlGFocusedNodeChanged() {
     FGFocusName = r->Basis->Name();
     FZTLS->SetColumnName(zvFocusAuflage, QStringLiteral("Auflage in ") + FGFocusName);
     FZTLS->SetColumnName(zvFocusEPaper, QStringLiteral("E-Paper in ") + FGFocusName);
-    Repaint(*FGTLS);
-    Repaint(*FZTLS);
+    FGTLS->Repaint();
+    FZTLS->Repaint();
     if (!FKeyDown)
-        RefreshAfterChange(*FZTLS, {zvFocusAuflage, zvFocusEPaper});
-    else
-        ShowStatus();
+        FZTLS->Refresh({zvFocusAuflage, zvFocusEPaper});
+    ShowStatus();
 }
 
 void TfraAuswahl::trlZFocusedNodeChanged() {
@@ -579,12 +535,11 @@ void TfraAuswahl::trlZFocusedNodeChanged() {
     FZFocusName = r->Basis->Name();
     FGTLS->SetColumnName(gvAuflage, QStringLiteral("Auflage von ") + FZFocusName);
     FGTLS->SetColumnName(gvEPaper, QStringLiteral("EPaper von ") + FZFocusName);
-    Repaint(*FGTLS);
-    Repaint(*FZTLS);
+    FGTLS->Repaint();
+    FZTLS->Repaint();
     if (!FKeyDown)
-        RefreshAfterChange(*FGTLS, {gvAuflage, gvEPaper});
-    else
-        ShowStatus();
+        FGTLS->Refresh({gvAuflage, gvEPaper});
+    ShowStatus();
 }
 
 bool TfraAuswahl::ListKey(TTreeList& trl, QKeyEvent& event) {
@@ -606,9 +561,10 @@ bool TfraAuswahl::ListKey(TTreeList& trl, QKeyEvent& event) {
     if (IsNavigationKey(event.key()) && !event.isAutoRepeat() && FKeyDown) {
         FKeyDown = false;
         if (areas)
-            RefreshAfterChange(*FZTLS, {zvFocusAuflage, zvFocusEPaper});
+            FZTLS->Refresh({zvFocusAuflage, zvFocusEPaper});
         else
-            RefreshAfterChange(*FGTLS, {gvAuflage, gvEPaper});
+            FGTLS->Refresh({gvAuflage, gvEPaper});
+        ShowStatus();
     }
     return false;
 }
@@ -714,10 +670,10 @@ void TfraAuswahl::GFind(TGBasis* area, bool belegen, bool force) {
         return;
     if (belegen && area->Belegung() != gbVoll) {
         TTabStep step(*Shell, QStringLiteral("Gebiet belegen"));
+        TUpdateLock lock(*this);
         FGFace->ToggleBelegung(*area);
         step.Changed();
         MapInvalidateBasis(area);
-        GBelegungChanged(false);
     }
     if (const TGRow* row = FGFace->BasisToRow(area); row && FGTLS->RowToNode(row).isValid())
         FGTLS->SetFocusedRow(row);
@@ -752,20 +708,22 @@ void TfraAuswahl::SetMapHeadText(const QString& text) { labMapHead->setText(text
 void TfraAuswahl::ShowGebiet(TGBasis*) {}
 
 void TfraAuswahl::ViewsChanged() {
-    Repaint(*FGTLS);
+    FGTLS->Repaint();
     panMap->update();
 }
 
 void TfraAuswahl::MapBelegungBasis(TGBasis* area) {
     if (!area)
         return;
+    TUpdateLock lock(*this);
     FGFace->ToggleBelegung(*area);
-    GBelegungChanged(false);
+    ShowStatus();
 }
 
 void TfraAuswahl::MapBelegungList(const TBelParam& param) {
+    TUpdateLock lock(*this);
     Plan->GView->MakeBelegung(param.List, param.Enable);
-    GBelegungChanged(false);
+    ShowStatus();
 }
 
 const std::vector<TFieldRow*>* TfraAuswahl::AreaRows() { return FGFace ? &FGFace->AllRows() : nullptr; }
@@ -783,6 +741,8 @@ void TfraAuswahl::MapInvalidateBasis(TGBasis*) { panMap->update(); }
 bool TfraAuswahl::IsScreenMap(const TMapBox*) const { return false; }
 
 void TfraAuswahl::LocationsChanged() {
+    // The area table has locked itself already when the plan told it; a request without that
+    // event locks it here.
     FGFace->Lock();
     FGFace->InvalidGem = true;
 }

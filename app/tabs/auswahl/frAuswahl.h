@@ -1,5 +1,6 @@
 // app/tabs/auswahl/frAuswahl.h
 #pragma once
+#include "base/unEvent.h"
 #include "files/unKeptSection.h"
 #include "main/frRequests.h"
 #include "main/frTab.h"
@@ -8,7 +9,7 @@
 
 #include <QComboBox>
 
-#include <initializer_list>
+#include <vector>
 #include <memory>
 
 class QLabel;
@@ -45,6 +46,10 @@ public:
 // state across both lists: the newspapers offered and their circulation within the booked areas,
 // the areas' share of the booked newspapers, re-sorting a list only where its sort column depends
 // on what changed.
+//
+// The lists follow the plan by themselves: their faces subscribe to the plan's events and tell
+// their bindings which columns to refresh; the tab names columns, paints the map and shows the
+// status texts.
 //
 // Two arrangements: horizontal (the area list and the map on top, the newspaper list below) and
 // vertical (the area list above the map on the left, the newspaper list on the right). Two
@@ -83,13 +88,6 @@ public:
     // ---- booking clicks: a mouse click passes the cell under the mouse, Enter the focused one
     void GClick(TFieldRow* row, TField* field);
     void ZClick(TFieldRow* row, TField* field);
-    // The refresh after the newspaper bookings changed.
-    void ZBelegungChanged();
-    // The refresh after the market of all newspapers may have changed.
-    void ZGesamtChanged(bool newPlan);
-    // After the ad or insert set-up changed: its weekday or weekend choice decides which
-    // circulations count.
-    void WEChanged();
     // Shows another area level: an undo step of its own when the planner chooses it.
     void SetGebietsArt(TGebietsArt art);
     // Null while the newspaper table's rows are stale.
@@ -157,15 +155,15 @@ private:
     int PanGLength() const;
     void MapFocusChanged(bool focused);
 
-    // Re-sorts a list when its sort column depends on one of the changed columns, else repaints
-    // it; then the status texts.
-    void RefreshAfterChange(TTLSource& tls, std::initializer_list<qint32> ids);
-    void Repaint(TTLSource& tls);
     // The newspaper rows anew; with keepState the list's view state is kept by row key.
     void RebuildZRows(bool keepState);
-    // The columns of a list from its face, with the captions that the tab gives them.
+    // The columns of a list from its face; the captions that the tab gives them follow
+    // (GCaptions, ZCaptions: the focused row of the other list, the settings' newspaper kinds
+    // and weekday or weekend circulation).
     void GFieldsToTL();
     void ZFieldsToTL();
+    void GCaptions();
+    void ZCaptions();
     void trlGFocusedNodeChanged();
     void trlZFocusedNodeChanged();
     void GMouseMoved(TFieldRow* row, TField* field);
@@ -178,6 +176,7 @@ private:
 
     TPlan* Plan = nullptr;
     TTabShell* Shell = nullptr;
+    std::vector<TSubscription> Following; // of the plan's events
     std::unique_ptr<TGFace> FGFace;
     std::unique_ptr<TZFace> FZFace;
     std::unique_ptr<TTLSource> FGTLS;
