@@ -270,7 +270,7 @@ void TfrmMain::MapFocusArea(TGBasis* area) {
 
 void TfrmMain::FindEditionByCode(int code) {
     auto* auswahl = Requests<TAuswahlRequests>(tiAuswahl);
-    if (TZBasis* z = FPlan && auswahl ? FPlan->ZView->GetBasis(code) : nullptr)
+    if (TZBasis* z = FPlan && auswahl ? FPlan->ZView().GetBasis(code) : nullptr)
         auswahl->ZFind(z, false);
 }
 
@@ -380,7 +380,7 @@ void TfrmMain::OutlineChanged(qint32 locationID) {
 void TfrmMain::CompleteLocations() {}
 
 void TfrmMain::FieldsChanged(const TFields* fields) {
-    if (!FPlan || !fields || fields != &FPlan->GView->Fields)
+    if (!FPlan || !fields || fields != &FPlan->GView().Fields)
         return;
     if (auto* auswahl = Requests<TAuswahlRequests>(tiAuswahl))
         auswahl->UpdateFields();
@@ -410,5 +410,5 @@ void TfrmMain::DuplicateData() {
 
 void TfrmMain::UpdatePlanTime() {
     if (FPlan)
-        FPlan->ZView->UpdateTime();
+        FPlan->ZView().UpdateTime();
 }

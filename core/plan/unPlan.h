@@ -121,13 +121,12 @@ public:
     QString VerNew;
     QString VerEdit;
     QString Memo;
-    // Made in the order MAView, GView, ZView, OView, Optimizer; freed in the order Optimizer,
-    // OView, GView, ZView, MAView: the target-group view last, as the others refer to it.
-    std::unique_ptr<TMAView> MAView;
-    std::unique_ptr<TZView> ZView;
-    std::unique_ptr<TGView> GView;
-    std::unique_ptr<TOView> OView;
-    std::unique_ptr<TOptimizer> Optimizer;
+    // The plan's views, made with it and kept for the whole run.
+    TMAView& MAView() const { return *FMAView; }
+    TZView& ZView() const { return *FZView; }
+    TGView& GView() const { return *FGView; }
+    TOView& OView() const { return *FOView; }
+    TOptimizer& Optimizer() const { return *FOptimizer; }
 
 private:
     // Block 3000 as it stands, without new stamps.
@@ -156,6 +155,13 @@ private:
     QVariant GetZGMAValue(const TZBasis* zb, const TGBasis* gb, const TMAField& f, TValueFormat vf) const;
 
     QString FEdition;
+    // Made in the order MAView, GView, ZView, OView, Optimizer; freed in the order Optimizer,
+    // OView, GView, ZView, MAView: the target-group view last, as the others refer to it.
+    std::unique_ptr<TMAView> FMAView;
+    std::unique_ptr<TZView> FZView;
+    std::unique_ptr<TGView> FGView;
+    std::unique_ptr<TOView> FOView;
+    std::unique_ptr<TOptimizer> FOptimizer;
     TPlanEvents FEvents;
     std::vector<TSubscription> FFollowing;
     int FQuiet = 0;

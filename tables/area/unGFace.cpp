@@ -81,7 +81,7 @@ bool TGRow::CanEditing(TField* f) const { return f && f->Properties.Contains(fpE
 
 TGFace::TGFace(TGView& gView) : TFace(gView.Fields), GView(gView) {}
 
-TGFace::TGFace(TPlan& plan) : TGFace(*plan.GView) {
+TGFace::TGFace(TPlan& plan) : TGFace(plan.GView()) {
     TPlanEvents& events = plan.Events();
     Following.push_back(events.AreaBookingsChanged.Subscribe([this] { Changed.Raise({{gvBelegung}}); }));
     Following.push_back(events.BookingsChanged.Subscribe([this] {

@@ -97,7 +97,7 @@ bool TOGRow::CanEditing(TField* f) const {
 
 TOGFace::TOGFace(TOView& oView) : TFace(oView.GView.Fields), OView(oView), GView(oView.GView) {}
 
-TOGFace::TOGFace(TPlan& plan) : TOGFace(*plan.OView) {
+TOGFace::TOGFace(TPlan& plan) : TOGFace(plan.OView()) {
     TPlanEvents& events = plan.Events();
     Following.push_back(events.AreaBookingsChanged.Subscribe([this] { Changed.Raise({{gvBelegung}}); }));
     Following.push_back(events.FieldsChanged.Subscribe([this](const TFields& fields) {

@@ -191,7 +191,7 @@ bool TZRow::CanEditing(TField* f) const { return f && f->Properties.Contains(fpE
 
 TZFace::TZFace(TZView& zView) : TFace(fiZFace), ZView(zView) {}
 
-TZFace::TZFace(TPlan& plan) : TZFace(*plan.ZView) {
+TZFace::TZFace(TPlan& plan) : TZFace(plan.ZView()) {
     TPlanEvents& events = plan.Events();
     // Unless the settings offer every newspaper, those of the booked areas are offered.
     Following.push_back(events.AreaBookingsChanged.Subscribe([this] {

@@ -49,7 +49,7 @@ protected:
 class GFaceDemo : public ::testing::Test {
 protected:
     TDemoPlan P;
-    TGView& View = *P.Plan.GView;
+    TGView& View = P.Plan.GView();
     TGFace Face{P.Plan};
 
     void SetUp() override { Face.SetNew(); }

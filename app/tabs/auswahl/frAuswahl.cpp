@@ -350,7 +350,7 @@ void TfraAuswahl::NewPlan() {
     ShowStatus();
     // The rows read with the plan already show the plan's level, filtered as they were saved:
     // building them anew would drop a filter on every undo.
-    ComboSelectObject(*cmbGArt, int(Plan->GView->Art));
+    ComboSelectObject(*cmbGArt, int(Plan->GView().Art));
 }
 
 void TfraAuswahl::BlockLoad(TBlockStream& s, bool insert) {
@@ -425,7 +425,7 @@ void TfraAuswahl::UpdateData() {
         return;
     // The locations changed: the municipalities' rows are built anew.
     if (FGFace->InvalidGem)
-        SetGebietsArt(Plan->GView->Art);
+        SetGebietsArt(Plan->GView().Art);
     // The lists follow the plan's events; what the plan cannot tell (newspapers added by hand,
     // settings changed in place) comes with the offer built anew.
     RebuildZRows(true);
@@ -467,7 +467,7 @@ void TfraAuswahl::GCaptions() {
 
 void TfraAuswahl::ZCaptions() {
     FZTLS->SetColumnName(zvName, FZFace->GetHeadStr());
-    const bool we = Plan->ZView->WE();
+    const bool we = Plan->ZView().WE();
     FZTLS->SetColumnName(zvAuflage, we ? QStringLiteral("Auflage (WE)") : QStringLiteral("Auflage"));
     FZTLS->SetColumnName(zvGebietsAuflage,
                          we ? QStringLiteral("Auflage (WE/Gebiet)") : QStringLiteral("Auflage (Gebiet)"));
@@ -623,7 +623,7 @@ void TfraAuswahl::ZValueEdited(const QModelIndex& index) {
     const TField* f = FZTLS->ColumnToField(index.column());
     // Contract discounts apply to the bookings at once.
     if (f && (f->ID == zvAbschlussRabatt || f->ID == zvAbschlussSkonto))
-        Plan->ZView->ValidateAbschluss();
+        Plan->ZView().ValidateAbschluss();
 }
 
 void TfraAuswahl::ShowStatus() {
@@ -636,7 +636,7 @@ void TfraAuswahl::ShowStatus() {
             mode = QStringLiteral("Belegte oben");
     } else if (FZTLS && FZTLS->Focused()) {
         pos = FZTLS->RowPosition();
-        if (Plan->ZView->ExtraCount() > 0)
+        if (Plan->ZView().ExtraCount() > 0)
             state = QStringLiteral("Zusätze");
         if (const auto* r = dynamic_cast<const TZRow*>(FocusedZRow()); r && r->Basis->IsExtra())
             mode = QStringLiteral("Zusatz");
@@ -722,7 +722,7 @@ void TfraAuswahl::MapBelegungBasis(TGBasis* area) {
 
 void TfraAuswahl::MapBelegungList(const TBelParam& param) {
     TUpdateLock lock(*this);
-    Plan->GView->MakeBelegung(param.List, param.Enable);
+    Plan->GView().MakeBelegung(param.List, param.Enable);
     ShowStatus();
 }
 
