@@ -2,6 +2,7 @@
 #include "tabs/auswahl/frAuswahl.h"
 
 #include "area/unGFace.h"
+#include "base/frAreaMap.h"
 #include "base/unAppError.h"
 #include "base/unBusy.h"
 #include "base/unError.h"
@@ -19,13 +20,9 @@
 #include "views/unGView.h"
 #include "views/unZView.h"
 
-#include <QApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
-#include <QLabel>
 #include <QResizeEvent>
-#include <QSlider>
-#include <QVBoxLayout>
 
 #include <algorithm>
 
@@ -33,13 +30,6 @@ namespace {
 
 // The area levels the level box offers, in its order.
 constexpr TGebietsArt OfferedArten[] = {gaNation, gaLand, gaBezirk, gaKreis, gaGem, gaNGebiet, gaNRaum};
-
-constexpr int MapHeadHeight = 24;
-constexpr int ZoomWidth = 150;
-constexpr int ZoomStart = 10;
-
-// The map head while the map has the focus: the colour of the tables' odd rows.
-const QColor MapHeadFocusColor(238, 245, 251);
 
 QFont FrameFont() {
     QFont f(QStringLiteral("Tahoma"));
@@ -61,21 +51,25 @@ bool IsNavigationKey(int key) {
 
 } // namespace
 
-void TLevelBox::showPopup() {
-    ComboDropWidth(*this);
-    QComboBox::showPopup();
-}
-
 TfraAuswahl::TfraAuswahl(const TTabInfo& tab, QWidget* parent) : TTabFrame(tab, parent) {
     setFont(FrameFont());
     setFocusPolicy(Qt::NoFocus);
 
-    panG = new QWidget(this);
+    // The area list beside the map, with the level box in the list's first header cell.
+    panG = new TAreaMapPanel(this);
     panG->setObjectName(QStringLiteral("panG"));
-    trlG = new TTreeList(panG);
+    trlG = panG->trl;
     trlG->setObjectName(QStringLiteral("trlG"));
-    splG = new TSplitter(Qt::Vertical, panG);
+    splG = panG->spl;
     splG->setObjectName(QStringLiteral("splG"));
+    panMapTotal = panG->Map;
+    panMapHead = panG->Map->panMapHead;
+    labMapHead = panG->Map->labMapHead;
+    trbZoom = panG->Map->trbZoom;
+    panMap = panG->Map->panMap;
+    cmbGArt = panG->cmbGArt;
+    connect(cmbGArt, &QComboBox::activated, this, [this](int index) { TryShow([&] { cmbGArtClick(index); }); });
+    panG->Moved = [this] { splMoved(); };
     splT = new TSplitter(Qt::Horizontal, this);
     splT->setObjectName(QStringLiteral("splT"));
     trlZ = new TTreeList(this);
@@ -83,74 +77,14 @@ TfraAuswahl::TfraAuswahl(const TTabInfo& tab, QWidget* parent) : TTabFrame(tab, 
     for (TTreeList* trl : {trlG, trlZ})
         trl->installEventFilter(this);
 
-    // The map with its head: a text on the left, the zoom bar on the right.
-    panMapTotal = new QWidget(panG);
-    panMapTotal->setObjectName(QStringLiteral("panMapTotal"));
-    panMapTotal->setFocusPolicy(Qt::ClickFocus);
-    auto* mapLayout = new QVBoxLayout(panMapTotal);
-    mapLayout->setContentsMargins(0, 0, 0, 0);
-    mapLayout->setSpacing(0);
-    panMapHead = new QWidget(panMapTotal);
-    panMapHead->setObjectName(QStringLiteral("panMapHead"));
-    panMapHead->setFixedHeight(MapHeadHeight);
-    panMapHead->setAutoFillBackground(true);
-    panMapHead->installEventFilter(this);
-    labMapHead = new QLabel(panMapHead);
-    labMapHead->setObjectName(QStringLiteral("labMapHead"));
-    trbZoom = new QSlider(Qt::Horizontal, panMapHead);
-    trbZoom->setObjectName(QStringLiteral("trbZoom"));
-    trbZoom->setRange(0, 100);
-    trbZoom->setValue(ZoomStart);
-    trbZoom->setPageStep(1);
-    trbZoom->setTickInterval(5);
-    trbZoom->setTickPosition(QSlider::TicksBelow);
-    trbZoom->setToolTip(QStringLiteral("Karte zoomen"));
-    trbZoom->setFixedWidth(ZoomWidth);
-    connect(trbZoom, &QSlider::valueChanged, this, Guard([this] { panMapTotal->setFocus(); }));
-    panMap = new QFrame(panMapTotal);
-    panMap->setObjectName(QStringLiteral("panMap"));
-    panMap->setFocusProxy(panMapTotal);
-    panMap->setAutoFillBackground(true);
-    QPalette mapPalette = panMap->palette();
-    mapPalette.setColor(QPalette::Window, Qt::white);
-    panMap->setPalette(mapPalette);
-    auto* mapNote = new QLabel(QStringLiteral("Die Karte folgt in einer späteren Ausgabe von Orv."), panMap);
-    mapNote->setObjectName(QStringLiteral("labMapNote"));
-    mapNote->setAlignment(Qt::AlignCenter);
-    mapNote->setWordWrap(true);
-    QPalette notePalette = mapNote->palette();
-    notePalette.setColor(QPalette::WindowText, QColor(128, 128, 128));
-    mapNote->setPalette(notePalette);
-    auto* noteLayout = new QVBoxLayout(panMap);
-    noteLayout->addWidget(mapNote);
-    mapLayout->addWidget(panMapHead);
-    mapLayout->addWidget(panMap, 1);
-    MapFocusChanged(false);
-    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
-        const bool map = now && (now == panMapTotal || panMapTotal->isAncestorOf(now));
-        if (map != FMapFocused)
-            MapFocusChanged(map);
-    });
-
-    // The level box sits in the area list's first header cell.
-    cmbGArt = new TLevelBox(trlG);
-    cmbGArt->setObjectName(QStringLiteral("cmbGArt"));
-    cmbGArt->setMaxVisibleItems(9);
-    cmbGArt->setFocusPolicy(Qt::ClickFocus);
-    cmbGArt->hide();
-    connect(cmbGArt, &QComboBox::activated, this, [this](int index) { TryShow([&] { cmbGArtClick(index); }); });
-
-    for (TSplitter* s : {splT, splG}) {
-        s->Moving = [this, s](int length) {
-            TryShow([&] {
-                const int total = s == splT ? FrameLength() : PanGLength();
-                (s == splT ? FPanGSize : FTrlGSize) = std::clamp(length, 1, std::max(total - 1, 1));
-                PlaceParts();
-                splMoved();
-            });
-        };
-        s->Moved = [this] { TryShow([this] { splMoved(); }); };
-    }
+    splT->Moving = [this](int length) {
+        TryShow([&] {
+            FPanGSize = std::clamp(length, 1, std::max(FrameLength() - 1, 1));
+            PlaceParts();
+            splMoved();
+        });
+    };
+    splT->Moved = [this] { TryShow([this] { splMoved(); }); };
 
     CreateActions();
     SizesFromRatios();
@@ -189,12 +123,10 @@ void TfraAuswahl::CreateActions() {
 
 int TfraAuswahl::FrameLength() const { return (FVertical ? width() : height()) - TSplitter::Thickness; }
 
-int TfraAuswahl::PanGLength() const { return (FVertical ? panG->height() : panG->width()) - TSplitter::Thickness; }
-
 void TfraAuswahl::SizesFromRatios() {
     FPanGSize = RatioSize(FrameLength(), FTRatio);
     // The area panel's other side is the frame's whole width (or height).
-    FTrlGSize = RatioSize((FVertical ? height() : width()) - TSplitter::Thickness, FGRatio);
+    panG->LengthFromRatio(FVertical ? height() : width());
 }
 
 void TfraAuswahl::PlaceParts() {
@@ -206,20 +138,13 @@ void TfraAuswahl::PlaceParts() {
         panG->setGeometry(0, 0, w, g);
         splT->setGeometry(0, g, w, t);
         trlZ->setGeometry(0, g + t, w, std::max(h - g - t, 0));
-        const int l = std::clamp(FTrlGSize, 0, std::max(w - t, 0));
-        trlG->setGeometry(0, 0, l, g);
-        splG->setGeometry(l, 0, t, g);
-        panMapTotal->setGeometry(l + t, 0, std::max(w - l - t, 0), g);
     } else {
         const int g = std::clamp(FPanGSize, 0, std::max(w - t, 0));
         panG->setGeometry(0, 0, g, h);
         splT->setGeometry(g, 0, t, h);
         trlZ->setGeometry(g + t, 0, std::max(w - g - t, 0), h);
-        const int l = std::clamp(FTrlGSize, 0, std::max(h - t, 0));
-        trlG->setGeometry(0, 0, g, l);
-        splG->setGeometry(0, l, g, t);
-        panMapTotal->setGeometry(0, l + t, g, std::max(h - l - t, 0));
     }
+    panG->Place();
 }
 
 void TfraAuswahl::SetVertical(bool vertical) {
@@ -228,7 +153,8 @@ void TfraAuswahl::SetVertical(bool vertical) {
     TUpdateLock lock(*this);
     FVertical = vertical;
     splT->SetOrientation(vertical ? Qt::Vertical : Qt::Horizontal);
-    splG->SetOrientation(vertical ? Qt::Horizontal : Qt::Vertical);
+    // Beside the newspaper list the area list stands above the map, else beside it.
+    panG->SetOrientation(vertical ? Qt::Vertical : Qt::Horizontal);
     SizesFromRatios();
     PlaceParts();
     Actions().Update();
@@ -236,28 +162,23 @@ void TfraAuswahl::SetVertical(bool vertical) {
 
 void TfraAuswahl::SetRatios(double tRatio, double gRatio) {
     FTRatio = tRatio;
-    FGRatio = gRatio;
+    panG->SetRatio(gRatio, FVertical ? height() : width());
     SizesFromRatios();
     PlaceParts();
     splMoved();
 }
 
 void TfraAuswahl::splMoved() {
-    if (trlG->model() == nullptr || trlG->model()->columnCount() == 0)
+    if (!panG->UpdateLevelBox())
         return;
-    cmbGArt->setVisible(cmbGArt->y() + cmbGArt->height() + 5 < trlG->height() &&
-                        trlG->header()->sectionSize(trlG->header()->logicalIndex(0)) + 5 < trlG->width());
     // Sizes of a frame not shown yet are no sizes the planner chose: the ratios stay as they are.
     if (!isVisible())
         return;
     // A ratio that still gives the present length stays as it is: read back from the rounded
     // length it would move a little with every undo and every reopening of the plan.
-    const auto follow = [](double& ratio, int length, int total) {
-        if (!(ratio >= 0 && ratio <= 1) || RatioSize(total, ratio) != length)
-            ratio = SizeRatio(length, total);
-    };
-    follow(FTRatio, FPanGSize, FrameLength());
-    follow(FGRatio, FTrlGSize, PanGLength());
+    if (!(FTRatio >= 0 && FTRatio <= 1) || RatioSize(FrameLength(), FTRatio) != FPanGSize)
+        FTRatio = SizeRatio(FPanGSize, FrameLength());
+    panG->FollowRatio();
 }
 
 double TfraAuswahl::NormalRatio() const {
@@ -277,13 +198,6 @@ void TfraAuswahl::resizeEvent(QResizeEvent* event) {
     PlaceParts();
 }
 
-void TfraAuswahl::MapFocusChanged(bool focused) {
-    FMapFocused = focused;
-    QPalette p = panMapHead->palette();
-    p.setColor(QPalette::Window, focused ? MapHeadFocusColor : QApplication::palette().color(QPalette::Button));
-    panMapHead->setPalette(p);
-    trbZoom->update();
-}
 
 // ---- frame protocol --------------------------------------------------------------------------
 
@@ -293,14 +207,8 @@ void TfraAuswahl::Init(TPlan& plan, TTabShell& shell) {
     // The faces follow the plan's events first; the tab's own subscriptions below come after them.
     FGFace = std::make_unique<TGFace>(plan);
     FZFace = std::make_unique<TZFace>(plan);
-    FGTLS = std::make_unique<TTLSource>(*trlG, *FGFace, [this](const QRect& bounds, bool) {
-        if (bounds.isEmpty()) {
-            cmbGArt->hide();
-            return;
-        }
-        PlaceComboInHeader(*cmbGArt, bounds);
-        cmbGArt->setVisible(cmbGArt->y() + cmbGArt->height() + 5 < trlG->height());
-    });
+    FGTLS = std::make_unique<TTLSource>(*trlG, *FGFace,
+                                        [this](const QRect& bounds, bool) { panG->PlaceLevelBox(bounds); });
     FZTLS = std::make_unique<TTLSource>(*trlZ, *FZFace);
     connect(FGTLS.get(), &TTLSource::CellClicked, this, [this](TFieldRow* r, TField* f) { GClick(r, f); });
     connect(FZTLS.get(), &TTLSource::CellClicked, this, [this](TFieldRow* r, TField* f) { ZClick(r, f); });
@@ -392,7 +300,7 @@ void TfraAuswahl::BlockStore(TBlockStream& s) {
     s.WriteBegin(bkAuswahl::Section);
     s.WriteBoo(bkAuswahl::Vertical, FVertical);
     s.WriteDou(bkAuswahl::TRatio, FTRatio);
-    s.WriteDou(bkAuswahl::GRatio, FGRatio);
+    s.WriteDou(bkAuswahl::GRatio, GRatio());
     FGTLS->FieldsFromTL();
     FGTLS->RowsFromTL();
     FGFace->BlockStore(s);
@@ -570,11 +478,7 @@ bool TfraAuswahl::ListKey(TTreeList& trl, QKeyEvent& event) {
 }
 
 bool TfraAuswahl::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == panMapHead && event->type() == QEvent::Resize) {
-        const int left = panMapHead->width() - trbZoom->width() - 5;
-        trbZoom->move(left, (panMapHead->height() - trbZoom->height()) / 2);
-        labMapHead->setGeometry(5, 0, std::max(left - 10, 0), panMapHead->height());
-    } else if ((watched == trlG || watched == trlZ) && FGTLS) {
+    if ((watched == trlG || watched == trlZ) && FGTLS) {
         auto& trl = *static_cast<TTreeList*>(watched);
         switch (event->type()) {
         case QEvent::KeyPress:
@@ -703,7 +607,7 @@ void TfraAuswahl::MapInvalidateRect(const QRect&) { panMap->update(); }
 
 void TfraAuswahl::MapInvalidate() { panMap->update(); }
 
-void TfraAuswahl::SetMapHeadText(const QString& text) { labMapHead->setText(text); }
+void TfraAuswahl::SetMapHeadText(const QString& text) { panG->Map->SetHeadText(text); }
 
 void TfraAuswahl::ShowGebiet(TGBasis*) {}
 

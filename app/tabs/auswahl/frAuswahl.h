@@ -1,13 +1,12 @@
 // app/tabs/auswahl/frAuswahl.h
 #pragma once
+#include "base/frAreaMap.h"
 #include "base/unEvent.h"
 #include "files/unKeptSection.h"
 #include "main/frRequests.h"
 #include "main/frTab.h"
 #include "main/unMainBlocks.h"
 #include "refdata/unGData.h"
-
-#include <QComboBox>
 
 #include <vector>
 #include <memory>
@@ -31,14 +30,6 @@ constexpr quint16 ZFace = 3380;
 constexpr quint16 Map = 3400;
 constexpr quint16 ScreenMap = 3600;
 } // namespace bkAuswahl
-
-// The level box in the area list's header: its list opens as wide as its widest level.
-class TLevelBox : public QComboBox {
-    Q_OBJECT
-public:
-    using QComboBox::QComboBox;
-    void showPopup() override;
-};
 
 // The selection tab ("Auswahl"), where a plan is put together: the planner books areas in the
 // area list, sees them on the map beside it, and books newspapers in the newspaper list, whose
@@ -80,7 +71,7 @@ public:
     // that resulted.
     void SetRatios(double tRatio, double gRatio);
     double TRatio() const { return FTRatio; }
-    double GRatio() const { return FGRatio; }
+    double GRatio() const { return panG->Ratio(); }
     // The share of the area panel that "Normalisiert" gives: one half in the horizontal
     // arrangement; in the vertical one what the area list's shown columns need, at most one half.
     double NormalRatio() const;
@@ -124,17 +115,17 @@ public:
     TTLSource* GTLS() const { return FGTLS.get(); }
     TTLSource* ZTLS() const { return FZTLS.get(); }
     bool KeyDown() const { return FKeyDown; }
+    TAreaMapPanel* panG; // the area list beside the map, from app/base; its parts:
     TTreeList* trlG;
-    TTreeList* trlZ;
-    QWidget* panG;
-    TSplitter* splT;
     TSplitter* splG;
-    QWidget* panMapTotal;
+    TMapPanel* panMapTotal;
     QWidget* panMapHead;
     QLabel* labMapHead;
     QSlider* trbZoom;
     QWidget* panMap;
     TLevelBox* cmbGArt;
+    TSplitter* splT;
+    TTreeList* trlZ;
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -150,10 +141,8 @@ private:
     // After a splitter moved or the ratios were applied: the level box shows only where it fits,
     // and the ratios follow the sizes.
     void splMoved();
-    // The length the frame and the area panel share out, along the arrangement's axis.
+    // The length the frame shares out between the area panel and the newspaper list.
     int FrameLength() const;
-    int PanGLength() const;
-    void MapFocusChanged(bool focused);
 
     // The newspaper rows anew; with keepState the list's view state is kept by row key.
     void RebuildZRows(bool keepState);
@@ -182,11 +171,8 @@ private:
     std::unique_ptr<TTLSource> FGTLS;
     std::unique_ptr<TTLSource> FZTLS;
     bool FVertical = false;
-    double FTRatio = 0.5;
-    double FGRatio = 0.5;
-    int FPanGSize = 0; // the area panel's length along the frame's axis
-    int FTrlGSize = 0; // the area list's length along the area panel's axis
-    bool FMapFocused = false;
+    double FTRatio = 0.5; // the area panel's share; the panel keeps the area list's (GRatio)
+    int FPanGSize = 0;    // the area panel's length along the frame's axis
     bool FKeyDown = false;
     // The focused rows by key, so that a change of only the focused column does nothing.
     qint32 FGFocusKey = -1;
