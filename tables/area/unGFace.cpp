@@ -38,16 +38,16 @@ constexpr TColDefault DefaultCols[] = {
 
 } // namespace
 
-int GBelegungGlyph(const QVariant& raw) {
+TStateGlyph GBelegungGlyph(const QVariant& raw) {
     bool ok = false;
     const int v = raw.toInt(&ok);
     if (!ok)
-        return -1;
+        return sgNone;
     switch (v) {
-    case gbNicht: return 1;
-    case gbTeil: return 2;
-    case gbVoll: return 3;
-    default: return -1;
+    case gbNicht: return sgEmpty;
+    case gbTeil: return sgHalf;
+    case gbVoll: return sgFull;
+    default: return sgNone;
     }
 }
 
@@ -267,7 +267,7 @@ void TGFace::ToggleBelegung(TGBasis& b) { GView.SetBelegung(b, b.Belegung() != g
 bool TGFace::DrawCell(TFieldRow* r, TField* f, TCanvas& canvas, const QRect& bounds, bool) {
     if (!r || !f || f->ID != gvBelegung)
         return false;
-    if (const int kind = GBelegungGlyph(r->GetValue(f, vfRaw)); kind >= 0)
+    if (const TStateGlyph kind = GBelegungGlyph(r->GetValue(f, vfRaw)); kind != sgNone)
         DrawStateGlyph(canvas, bounds, kind);
     return true;
 }

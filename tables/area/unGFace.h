@@ -1,5 +1,6 @@
 // tables/area/unGFace.h
 #pragma once
+#include "face/unCanvas.h"
 #include "face/unFace.h"
 #include "views/unGBasis.h"
 
@@ -112,5 +113,5 @@ private:
     bool OfLevel(const TGBasis& b) const;
 };
 
-// The booking state as the kind of state mark: none 1, partly 2, fully 3; -1 for no mark.
-int GBelegungGlyph(const QVariant& raw);
+// The booking state as its state mark: none empty, partly half, fully full; sgNone for no state.
+TStateGlyph GBelegungGlyph(const QVariant& raw);

@@ -56,12 +56,12 @@ qint32 ImportNumber(const QVariant& v) {
 
 } // namespace
 
-int KernGlyph(const QVariant& raw) {
+TStateGlyph KernGlyph(const QVariant& raw) {
     bool ok = false;
     const int v = raw.toInt(&ok);
     if (!ok)
-        return -1;
-    return v == 0 ? 1 : v == 1 ? 9 : -1;
+        return sgNone;
+    return v == 0 ? sgEmpty : v == 1 ? sgCross : sgNone;
 }
 
 // ---- TOGRow --------------------------------------------------------------------------------
@@ -389,14 +389,14 @@ void TOGFace::ToggleBelegung(TGBasis& b) { GView.SetBelegung(b, b.Belegung() != 
 bool TOGFace::DrawCell(TFieldRow* r, TField* f, TCanvas& canvas, const QRect& bounds, bool) {
     if (!r || !f)
         return false;
-    int kind = -1;
+    TStateGlyph kind = sgNone;
     if (f->ID == gvStart)
         kind = KernGlyph(r->GetValue(f, vfRaw));
     else if (f->ID == gvBelegung)
         kind = GBelegungGlyph(r->GetValue(f, vfRaw));
     else
         return false;
-    if (kind >= 0)
+    if (kind != sgNone)
         DrawStateGlyph(canvas, bounds, kind);
     return true;
 }

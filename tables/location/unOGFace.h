@@ -103,5 +103,5 @@ private:
     std::vector<TGBasis*> MemberAreas(TGBasis& g) const;
 };
 
-// The core-area mark: none 1, core 9; -1 for no mark.
-int KernGlyph(const QVariant& raw);
+// The core-area mark: an empty box for none, a cross for the core; sgNone for neither.
+TStateGlyph KernGlyph(const QVariant& raw);

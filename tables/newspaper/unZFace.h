@@ -1,5 +1,6 @@
 // tables/newspaper/unZFace.h
 #pragma once
+#include "face/unCanvas.h"
 #include "face/unFace.h"
 
 #include <memory>
@@ -103,6 +104,6 @@ private:
 };
 
 // The state marks of the newspaper table: booking state (masked to its low seven bits) and fix
-// mark; -1 for no mark.
-int ZBelegungGlyph(const QVariant& raw);
-int FixGlyph(const QVariant& raw);
+// mark; sgNone for a value that is neither.
+TStateGlyph ZBelegungGlyph(const QVariant& raw);
+TStateGlyph FixGlyph(const QVariant& raw);

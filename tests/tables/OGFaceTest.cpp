@@ -301,9 +301,9 @@ TEST_F(OGFaceTest, SetAsExampleOfTheBookingCompletesTheLocations) {
 TEST(OGFace, CoreAndBookingGlyphs) {
     struct Case {
         QVariant Raw;
-        int Kern;
+        TStateGlyph Kern;
     };
-    for (const Case& c : {Case{0, 1}, Case{1, 9}, Case{2, -1}, Case{QString(), -1}}) {
+    for (const Case& c : {Case{0, sgEmpty}, Case{1, sgCross}, Case{2, sgNone}, Case{QString(), sgNone}}) {
         SCOPED_TRACE(c.Raw.toString().toStdString());
         EXPECT_EQ(KernGlyph(c.Raw), c.Kern);
     }
