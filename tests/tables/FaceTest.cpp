@@ -280,15 +280,12 @@ TEST(FieldCols, AssigningIntoASharedCatalogueLeavesNoListOnFreedFields) {
     d->ID = 10001;
     copy.Add(std::move(d));
 
-    QVariant told;
-    SetOnMainRequest([&](quint8 code, const QVariant& arg, QVariant&) {
-        if (code == rqFieldsChanged)
-            told = arg;
-    });
-    areas.Fields.Assign(copy);
-    SetOnMainRequest({});
-
-    EXPECT_EQ(ArgObject<TFields>(told), &catalogue);
+    {
+        const TRequestLog log;
+        areas.Fields.Assign(copy);
+        ASSERT_EQ(log.Count(rqFieldsChanged), 1);
+        EXPECT_EQ(ArgObject<TFields>(log.Requests.back().second), &catalogue);
+    }
     EXPECT_EQ(Layout(areas.Fields), QStringLiteral("1:16:v 3:16:v 10001:16:v"));
     // The other table sharing the catalogue only sees fields the catalogue holds now.
     ASSERT_EQ(locations.Fields.Count(), 2);
