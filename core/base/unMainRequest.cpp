@@ -76,12 +76,12 @@ TFieldRow* AskFocusedAreaRow() { return ArgObject<TFieldRow>(MainRequest(rqFocus
 TFieldRow* AskSelectionAreaRow() { return ArgObject<TFieldRow>(MainRequest(rqSelectionAreaRow)); }
 bool AskMAGroupUsed(qint32 groupID) { return MainRequest(rqMAGroupUsed, groupID).toBool(); }
 
-std::optional<TGBelegung> AskAreaBooking(TGBasis* area) {
+std::optional<TGBelegung> AskAreaBooking(const TGBasis* area) {
     const QVariant answer = MainRequest(rqAreaBooking, ObjectArg(area));
     bool ok = false;
-    const int state = answer.toInt(&ok);
+    const int state = answer.toInt(&ok) & 0xFF;
     // The three states 0 none, 1 part, 2 full.
-    if (!answer.isValid() || !ok || state < 0 || state > 2)
+    if (!answer.isValid() || !ok || state > 2)
         return std::nullopt;
     return TGBelegung(state);
 }

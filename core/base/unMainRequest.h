@@ -195,8 +195,9 @@ void SendDuplicateData();
 TFieldRow* AskFocusedAreaRow();
 TFieldRow* AskSelectionAreaRow();
 bool AskMAGroupUsed(qint32 groupID);
-// The area's state as the tab in front shows it; none while nobody answers.
-std::optional<TGBelegung> AskAreaBooking(TGBasis* area);
+// The area's state as the tab in front shows it (the answer's low byte); none while nobody
+// answers.
+std::optional<TGBelegung> AskAreaBooking(const TGBasis* area);
 TZSetup* AskNewspaperSetup();
 TMAView* AskMAView();
 const std::vector<TFieldRow*>* AskAreaRows();

@@ -398,10 +398,10 @@ void TTLSource::Repaint() {
 void TTLSource::FaceChanged(const TFaceChange& change) {
     if (!Face() || !FTrl)
         return;
-    if (change.Columns) {
-        FieldsFromTL();
+    // The list's layout is not read back first: whoever changed the catalogue wrote the columns
+    // into the face, and their order must not give way to the list's old one.
+    if (change.Columns)
         FieldsToTL();
-    }
     if (change.Rows) {
         // The face locked itself as it freed the old rows: the view state as the list showed
         // them then comes back by row key.

@@ -18,6 +18,7 @@ class TSplitter;
 class TTLSource;
 class TTreeList;
 class TZFace;
+class TfrmCols;
 
 // Block numbers of the selection tab's section.
 namespace bkAuswahl {
@@ -83,6 +84,8 @@ public:
     void SetGebietsArt(TGebietsArt art);
     // Null while the newspaper table's rows are stale.
     TFieldRow* FocusedZRow();
+    // The column manager that "Spalten..." of both lists open; the actions wait for it.
+    void SetColumnManager(TfrmCols& dlg);
 
     // ---- requests of the main window
     void MapInvalidateRect(const QRect& cells) override;
@@ -166,6 +169,7 @@ private:
     TPlan* Plan = nullptr;
     TTabShell* Shell = nullptr;
     std::vector<TSubscription> Following; // of the plan's events
+    TfrmCols* Cols = nullptr;
     std::unique_ptr<TGFace> FGFace;
     std::unique_ptr<TZFace> FZFace;
     std::unique_ptr<TTLSource> FGTLS;
