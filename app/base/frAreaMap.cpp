@@ -144,7 +144,9 @@ void TAreaMapPanel::SetRatio(double ratio, int panelLength) {
     LengthFromRatio(panelLength);
 }
 
-void TAreaMapPanel::LengthFromRatio(int panelLength) { FListLength = RatioSize(panelLength - TSplitter::Thickness, FRatio); }
+void TAreaMapPanel::LengthFromRatio(int panelLength) {
+    FListLength = RatioSize(panelLength - TSplitter::Thickness, FRatio);
+}
 
 int TAreaMapPanel::Length() const {
     return (FOrientation == Qt::Horizontal ? width() : height()) - TSplitter::Thickness;

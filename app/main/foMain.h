@@ -23,7 +23,6 @@ class TPlan;
 class TReg;
 class TZSetup;
 class TfrmCols;
-enum TGBelegung : quint8;
 
 // Makes the frame of a tab; the program's own frames unless a test puts in others.
 using TFrameFactory = std::function<TTabFrame*(const TTabInfo& tab, QWidget* parent)>;

@@ -219,7 +219,8 @@ namespace {
 struct TToldProbe {
     std::vector<TFaceChange> Told;
     TSubscription Sub;
-    explicit TToldProbe(TFace& face) : Sub(face.Changed.Subscribe([this](const TFaceChange& c) { Told.push_back(c); })) {}
+    explicit TToldProbe(TFace& face)
+        : Sub(face.Changed.Subscribe([this](const TFaceChange& c) { Told.push_back(c); })) {}
     bool ValuesOf(qint32 id) const {
         return std::any_of(Told.begin(), Told.end(), [id](const TFaceChange& c) {
             return std::find(c.Values.begin(), c.Values.end(), id) != c.Values.end();
@@ -250,7 +251,8 @@ TEST(TablesPlan, AChangeThroughThePlanAloneKeepsEveryFaceInStep) {
     ASSERT_FALSE(t.Papers.Rows().empty());
     TZBasis* paper = nullptr;
     for (const auto& r : t.Papers.Rows())
-        if (TZBasis* b = static_cast<TZRow*>(r.get())->Basis; !paper && b->Preis() > 0 && b->GetGebietsAuflage(plan.ZView().GAuflagen, false) > 0)
+        if (TZBasis* b = static_cast<TZRow*>(r.get())->Basis;
+            !paper && b->Preis() > 0 && b->GetGebietsAuflage(plan.ZView().GAuflagen, false) > 0)
             paper = b;
     ASSERT_TRUE(paper);
 

@@ -199,7 +199,6 @@ void TfraAuswahl::resizeEvent(QResizeEvent* event) {
     PlaceParts();
 }
 
-
 // ---- frame protocol --------------------------------------------------------------------------
 
 void TfraAuswahl::Init(TPlan& plan, TTabShell& shell) {
@@ -603,11 +602,13 @@ TFieldRow* TfraAuswahl::FocusedGRow() { return FGTLS && !FGFace->Locked() ? FGTL
 void TfraAuswahl::SetColumnManager(TfrmCols& dlg) {
     Cols = &dlg;
     Actions().Connect(QStringLiteral("actGSpalten"), [this] {
-        EditColumns(*Cols, *Shell, *FGTLS, *Plan, true, QStringLiteral("Gebietsspalten ändern"), [this] { GFieldsToTL(); });
+        EditColumns(*Cols, *Shell, *FGTLS, *Plan, true, QStringLiteral("Gebietsspalten ändern"),
+                    [this] { GFieldsToTL(); });
         ShowStatus();
     });
     Actions().Connect(QStringLiteral("actZSpalten"), [this] {
-        EditColumns(*Cols, *Shell, *FZTLS, *Plan, false, QStringLiteral("Zeitungsspalten ändern"), [this] { ZFieldsToTL(); });
+        EditColumns(*Cols, *Shell, *FZTLS, *Plan, false, QStringLiteral("Zeitungsspalten ändern"),
+                    [this] { ZFieldsToTL(); });
         ShowStatus();
     });
 }
