@@ -77,7 +77,10 @@ QStringList AppTest::BoxTexts() const {
 TRecFrame::TRecFrame(const TTabInfo& tab, QWidget* parent, QStringList& log) : TTabFrame(tab, parent), Calls(log) {}
 
 void TRecFrame::Log(const QString& call) { Calls << Tab().Caption + QLatin1Char(':') + call; }
-void TRecFrame::Init(TPlan&, TTabShell&) { Log(QStringLiteral("Init")); }
+void TRecFrame::Init(TPlan&, TTabShell& shell) {
+    Shell = &shell;
+    Log(QStringLiteral("Init"));
+}
 void TRecFrame::Done() { Log(QStringLiteral("Done")); }
 void TRecFrame::SetNew() {
     Value = 0;

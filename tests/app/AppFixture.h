@@ -65,6 +65,7 @@ public:
 
     qint32 Value = 0;       // stored in the frame's section
     bool FailStore = false; // BlockStore raises "Schreibfehler" after its first block
+    TTabShell* Shell = nullptr; // as Init handed it over
 
 protected:
     void Log(const QString& call);
