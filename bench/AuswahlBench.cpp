@@ -95,7 +95,7 @@ void BM_StateClickRef(benchmark::State& state) {
     if (!Ready(state))
         return;
     TAuswahlSetup& s = Setup();
-    const TZView& zView = *s.Main->Plan()->ZView;
+    const TZView& zView = s.Main->Plan()->ZView();
     std::size_t i = 0;
     for (auto _ : state) {
         const TGBasis& area = *s.States[i++ % s.States.size()]->Basis;
