@@ -1,6 +1,7 @@
 // app/main/frRequests.h
 #pragma once
 #include "fields/unFields.h"
+#include "import/unImportTypes.h"
 #include "location/unOGFace.h"
 #include "views/unGBasis.h"
 
@@ -21,9 +22,6 @@ struct TBelParam;
 // frame implements the interface of its tab; the window finds it on the frame and does nothing
 // while a tab does not implement it (a placeholder). The names of the operations are the tabs'
 // own.
-
-// The columns of a table import. A receiver takes over the columns it keeps by moving them out.
-using TDataFields = std::vector<std::unique_ptr<TDataField>>;
 
 // A tab with a map of the plan: the selection and locations tabs with their screen maps, the map
 // tab with the print map.
@@ -193,6 +191,3 @@ public:
 protected:
     ~TImportDialog() = default;
 };
-
-// The targets of a table import, in the order the import dialog offers them.
-enum TTarget { taGeb, taOrtGem, taOrtPLZ, taAbschluss, taZtg, taBuch, taSchalt };

@@ -250,7 +250,10 @@ void TfraAuswahl::SetNew() {
 void TfraAuswahl::NewPlan() {
     // The plan is in step with itself after a new plan, an open, an insert and an undo: the lists
     // show it. The newspapers offered follow the booked areas and the settings; the area rows were
-    // read with the plan.
+    // read with the plan. The plan's views know no focused row: the captions start as those of a
+    // new plan, and the rows the lists focus again are handed over below.
+    FGFocusKey = FZFocusKey = -1;
+    FGFocusName = FZFocusName = QString();
     GFieldsToTL();
     ZFieldsToTL();
     RebuildZRows(false);
@@ -259,6 +262,12 @@ void TfraAuswahl::NewPlan() {
     // The rows read with the plan already show the plan's level, filtered as they were saved:
     // building them anew would drop a filter on every undo.
     ComboSelectObject(*cmbGArt, int(Plan->GView().Art));
+    trlZFocusedNodeChanged();
+    trlGFocusedNodeChanged();
+    if (FZFocusKey < 0)
+        FGFace->SetZBasis(nullptr);
+    if (FGFocusKey < 0)
+        FZFace->SetGBasis(nullptr);
 }
 
 void TfraAuswahl::BlockLoad(TBlockStream& s, bool insert) {
