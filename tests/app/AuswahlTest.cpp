@@ -797,11 +797,8 @@ TEST_F(Auswahl, UndoingABookingGivesTheFiguresOfAFreshLoad) {
     ASSERT_NE(z, nullptr);
     const qint32 code = z->Basis->Code();
     Click(ZTLS(), z, zvBelegung);
-    // Every figure of both tables but those of the columns that follow the other list's focused
-    // row: they follow the planner's focus, not the plan.
-    const auto figures = [this] {
-        return FaceFigures(GFace(), {gvAuflage, gvEPaper}) + FaceFigures(ZFace(), {zvFocusAuflage, zvFocusEPaper});
-    };
+    // Every figure of both tables, the columns that follow the other list's focused row too.
+    const auto figures = [this] { return FaceFigures(GFace()) + FaceFigures(ZFace()); };
     const QStringList booked = figures();
     // The newspaper unbooked: the district's booked market, the newspaper's marks change.
     Click(ZTLS(), ZRowOf(code), zvBelegung);
