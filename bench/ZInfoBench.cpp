@@ -52,7 +52,7 @@ struct TInfoSetup {
         }
         Plan = std::make_unique<TPlan>(*Survey, QStringLiteral("Benchmark"));
         Plan->SetNew(false);
-        const auto& basen = Plan->ZView->Basen;
+        const auto& basen = Plan->ZView().Basen;
         qint32 most = -1;
         std::size_t at = 0;
         for (std::size_t i = 0; i < basen.size(); ++i)

@@ -82,7 +82,7 @@ private:
 TfrmKFind::TfrmKFind(TReg* reg, QWidget* parent) : QWidget(parent, Qt::Tool), Reg(reg) {
     setWindowTitle(Caption);
     resize(300, 340);
-    OnFind = [](TZBasis* b) { MainRequest(rqFindEdition, ObjectArg(b)); };
+    OnFind = [](TZBasis* b) { SendFindEdition(b); };
 
     cmbWeg = new QComboBox;
     lab = new QLabel(QStringLiteral("Wird abgedeckt von"));

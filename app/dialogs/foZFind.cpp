@@ -27,7 +27,7 @@ constexpr int CodeRole = Qt::UserRole;
 TfrmZFind::TfrmZFind(TReg* reg, QWidget* parent) : QWidget(parent, Qt::Tool), Reg(reg) {
     setWindowTitle(Caption);
     resize(320, 360);
-    OnFind = [](TZBasis* b) { MainRequest(rqFindEdition, ObjectArg(b)); };
+    OnFind = [](TZBasis* b) { SendFindEdition(b); };
 
     lab = new QLabel(QStringLiteral("Name(* erlaubt)/Orv-Code/ZIS-Schlüssel"));
     edi = new QLineEdit;

@@ -4,6 +4,7 @@
 #include "dialogs/foKFind.h"
 #include "dialogs/foZFind.h"
 #include "dialogs/foZInfo.h"
+#include "plan/unPlanEvents.h"
 #include "views/unZBasis.h"
 
 #include <QDialog>
@@ -58,6 +59,12 @@ void TZDialogs::FocusChanged(const TZBasis* basis) {
         FInfo->SetValues(basis);
     if (FKFind->isVisible())
         FKFind->SetValues(basis, *basis->ZView);
+}
+
+void TZDialogs::Follow(TPlanEvents& events) {
+    Following.clear();
+    // The settings are followed by a change of bookings: one subscription serves both.
+    Following.push_back(events.BookingsChanged.Subscribe([this] { FKFind->Refresh(); }));
 }
 
 void TZDialogs::PlanChanged() {

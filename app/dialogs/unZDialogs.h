@@ -1,16 +1,19 @@
 // app/dialogs/unZDialogs.h
 #pragma once
+#include "base/unEvent.h"
 #include "dialogs/foZSetup.h"
 
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 class QDialog;
 class QWidget;
 class TReg;
 class TZBasis;
 class TZSetup;
+struct TPlanEvents;
 class TZView;
 class TfrmKFind;
 class TfrmZFind;
@@ -47,8 +50,11 @@ public:
     // A tab's focused newspaper changed: the information and combination windows follow it while
     // they are shown.
     void FocusChanged(const TZBasis* basis);
-    // The plan changed (bookings, settings, a new plan, a load, an undo): the combination window
-    // shows its covers anew; a settings dialog still open closes as cancelled.
+    // Follows the plan: the combination window's marks and order after every change of bookings
+    // or settings.
+    void Follow(TPlanEvents& events);
+    // A new plan, a load, an undo: the combination window shows its covers anew; a settings
+    // dialog still open closes as cancelled.
     void PlanChanged();
 
     TfrmZSetup& Setup() const { return *FSetup; }
@@ -64,4 +70,5 @@ private:
     std::unique_ptr<TfrmZInfo> FInfo;
     std::unique_ptr<TfrmKFind> FKFind;
     std::unique_ptr<TfrmZFind> FZFind;
+    std::vector<TSubscription> Following;
 };

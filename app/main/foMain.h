@@ -22,6 +22,7 @@ class TBusyCursor;
 class TFields;
 class TPlan;
 class TReg;
+class TZDialogs;
 class TZSetup;
 class TfrmCols;
 
@@ -53,6 +54,9 @@ public:
     TPlan* Plan() const { return FPlan.get(); }
     // The column manager of every table tab, with the editors and generators it opens.
     TfrmCols* ColumnManager() const { return FCols; }
+    // The newspaper windows that the tabs share (settings, information, combination and edition
+    // search), made with the window.
+    TZDialogs& ZDialogs() const { return *FZDialogs; }
     TStates& States() { return FStates; }
     TTabFrame* Frame(int index) const { return Frames[std::size_t(index)]; }
     int ActiveTab() const;
@@ -257,6 +261,7 @@ private:
     std::array<std::vector<QMenu*>, TabCount> Menus;
     QMenu* mnuOpenAgain = nullptr;
     TfrmCols* FCols = nullptr;
+    std::unique_ptr<TZDialogs> FZDialogs;
     std::array<QLabel*, 4> Panels{};
     int Active = -1;
     std::unique_ptr<TBusyCursor> RequestBusy;

@@ -56,7 +56,7 @@ int main(int argc, char** argv) {
     {
         TPlan plan(*survey, QStringLiteral("Bildschirmfoto"));
         plan.SetNew(false);
-        TZView& view = *plan.ZView;
+        TZView& view = plan.ZView();
 
         TfrmZSetup setup(nullptr);
         setup.SetValues(*view.Setup);

@@ -30,7 +30,7 @@ public:
     TZWorld(const TZWorld&) = delete;
     TZWorld& operator=(const TZWorld&) = delete;
 
-    TZView& View() const { return *Plan->ZView; }
+    TZView& View() const { return Plan->ZView(); }
     TZBasis& Basis(qint32 code) const {
         TZBasis* b = View().GetBasis(code);
         if (!b)

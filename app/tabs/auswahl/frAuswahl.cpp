@@ -7,6 +7,7 @@
 #include "base/unBusy.h"
 #include "base/unError.h"
 #include "base/unSplitter.h"
+#include "dialogs/unZDialogs.h"
 #include "fields/unGViewFIDs.h"
 #include "fields/unZViewFIDs.h"
 #include "files/unBlockStream.h"
@@ -448,6 +449,8 @@ void TfraAuswahl::trlZFocusedNodeChanged() {
     if (!r || r->Key() == FZFocusKey)
         return;
     FZFocusKey = r->Key();
+    if (ZDialogs)
+        ZDialogs->FocusChanged(r->Basis);
     FGFace->SetZBasis(r->Basis);
     FZFocusName = r->Basis->Name();
     FGTLS->SetColumnName(gvAuflage, QStringLiteral("Auflage von ") + FZFocusName);
@@ -620,6 +623,27 @@ void TfraAuswahl::SetColumnManager(TfrmCols& dlg) {
                     [this] { ZFieldsToTL(); });
         ShowStatus();
     });
+}
+
+void TfraAuswahl::SetZDialogs(TZDialogs& dlg) {
+    ZDialogs = &dlg;
+    const auto focused = [this]() -> const TZBasis* {
+        const auto* r = dynamic_cast<const TZRow*>(FocusedZRow());
+        return r ? r->Basis : nullptr;
+    };
+    Actions().Connect(QStringLiteral("actZSetup"), [this] {
+        TZView& view = Plan->ZView();
+        if (const TZSetup* z = ZDialogs->EditSetup(*view.Setup)) {
+            TTabStep step(*Shell, QStringLiteral("Zeitungseinstellungen"));
+            view.SetSetup(*z);
+            step.Changed();
+        }
+    });
+    // Without a focused newspaper these do nothing.
+    Actions().Connect(QStringLiteral("actZInfo"), [this, focused] { ZDialogs->ShowInfo(focused()); });
+    Actions().Connect(QStringLiteral("actKFind"),
+                      [this, focused] { ZDialogs->ShowKFind(focused(), Plan->ZView()); });
+    Actions().Connect(QStringLiteral("actZFind"), [this] { ZDialogs->ShowZFind(Plan->ZView()); });
 }
 
 TFieldRow* TfraAuswahl::FocusedZRow() { return FZTLS && !FZFace->Locked() ? FZTLS->FocusedRow() : nullptr; }

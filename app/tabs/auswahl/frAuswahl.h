@@ -18,6 +18,7 @@ class TSplitter;
 class TTLSource;
 class TTreeList;
 class TZFace;
+class TZDialogs;
 class TfrmCols;
 
 // Block numbers of the selection tab's section.
@@ -86,6 +87,9 @@ public:
     TFieldRow* FocusedZRow();
     // The column manager that "Spalten..." of both lists open; the actions wait for it.
     void SetColumnManager(TfrmCols& dlg);
+    // The newspaper windows: "Einstellungen...", "Information", "Kombination suchen" and "Suchen..."
+    // of the newspaper list open them, and the windows shown follow the focused newspaper.
+    void SetZDialogs(TZDialogs& dlg);
 
     // ---- requests of the main window
     void MapInvalidateRect(const QRect& cells) override;
@@ -170,6 +174,7 @@ private:
     TTabShell* Shell = nullptr;
     std::vector<TSubscription> Following; // of the plan's events
     TfrmCols* Cols = nullptr;
+    TZDialogs* ZDialogs = nullptr;
     std::unique_ptr<TGFace> FGFace;
     std::unique_ptr<TZFace> FZFace;
     std::unique_ptr<TTLSource> FGTLS;
