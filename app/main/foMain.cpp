@@ -2,10 +2,10 @@
 #include "main/foMain.h"
 
 #include "base/unAppError.h"
-#include "base/unBusy.h"
 #include "base/unHelp.h"
 #include "base/unMainRequest.h"
 #include "files/unBlockStream.h"
+#include "gui/unBusy.h"
 #include "gui/unRegForms.h"
 #include "main/frPlaceholder.h"
 #include "plan/unPlan.h"

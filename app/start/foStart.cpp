@@ -2,12 +2,12 @@
 #include "start/foStart.h"
 
 #include "base/unAppError.h"
-#include "base/unBusy.h"
 #include "base/unFormat.h"
 #include "base/unHelp.h"
 #include "base/unRandom.h"
 #include "base/unUtils.h"
 #include "dialogs/foAppInfo.h"
+#include "gui/unBusy.h"
 #include "gui/unGuiUtils.h"
 #include "main/foMain.h"
 #include "plan/unPlan.h"

@@ -1,9 +1,9 @@
 // tests/app/ShellTest.cpp
 #include "AppFixture.h"
-#include "base/unBusy.h"
 #include "base/unError.h"
 #include "base/unHelp.h"
 #include "files/unBlockStream.h"
+#include "gui/unBusy.h"
 #include "settings/unReg.h"
 #include "start/foStart.h"
 #include "start/unUpdaters.h"
