@@ -12,6 +12,7 @@
 #include "gui/unBusy.h"
 #include "gui/unControls.h"
 #include "main/unMenus.h"
+#include "main/unTabColumns.h"
 #include "newspaper/unZFace.h"
 #include "plan/unPlan.h"
 #include "tree/unTLSource.h"
@@ -758,6 +759,18 @@ void TfraAuswahl::ZFind(TZBasis* newspaper, bool force) {
 
 TFieldRow* TfraAuswahl::FocusedGRow() { return FGTLS && !FGFace->Locked() ? FGTLS->FocusedRow() : nullptr; }
 
+void TfraAuswahl::SetColumnManager(TfrmCols& dlg) {
+    Cols = &dlg;
+    Actions().Connect(QStringLiteral("actGSpalten"), [this] {
+        EditColumns(*Cols, *FGTLS, *Plan, true, QStringLiteral("Gebietsspalten ändern"), [this] { GFieldsToTL(); });
+        ShowStatus();
+    });
+    Actions().Connect(QStringLiteral("actZSpalten"), [this] {
+        EditColumns(*Cols, *FZTLS, *Plan, false, QStringLiteral("Zeitungsspalten ändern"), [this] { ZFieldsToTL(); });
+        ShowStatus();
+    });
+}
+
 TFieldRow* TfraAuswahl::FocusedZRow() { return FZTLS && !FZFace->Locked() ? FZTLS->FocusedRow() : nullptr; }
 
 // ---- requests of the main window -------------------------------------------------------------
@@ -790,7 +803,8 @@ void TfraAuswahl::MapBelegungList(const TBelParam& param) {
 const std::vector<TFieldRow*>* TfraAuswahl::AreaRows() { return FGFace ? &FGFace->AllRows() : nullptr; }
 
 void TfraAuswahl::UpdateFields() {
-    FGTLS->FieldsFromTL();
+    // The list's layout is not read back first: whoever changed the catalogue wrote it into the
+    // face before, and the column manager's new order must not give way to the list's old one.
     FGFace->Fields.Update();
     GFieldsToTL();
 }
