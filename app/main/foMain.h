@@ -23,9 +23,9 @@ class TReg;
 class TZSetup;
 class TfrmCols;
 
-// Makes the frame of a tab; the program's own frames unless a test puts in others.
+// Makes the frame of a tab; the program's own frames (CreateFrame) unless a test puts in others.
 using TFrameFactory = std::function<TTabFrame*(const TTabInfo& tab, QWidget* parent)>;
-TTabFrame* CreateFrame(const TTabInfo& tab, QWidget* parent);
+TTabFrame* CreateFrame(const TTabInfo& tab, TReg& reg, QWidget* parent);
 
 // The panels of the status bar: row position, filter state, sort mode, messages.
 enum TPanel { paPos, paState, paMode, paMessage };
@@ -41,7 +41,7 @@ class TfrmMain : public QMainWindow {
     Q_OBJECT
 public:
     // Runs while the loader still reads the data: touches neither data nor plan.
-    explicit TfrmMain(TReg& reg, TFrameFactory factory = CreateFrame, QWidget* parent = nullptr);
+    explicit TfrmMain(TReg& reg, TFrameFactory factory = {}, QWidget* parent = nullptr);
     ~TfrmMain() override;
 
     // After the loader: takes the plan, installs the request handler, initialises the frames

@@ -17,6 +17,7 @@
 #include "plan/unPlan.h"
 #include "tree/unTLSource.h"
 #include "tree/unTreeList.h"
+#include "view/frKindReport.h"
 #include "views/unGView.h"
 #include "views/unZView.h"
 
@@ -868,4 +869,9 @@ void TfraAuswahl::DoAbschlussImport(TDataFields& fields) {
     FZFace->DoAbschlussImport(columns);
     ZFieldsToTL();
     FZTLS->RowsToTL();
+}
+
+void TfraAuswahl::AddReportTables(TReportTables& tables) {
+    tables.GFace = FGFace.get();
+    tables.ZFace = FZFace.get();
 }

@@ -33,7 +33,7 @@ namespace {
 
 constexpr int MinPercent = 10;
 constexpr int MaxPercent = 1000;
-constexpr int RightWidth = 210;
+constexpr int RightWidth = 230;
 
 const char* const FontItems[ReportSectionCount] = {"Berichtskopf", "Seitenkopf", "Tabellenkopf", "Spaltenkopf",
                                                   "Zeilenkopf",   "Zelle",      "Seitenfuß",    "Berichtsfuß"};
@@ -107,14 +107,21 @@ TfraReport::TfraReport(QWidget* parent) : QWidget(parent) {
     grpAnsicht = new QGroupBox(QStringLiteral("Ansicht"), panRight);
     grpAnsicht->setObjectName(QStringLiteral("grpAnsicht"));
     auto* grid = new QGridLayout(grpAnsicht);
+    auto row = [] {
+        auto* box = new QHBoxLayout;
+        box->setContentsMargins(0, 0, 0, 0);
+        return box;
+    };
     grid->addWidget(new QLabel(QStringLiteral("Seite"), grpAnsicht), 0, 0);
     spiPages = new QSpinBox(grpAnsicht);
     spiPages->setObjectName(QStringLiteral("spiPages"));
     spiPages->setRange(0, 0);
-    grid->addWidget(spiPages, 0, 1);
     labPages = new QLabel(QStringLiteral("von 0"), grpAnsicht);
     labPages->setObjectName(QStringLiteral("labPages"));
-    grid->addWidget(labPages, 0, 2);
+    QHBoxLayout* pages = row();
+    pages->addWidget(spiPages, 1);
+    pages->addWidget(labPages, 1);
+    grid->addLayout(pages, 0, 1);
     grid->addWidget(new QLabel(QStringLiteral("Größe"), grpAnsicht), 1, 0);
     cmbPercent = new QComboBox(grpAnsicht);
     cmbPercent->setObjectName(QStringLiteral("cmbPercent"));
@@ -124,27 +131,31 @@ TfraReport::TfraReport(QWidget* parent) : QWidget(parent) {
         ComboAddObject(*cmbPercent, QStringLiteral("%1%").arg(p), p);
     ComboAddObject(*cmbPercent, QStringLiteral("Anpassen"), 0);
     cmbPercent->setMaxVisibleItems(cmbPercent->count());
-    grid->addWidget(cmbPercent, 1, 1, 1, 2);
+    grid->addWidget(cmbPercent, 1, 1);
     radSingle = new QRadioButton(QStringLiteral("Einzelblatt"), grpAnsicht);
     radSingle->setObjectName(QStringLiteral("radSingle"));
     radTotal = new QRadioButton(QStringLiteral("Gesamt"), grpAnsicht);
     radTotal->setObjectName(QStringLiteral("radTotal"));
     radTotal->setChecked(true);
-    grid->addWidget(radSingle, 2, 0, 1, 2);
-    grid->addWidget(radTotal, 2, 2);
+    QHBoxLayout* views = row();
+    views->addWidget(radSingle);
+    views->addWidget(radTotal);
+    grid->addLayout(views, 2, 0, 1, 2);
     grid->addWidget(new QLabel(QStringLiteral("Schrift"), grpAnsicht), 3, 0);
     cmbFonts = new QComboBox(grpAnsicht);
     cmbFonts->setObjectName(QStringLiteral("cmbFonts"));
     for (int s = 0; s < ReportSectionCount; ++s)
         ComboAddObject(*cmbFonts, QString::fromUtf8(FontItems[s]), s);
     cmbFonts->setCurrentIndex(0);
-    grid->addWidget(cmbFonts, 3, 1);
     butFonts = Button(grpAnsicht, "butFonts", "!");
     butFonts->setFixedWidth(butFonts->sizeHint().height());
-    grid->addWidget(butFonts, 3, 2);
+    QHBoxLayout* fonts = row();
+    fonts->addWidget(cmbFonts, 1);
+    fonts->addWidget(butFonts);
+    grid->addLayout(fonts, 3, 1);
     chkMultiLine = new QCheckBox(QStringLiteral("mehrzeilige Zellen"), grpAnsicht);
     chkMultiLine->setObjectName(QStringLiteral("chkMultiLine"));
-    grid->addWidget(chkMultiLine, 4, 0, 1, 3);
+    grid->addWidget(chkMultiLine, 4, 0, 1, 2);
     grid->setColumnStretch(1, 1);
     RightLayout->addWidget(grpAnsicht);
 
