@@ -351,6 +351,25 @@ TEST_F(Frame, AClickChoosesPageAndFontOfThePart) {
     EXPECT_EQ(F.labPages->text(), QStringLiteral("von 1"));
 }
 
+TEST_F(Frame, ThePreviewTakesTheFocusOnAClickOnly) {
+    Grid(*R, 3, 200);
+    F.UpdateReport();
+    F.show();
+    F.activateWindow();
+    F.spiPages->setFocus();
+    QApplication::processEvents();
+    ASSERT_TRUE(F.spiPages->hasFocus());
+    // Typing a page number repaints the preview: the number keeps the focus.
+    F.spiPages->selectAll();
+    QTest::keyClicks(F.spiPages, QStringLiteral("3"));
+    F.Viewer()->PaintBox()->repaint();
+    QApplication::processEvents();
+    EXPECT_TRUE(F.spiPages->hasFocus());
+    EXPECT_EQ(F.Viewer()->GetPage(), 3);
+    ClickUnits({100, 100});
+    EXPECT_TRUE(F.Viewer()->hasFocus());
+}
+
 TEST_F(Frame, ChoosingAFontOpensTheDialog) {
     QStringList asked;
     bool answer = false;
