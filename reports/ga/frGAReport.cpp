@@ -18,7 +18,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScopeGuard>
-#include <QVBoxLayout>
 
 namespace {
 // The selection tab's tables (rqUpdateData).
@@ -27,13 +26,7 @@ constexpr int UpdateAuswahl = 0;
 
 TfraGAReport::TfraGAReport(QWidget* parent) : TfraKindReport(parent) {
     setObjectName(QStringLiteral("fraGAReport"));
-    fraReport = new TfraReport(this);
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(fraReport);
-
-    grpSettings = new QGroupBox(QStringLiteral("Einstellungen"), this);
-    grpSettings->setObjectName(QStringLiteral("grpSettings"));
+    grpSettings = MakeReportFrame();
     radBelegt = new QRadioButton(QStringLiteral("Belegte Gebiete"), grpSettings);
     radBelegt->setObjectName(QStringLiteral("radBelegt"));
     radBelegt->setChecked(true);
@@ -56,11 +49,13 @@ TfraGAReport::TfraGAReport(QWidget* parent) : TfraKindReport(parent) {
     grid->addWidget(ediGrenze, 4, 0, 1, 2);
     grid->addWidget(butRepShow, 5, 1);
     grid->addWidget(chkMultiCopy, 6, 0, 1, 2);
-    fraReport->AddSettings(grpSettings);
 
     connect(radBelegt, &QRadioButton::toggled, this, Guard([this] { SettingChanged(); }));
     connect(cmbField, &QComboBox::activated, this, Guard([this] { SettingChanged(); }));
-    connect(ediGrenze, &QLineEdit::textEdited, this, Guard([this] { LimitEdited(); }));
+    connect(ediGrenze, &QLineEdit::textEdited, this, Guard([this] {
+                if (!Showing && GAReport())
+                    Pending(butRepShow);
+            }));
     connect(butRepShow, &QPushButton::clicked, this, Guard([this] { Apply(); }));
     connect(chkMultiCopy, &QCheckBox::toggled, this, Guard([this] {
                 if (!Showing && GAReport())
@@ -127,17 +122,7 @@ void TfraGAReport::SettingChanged() {
     GetChoice();
     cmbField->setEnabled(radGrenze->isChecked());
     ediGrenze->setEnabled(radGrenze->isChecked());
-    GAReport()->Invalidate(chMatrix);
-    fraReport->Viewer()->NewPages();
-    butRepShow->setEnabled(true);
-}
-
-void TfraGAReport::LimitEdited() {
-    if (Showing || !GAReport())
-        return;
-    GAReport()->Invalidate(chMatrix);
-    fraReport->Viewer()->NewPages();
-    butRepShow->setEnabled(true);
+    Pending(butRepShow);
 }
 
 void TfraGAReport::Apply() {

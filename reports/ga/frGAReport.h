@@ -45,7 +45,6 @@ private:
     void GetChoice();
     // A field or filter chosen: the report waits for "Anwenden".
     void SettingChanged();
-    void LimitEdited();
 
     bool Showing = false;
 };

@@ -5,12 +5,31 @@
 #include "files/unBlockStream.h"
 #include "view/frReport.h"
 
+#include <QGroupBox>
 #include <QLabel>
 #include <QVBoxLayout>
 
 TfraKindReport::TfraKindReport(QWidget* parent) : QWidget(parent) {}
 
 TCustomReport* TfraKindReport::Report() const { return fraReport ? fraReport->Report() : nullptr; }
+
+QGroupBox* TfraKindReport::MakeReportFrame() {
+    fraReport = new TfraReport(this);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(fraReport);
+    auto* settings = new QGroupBox(QStringLiteral("Einstellungen"), this);
+    settings->setObjectName(QStringLiteral("grpSettings"));
+    fraReport->AddSettings(settings);
+    return settings;
+}
+
+void TfraKindReport::Pending(QWidget* apply) {
+    Invalidate(chMatrix);
+    if (fraReport->Viewer())
+        fraReport->Viewer()->NewPages();
+    apply->setEnabled(true);
+}
 
 void TfraKindReport::Done() {
     if (fraReport)

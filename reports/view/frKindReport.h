@@ -5,6 +5,7 @@
 
 #include <QWidget>
 
+class QGroupBox;
 class QLabel;
 class TBlockStream;
 class TCustomReport;
@@ -56,7 +57,13 @@ public:
     virtual void SetActive(bool enable) = 0;
 
 protected:
-    // Null until Init, and for a kind not built yet.
+    // Makes the report frame, filling this frame, and below its view settings the box
+    // "Einstellungen" of the kind's own settings, which it answers.
+    QGroupBox* MakeReportFrame();
+    // A setting changed that waits for "Anwenden": the report is blank until it is built anew.
+    void Pending(QWidget* apply);
+
+    // Null for a kind not built yet.
     TfraReport* fraReport = nullptr;
 };
 

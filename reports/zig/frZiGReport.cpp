@@ -18,7 +18,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScopeGuard>
-#include <QVBoxLayout>
 
 namespace {
 // The selection, cost plan and locations tabs (rqUpdateData).
@@ -27,13 +26,7 @@ constexpr int UpdateZiG = 10;
 
 TfraZiGReport::TfraZiGReport(QWidget* parent) : TfraKindReport(parent) {
     setObjectName(QStringLiteral("fraZiGReport"));
-    fraReport = new TfraReport(this);
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(fraReport);
-
-    grpSettings = new QGroupBox(QStringLiteral("Einstellungen"), this);
-    grpSettings->setObjectName(QStringLiteral("grpSettings"));
+    grpSettings = MakeReportFrame();
     radRepGZ = new QRadioButton(QStringLiteral("Gebiete / Zeitungen"), grpSettings);
     radRepGZ->setObjectName(QStringLiteral("radRepGZ"));
     radRepGZ->setChecked(true);
@@ -74,17 +67,14 @@ TfraZiGReport::TfraZiGReport(QWidget* parent) : TfraKindReport(parent) {
     grid->addWidget(butSpalten, 7, 0);
     grid->addWidget(butRepShow, 7, 1);
     grid->addWidget(chkMultiCopy, 8, 0, 1, 2);
-    fraReport->AddSettings(grpSettings);
 
     connect(radRepGZ, &QRadioButton::toggled, this, Guard([this] { Change(); }));
     connect(chkHier, &QCheckBox::toggled, this, Guard([this] { Change(); }));
     connect(cmbGebietsart, &QComboBox::activated, this, Guard([this] { Change(); }));
     connect(cmbAnteilart, &QComboBox::activated, this, Guard([this] { Change(); }));
     connect(ediAnteil, &QLineEdit::textEdited, this, Guard([this] {
-                if (Showing || !ZiGReport())
-                    return;
-                ZiGReport()->Invalidate(chMatrix);
-                butRepShow->setEnabled(true);
+                if (!Showing && ZiGReport())
+                    Pending(butRepShow);
             }));
     connect(butRepShow, &QPushButton::clicked, this, Guard([this] { Apply(); }));
     connect(butSpalten, &QPushButton::clicked, this, Guard([this] { EditColumns(); }));
