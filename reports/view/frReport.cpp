@@ -338,8 +338,8 @@ void TfraReport::PageSetup() {
         own->setOutputFormat(QPrinter::PdfFormat);
         printer = own.get();
     }
+    PageToPrinter(FReport->PhysicalPage, *printer);
     QPageSetupDialog dialog(printer, this);
-    PageToDialog(FReport->PhysicalPage, dialog);
     if (dialog.exec() != QDialog::Accepted)
         return;
     DialogToPage(dialog, FReport->PhysicalPage);
