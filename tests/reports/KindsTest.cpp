@@ -724,7 +724,7 @@ TEST_F(Kinds, ColumnsDialogMovesAndTakesTheChoice) {
     dlg.chkAllHidden->setChecked(true);
     EXPECT_TRUE(Texts(*dlg.lstHGeb).contains(GField(gvKennziffer)->Name));
     QStringList sorted = Texts(*dlg.lstHZeit);
-    sorted.sort();
+    sorted.sort(Qt::CaseInsensitive);
     EXPECT_EQ(Texts(*dlg.lstHZeit), sorted);
 
     // ">" puts each shown column on its own page; "<" appends to the shown ones.
