@@ -62,8 +62,8 @@ struct TWorld {
         InstallFontSubstitutes();
         Country = std::make_unique<TPlan>(*Survey, QStringLiteral("Ausgabe 17.12.2026"));
         Country->SetNew(false);
-        Country->GView->SetBelegung(*Country->GView->GetBasis(1), true);
-        Country->GView->CompleteBelegung();
+        Country->GView().SetBelegung(*Country->GView().GetBasis(1), true);
+        Country->GView().CompleteBelegung();
         GFace = std::make_unique<TGFace>(*Country);
         GFace->SetNew();
         GFace->SetArt(gaGem);

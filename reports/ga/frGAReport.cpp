@@ -19,11 +19,6 @@
 #include <QRadioButton>
 #include <QScopeGuard>
 
-namespace {
-// The selection tab's tables (rqUpdateData).
-constexpr int UpdateAuswahl = 0;
-} // namespace
-
 TfraGAReport::TfraGAReport(QWidget* parent) : TfraKindReport(parent) {
     setObjectName(QStringLiteral("fraGAReport"));
     grpSettings = MakeReportFrame();
@@ -70,7 +65,7 @@ void TfraGAReport::Init(const TReportTables& tables, TfrmRepCaptions* captions) 
 void TfraGAReport::SetActive(bool enable) {
     if (!enable || !GAReport())
         return;
-    MainRequest(rqUpdateData, UpdateAuswahl);
+    SendUpdateData(ukGA);
     ShowValues();
     fraReport->UpdateReport();
 }

@@ -20,7 +20,7 @@ public:
 
     // Needs the selection tab's area table.
     void Init(const TReportTables& tables, TfrmRepCaptions* captions) override;
-    // The selection tab's tables are brought up to date (rqUpdateData 0), the settings shown and
+    // The selection tab's tables are brought up to date (an update of its kind), the settings shown and
     // the report updated.
     void SetActive(bool enable) override;
 

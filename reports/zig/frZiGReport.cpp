@@ -19,11 +19,6 @@
 #include <QRadioButton>
 #include <QScopeGuard>
 
-namespace {
-// The selection, cost plan and locations tabs (rqUpdateData).
-constexpr int UpdateZiG = 10;
-} // namespace
-
 TfraZiGReport::TfraZiGReport(QWidget* parent) : TfraKindReport(parent) {
     setObjectName(QStringLiteral("fraZiGReport"));
     grpSettings = MakeReportFrame();
@@ -97,7 +92,7 @@ void TfraZiGReport::SetColumnsDialog(TfrmZIGCols* dialog) {
 void TfraZiGReport::SetActive(bool enable) {
     if (!enable || !ZiGReport())
         return;
-    MainRequest(rqUpdateData, UpdateZiG);
+    SendUpdateData(ukZiG);
     ShowValues();
     fraReport->UpdateReport();
 }

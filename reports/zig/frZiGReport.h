@@ -22,7 +22,7 @@ public:
 
     // Needs the area and newspaper tables; the cost plan table where its tab exists.
     void Init(const TReportTables& tables, TfrmRepCaptions* captions) override;
-    // The selection, cost plan and locations tabs are brought up to date (rqUpdateData 10), the
+    // The selection, cost plan and locations tabs are brought up to date (an update of its kind), the
     // settings shown and the report updated.
     void SetActive(bool enable) override;
     // The one columns dialog of the program; "Spalten..." is disabled without it.

@@ -349,7 +349,7 @@ void TZIGMatrix::Progress(std::size_t i, std::size_t n, int& last) const {
     const int percent = int(std::nearbyint(double(i + 1) * 100 / double(n)));
     // Only a new percentage is worth a request: the window repaints its status bar for each.
     if (percent != last)
-        MainRequest(rqProgress, QStringLiteral("Datenaufbau: %1%").arg(percent));
+        SendProgress(QStringLiteral("Datenaufbau: %1%").arg(percent));
     last = percent;
 }
 
@@ -362,7 +362,7 @@ void TZIGMatrix::Build() {
     if (Hier)
         AddRow(nullptr, nullptr, nullptr);
 
-    for (const auto& z : Plan.ZView->Basen) {
+    for (const auto& z : Plan.ZView().Basen) {
         const TZBelegung b = z->GetBelegung();
         if (b == zbTGebucht || b == zbVGebucht)
             Ausgaben.push_back(z.get());
@@ -370,12 +370,12 @@ void TZIGMatrix::Build() {
     const bool ortGem = GebietsArt == zigOrtGem;
     if (GebietsArt == zigOrt || ortGem) {
         // Locations count whether booked or not.
-        for (const auto& o : Plan.OView->Basen)
+        for (const auto& o : Plan.OView().Basen)
             if (PassesShare(nullptr, o.get()))
                 Gebiete.push_back(o.get());
     } else {
         const TGebietsArt kind = ZiGAreaKind(GebietsArt);
-        for (const auto& g : Plan.GView->Basen)
+        for (const auto& g : Plan.GView().Basen)
             if (g && g->Art() == kind && g->Belegung() != gbNicht && PassesShare(nullptr, g.get()))
                 Gebiete.push_back(g.get());
     }
@@ -507,7 +507,7 @@ QString TZIGReport::GetText(const TPartInfo& info) {
         QString t = QStringLiteral("#JC") + TRepParam::RSToFont(rpTableHead) + caption;
         if (m.Hier) {
             t += CRLF + TRepParam::RSToFont(rpColHead) + ZiGPlural(m.GebietsArt);
-            if (m.Plan.ZView->WE())
+            if (m.Plan.ZView().WE())
                 t += QStringLiteral(" (Wochenende)");
         }
         return t;
@@ -527,7 +527,7 @@ QString TZIGReport::GetText(const TPartInfo& info) {
         QString t = TCustomReport::GetText(info);
         if (!TextLines(Params.Foot).isEmpty())
             t += CRLF;
-        t += QStringLiteral("Markt: ") + PaperKindText(m.Plan.ZView->Setup->Art, false);
+        t += QStringLiteral("Markt: ") + PaperKindText(m.Plan.ZView().Setup->Art, false);
         if (m.HasPartial())
             t += CRLF + QStringLiteral("*Ausgabe ist nicht vollständig im Markt");
         return t;

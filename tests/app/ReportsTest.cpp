@@ -17,7 +17,7 @@
 #include "refdata/unGData.h"
 #include "refdata/unZData.h"
 #include "settings/unReg.h"
-#include "tabs/frAuswahl.h"
+#include "tabs/auswahl/frAuswahl.h"
 #include "tabs/reports/frReports.h"
 #include "tabs/reports/unReportKinds.h"
 #include "tabs/reports/unReportsBlocks.h"
@@ -102,7 +102,7 @@ protected:
     TGBasis* BookState(int i) {
         Main->SetActiveTab(tiAuswahl);
         auto* row = static_cast<TGRow*>(Auswahl->GFace()->Rows().at(std::size_t(i)).get());
-        Auswahl->GClick(row, Plan().GView->Fields.GetField(gvBelegung));
+        Auswahl->GClick(row, Plan().GView().Fields.GetField(gvBelegung));
         return row->Basis;
     }
     QByteArray Stored() const { return Written([this](TBlockStream& s) { Tab->BlockStore(s); }); }

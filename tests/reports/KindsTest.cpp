@@ -82,8 +82,8 @@ protected:
             if (Kreise.size() < 3)
                 Kreise.push_back(static_cast<TGRow*>(r.get())->Basis);
         for (TGBasis* k : Kreise)
-            P.GView->SetBelegung(*k, true);
-        P.GView->CompleteBelegung();
+            P.GView().SetBelegung(*k, true);
+        P.GView().CompleteBelegung();
         Z.NewRows();
         for (const auto& r : Z.Rows())
             if (TZBasis* b = static_cast<TZRow*>(r.get())->Basis; Papers.size() < 3 && b->Preis() > 0) {
@@ -96,11 +96,11 @@ protected:
         G.Unlock();
         Z.Unlock();
     }
-    TField* GField(qint32 id) { return P.GView->Fields.GetField(id); }
+    TField* GField(qint32 id) { return P.GView().Fields.GetField(id); }
     // The booked newspapers (a title booked books its editions), by name.
     QStringList Booked() const {
         QStringList names;
-        for (const auto& z : P.ZView->Basen)
+        for (const auto& z : P.ZView().Basen)
             if (z->GetBelegung() == zbTGebucht || z->GetBelegung() == zbVGebucht)
                 names << z->Name();
         return Sorted(names);
@@ -218,7 +218,7 @@ TEST_F(Kinds, AreasReportWeekendAndMultiLineCopy) {
     TPartInfo head;
     head.Part = rpTableHead;
     EXPECT_EQ(r.GetText(head), QStringLiteral("#JC#F2Gebietsauswahl"));
-    P.ZView->Setup->Aus->WE = true;
+    P.ZView().Setup->Aus->WE = true;
     EXPECT_EQ(r.GetText(head), QStringLiteral("#JC#F2Gebietsauswahl\r\n#F3(Wochenende)"));
 
     // A district's postcodes as one cell, or a line each.
@@ -437,7 +437,7 @@ TEST_F(Kinds, ZiGRowsInEveryMode) {
     EXPECT_EQ(static_cast<const TZIGMatrixRow&>(*m.Rows[0]).ZBasis->Name(), papers[0]);
 
     // No area of the kind booked: the totals alone, and nothing flat.
-    P.GView->ClearBelegung();
+    P.GView().ClearBelegung();
     r.Build();
     EXPECT_TRUE(m.Gebiete.empty());
     EXPECT_TRUE(m.Rows.empty());
@@ -527,7 +527,7 @@ TEST_F(Kinds, ZiGTextsOfTheReport) {
 
     // The market in the foot; a newspaper not wholly in the market marks itself and the foot.
     info.Part = rpReportFoot;
-    const QString market = QStringLiteral("Markt: ") + PaperKindText(P.ZView->Setup->Art, false);
+    const QString market = QStringLiteral("Markt: ") + PaperKindText(P.ZView().Setup->Art, false);
     EXPECT_EQ(m.HasPartial(), r.GetText(info).contains(QStringLiteral("*Ausgabe ist nicht vollständig im Markt")));
     EXPECT_TRUE(r.GetText(info).startsWith(QStringLiteral("#JL#F7") + market));
     EXPECT_EQ(r.GetPartLines(rpReportFoot), m.HasPartial() ? 2 : 1);
@@ -557,7 +557,7 @@ TEST_F(Kinds, ZiGLocationsAndTheirMunicipalities) {
                 o.AddGebiet(*g);
                 ++added;
             }
-    TOBasis& ort = *P.OView->Basen.front();
+    TOBasis& ort = *P.OView().Basen.front();
     ASSERT_GT(ort.Children.size(), 1u);
     TZIGReport r(P, G, Z, nullptr);
     TZIGMatrix& m = r.ZiG();

@@ -2,7 +2,6 @@
 #include "tabs/reports/frReports.h"
 
 #include "base/unHelp.h"
-#include "base/unMainRequest.h"
 #include "engine/foRepCaptions.h"
 #include "files/unBlockStream.h"
 #include "files/unKeptSection.h"
@@ -17,6 +16,7 @@
 #include "zig/frZiGReport.h"
 
 #include <QMenu>
+#include <QScopeGuard>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -99,8 +99,9 @@ void TfraReports::PutFrame(int page, TfraKindReport* frame) {
 
 // ---- frame protocol ------------------------------------------------------------------------
 
-void TfraReports::Init(TPlan& plan) {
+void TfraReports::Init(TPlan& plan, TTabShell& shell) {
     Plan = &plan;
+    Shell = &shell;
     Captions = std::make_unique<TfrmRepCaptions>(Reg, this);
     ZIGCols = std::make_unique<TfrmZIGCols>(Reg, this);
     ZIGCols->SetHelp([] { ShowHelp(ZIGColsHelp); });
@@ -172,7 +173,7 @@ void TfraReports::SetActive(bool enable) {
         for (TfraKindReport* f : Frames)
             f->Invalidate(chMatrix);
     if (enable && Plan)
-        Plan->MAView->ClearZGCache();
+        Plan->MAView().ClearZGCache();
     TTabFrame::SetActive(enable);
 }
 
@@ -182,13 +183,14 @@ void TfraReports::UpdateData() {
 }
 
 void TfraReports::pgcChange() {
-    {
-        const TBusyAction busy(QStringLiteral("Berichtsaufbau"));
+    if (Shell) {
+        Shell->Busy(QStringLiteral("Berichtsaufbau"));
+        const auto idle = qScopeGuard([this] { Shell->Idle(); });
         const TUpdateLock lock(*this);
         if (TfraKindReport* f = Frames.at(std::size_t(std::max(0, pgc->currentIndex()))))
             f->SetActive(true);
-        for (quint8 panel : {rqPanelPos, rqPanelState, rqPanelMode})
-            MainRequest(panel, QString());
+        for (TPanel panel : {paPos, paState, paMode})
+            Shell->SetPanelText(panel, QString());
     }
     Actions().Update();
 }

@@ -1,6 +1,7 @@
 // app/tabs/reports/frReports.h
 #pragma once
 #include "main/frRequests.h"
+#include "main/frShell.h"
 #include "main/frTab.h"
 #include "view/frKindReport.h"
 
@@ -28,7 +29,7 @@ public:
     ~TfraReports() override;
 
     // ---- frame protocol
-    void Init(TPlan& plan) override;
+    void Init(TPlan& plan, TTabShell& shell) override;
     // The tables of the other tabs, once they are initialised: every kind that has its tables
     // gets its frame and report.
     void SetTables(const TReportTables& tables) override;
@@ -62,6 +63,7 @@ private:
 
     TReg& Reg;
     TPlan* Plan = nullptr;
+    TTabShell* Shell = nullptr;
     std::unique_ptr<TfrmRepCaptions> Captions;
     std::unique_ptr<TfrmZIGCols> ZIGCols;
     std::vector<TfraKindReport*> Frames; // by page
