@@ -4,13 +4,13 @@
 #include "area/unGFace.h"
 #include "base/frAreaMap.h"
 #include "base/unAppError.h"
-#include "base/unBusy.h"
 #include "base/unError.h"
 #include "base/unSplitter.h"
 #include "dialogs/unZDialogs.h"
 #include "fields/unGViewFIDs.h"
 #include "fields/unZViewFIDs.h"
 #include "files/unBlockStream.h"
+#include "gui/unBusy.h"
 #include "gui/unControls.h"
 #include "main/frShell.h"
 #include "main/unMenus.h"
@@ -19,6 +19,7 @@
 #include "plan/unPlan.h"
 #include "tree/unTLSource.h"
 #include "tree/unTreeList.h"
+#include "view/frKindReport.h"
 #include "views/unGView.h"
 #include "views/unZView.h"
 
@@ -747,4 +748,9 @@ void TfraAuswahl::DoAbschlussImport(TDataFields& fields) {
     FZFace->DoAbschlussImport(columns);
     ZFieldsToTL();
     FZTLS->RowsToTL();
+}
+
+void TfraAuswahl::AddReportTables(TReportTables& tables) {
+    tables.GFace = FGFace.get();
+    tables.ZFace = FZFace.get();
 }
