@@ -5,6 +5,7 @@
 #include "base/unBusy.h"
 #include "base/unHelp.h"
 #include "base/unMainRequest.h"
+#include "dialogs/unBuchungDialogs.h"
 #include "files/unBlockStream.h"
 #include "gui/unRegForms.h"
 #include "main/frPlaceholder.h"
@@ -97,6 +98,7 @@ TfrmMain::TfrmMain(TReg& reg, TFrameFactory factory, QWidget* parent) : QMainWin
     CreateActions();
     CreateMenus();
     ShowMenus(tiAuswahl);
+    FDialogs = std::make_unique<TBuchungDialogs>(&Reg, this);
     connect(pgc, &QTabWidget::currentChanged, this, [this](int index) {
         if (Initialised)
             TabChanged(index);
@@ -118,6 +120,7 @@ TfrmMain::~TfrmMain() {
     if (Initialised)
         SetOnMainRequest({});
     TryShow([this] { SaveForm(Reg, *this, QStringLiteral("Orv")); });
+    FDialogs.reset();
     if (Initialised)
         for (TTabFrame* f : Frames)
             TryShow([f] { f->Done(); });
@@ -320,6 +323,7 @@ QString TfrmMain::PanelText(int panel) const { return Panels.at(std::size_t(pane
 // ---- frame protocol ----------------------------------------------------------------------
 
 void TfrmMain::FramesNewPlan() {
+    FDialogs->PlanChanged();
     for (TTabFrame* f : Frames)
         f->NewPlan();
     if (Active >= 0)
