@@ -6,6 +6,7 @@
 #include "base/unFormat.h"
 #include "base/unHelp.h"
 #include "base/unMatch.h"
+#include "base/unUtils.h"
 #include "base/unXBools.h"
 #include "booking/unBuchung.h"
 #include "booking/unZSetup.h"
@@ -138,7 +139,11 @@ void TfrmWahlKombi::SetValues(TZView& view) {
         if (!def)
             continue;
         for (const TNLAusgabe& m : NLAusgabenOf(b->Code())) {
-            if (m.GVon() != def->GVon || std::find(seen.begin(), seen.end(), m.Gruppe()) != seen.end())
+            // A membership counts while it overlaps the validity of the newspaper's tariffs, as
+            // for the booking list's own group bookings: one that began in an earlier tariff
+            // year and runs on is a membership now.
+            if (def->GVon == 0 || !PeriodsOverlap(m.GVon(), m.GBis(), def->GVon, def->GBis) ||
+                std::find(seen.begin(), seen.end(), m.Gruppe()) != seen.end())
                 continue;
             const auto g = ZRec<TNLGruppe>(zkNLGruppe, m.Gruppe());
             if (!g)
