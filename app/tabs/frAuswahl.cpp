@@ -7,6 +7,8 @@
 #include "base/unError.h"
 #include "base/unMainRequest.h"
 #include "base/unSplitter.h"
+#include "booking/unBuchung.h"
+#include "dialogs/unBuchungDialogs.h"
 #include "fields/unGViewFIDs.h"
 #include "fields/unZViewFIDs.h"
 #include "files/unBlockStream.h"
@@ -24,6 +26,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QResizeEvent>
+#include <QScopeGuard>
 #include <QSlider>
 #include <QVBoxLayout>
 
@@ -204,9 +207,40 @@ void TfraAuswahl::CreateActions() {
     acl.Connect(QStringLiteral("actGMView"), [this] { SetRatios(1, 0.5); });
     acl.Connect(QStringLiteral("actZView"), [this] { SetRatios(0, 0.5); });
     acl.Connect(QStringLiteral("actGZView"), [this] { SetRatios(NormalRatio(), 1); });
+    // The shared dialogs of booking: each hands back what the tab applies as one undo step.
+    const auto vorgabe = [this](bool beilage) {
+        // The check marks name the set-up's kind, also after a cancel.
+        const auto marks = qScopeGuard([this] { Actions().Update(); });
+        const std::unique_ptr<TAusstattung> aus = TBuchungDialogs::Get().Vorgabe(*Plan->ZView->Setup->Aus, beilage);
+        if (!aus)
+            return;
+        TTabStep step(beilage ? QStringLiteral("Beilagen-Vorgabe ändern") : QStringLiteral("Anzeigen-Vorgabe ändern"));
+        Plan->ZView->SetAus(*aus);
+        step.Changed();
+        WEChanged();
+        GBelegungChanged(false);
+    };
+    acl.Connect(QStringLiteral("actAnzeige"), [vorgabe] { vorgabe(false); });
+    acl.Connect(QStringLiteral("actBeilage"), [vorgabe] { vorgabe(true); });
+    acl.Connect(QStringLiteral("actWahlKombi"), [this] {
+        const std::unique_ptr<TBuchung> b = TBuchungDialogs::Get().WahlKombi(*Plan->ZView);
+        if (!b)
+            return;
+        UndoStepQuiet(QStringLiteral("Wahlkombination buchen"));
+        Plan->ZView->AddBuchung(*b);
+        ZBelegungChanged();
+    });
+    for (const char* name : {"actAnzeige", "actBeilage"})
+        if (QAction* a = acl.Get(QString::fromLatin1(name)))
+            a->setCheckable(true);
     acl.SetUpdate([this] {
         if (QAction* vert = Actions().Get(QStringLiteral("actVert")))
             vert->setChecked(FVertical);
+        const bool beilage = Plan && Plan->ZView->Setup->Aus->Art == taBE;
+        if (QAction* a = Actions().Get(QStringLiteral("actAnzeige")))
+            a->setChecked(Plan && !beilage);
+        if (QAction* a = Actions().Get(QStringLiteral("actBeilage")))
+            a->setChecked(beilage);
     });
 }
 
