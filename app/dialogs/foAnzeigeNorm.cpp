@@ -6,6 +6,7 @@
 #include "base/unFormat.h"
 #include "base/unHelp.h"
 #include "base/unUpDownEdit.h"
+#include "booking/unAnzeige.h"
 #include "booking/unBuchung.h"
 #include "booking/unZSetup.h"
 #include "dialogs/unSetzer.h"
@@ -119,6 +120,8 @@ TfrmAnzeigeNorm::TfrmAnzeigeNorm(QWidget* parent)
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     connect(butHelp, &QPushButton::clicked, this, Guard([] { ShowHelp(HelpContext); }));
     layout->addWidget(buttons);
+    // Room for the page picture; the dialog fits a screen of 1366 x 768.
+    resize(760, 560);
 
     FSetzer = std::make_unique<TSetzer>(*pai, [this] { Dragged(); });
 
@@ -514,10 +517,9 @@ void TfrmAnzeigeNorm::ShowPreview() {
         return;
     }
     ediBrutto->setText(FormatFloat(PriceFormat, v->GetInternalValue(fbBrutto).toDouble()));
-    QString hinweis = v->GetInternalValue(fbKosten).toString();
-    const QString fehler = v->GetInternalValue(fbHinweis).toString();
-    if (!fehler.isEmpty())
-        hinweis += QStringLiteral(" - ") + fehler;
+    // The cost text, then the findings; " - " only between the two.
+    const QString hinweis =
+        JoinHinweise(v->GetInternalValue(fbKosten).toString(), v->GetInternalValue(fbHinweis).toString());
     ediHinweis->setText(hinweis);
     ediHinweis->setCursorPosition(0);
     ediHinweis->setToolTip(hinweis);
