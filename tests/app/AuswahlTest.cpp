@@ -953,4 +953,27 @@ TEST_F(Auswahl, TheDialogsOfBookingChangeNothingOnCancel) {
     EXPECT_EQ(PlanBytes(Plan()), bytes);
 }
 
+TEST_F(Auswahl, ADialogOpenWhileThePlanChangesClosesAsCancelled) {
+    Start();
+    TZView& v = *Plan().ZView;
+    struct Case {
+        const char* name;
+        std::function<void()> change;
+    };
+    for (const Case& c : {Case{"new", [this] { Main->PlanNew(true); }}, Case{"undo", [this] { Main->Undo(); }}}) {
+        SCOPED_TRACE(c.name);
+        Frame->SetGebietsArt(gaKreis);
+        Click(GTLS(), GRow(0), gvBelegung);
+        Click(ZTLS(), BestNewspaper(), zvBelegung);
+        ASSERT_GT(v.BuchungenCount(), 0);
+        Main->Dialogs().Exec = [&](QDialog& d) {
+            d.show();
+            c.change();
+            return d.isVisible() ? int(QDialog::Accepted) : d.result();
+        };
+        EXPECT_FALSE(Main->Dialogs().Ausstattung(*v.GetBuchung(0), false));
+        EXPECT_EQ(v.BuchungenCount(), 0);
+    }
+}
+
 } // namespace
