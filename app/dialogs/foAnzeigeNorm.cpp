@@ -87,7 +87,7 @@ QComboBox* Combo(QWidget* parent, const char* name) {
 } // namespace
 
 TfrmAnzeigeNorm::TfrmAnzeigeNorm(QWidget* parent)
-    : QDialog(parent), Aus(std::make_unique<TAusstattung>()), Bucher(std::make_unique<TBucher>()) {
+    : QDialog(parent), Aus(std::make_unique<TAusstattung>()) {
     setObjectName(QStringLiteral("frmAnzeigeNorm"));
     setWindowTitle(QStringLiteral("Anzeigen-Ausstattung"));
 
@@ -352,9 +352,7 @@ bool TfrmAnzeigeNorm::eventFilter(QObject* watched, QEvent* event) {
 void TfrmAnzeigeNorm::SetVorgabe(const TAusstattung& a) {
     QScopedValueRollback<bool> showing(Showing, true);
     FSetzer->SetTeil(nullptr);
-    FVorschau = {};
-    FTeil = nullptr;
-    FBuchung.reset();
+    FBuchung.Clear();
     Aus->Assign(a);
     if (Aus->Art == taBE)
         Aus->SetArt(taTS);
@@ -386,28 +384,23 @@ void TfrmAnzeigeNorm::SetBuchung(const TTeilBuchung& b) {
     labName->setText(b.GetInternalValue(fbName).toString());
     // A copy of its own: whatever happens to the plan's booking while the dialog is open, the
     // dialog never reaches it.
-    FBuchung = std::make_unique<TBuchung>();
-    FBuchung->Assign(haupt);
-    FTeil = FBuchung.get();
-    for (std::size_t i = 0; i < haupt.Teile.size(); ++i)
-        if (haupt.Teile[i].get() == &b)
-            FTeil = FBuchung->Teile[i].get();
-    FillGueltig();
-    FillPlatz(*FBuchung, FTeil->Platz);
+    FBuchung.SetBuchung(b);
+    FBuchung.FillGueltig(*cmbGueltig);
+    FillPlatz(*FBuchung.Teil()->Haupt, FBuchung.Teil()->Platz);
     ShowValues();
     ShowSF();
 }
 
 qint32 TfrmAnzeigeNorm::GetStichtag() const {
-    if (FTeil && pgc->currentWidget() == tabSF)
-        return FTeil->GVon;
-    if (FTeil && cmbGueltig->currentIndex() >= 0)
+    if (FBuchung.Teil() && pgc->currentWidget() == tabSF)
+        return FBuchung.Teil()->GVon;
+    if (FBuchung.Teil() && cmbGueltig->currentIndex() >= 0)
         return cmbGueltig->currentData().toInt();
     return qint32(std::floor(Today()));
 }
 
 QString TfrmAnzeigeNorm::GetPlatz() const {
-    return FTeil && cmbPlatz->currentIndex() >= 0 ? cmbPlatz->currentText() : QString();
+    return FBuchung.Teil() && cmbPlatz->currentIndex() >= 0 ? cmbPlatz->currentText() : QString();
 }
 
 TAusTeil* TfrmAnzeigeNorm::Teil() const {
@@ -429,18 +422,6 @@ void TfrmAnzeigeNorm::FillTyp() {
         cmbTyp->setCurrentIndex(index >= 0 && index < cmbTyp->count() ? index : 0);
 }
 
-void TfrmAnzeigeNorm::FillGueltig() {
-    QScopedValueRollback<bool> showing(Showing, true);
-    cmbGueltig->clear();
-    for (const auto& [key, t] : FBuchung->GetTarifGVon())
-        ComboAddObject(*cmbGueltig,
-                       FormatDateTime(QStringLiteral("dd.mm.yyyy"), t.GVon()) + QStringLiteral(" - ") +
-                           FormatDateTime(QStringLiteral("dd.mm.yyyy"), t.GBis()),
-                       t.GVon());
-    const int i = cmbGueltig->findData(FTeil->GVon);
-    cmbGueltig->setCurrentIndex(i);
-}
-
 void TfrmAnzeigeNorm::FillPlatz(const TBuchung& b, const QString& selected) {
     QScopedValueRollback<bool> showing(Showing, true);
     cmbPlatz->clear();
@@ -448,7 +429,7 @@ void TfrmAnzeigeNorm::FillPlatz(const TBuchung& b, const QString& selected) {
         cmbPlatz->addItem(platz);
     ComboSelectText(*cmbPlatz, selected);
     ComboDropWidth(*cmbPlatz);
-    const bool visible = FTeil && cmbPlatz->count() > 1;
+    const bool visible = FBuchung.Teil() && cmbPlatz->count() > 1;
     labPlatz->setVisible(visible);
     cmbPlatz->setVisible(visible);
 }
@@ -467,7 +448,7 @@ void TfrmAnzeigeNorm::ShowValues() {
     FillTyp();
 
     // A part of a combination booking keeps the booking's own choice of parts.
-    const bool teilBuchung = FTeil && !FTeil->IsMain();
+    const bool teilBuchung = FBuchung.Teil() && !FBuchung.Teil()->IsMain();
     cmbTyp->setEnabled(Aus->Teile.size() >= 2 && !teilBuchung);
     cmbFix->setEnabled(cmbTyp->isEnabled());
     chkAuto->setEnabled(cmbTyp->isEnabled());
@@ -498,8 +479,8 @@ void TfrmAnzeigeNorm::ShowValues() {
     FSetzer->SetTeil(t);
 
     for (QWidget* w : std::initializer_list<QWidget*>{labGueltig, cmbGueltig, labBrutto, ediBrutto, ediHinweis})
-        w->setVisible(FTeil != nullptr);
-    if (!FTeil) {
+        w->setVisible(FBuchung.Teil() != nullptr);
+    if (!FBuchung.Teil()) {
         labPlatz->setVisible(false);
         cmbPlatz->setVisible(false);
         return;
@@ -509,8 +490,7 @@ void TfrmAnzeigeNorm::ShowValues() {
 
 void TfrmAnzeigeNorm::ShowPreview() {
     // The previous preview goes only now: nothing shown refers to it any more.
-    FVorschau = Bucher->GenerateByBuchung(*Aus, GetStichtag(), GetPlatz(), *FTeil);
-    const TTeilBuchung* v = FVorschau.Teil;
+    const TTeilBuchung* v = FBuchung.Generate(*Aus, GetStichtag(), GetPlatz());
     if (!v) {
         ediBrutto->setText(FormatFloat(PriceFormat, 0));
         ediHinweis->clear();
@@ -523,7 +503,7 @@ void TfrmAnzeigeNorm::ShowPreview() {
     ediHinweis->setText(hinweis);
     ediHinweis->setCursorPosition(0);
     ediHinweis->setToolTip(hinweis);
-    FillPlatz(*FVorschau.Buchung, FVorschau.Buchung->Platz);
+    FillPlatz(*FBuchung.VorschauBuchung(), FBuchung.VorschauBuchung()->Platz);
 }
 
 void TfrmAnzeigeNorm::ReadValues() {

@@ -1,6 +1,6 @@
 // app/dialogs/foAnzeigeNorm.h
 #pragma once
-#include "booking/unBucher.h"
+#include "dialogs/unAusVorschau.h"
 
 #include <QDialog>
 
@@ -49,9 +49,9 @@ public:
     QString GetPlatz() const;
 
     // The dialog's copy of the booking row being edited; null for a default set-up.
-    const TTeilBuchung* Buchung() const { return FTeil; }
+    const TTeilBuchung* Buchung() const { return FBuchung.Teil(); }
     // The row of the last preview; null without a booking or when nothing could be generated.
-    const TTeilBuchung* Vorschau() const { return FVorschau.Teil; }
+    const TTeilBuchung* Vorschau() const { return FBuchung.Vorschau(); }
     // The part shown; null for a set-up without parts.
     TAusTeil* Teil() const;
     TSetzer& Setzer() const { return *FSetzer; }
@@ -100,7 +100,6 @@ private:
     QWidget* CreateFrei();
     QWidget* CreateSF();
     void FillTyp();
-    void FillGueltig();
     void FillPlatz(const TBuchung& b, const QString& selected);
     void ShowValues();
     void ShowPreview();
@@ -116,10 +115,7 @@ private:
     void SFChanged();
 
     std::unique_ptr<TAusstattung> Aus;
-    std::unique_ptr<TBuchung> FBuchung; // copy of the edited booking
-    TTeilBuchung* FTeil = nullptr;      // the edited row within the copy
-    std::unique_ptr<TBucher> Bucher;
-    TNeueBuchung FVorschau; // lives until the next preview
+    TAusVorschau FBuchung; // the booking edited, with its preview
     std::unique_ptr<TSetzer> FSetzer;
     bool Showing = false;
     bool SFShowing = false;

@@ -47,7 +47,7 @@ QString Thousands(qint64 copies) { return FormatFloat(QStringLiteral("0.###"), d
 } // namespace
 
 TfrmBeilage::TfrmBeilage(QWidget* parent)
-    : QDialog(parent), Aus(std::make_unique<TAusstattung>()), Bucher(std::make_unique<TBucher>()) {
+    : QDialog(parent), Aus(std::make_unique<TAusstattung>()) {
     setObjectName(QStringLiteral("frmBeilage"));
     setWindowTitle(QStringLiteral("Beilagen-Ausstattung"));
 
@@ -153,9 +153,7 @@ TfrmBeilage::~TfrmBeilage() = default;
 
 void TfrmBeilage::SetVorgabe(const TAusstattung& a) {
     QScopedValueRollback<bool> showing(Showing, true);
-    FVorschau = {};
-    FTeil = nullptr;
-    FBuchung.reset();
+    FBuchung.Clear();
     Aus->Assign(a);
     Aus->SetArt(taBE);
     chkGesamt->setEnabled(false);
@@ -175,32 +173,16 @@ void TfrmBeilage::SetBuchung(const TTeilBuchung& b) {
     ediAnzahl->setVisible(true);
     ediName->setText(b.GetInternalValue(fbName).toString());
     // A copy of its own, so that the dialog never reaches the plan's booking.
-    FBuchung = std::make_unique<TBuchung>();
-    FBuchung->Assign(*b.Haupt);
-    FTeil = FBuchung.get();
-    for (std::size_t i = 0; i < b.Haupt->Teile.size(); ++i)
-        if (b.Haupt->Teile[i].get() == &b)
-            FTeil = FBuchung->Teile[i].get();
-    FillGueltig();
+    FBuchung.SetBuchung(b);
+    FBuchung.FillGueltig(*cmbGueltig);
     panPreis->setVisible(true);
     ShowValues();
 }
 
 qint32 TfrmBeilage::GetStichtag() const {
-    if (FTeil && cmbGueltig->currentIndex() >= 0)
+    if (FBuchung.Teil() && cmbGueltig->currentIndex() >= 0)
         return cmbGueltig->currentData().toInt() + StichtagDays;
     return qint32(std::floor(Today()));
-}
-
-void TfrmBeilage::FillGueltig() {
-    QScopedValueRollback<bool> showing(Showing, true);
-    cmbGueltig->clear();
-    for (const auto& [key, t] : FBuchung->GetTarifGVon())
-        ComboAddObject(*cmbGueltig,
-                       FormatDateTime(QStringLiteral("dd.mm.yyyy"), t.GVon()) + QStringLiteral(" - ") +
-                           FormatDateTime(QStringLiteral("dd.mm.yyyy"), t.GBis()),
-                       t.GVon());
-    cmbGueltig->setCurrentIndex(cmbGueltig->findData(FTeil->GVon));
 }
 
 void TfrmBeilage::ShowValues() {
@@ -211,11 +193,10 @@ void TfrmBeilage::ShowValues() {
     ediAnzahl->setEnabled(!chkGesamt->isChecked());
     ediMasse->setText(QString::number(Aus->Masse));
     chkMaxMasse->setChecked(Aus->MaxMasse);
-    if (!FTeil)
+    if (!FBuchung.Teil())
         return;
     // The previous preview goes only now: nothing shown refers to it any more.
-    FVorschau = Bucher->GenerateByBuchung(*Aus, GetStichtag(), QString(), *FTeil);
-    const TTeilBuchung* v = FVorschau.Teil;
+    const TTeilBuchung* v = FBuchung.Generate(*Aus, GetStichtag(), QString());
     ediBrutto->setText(FormatFloat(QStringLiteral("#,##0.00;;-"), v ? v->GetInternalValue(fbBrutto).toDouble() : 0));
     ediHinweis->setText(v ? v->GetInternalValue(fbHinweis).toString() : QString());
     ediHinweis->setCursorPosition(0);

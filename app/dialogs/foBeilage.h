@@ -1,6 +1,6 @@
 // app/dialogs/foBeilage.h
 #pragma once
-#include "booking/unBucher.h"
+#include "dialogs/unAusVorschau.h"
 
 #include <QDialog>
 
@@ -38,8 +38,8 @@ public:
     // that the booking lies well inside the period; today without a choice.
     qint32 GetStichtag() const;
 
-    const TTeilBuchung* Buchung() const { return FTeil; }
-    const TTeilBuchung* Vorschau() const { return FVorschau.Teil; }
+    const TTeilBuchung* Buchung() const { return FBuchung.Teil(); }
+    const TTeilBuchung* Vorschau() const { return FBuchung.Vorschau(); }
 
     QLineEdit* ediName;
     QLineEdit* ediMasse;
@@ -60,15 +60,11 @@ public:
     QPushButton* butHelp;
 
 private:
-    void FillGueltig();
     void ShowValues();
     void ReadValues();
     void Changed();
 
     std::unique_ptr<TAusstattung> Aus;
-    std::unique_ptr<TBuchung> FBuchung; // copy of the edited booking
-    TTeilBuchung* FTeil = nullptr;
-    std::unique_ptr<TBucher> Bucher;
-    TNeueBuchung FVorschau; // lives until the next preview
+    TAusVorschau FBuchung; // the booking edited, with its preview
     bool Showing = false;
 };

@@ -792,14 +792,24 @@ TTeilBuchung* BookingOf(TZView& v, qint32 code) {
     return nullptr;
 }
 
-TEST_F(Auswahl, APlannerMakesTheAdOfABookedNewspaperHigher) {
+class AuswahlDialogs : public Auswahl {
+protected:
+    // A district booked and the newspaper with most circulation in it: the newspaper's code.
+    qint32 BookDistrictAndNewspaper() {
+        Frame->SetGebietsArt(gaKreis);
+        Click(GTLS(), GRow(0), gvBelegung);
+        TZRow* z = BestNewspaper();
+        EXPECT_NE(z, nullptr);
+        const qint32 code = z ? z->Basis->Code() : 0;
+        if (z)
+            Click(ZTLS(), z, zvBelegung);
+        return code;
+    }
+};
+
+TEST_F(AuswahlDialogs, APlannerMakesTheAdOfABookedNewspaperHigher) {
     Start();
-    Frame->SetGebietsArt(gaKreis);
-    Click(GTLS(), GRow(0), gvBelegung);
-    TZRow* z = BestNewspaper();
-    ASSERT_NE(z, nullptr);
-    const qint32 code = z->Basis->Code();
-    Click(ZTLS(), z, zvBelegung);
+    const qint32 code = BookDistrictAndNewspaper();
     TTeilBuchung* b = BookingOf(*Plan().ZView, code);
     ASSERT_NE(b, nullptr);
     const double before = b->Haupt->GetKosten(kaBrutto);
@@ -852,7 +862,7 @@ TEST_F(Auswahl, APlannerMakesTheAdOfABookedNewspaperHigher) {
     ASSERT_TRUE(Boxes.empty()) << BoxTexts().join('\n').toStdString();
 }
 
-TEST_F(Auswahl, TheDefaultSetupsAndTheOptionalCombinationFromTheNewspaperMenu) {
+TEST_F(AuswahlDialogs, TheDefaultSetupsAndTheOptionalCombinationFromTheNewspaperMenu) {
     const TClockScope clock(QDateTime(QDate(2026, 3, 2), QTime(10, 0))); // the plan's bytes hold the time
     Start();
     TZView& v = *Plan().ZView;
@@ -918,12 +928,10 @@ TEST_F(Auswahl, TheDefaultSetupsAndTheOptionalCombinationFromTheNewspaperMenu) {
     ASSERT_TRUE(Boxes.empty()) << BoxTexts().join('\n').toStdString();
 }
 
-TEST_F(Auswahl, TheDialogsOfBookingChangeNothingOnCancel) {
+TEST_F(AuswahlDialogs, TheDialogsOfBookingChangeNothingOnCancel) {
     const TClockScope clock(QDateTime(QDate(2026, 3, 2), QTime(10, 0)));
     Start();
-    Frame->SetGebietsArt(gaKreis);
-    Click(GTLS(), GRow(0), gvBelegung);
-    Click(ZTLS(), BestNewspaper(), zvBelegung);
+    BookDistrictAndNewspaper();
     TZView& v = *Plan().ZView;
     ASSERT_GT(v.BuchungenCount(), 0);
     TBuchungDialogs& dialogs = Main->Dialogs();
@@ -953,7 +961,7 @@ TEST_F(Auswahl, TheDialogsOfBookingChangeNothingOnCancel) {
     EXPECT_EQ(PlanBytes(Plan()), bytes);
 }
 
-TEST_F(Auswahl, ADialogOpenWhileThePlanChangesClosesAsCancelled) {
+TEST_F(AuswahlDialogs, ADialogOpenWhileThePlanChangesClosesAsCancelled) {
     Start();
     TZView& v = *Plan().ZView;
     struct Case {
@@ -962,9 +970,7 @@ TEST_F(Auswahl, ADialogOpenWhileThePlanChangesClosesAsCancelled) {
     };
     for (const Case& c : {Case{"new", [this] { Main->PlanNew(true); }}, Case{"undo", [this] { Main->Undo(); }}}) {
         SCOPED_TRACE(c.name);
-        Frame->SetGebietsArt(gaKreis);
-        Click(GTLS(), GRow(0), gvBelegung);
-        Click(ZTLS(), BestNewspaper(), zvBelegung);
+        BookDistrictAndNewspaper();
         ASSERT_GT(v.BuchungenCount(), 0);
         Main->Dialogs().Exec = [&](QDialog& d) {
             d.show();
