@@ -53,9 +53,9 @@ constexpr TArtItem ArtItems[] = {{"Anzeigenseite", taAN},
 constexpr double Anteile[] = {1.0, 0.75, 2.0 / 3, 0.5, 1.0 / 3, 0.25};
 const char* const AnteilTexte[] = {"1/1", "3/4", "2/3", "1/2", "1/3", "1/4"};
 
-const char* const SFTexte[8] = {"1/1 Seite",           "1/2 Seite blattbreit", "1/2 Seite blatthoch",
-                                "1/3 Seite blattbreit", "1/3 Seite blatthoch",  "1/4 Seite blattbreit",
-                                "1/4 Seite Eckfeld",   "1.000er Eckfeld"};
+const char* const SFTexte[8] = {
+    "1/1 Seite",           "1/2 Seite blattbreit", "1/2 Seite blatthoch", "1/3 Seite blattbreit",
+    "1/3 Seite blatthoch", "1/4 Seite blattbreit", "1/4 Seite Eckfeld",   "1.000er Eckfeld"};
 
 const QString PriceFormat = QStringLiteral("#,##0.00 €;;-");
 
@@ -86,8 +86,7 @@ QComboBox* Combo(QWidget* parent, const char* name) {
 
 } // namespace
 
-TfrmAnzeigeNorm::TfrmAnzeigeNorm(QWidget* parent)
-    : QDialog(parent), Aus(std::make_unique<TAusstattung>()) {
+TfrmAnzeigeNorm::TfrmAnzeigeNorm(QWidget* parent) : QDialog(parent), Aus(std::make_unique<TAusstattung>()) {
     setObjectName(QStringLiteral("frmAnzeigeNorm"));
     setWindowTitle(QStringLiteral("Anzeigen-Ausstattung"));
 

@@ -46,8 +46,7 @@ QString Thousands(qint64 copies) { return FormatFloat(QStringLiteral("0.###"), d
 
 } // namespace
 
-TfrmBeilage::TfrmBeilage(QWidget* parent)
-    : QDialog(parent), Aus(std::make_unique<TAusstattung>()) {
+TfrmBeilage::TfrmBeilage(QWidget* parent) : QDialog(parent), Aus(std::make_unique<TAusstattung>()) {
     setObjectName(QStringLiteral("frmBeilage"));
     setWindowTitle(QStringLiteral("Beilagen-Ausstattung"));
 

@@ -303,9 +303,9 @@ void TfrmWahlKombi::Evaluate() {
     for (const QListWidgetItem* i : items)
         if (const TZBasis* b = Basis(*i))
             AddXBools(atoms, b->Atoms);
-    const bool regular = !EmptyXBools(atoms) && std::any_of(ZView->Basen.begin(), ZView->Basen.end(), [&](const auto& b) {
-        return EqualXBools(atoms, b->Atoms);
-    });
+    const bool regular =
+        !EmptyXBools(atoms) && std::any_of(ZView->Basen.begin(), ZView->Basen.end(),
+                                           [&](const auto& b) { return EqualXBools(atoms, b->Atoms); });
     if (regular) {
         ediResult->setText(QStringLiteral("Reguläre Kombination"));
         return;

@@ -65,8 +65,8 @@ private:
     const TZBasis* Basis(const QListWidgetItem& item) const;
 
     std::vector<std::pair<QString, TNLGruppe>> FGruppen; // sorted by name, duplicates kept
-    std::vector<int> Listed;                              // the groups of lst, by index into FGruppen
-    std::vector<TNLAusgabe> Members;                      // the members of clb, by the items' tags
+    std::vector<int> Listed;                             // the groups of lst, by index into FGruppen
+    std::vector<TNLAusgabe> Members;                     // the members of clb, by the items' tags
     TZView* ZView = nullptr;
     std::unique_ptr<TBucher> Bucher;
     std::unique_ptr<TBuchung> FBuchung;

@@ -169,12 +169,8 @@ bool TSetzer::eventFilter(QObject* watched, QEvent* event) {
             MouseDown(e->position().toPoint());
         return true;
     }
-    case QEvent::MouseMove:
-        MouseMove(static_cast<QMouseEvent*>(event)->position().toPoint());
-        return true;
-    case QEvent::MouseButtonRelease:
-        XSel = YSel = false;
-        return true;
+    case QEvent::MouseMove: MouseMove(static_cast<QMouseEvent*>(event)->position().toPoint()); return true;
+    case QEvent::MouseButtonRelease: XSel = YSel = false; return true;
     default: return false;
     }
 }
@@ -193,9 +189,8 @@ struct TSketch {
     double Height;  // mm
 };
 // The formats 1 to 8 of the standard-format page.
-constexpr TSketch Sketches[8] = {{1, SketchHeight},     {1, SketchHeight / 2}, {4, SketchHeight},
-                                 {1, SketchHeight / 3}, {5, SketchHeight},     {1, SketchHeight / 4},
-                                 {4, SketchHeight / 2}, {3, 250}};
+constexpr TSketch Sketches[8] = {{1, SketchHeight}, {1, SketchHeight / 2}, {4, SketchHeight},     {1, SketchHeight / 3},
+                                 {5, SketchHeight}, {1, SketchHeight / 4}, {4, SketchHeight / 2}, {3, 250}};
 
 } // namespace
 

@@ -29,9 +29,9 @@ public:
     bool Layout(const QSize& size);
 
     QWidget& PBox;
-    QRect Blatt;      // the type area as drawn
-    int SpBr = 0;     // width of one column
-    QRect Anz;        // the ad as drawn; the mouse tests use the last one painted
+    QRect Blatt;       // the type area as drawn
+    int SpBr = 0;      // width of one column
+    QRect Anz;         // the ad as drawn, laid out again for every paint and every press
     double Factor = 0; // pixels per millimetre
     bool XSel = false; // dragging the column edge
     bool YSel = false; // dragging the height edge

@@ -186,7 +186,8 @@ TEST(Setzer, TheSketchOfAStandardFormat) {
         SCOPED_TRACE(c.art);
         EXPECT_EQ(SFSketchRect(c.art, QSize(400, 480)), c.rect);
     }
-    EXPECT_EQ(SFSketchRect(2, QSize(400, 240)), QRect(0, 120, 162, 120)) << "half the height, half the page (162.5 to the even)";
+    EXPECT_EQ(SFSketchRect(2, QSize(400, 240)), QRect(0, 120, 162, 120))
+        << "half the height, half the page (162.5 to the even)";
 }
 
 // ---- ad set-up -------------------------------------------------------------------------------------
@@ -319,7 +320,7 @@ TEST_F(AnzeigeDialog, APageShareWithAutomatikFixesThePageShare) {
 
 TEST_F(AnzeigeDialog, ATextThatIsNoNumberKeepsTheSize) {
     struct Case {
-        TUpDownEdit* TfrmAnzeigeNorm::* edit;
+        TUpDownEdit* TfrmAnzeigeNorm::*edit;
         const char* text;
         int spalten, hoehe;
     };
@@ -334,7 +335,7 @@ TEST_F(AnzeigeDialog, ATextThatIsNoNumberKeepsTheSize) {
         TfrmAnzeigeNorm d;
         d.SetVorgabe(a);
         (d.*c.edit)->SetText(QString::fromLatin1(c.text));
-        Q_EMIT (d.*c.edit)->editingFinished();
+        Q_EMIT(d.*c.edit)->editingFinished();
         EXPECT_EQ(d.Teil()->Spalten, c.spalten);
         EXPECT_EQ(d.Teil()->Hoehe, c.hoehe);
         // Leaving the edit shows the part's size again.
@@ -520,8 +521,8 @@ TEST_F(BeilageDialog, QuantityAndWeightAsTyped) {
         const char* text;
         qint32 masse;
     };
-    for (const Weight& w : {Weight{"35", 35}, Weight{" 40 ", 40}, Weight{"abc", 20}, Weight{"3,5", 20},
-                            Weight{"", 20}}) {
+    for (const Weight& w :
+         {Weight{"35", 35}, Weight{" 40 ", 40}, Weight{"abc", 20}, Weight{"3,5", 20}, Weight{"", 20}}) {
         SCOPED_TRACE(w.text);
         d.ediMasse->setText(QString::fromUtf8(w.text));
         Q_EMIT d.ediMasse->editingFinished();

@@ -50,8 +50,7 @@ TEST(DVorlagen, TemplatesForTheTolerances) {
     // wide as its narrowest format and as high as its highest.
     for (const Case& c : {Case{"0", "0", {"100,0 x 50,0", "101,0 x 50,0", "101,0 x 53,0", "120,0 x 80,0"}},
                           Case{"2", "2", {"100,0 x 50,0", "101,0 x 53,0", "120,0 x 80,0"}},
-                          Case{"1", "3", {"100,0 x 53,0", "120,0 x 80,0"}},
-                          Case{"30", "30", {"100,0 x 80,0"}}}) {
+                          Case{"1", "3", {"100,0 x 53,0", "120,0 x 80,0"}}, Case{"30", "30", {"100,0 x 80,0"}}}) {
         SCOPED_TRACE(testing::Message() << c.breite << " " << c.hoehe);
         TAFormatOptimizer o = Formats({{100.0, 50.0}, {100.4, 50.2}, {101.0, 50.0}, {101.2, 53.0}, {120.0, 80.0}});
         TfrmDVorlagen d;
@@ -74,8 +73,8 @@ TEST(DVorlagen, OnlyAWholeToleranceUpTo30Regroups) {
         const char* text;
         qint32 delta;
     };
-    for (const Case& c : {Case{"5", 5}, Case{"45", 5}, Case{"x", 5}, Case{"", 5}, Case{"-1", 5}, Case{"30", 30},
-                          Case{"0", 0}}) {
+    for (const Case& c :
+         {Case{"5", 5}, Case{"45", 5}, Case{"x", 5}, Case{"", 5}, Case{"-1", 5}, Case{"30", 30}, Case{"0", 0}}) {
         SCOPED_TRACE(c.text);
         d.speBreite->SetText(QString::fromLatin1(c.text));
         EXPECT_EQ(o.BDelta, c.delta);

@@ -29,15 +29,13 @@ TRefDataBuilder Groups() {
     };
     // Every necessary member must be booked; the memberships began a year before the tariffs.
     b.NLGruppe(2, QStringLiteral("Küsten-Wahl"), From - 365, To);
-    for (const auto& [traeger, sections, necessary] :
-         {std::tuple{101, 1 << 1, true}, std::tuple{102, 1 << 1, false}, std::tuple{200, 1 << 2, false},
-          std::tuple{100, 1 << 3, false}})
+    for (const auto& [traeger, sections, necessary] : {std::tuple{101, 1 << 1, true}, std::tuple{102, 1 << 1, false},
+                                                       std::tuple{200, 1 << 2, false}, std::tuple{100, 1 << 3, false}})
         member(2, quint16(traeger), sections, necessary, From - 365, To);
     // One necessary member of the group is enough.
     b.NLGruppe(3, QStringLiteral("Nord-Wahl"), From, To).U16(33, 1);
-    for (const auto& [traeger, sections, necessary] :
-         {std::tuple{101, 1 << 1, true}, std::tuple{102, 1 << 1, false}, std::tuple{100, 0, false},
-          std::tuple{200, 1 << 2, false}})
+    for (const auto& [traeger, sections, necessary] : {std::tuple{101, 1 << 1, true}, std::tuple{102, 1 << 1, false},
+                                                       std::tuple{100, 0, false}, std::tuple{200, 1 << 2, false}})
         member(3, quint16(traeger), sections, necessary, From, To);
     // Memberships that ended before the tariffs.
     b.NLGruppe(4, QStringLiteral("Alt-Wahl"), From - 730, From - 366);
@@ -110,9 +108,9 @@ TEST_F(WahlKombi, GroupsByNameAndMembershipOfThePlansTariffYear) {
     };
     const QString kueste = QStringLiteral("Küsten-Wahl-2025"), nord = QStringLiteral("Nord-Wahl-2025");
     // "Alt-Wahl" ended before the tariffs, "Nord-Gruppe" has no membership period.
-    for (const Case& c : {Case{"", {}}, Case{"*", {kueste, nord}}, Case{"küsten", {kueste}}, Case{"KÜSTEN", {kueste}},
-                          Case{"N?rd", {nord}}, Case{"*wahl", {kueste, nord}}, Case{"Wahl", {}}, Case{"Alt", {}},
-                          Case{"Nord-G", {}}}) {
+    for (const Case& c :
+         {Case{"", {}}, Case{"*", {kueste, nord}}, Case{"küsten", {kueste}}, Case{"KÜSTEN", {kueste}},
+          Case{"N?rd", {nord}}, Case{"*wahl", {kueste, nord}}, Case{"Wahl", {}}, Case{"Alt", {}}, Case{"Nord-G", {}}}) {
         SCOPED_TRACE(c.pattern);
         Dialog->ediName->setText(QString::fromUtf8(c.pattern));
         EXPECT_EQ(Listed(), c.listed);
@@ -140,7 +138,8 @@ TEST_F(WahlKombi, AGroupOfNecessaryMembersOpensWithThemLocked) {
     ASSERT_NE(b, nullptr);
     const double kNetto = b->GetKosten(kaKNetto);
     EXPECT_GT(kNetto, 0);
-    EXPECT_EQ(Dialog->ediResult->text(), QStringLiteral("Kunden-Netto: ") + FormatFloat(QStringLiteral("#,##0.00 €"), kNetto));
+    EXPECT_EQ(Dialog->ediResult->text(),
+              QStringLiteral("Kunden-Netto: ") + FormatFloat(QStringLiteral("#,##0.00 €"), kNetto));
     EXPECT_TRUE(Dialog->butOK->isEnabled());
     // One insertion on the plan's first day, fixed by the planner.
     ASSERT_EQ(b->Termine.size(), 1u);
@@ -194,8 +193,9 @@ TEST(BelegungGlyph, TheBookingStateInTheSquare) {
         TZBelegung state;
         QColor upperLeft, lowerRight;
     };
-    for (const Case& c : {Case{zbNicht, field, field}, Case{zbTeil, field, Qt::black}, Case{zbVoll, Qt::black, Qt::black},
-                          Case{zbTGebucht, Qt::black, Qt::red}, Case{zbVGebucht, Qt::red, Qt::red}}) {
+    for (const Case& c :
+         {Case{zbNicht, field, field}, Case{zbTeil, field, Qt::black}, Case{zbVoll, Qt::black, Qt::black},
+          Case{zbTGebucht, Qt::black, Qt::red}, Case{zbVGebucht, Qt::red, Qt::red}}) {
         SCOPED_TRACE(int(c.state));
         const QImage g = BelegungGlyph(c.state, 18, field);
         EXPECT_EQ(g.size(), QSize(18, 18));
