@@ -2,7 +2,6 @@
 #include "dialogs/unBuchungDialogs.h"
 
 #include "base/unAppError.h"
-#include "base/unError.h"
 #include "booking/unBuchung.h"
 #include "booking/unZSetup.h"
 #include "dialogs/foAnzeigeNorm.h"
@@ -14,10 +13,6 @@
 
 #include <QDialog>
 
-namespace {
-TBuchungDialogs* Instance = nullptr;
-} // namespace
-
 TBuchungDialogs::TBuchungDialogs(TReg* reg, QWidget* parent)
     : Exec([](QDialog& d) { return d.exec(); }), Reg(reg), FAnzeige(std::make_unique<TfrmAnzeigeNorm>(parent)),
       FBeilage(std::make_unique<TfrmBeilage>(parent)), FWahl(std::make_unique<TfrmWahlKombi>(parent)),
@@ -25,21 +20,12 @@ TBuchungDialogs::TBuchungDialogs(TReg* reg, QWidget* parent)
     if (Reg)
         for (QDialog* d : std::initializer_list<QDialog*>{FAnzeige.get(), FBeilage.get(), FWahl.get(), FVorlagen.get()})
             LoadForm(*Reg, *d, d->windowTitle());
-    Instance = this;
 }
 
 TBuchungDialogs::~TBuchungDialogs() {
-    if (Instance == this)
-        Instance = nullptr;
     if (Reg)
         for (QDialog* d : std::initializer_list<QDialog*>{FAnzeige.get(), FBeilage.get(), FWahl.get(), FVorlagen.get()})
             TryShow([&] { SaveForm(*Reg, *d, d->windowTitle()); });
-}
-
-TBuchungDialogs& TBuchungDialogs::Get() {
-    if (!Instance)
-        RaiseError(QStringLiteral("Die Dialoge der Buchung sind nicht verfügbar"));
-    return *Instance;
 }
 
 std::unique_ptr<TAusstattung> TBuchungDialogs::Vorgabe(const TAusstattung& aus, bool beilage) {

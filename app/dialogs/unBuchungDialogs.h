@@ -28,8 +28,9 @@ struct TAusResult {
 };
 
 // The dialogs of booking that several tabs open: the ad and the insert set-up of the plan or of
-// one booking, the optional combination, the print templates. The main window makes them once
-// and keeps them until it goes; each keeps its placement under its caption.
+// one booking, the optional combination, the print templates. The main window makes them once,
+// hands them to the tabs that open them and keeps them until it goes; each keeps its placement
+// under its caption.
 //
 // Every dialog works on copies and changes nothing in the plan. What it hands back on OK the
 // caller applies itself, as one undo step of its own:
@@ -47,9 +48,6 @@ public:
     ~TBuchungDialogs();
     TBuchungDialogs(const TBuchungDialogs&) = delete;
     TBuchungDialogs& operator=(const TBuchungDialogs&) = delete;
-
-    // The dialogs of the process; EError while no main window has made them.
-    static TBuchungDialogs& Get();
 
     // The plan's default set-up in the ad dialog, or in the insert dialog; the edited copy on
     // OK, null on Cancel.

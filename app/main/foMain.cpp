@@ -5,6 +5,9 @@
 #include "base/unBusy.h"
 #include "base/unHelp.h"
 #include "base/unMainRequest.h"
+#include "columns/foCols.h"
+#include "columns/foGfKCols.h"
+#include "columns/foIVWCols.h"
 #include "dialogs/unBuchungDialogs.h"
 #include "files/unBlockStream.h"
 #include "gui/unRegForms.h"
@@ -95,10 +98,16 @@ TfrmMain::TfrmMain(TReg& reg, TFrameFactory factory, QWidget* parent) : QMainWin
     }
     statusBar()->setSizeGripEnabled(true);
 
+    FCols = new TfrmCols(TDialogEnv{&Reg, ShowHelp}, this);
+    FDialogs = std::make_unique<TBuchungDialogs>(&Reg, this);
+    if (auto* auswahl = dynamic_cast<TfraAuswahl*>(Frames[tiAuswahl])) {
+        auswahl->SetColumnManager(*FCols);
+        auswahl->SetBuchungDialogs(*FDialogs);
+    }
+
     CreateActions();
     CreateMenus();
     ShowMenus(tiAuswahl);
-    FDialogs = std::make_unique<TBuchungDialogs>(&Reg, this);
     connect(pgc, &QTabWidget::currentChanged, this, [this](int index) {
         if (Initialised)
             TabChanged(index);
@@ -276,6 +285,9 @@ void TfrmMain::ShowMenus(int index) {
 
 void TfrmMain::Init(std::unique_ptr<TPlan> plan, const QStringList& args) {
     FPlan = std::move(plan);
+    // The quarters and years the data files hold, once; the planner's ticks stay from then on.
+    FCols->IVWCols().Init();
+    FCols->GfKCols().Init();
     SetOnMainRequest([this](quint8 code, const QVariant& arg, QVariant& result) { HandleRequest(code, arg, result); });
     for (TTabFrame* f : Frames)
         f->Init(*FPlan);

@@ -22,6 +22,7 @@ class TFields;
 class TPlan;
 class TReg;
 class TZSetup;
+class TfrmCols;
 
 // Makes the frame of a tab; the program's own frames unless a test puts in others.
 using TFrameFactory = std::function<TTabFrame*(const TTabInfo& tab, QWidget* parent)>;
@@ -49,6 +50,8 @@ public:
     void Init(std::unique_ptr<TPlan> plan, const QStringList& args);
 
     TPlan* Plan() const { return FPlan.get(); }
+    // The column manager of every table tab, with the editors and generators it opens.
+    TfrmCols* ColumnManager() const { return FCols; }
     TStates& States() { return FStates; }
     TTabFrame* Frame(int index) const { return Frames[std::size_t(index)]; }
     int ActiveTab() const;
@@ -181,6 +184,7 @@ private:
     std::array<TTabFrame*, TabCount> Frames{};
     std::array<std::vector<QMenu*>, TabCount> Menus;
     QMenu* mnuOpenAgain = nullptr;
+    TfrmCols* FCols = nullptr;
     std::array<QLabel*, 4> Panels{};
     int Active = -1;
     std::unique_ptr<TBusyCursor> RequestBusy;

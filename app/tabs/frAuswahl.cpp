@@ -14,6 +14,7 @@
 #include "files/unBlockStream.h"
 #include "gui/unControls.h"
 #include "main/unMenus.h"
+#include "main/unTabColumns.h"
 #include "newspaper/unZFace.h"
 #include "plan/unPlan.h"
 #include "tree/unTLSource.h"
@@ -207,29 +208,6 @@ void TfraAuswahl::CreateActions() {
     acl.Connect(QStringLiteral("actGMView"), [this] { SetRatios(1, 0.5); });
     acl.Connect(QStringLiteral("actZView"), [this] { SetRatios(0, 0.5); });
     acl.Connect(QStringLiteral("actGZView"), [this] { SetRatios(NormalRatio(), 1); });
-    // The shared dialogs of booking: each hands back what the tab applies as one undo step.
-    const auto vorgabe = [this](bool beilage) {
-        // The check marks name the set-up's kind, also after a cancel.
-        const auto marks = qScopeGuard([this] { Actions().Update(); });
-        const std::unique_ptr<TAusstattung> aus = TBuchungDialogs::Get().Vorgabe(*Plan->ZView->Setup->Aus, beilage);
-        if (!aus)
-            return;
-        TTabStep step(beilage ? QStringLiteral("Beilagen-Vorgabe ändern") : QStringLiteral("Anzeigen-Vorgabe ändern"));
-        Plan->ZView->SetAus(*aus);
-        step.Changed();
-        WEChanged();
-        GBelegungChanged(false);
-    };
-    acl.Connect(QStringLiteral("actAnzeige"), [vorgabe] { vorgabe(false); });
-    acl.Connect(QStringLiteral("actBeilage"), [vorgabe] { vorgabe(true); });
-    acl.Connect(QStringLiteral("actWahlKombi"), [this] {
-        const std::unique_ptr<TBuchung> b = TBuchungDialogs::Get().WahlKombi(*Plan->ZView);
-        if (!b)
-            return;
-        UndoStepQuiet(QStringLiteral("Wahlkombination buchen"));
-        Plan->ZView->AddBuchung(*b);
-        ZBelegungChanged();
-    });
     for (const char* name : {"actAnzeige", "actBeilage"})
         if (QAction* a = acl.Get(QString::fromLatin1(name)))
             a->setCheckable(true);
@@ -792,6 +770,45 @@ void TfraAuswahl::ZFind(TZBasis* newspaper, bool force) {
 
 TFieldRow* TfraAuswahl::FocusedGRow() { return FGTLS && !FGFace->Locked() ? FGTLS->FocusedRow() : nullptr; }
 
+void TfraAuswahl::SetColumnManager(TfrmCols& dlg) {
+    Cols = &dlg;
+    Actions().Connect(QStringLiteral("actGSpalten"), [this] {
+        EditColumns(*Cols, *FGTLS, *Plan, true, QStringLiteral("Gebietsspalten ändern"), [this] { GFieldsToTL(); });
+        ShowStatus();
+    });
+    Actions().Connect(QStringLiteral("actZSpalten"), [this] {
+        EditColumns(*Cols, *FZTLS, *Plan, false, QStringLiteral("Zeitungsspalten ändern"), [this] { ZFieldsToTL(); });
+        ShowStatus();
+    });
+}
+
+void TfraAuswahl::SetBuchungDialogs(TBuchungDialogs& dialogs) {
+    Dialogs = &dialogs;
+    // Each dialog hands back what the tab applies as one undo step.
+    const auto vorgabe = [this](bool beilage) {
+        // The check marks name the set-up's kind, also after a cancel.
+        const auto marks = qScopeGuard([this] { Actions().Update(); });
+        const std::unique_ptr<TAusstattung> aus = Dialogs->Vorgabe(*Plan->ZView->Setup->Aus, beilage);
+        if (!aus)
+            return;
+        TTabStep step(beilage ? QStringLiteral("Beilagen-Vorgabe ändern") : QStringLiteral("Anzeigen-Vorgabe ändern"));
+        Plan->ZView->SetAus(*aus);
+        step.Changed();
+        WEChanged();
+        GBelegungChanged(false);
+    };
+    Actions().Connect(QStringLiteral("actAnzeige"), [vorgabe] { vorgabe(false); });
+    Actions().Connect(QStringLiteral("actBeilage"), [vorgabe] { vorgabe(true); });
+    Actions().Connect(QStringLiteral("actWahlKombi"), [this] {
+        const std::unique_ptr<TBuchung> b = Dialogs->WahlKombi(*Plan->ZView);
+        if (!b)
+            return;
+        UndoStepQuiet(QStringLiteral("Wahlkombination buchen"));
+        Plan->ZView->AddBuchung(*b);
+        ZBelegungChanged();
+    });
+}
+
 TFieldRow* TfraAuswahl::FocusedZRow() { return FZTLS && !FZFace->Locked() ? FZTLS->FocusedRow() : nullptr; }
 
 // ---- requests of the main window -------------------------------------------------------------
@@ -824,7 +841,8 @@ void TfraAuswahl::MapBelegungList(const TBelParam& param) {
 const std::vector<TFieldRow*>* TfraAuswahl::AreaRows() { return FGFace ? &FGFace->AllRows() : nullptr; }
 
 void TfraAuswahl::UpdateFields() {
-    FGTLS->FieldsFromTL();
+    // The list's layout is not read back first: whoever changed the catalogue wrote it into the
+    // face before, and the column manager's new order must not give way to the list's old one.
     FGFace->Fields.Update();
     GFieldsToTL();
 }

@@ -18,6 +18,8 @@ class TSplitter;
 class TTLSource;
 class TTreeList;
 class TZFace;
+class TBuchungDialogs;
+class TfrmCols;
 
 // Block numbers of the selection tab's section.
 namespace bkAuswahl {
@@ -94,6 +96,11 @@ public:
     void SetGebietsArt(TGebietsArt art);
     // Null while the newspaper table's rows are stale.
     TFieldRow* FocusedZRow();
+    // The column manager that "Spalten..." of both lists open; the actions wait for it.
+    void SetColumnManager(TfrmCols& dlg);
+    // The dialogs of booking that "Anzeigen-Vorgabe...", "Beilagen-Vorgabe..." and
+    // "Wahlkombination buchen..." open; the actions wait for them.
+    void SetBuchungDialogs(TBuchungDialogs& dialogs);
 
     // ---- requests of the main window
     void MapInvalidateRect(const QRect& cells) override;
@@ -177,6 +184,8 @@ private:
     bool ListKey(TTreeList& trl, QKeyEvent& event);
 
     TPlan* Plan = nullptr;
+    TfrmCols* Cols = nullptr;
+    TBuchungDialogs* Dialogs = nullptr;
     std::unique_ptr<TGFace> FGFace;
     std::unique_ptr<TZFace> FZFace;
     std::unique_ptr<TTLSource> FGTLS;

@@ -3,11 +3,15 @@
 // test-data builder's sample, where a fault needs its newspapers).
 #include "AppFixture.h"
 #include "TestSupport.h"
+#include "WhenModal.h"
 #include "area/unGFace.h"
 #include "base/unBusy.h"
 #include "base/unMainRequest.h"
 #include "base/unSplitter.h"
 #include "base/unUpDownEdit.h"
+#include "columns/foCols.h"
+#include "columns/foIVWCols.h"
+#include "columns/foMathCol.h"
 #include "dialogs/foAnzeigeNorm.h"
 #include "dialogs/foBeilage.h"
 #include "dialogs/foDVorlagen.h"
@@ -40,6 +44,8 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
 #include <QScrollBar>
 #include <QSlider>
 #include <QTest>
@@ -592,11 +598,10 @@ TEST_F(Auswahl, TheHandShowsOverTheCellsAClickChanges) {
         qint32 fid;
         Qt::CursorShape shape;
     };
-    for (const Case& c : {Case{&GTLS(), GRow(0), gvBelegung, Qt::PointingHandCursor},
-                          Case{&GTLS(), GRow(0), gvName, Qt::ArrowCursor},
-                          Case{&ZTLS(), z, zvBelegung, Qt::PointingHandCursor},
-                          Case{&ZTLS(), z, zvAuflage, Qt::ArrowCursor},
-                          Case{&ZTLS(), z, zvFix, Qt::PointingHandCursor}}) {
+    for (const Case& c :
+         {Case{&GTLS(), GRow(0), gvBelegung, Qt::PointingHandCursor}, Case{&GTLS(), GRow(0), gvName, Qt::ArrowCursor},
+          Case{&ZTLS(), z, zvBelegung, Qt::PointingHandCursor}, Case{&ZTLS(), z, zvAuflage, Qt::ArrowCursor},
+          Case{&ZTLS(), z, zvFix, Qt::PointingHandCursor}}) {
         SCOPED_TRACE(c.fid);
         const auto [view, index] = Cell(*c.tls, c.row, c.fid);
         QTest::mouseMove(view->viewport(), view->visualRect(index).center());
@@ -980,6 +985,104 @@ TEST_F(AuswahlDialogs, ADialogOpenWhileThePlanChangesClosesAsCancelled) {
         EXPECT_FALSE(Main->Dialogs().Ausstattung(*v.GetBuchung(0), false));
         EXPECT_EQ(v.BuchungenCount(), 0);
     }
+}
+
+TEST_F(Auswahl, APlannerAddsNewspaperColumnsUndoesRedoesSavesAndReopens) {
+    Start();
+    Plan().ZView->Setup->GebAll = true; // every newspaper offered
+    Frame->UpdateData();
+    ASSERT_FALSE(ZFace().Rows().empty());
+    QAction* spalten = Frame->Actions().Get(QStringLiteral("actZSpalten"));
+    ASSERT_TRUE(spalten->isEnabled());
+    const QString auflage = ZFace().Fields.GetField(zvAuflage)->Name;
+    const int before = ZTLS().Model().columnCount();
+
+    // Cancelled: nothing changes, no undo step.
+    WhenModal([](QDialog& d) { d.reject(); });
+    spalten->trigger();
+    EXPECT_EQ(Steps(), 0);
+    EXPECT_EQ(ZTLS().Model().columnCount(), before);
+
+    // The newest quarter's sale, then a formula over it and the circulation.
+    QString ivw;
+    WhenModal([&](QDialog& d) {
+        auto& cols = As<TfrmCols>(d);
+        EXPECT_EQ(cols.windowTitle(), QStringLiteral("Zeitungsspalten ändern"));
+        WhenModal([](QDialog& g) { As<TfrmIVWCols>(g).ClickOK(); });
+        cols.NewColumn(ncIVW);
+        ivw = cols.lstVis->currentItem()->text();
+        WhenModal([&](QDialog& f) {
+            auto& m = As<TfrmMathCol>(f);
+            m.ediName->setText(QStringLiteral("Anteil"));
+            for (const QString& c : {ivw, auflage}) {
+                m.lstCol->setCurrentItem(m.lstCol->findItems(c, Qt::MatchExactly).value(0));
+                m.AddVar();
+            }
+            m.ediExpress->setText(QStringLiteral("A/B*100"));
+            m.ClickOK();
+        });
+        cols.NewColumn(ncFormula);
+        cols.ClickOK();
+    });
+    spalten->trigger();
+    ASSERT_TRUE(ivw.startsWith(QStringLiteral("IVW ")));
+    EXPECT_EQ(UndoName(), QStringLiteral("Zeitungsspalten ändern"));
+    const auto columns = [this] {
+        QStringList shown;
+        for (int c = 0; c < ZTLS().Model().columnCount(); ++c)
+            shown << ZTLS().Model().headerData(c, Qt::Horizontal).toString();
+        return shown;
+    };
+    const auto value = [this](const QString& caption) {
+        for (qint32 i = 0; i < ZFace().Fields.Count(); ++i)
+            if (ZFace().Fields.Get(i)->Name == caption)
+                return ZFace().Rows().front()->GetValue(ZFace().Fields.Get(i), vfRaw).toDouble();
+        return -1.0;
+    };
+    EXPECT_TRUE(columns().contains(ivw));
+    EXPECT_TRUE(columns().contains(QStringLiteral("Anteil")));
+    const double sale = value(ivw);
+    const double share = value(QStringLiteral("Anteil"));
+    EXPECT_GT(sale, 0);
+    EXPECT_DOUBLE_EQ(share, sale / value(auflage) * 100);
+
+    Main->Undo();
+    EXPECT_FALSE(columns().contains(ivw));
+    EXPECT_FALSE(columns().contains(QStringLiteral("Anteil")));
+    EXPECT_EQ(ZTLS().Model().columnCount(), before);
+    Main->Redo();
+    EXPECT_TRUE(columns().contains(QStringLiteral("Anteil")));
+
+    const QString file = Path(QStringLiteral("spalten.orv4"));
+    ASSERT_TRUE(Main->SavePlan(file));
+    Main->PlanNew(true);
+    EXPECT_FALSE(columns().contains(QStringLiteral("Anteil")));
+    Main->LoadPlan(file, false);
+    ASSERT_TRUE(Boxes.empty()) << BoxTexts().join('\n').toStdString();
+    EXPECT_TRUE(columns().contains(ivw));
+    EXPECT_TRUE(columns().contains(QStringLiteral("Anteil")));
+    EXPECT_DOUBLE_EQ(value(QStringLiteral("Anteil")), share);
+}
+
+TEST_F(Auswahl, TheAreaListTakesTheManagersOrder) {
+    Start();
+    // The last shown column to the front of the list.
+    QString moved;
+    WhenModal([&](QDialog& d) {
+        auto& cols = As<TfrmCols>(d);
+        EXPECT_EQ(cols.windowTitle(), QStringLiteral("Gebietsspalten ändern"));
+        cols.lstVis->clearSelection();
+        QListWidgetItem* last = cols.lstVis->item(cols.lstVis->count() - 1);
+        moved = last->text();
+        last->setSelected(true);
+        cols.lstVis->DropFrom(*cols.lstVis, cols.lstVis->visualItemRect(cols.lstVis->item(0)).center());
+        cols.ClickOK();
+    });
+    Frame->Actions().Get(QStringLiteral("actGSpalten"))->trigger();
+    ASSERT_FALSE(moved.isEmpty());
+    const int first = GTLS().Trl().FixedCount();
+    EXPECT_EQ(GTLS().Model().headerData(first, Qt::Horizontal).toString(), moved);
+    EXPECT_EQ(UndoName(), QStringLiteral("Gebietsspalten ändern"));
 }
 
 } // namespace
