@@ -202,7 +202,7 @@ protected:
     }
     // A booking of the plan: a copy of the newspaper's default booking.
     TBuchung& Book(qint32 code) {
-        TZView& v = *Plan->ZView;
+        TZView& v = Plan->ZView();
         v.BuchungenCount();
         return *v.AddBuchung(*v.GetBasis(code)->Buchung());
     }
@@ -231,7 +231,7 @@ TEST_F(AnzeigeDialog, AnInsertSetupOpensAsTextPage) {
 }
 
 TEST_F(AnzeigeDialog, PartChoiceOnlyWithSeveralPartsOfTheSetup) {
-    TZView& v = *Plan->ZView;
+    TZView& v = Plan->ZView();
     v.BuchungenCount();
     const TBuchung& kombi = *v.GetBasis(7000)->Buchung(); // a combination of three formats
     ASSERT_GE(kombi.Teile.size(), 2u);
@@ -396,8 +396,8 @@ TEST_F(AnzeigeDialog, TheGrossPriceFollowsEveryChangeOfABooking) {
 TEST_F(AnzeigeDialog, ABookingFreedWhileTheDialogIsOpenIsNeverReached) {
     TfrmAnzeigeNorm d;
     d.SetBuchung(Book(1001));
-    Plan->ZView->ClearBuchungen();
-    ASSERT_EQ(Plan->ZView->BuchungenCount(), 0);
+    Plan->ZView().ClearBuchungen();
+    ASSERT_EQ(Plan->ZView().BuchungenCount(), 0);
     d.ediHoe->SetText(QStringLiteral("100"));
     d.cmbGueltig->setCurrentIndex(0);
     ASSERT_NE(d.Vorschau(), nullptr);
@@ -448,7 +448,7 @@ class BeilageDialog : public AnzeigeDialog {
 protected:
     // An insert booking of the plan: the plan's set-up made an insert, then a newspaper booked.
     TBuchung& BookInsert(qint32 code) {
-        TZView& v = *Plan->ZView;
+        TZView& v = Plan->ZView();
         TAusstattung a;
         a.Assign(*v.Setup->Aus);
         a.SetArt(taBE);

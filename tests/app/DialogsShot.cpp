@@ -21,7 +21,7 @@
 #include "refdata/unZData.h"
 #include "settings/unReg.h"
 #include "survey/unMAData.h"
-#include "tabs/frAuswahl.h"
+#include "tabs/auswahl/frAuswahl.h"
 #include "views/unZView.h"
 
 #include <QApplication>
@@ -71,14 +71,13 @@ int main(int argc, char** argv) {
         TfrmMain main(reg);
         main.Init(std::make_unique<TPlan>(*survey, reg.AppVersion()), {});
         TPlan& plan = *main.Plan();
-        TZView& v = *plan.ZView;
+        TZView& v = plan.ZView();
         // Niedersachsen booked and covered by the optimiser, as in the selection tab's picture.
         auto* frame = static_cast<TfraAuswahl*>(main.Frame(tiAuswahl));
         for (const auto& r : frame->GFace()->Rows())
             if (auto* g = static_cast<TGRow*>(r.get()); g->Basis->Name() == QStringLiteral("Niedersachsen"))
                 frame->GClick(g, frame->GFace()->Fields.GetField(gvBelegung));
         plan.Optimize();
-        frame->ZBelegungChanged();
         MainRequest(rqIdle);
         // The combination with the most members among the bookings, else the first booking.
         const TBuchung* kombi = nullptr;

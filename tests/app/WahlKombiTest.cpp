@@ -57,9 +57,9 @@ protected:
         Survey = TMAData::Create(QString(), 2025, 1, 0, 0, 0);
         Plan = std::make_unique<TPlan>(*Survey, QStringLiteral("Ausgabe 17.12.2026"));
         Plan->SetNew(false);
-        Plan->ZView->BuchungenCount();
+        Plan->ZView().BuchungenCount();
         Dialog = std::make_unique<TfrmWahlKombi>();
-        Dialog->SetValues(*Plan->ZView);
+        Dialog->SetValues(Plan->ZView());
     }
     void TearDown() override {
         Dialog.reset();
@@ -75,7 +75,7 @@ protected:
         return l;
     }
     QListWidgetItem& Item(qint32 code) const {
-        const QString name = Plan->ZView->GetBasis(code)->Name();
+        const QString name = Plan->ZView().GetBasis(code)->Name();
         const auto found = Dialog->clb->findItems(name, Qt::MatchExactly);
         EXPECT_EQ(found.size(), 1) << name.toStdString();
         return *found.front();
@@ -143,10 +143,10 @@ TEST_F(WahlKombi, AGroupOfNecessaryMembersOpensWithThemLocked) {
     EXPECT_TRUE(Dialog->butOK->isEnabled());
     // One insertion on the plan's first day, fixed by the planner.
     ASSERT_EQ(b->Termine.size(), 1u);
-    EXPECT_EQ(b->Termine.front()->Erscheinung, qint32(std::nearbyint(Plan->ZView->Setup->Von)));
+    EXPECT_EQ(b->Termine.front()->Erscheinung, qint32(std::nearbyint(Plan->ZView().Setup->Von)));
     EXPECT_EQ(b->Fix, bfPlus);
     EXPECT_EQ(b->NLGruppe, 2);
-    EXPECT_EQ(Plan->ZView->BuchungenCount(), 0) << "the dialog books nothing itself";
+    EXPECT_EQ(Plan->ZView().BuchungenCount(), 0) << "the dialog books nothing itself";
 }
 
 TEST_F(WahlKombi, TicksFollowOverlapsAndSections) {
@@ -177,8 +177,8 @@ TEST_F(WahlKombi, TicksFollowOverlapsAndSections) {
 TEST_F(WahlKombi, ThePatternStaysAndTheListFollowsEveryOpening) {
     Dialog->ediName->setText(QStringLiteral("*"));
     Dialog->lst->setCurrentRow(1);
-    EXPECT_EQ(Dialog->clb->item(0)->text(), Plan->ZView->GetBasis(100)->Name()) << "members by name";
-    Dialog->SetValues(*Plan->ZView);
+    EXPECT_EQ(Dialog->clb->item(0)->text(), Plan->ZView().GetBasis(100)->Name()) << "members by name";
+    Dialog->SetValues(Plan->ZView());
     Dialog->show();
     EXPECT_EQ(Dialog->ediName->text(), QStringLiteral("*"));
     EXPECT_EQ(Dialog->lst->count(), 2);
