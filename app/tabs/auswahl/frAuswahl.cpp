@@ -653,9 +653,8 @@ void TfraAuswahl::SetBuchungDialogs(TBuchungDialogs& dialogs) {
         const std::unique_ptr<TBuchung> b = Dialogs->WahlKombi(Plan->ZView());
         if (!b)
             return;
-        TTabStep step(*Shell, QStringLiteral("Wahlkombination buchen"));
+        Shell->UndoStepQuiet(QStringLiteral("Wahlkombination buchen"));
         Plan->ZView().AddBuchung(*b);
-        step.Changed();
     });
 }
 
