@@ -18,6 +18,7 @@ class TSplitter;
 class TTLSource;
 class TTreeList;
 class TZFace;
+class TBuchungDialogs;
 class TfrmCols;
 
 // Block numbers of the selection tab's section.
@@ -86,6 +87,9 @@ public:
     TFieldRow* FocusedZRow();
     // The column manager that "Spalten..." of both lists open; the actions wait for it.
     void SetColumnManager(TfrmCols& dlg);
+    // The dialogs of booking that "Anzeigen-Vorgabe...", "Beilagen-Vorgabe..." and
+    // "Wahlkombination buchen..." open; the actions wait for them.
+    void SetBuchungDialogs(TBuchungDialogs& dialogs);
 
     // ---- requests of the main window
     void MapInvalidateRect(const QRect& cells) override;
@@ -172,6 +176,7 @@ private:
     TTabShell* Shell = nullptr;
     std::vector<TSubscription> Following; // of the plan's events
     TfrmCols* Cols = nullptr;
+    TBuchungDialogs* Dialogs = nullptr;
     std::unique_ptr<TGFace> FGFace;
     std::unique_ptr<TZFace> FZFace;
     std::unique_ptr<TTLSource> FGTLS;
