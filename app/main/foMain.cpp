@@ -7,6 +7,7 @@
 #include "columns/foCols.h"
 #include "columns/foGfKCols.h"
 #include "columns/foIVWCols.h"
+#include "dialogs/unBuchungDialogs.h"
 #include "dialogs/unZDialogs.h"
 #include "files/unBlockStream.h"
 #include "gui/unBusy.h"
@@ -103,9 +104,11 @@ TfrmMain::TfrmMain(TReg& reg, TFrameFactory factory, QWidget* parent) : QMainWin
 
     FCols = new TfrmCols(TDialogEnv{&Reg, ShowHelp}, this);
     FZDialogs = std::make_unique<TZDialogs>(&Reg, this);
+    FDialogs = std::make_unique<TBuchungDialogs>(&Reg, this);
     if (auto* auswahl = dynamic_cast<TfraAuswahl*>(Frames[tiAuswahl])) {
         auswahl->SetColumnManager(*FCols);
         auswahl->SetZDialogs(*FZDialogs);
+        auswahl->SetBuchungDialogs(*FDialogs);
     }
 
     CreateActions();
@@ -132,6 +135,7 @@ TfrmMain::~TfrmMain() {
     if (Initialised)
         SetOnMainRequest({});
     TryShow([this] { SaveForm(Reg, *this, QStringLiteral("Orv")); });
+    FDialogs.reset();
     if (Initialised)
         for (TTabFrame* f : Frames)
             TryShow([f] { f->Done(); });
@@ -350,6 +354,7 @@ QString TfrmMain::PanelText(int panel) const { return Panels.at(std::size_t(pane
 
 void TfrmMain::FramesNewPlan() {
     FZDialogs->PlanChanged();
+    FDialogs->PlanChanged();
     for (TTabFrame* f : Frames)
         f->NewPlan();
     if (Active >= 0)

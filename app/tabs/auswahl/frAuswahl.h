@@ -18,6 +18,7 @@ class TSplitter;
 class TTLSource;
 class TTreeList;
 class TZFace;
+class TBuchungDialogs;
 class TZDialogs;
 class TfrmCols;
 
@@ -90,6 +91,9 @@ public:
     // The newspaper windows: "Einstellungen...", "Information", "Kombination suchen" and "Suchen..."
     // of the newspaper list open them, and the windows shown follow the focused newspaper.
     void SetZDialogs(TZDialogs& dlg);
+    // The dialogs of booking that "Anzeigen-Vorgabe...", "Beilagen-Vorgabe..." and
+    // "Wahlkombination buchen..." open; the actions wait for them.
+    void SetBuchungDialogs(TBuchungDialogs& dialogs);
 
     // ---- requests of the main window
     void MapInvalidateRect(const QRect& cells) override;
@@ -177,6 +181,7 @@ private:
     std::vector<TSubscription> Following; // of the plan's events
     TfrmCols* Cols = nullptr;
     TZDialogs* ZDialogs = nullptr;
+    TBuchungDialogs* Dialogs = nullptr;
     std::unique_ptr<TGFace> FGFace;
     std::unique_ptr<TZFace> FZFace;
     std::unique_ptr<TTLSource> FGTLS;
