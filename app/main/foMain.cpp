@@ -102,6 +102,7 @@ TfrmMain::TfrmMain(TReg& reg, TFrameFactory factory, QWidget* parent) : QMainWin
         auswahl->SetColumnManager(*FCols);
 
     CreateActions();
+    CreateTools();
     CreateMenus();
     ShowMenus(tiAuswahl);
     connect(pgc, &QTabWidget::currentChanged, this, [this](int index) {
@@ -186,10 +187,6 @@ void TfrmMain::CreateActions() {
     connect(help, &QShortcut::activated, this, Guard([this] {
                 ShowHelp(ActiveTab() >= 0 ? TabInfo(ActiveTab()).HelpContext : HelpContext::Content);
             }));
-
-    // Their dialogs, windows and tabs come with later editions of the program.
-    for (QAction* a : {actProperties, actOptions, actTotals})
-        a->setEnabled(false);
 }
 
 QAction* TfrmMain::WindowAction(const QString& name) const { return findChild<QAction*>(name); }
@@ -286,6 +283,7 @@ void TfrmMain::Init(std::unique_ptr<TPlan> plan, const QStringList& args) {
     SetOnMainRequest([this](quint8 code, const QVariant& arg, QVariant& result) { HandleRequest(code, arg, result); });
     for (TTabFrame* f : Frames)
         f->Init(*FPlan);
+    InitTools();
     Initialised = true;
 
     if (args.size() == 1) {
@@ -332,6 +330,7 @@ QString TfrmMain::PanelText(int panel) const { return Panels.at(std::size_t(pane
 void TfrmMain::FramesNewPlan() {
     for (TTabFrame* f : Frames)
         f->NewPlan();
+    ToolsNewPlan();
     if (Active >= 0)
         SetFrameActive(Active, true);
 }

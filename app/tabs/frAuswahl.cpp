@@ -7,6 +7,10 @@
 #include "base/unError.h"
 #include "base/unMainRequest.h"
 #include "base/unSplitter.h"
+#include "dialogs/foGFilter.h"
+#include "dialogs/foGFind.h"
+#include "dialogs/foGInfo.h"
+#include "dialogs/foTotal.h"
 #include "fields/unGViewFIDs.h"
 #include "fields/unZViewFIDs.h"
 #include "files/unBlockStream.h"
@@ -878,4 +882,32 @@ void TfraAuswahl::DoAbschlussImport(TDataFields& fields) {
     FZFace->DoAbschlussImport(columns);
     ZFieldsToTL();
     FZTLS->RowsToTL();
+}
+
+// ---- the area windows ------------------------------------------------------------------------
+
+void TfraAuswahl::SetAreaWindows(const TAreaWindows& windows) {
+    Windows = windows;
+    Actions().Connect(QStringLiteral("actGInfo"), [this] {
+        const auto* r = dynamic_cast<const TGRow*>(FocusedGRow());
+        Windows.GInfo->SetValues(r ? r->Basis : nullptr);
+        Windows.GInfo->ShowWindow();
+    });
+    Actions().Connect(QStringLiteral("actGFind"), [this] {
+        Windows.GFind->SetValues(*Plan->GView, Plan->GView->Art);
+        Windows.GFind->ShowWindow();
+    });
+    Actions().Connect(QStringLiteral("actFilter"), [this] {
+        Windows.GFilter->SetValues(*FGFace);
+        if (!Windows.GFilter->Execute())
+            return;
+        TTabStep step(QStringLiteral("Filter setzen"));
+        FGTLS->RowsFromTL();
+        FGFace->FilterByRange(Windows.GFilter->Field, Windows.GFilter->Min, Windows.GFilter->Max,
+                              Windows.GFilter->Belegen());
+        step.Changed();
+        FGTLS->RowsToTL();
+        GBelegungChanged(false);
+        MapInvalidate();
+    });
 }

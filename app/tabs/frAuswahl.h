@@ -1,5 +1,6 @@
 // app/tabs/frAuswahl.h
 #pragma once
+#include "dialogs/unAreaWindows.h"
 #include "files/unKeptSection.h"
 #include "main/frRequests.h"
 #include "main/frTab.h"
@@ -97,6 +98,9 @@ public:
     TFieldRow* FocusedZRow();
     // The column manager that "Spalten..." of both lists open; the actions wait for it.
     void SetColumnManager(TfrmCols& dlg);
+    // The area windows and the summary; "Information", "Suchen..." and "Datenbereich
+    // filtern/belegen..." wait for them.
+    void SetAreaWindows(const TAreaWindows& windows);
 
     // ---- requests of the main window
     void MapInvalidateRect(const QRect& cells) override;
@@ -181,6 +185,7 @@ private:
 
     TPlan* Plan = nullptr;
     TfrmCols* Cols = nullptr;
+    TAreaWindows Windows;
     std::unique_ptr<TGFace> FGFace;
     std::unique_ptr<TZFace> FZFace;
     std::unique_ptr<TTLSource> FGTLS;

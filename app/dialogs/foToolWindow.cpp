@@ -1,0 +1,42 @@
+// app/dialogs/foToolWindow.cpp
+#include "dialogs/foToolWindow.h"
+
+#include "base/unHelp.h"
+#include "gui/unAppError.h"
+#include "gui/unRegForms.h"
+
+#include <QKeyEvent>
+
+TToolWindow::TToolWindow(TReg* reg, const QString& name, const QString& caption, int helpContext, QWidget* parent)
+    : QWidget(parent, Qt::Tool), Reg(reg), HelpContext(helpContext) {
+    setObjectName(name);
+    setWindowTitle(caption);
+    if (Reg && LoadForm(*Reg, *this, caption))
+        Placed = true;
+}
+
+TToolWindow::~TToolWindow() {
+    if (Reg && Placed)
+        TryShow([this] { SaveForm(*Reg, *this, windowTitle()); });
+}
+
+void TToolWindow::ShowWindow() {
+    show();
+    raise();
+    activateWindow();
+}
+
+void TToolWindow::showEvent(QShowEvent* event) {
+    Placed = true;
+    QWidget::showEvent(event);
+}
+
+void TToolWindow::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        hide();
+    } else if (event->key() == Qt::Key_F1 && event->modifiers() == Qt::NoModifier) {
+        TryShow([this] { ShowHelp(HelpContext); });
+    } else {
+        QWidget::keyPressEvent(event);
+    }
+}
