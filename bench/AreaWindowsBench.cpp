@@ -10,7 +10,7 @@
 #include "main/foMain.h"
 #include "newspaper/unZFace.h"
 #include "plan/unPlan.h"
-#include "tabs/frAuswahl.h"
+#include "tabs/auswahl/frAuswahl.h"
 #include "views/unGView.h"
 #include "views/unZView.h"
 
@@ -50,7 +50,7 @@ struct TWindowsSetup : TBenchWindow {
         Main->show();
         Main->SetActiveTab(tiAuswahl);
         Frame = static_cast<TfraAuswahl*>(Main->Frame(tiAuswahl));
-        View = Main->Plan()->GView.get();
+        View = &Main->Plan()->GView();
         Gemeinden = std::make_unique<TGFace>(*Main->Plan());
         Gemeinden->SetNew();
         // The level is the area view's: the selection tab's list stays at the states.
@@ -152,7 +152,7 @@ void BM_TotalsRefreshRef(benchmark::State& state) {
     if (!Ready(state))
         return;
     TWindowsSetup& s = Setup();
-    const TZView& zView = *s.Main->Plan()->ZView;
+    const TZView& zView = s.Main->Plan()->ZView();
     const TGView& gView = *s.View;
     const TFieldCols& zCols = s.Frame->ZFace()->Fields;
     const TFieldCols& gCols = s.Frame->GFace()->Fields;

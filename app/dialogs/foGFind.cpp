@@ -118,9 +118,12 @@ void TfrmGFind::TakeResult() {
     TGBasis* area = GView->GetBasis(item->data(Qt::UserRole).toInt());
     if (!area)
         return;
-    MainRequest(chkMark->isChecked() ? rqFindBookArea : rqFindArea, ObjectArg(area));
+    if (chkMark->isChecked())
+        SendFindBookArea(area);
+    else
+        SendFindArea(area);
     if (chkMap->isChecked())
-        MainRequest(rqShowArea, ObjectArg(area));
+        SendShowArea(area);
 }
 
 void TfrmGFind::keyPressEvent(QKeyEvent* event) {

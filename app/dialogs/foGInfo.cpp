@@ -60,10 +60,24 @@ TfrmGInfo::TfrmGInfo(TReg* reg, QWidget* parent)
     connect(actSelectAll, &QAction::triggered, mem, &QPlainTextEdit::selectAll);
     connect(actCopy, &QAction::triggered, mem, &QPlainTextEdit::copy);
     connect(tbc, &QTabBar::currentChanged, this, Guard([this] { FillPage(); }));
-    SetValues(nullptr);
+    ediName->setText(GInfoNone());
+    FRefill.setSingleShot(true);
+    FRefill.setInterval(0);
+    connect(&FRefill, &QTimer::timeout, this, Guard([this] { Refill(); }));
 }
 
-void TfrmGInfo::Init(TPlan& plan) { Plan = &plan; }
+void TfrmGInfo::Init(TPlan& plan) {
+    Plan = &plan;
+    // The titles count the newspaper kinds of the settings; a location shown may be gone.
+    const auto refill = [this] { FRefill.start(); };
+    Following.push_back(plan.Events().MarketChanged.Subscribe(refill));
+    Following.push_back(plan.Events().LocationsChanged.Subscribe(refill));
+}
+
+void TfrmGInfo::showEvent(QShowEvent* event) {
+    TToolWindow::showEvent(event);
+    TryShow([this] { Refill(); });
+}
 
 void TfrmGInfo::SetValues(const TGBasis* area) {
     FArea = Plan ? TGBasisRef::Of(area) : TGBasisRef{};
@@ -71,13 +85,16 @@ void TfrmGInfo::SetValues(const TGBasis* area) {
 }
 
 void TfrmGInfo::Refill() {
-    const TGBasis* area = Plan ? FArea.Resolve(*Plan->OView) : nullptr;
+    FRefill.stop();
+    if (!isVisible())
+        return;
+    const TGBasis* area = Plan ? FArea.Resolve(Plan->OView()) : nullptr;
     ediName->setText(area ? GInfoName(*Plan, *area) : GInfoNone());
     FillPage();
 }
 
 void TfrmGInfo::FillPage() {
-    const TGBasis* area = Plan ? FArea.Resolve(*Plan->OView) : nullptr;
+    const TGBasis* area = Plan ? FArea.Resolve(Plan->OView()) : nullptr;
     if (!area) {
         mem->clear();
         return;

@@ -8,6 +8,7 @@
 #include "fields/unZViewFIDs.h"
 #include "gui/unAppError.h"
 #include "newspaper/unZFace.h"
+#include "plan/unPlan.h"
 #include "views/unGView.h"
 #include "views/unZView.h"
 
@@ -77,11 +78,14 @@ TfrmTotal::TfrmTotal(TReg* reg, QWidget* parent)
     connect(actCopy, &QAction::triggered, this,
             Guard([this] { QGuiApplication::clipboard()->setText(CopyText()); }));
     FitSize();
+    FRefresh.setSingleShot(true);
+    FRefresh.setInterval(0);
+    connect(&FRefresh, &QTimer::timeout, this, Guard([this] { RefreshTotals(); }));
 }
 
 TfrmTotal::~TfrmTotal() = default;
 
-void TfrmTotal::Init(TZFace& zFace, TFace* kFace, TGFace& gFace) {
+void TfrmTotal::Init(TPlan& plan, TZFace& zFace, TFace* kFace, TGFace& gFace) {
     ZFace = &zFace;
     KFace = kFace;
     GFace = &gFace;
@@ -93,6 +97,11 @@ void TfrmTotal::Init(TZFace& zFace, TFace* kFace, TGFace& gFace) {
     KFields->AddField(fbFreq, fkNum, QStringLiteral("Freq."), QStringLiteral("#,##0;;-"), props);
     KFields->AddField(fbGesamt, fkNum, QStringLiteral("Gesamt [€]"), QStringLiteral("#,##0.00;;-"), props);
     KFields->AddField(fbBrutto, fkNum, QStringLiteral("Brutto [€]"), QStringLiteral("#,##0.00;;-"), props);
+    TPlanEvents& events = plan.Events();
+    const auto due = [this] { FRefresh.start(); };
+    Following.push_back(events.BookingsChanged.Subscribe(due));
+    Following.push_back(events.AreaBookingsChanged.Subscribe(due));
+    Following.push_back(events.MarketChanged.Subscribe(due));
 }
 
 const TField* TfrmTotal::ZField(qint32 id) const {
@@ -105,6 +114,7 @@ const TField* TfrmTotal::ZField(qint32 id) const {
 }
 
 void TfrmTotal::BuildTotals() {
+    FRefresh.stop();
     FTotals.clear();
     if (!ZFace)
         return;
@@ -148,6 +158,7 @@ void TfrmTotal::CalcTotal(TTotal& t) {
 }
 
 void TfrmTotal::RefreshTotals() {
+    FRefresh.stop();
     for (TTotal& t : FTotals)
         CalcTotal(t);
     FillList();

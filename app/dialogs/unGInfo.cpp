@@ -28,7 +28,7 @@ const TGBasis* OwnArea(const TGBasis& b) {
 // The column of the area catalogue as the area table shows it in its second form; empty when the
 // catalogue lacks it.
 QString Shown(const TPlan& plan, const TGBasis& b, qint32 fid) {
-    const TField* f = plan.GView->Fields.GetField(fid);
+    const TField* f = plan.GView().Fields.GetField(fid);
     return f ? b.GetValue(*f, vfCooked2).toString() : QString();
 }
 
@@ -68,7 +68,7 @@ bool PlaceWithin(const TPlan& plan, const TGBasis& area, const TPLZOrt& place) {
         const std::vector<qint32> l = a.GetPLZList(false);
         return !l.empty() && l.front() == place.PLZ();
     }
-    const TGBasis* m = plan.GView->GetBasis(place.Gebiet());
+    const TGBasis* m = plan.GView().GetBasis(place.Gebiet());
     if (!m)
         return false;
     std::set<const TGBasis*> seen;
@@ -134,7 +134,7 @@ QString GInfoPageCaption(TGInfoPage page) {
 }
 
 QString GInfoName(const TPlan& plan, const TGBasis& area) {
-    const TField* name = plan.GView->Fields.GetField(gvName);
+    const TField* name = plan.GView().Fields.GetField(gvName);
     return GebietsArtName(area.Art()) + QStringLiteral(": ") +
            (name ? area.GetValue(*name, vfCooked3).toString() : area.Name());
 }

@@ -14,7 +14,7 @@
 #include "gui/unAppError.h"
 #include "plan/unPlan.h"
 #include "settings/unReg.h"
-#include "tabs/frAuswahl.h"
+#include "tabs/auswahl/frAuswahl.h"
 
 void TfrmMain::CreateTools() {
     const TDialogEnv env{&Reg, ShowHelp};
@@ -24,8 +24,6 @@ void TfrmMain::CreateTools() {
     FAreaWindows.GFind = new TfrmGFind(&Reg, this);
     FAreaWindows.GInfo = new TfrmGInfo(&Reg, this);
     FAreaWindows.Total = new TfrmTotal(&Reg, this);
-    if (auto* auswahl = dynamic_cast<TfraAuswahl*>(Frames[tiAuswahl]))
-        auswahl->SetAreaWindows(FAreaWindows);
 
     connect(actOptions, &QAction::triggered, this, Guard([this] { EditOptions(); }));
     connect(actProperties, &QAction::triggered, this, Guard([this] { EditProperties(); }));
@@ -34,8 +32,10 @@ void TfrmMain::CreateTools() {
 
 void TfrmMain::InitTools() {
     FAreaWindows.GInfo->Init(*FPlan);
-    if (auto* auswahl = dynamic_cast<TfraAuswahl*>(Frames[tiAuswahl]))
-        FAreaWindows.Total->Init(*auswahl->ZFace(), nullptr, *auswahl->GFace());
+    if (auto* auswahl = dynamic_cast<TfraAuswahl*>(Frames[tiAuswahl])) {
+        FAreaWindows.Total->Init(*FPlan, *auswahl->ZFace(), nullptr, *auswahl->GFace());
+        auswahl->SetAreaWindows(FAreaWindows);
+    }
 }
 
 void TfrmMain::ToolsNewPlan() {

@@ -68,7 +68,7 @@ protected:
     TSmallDemo Demo;
     std::unique_ptr<TMAData> Survey = TMAData::Open(QStringLiteral(ORV_DEMO_SMALL_DIR "/orvm.dat"));
     TPlan Plan{*Survey, QStringLiteral("Ausgabe 17.12.2026")};
-    TGView& View = *Plan.GView;
+    TGView& View = Plan.GView();
 
     void SetUp() override { Plan.SetNew(false); }
 
@@ -257,6 +257,8 @@ TEST_F(AreaDemo, InformationOfAMunicipalityAndADistrict) {
 TEST_F(AreaDemo, InformationWindowKeepsTheAreaByItsIdentity) {
     TfrmGInfo w(nullptr);
     w.Init(Plan);
+    // Hidden, it fills nothing: shown, it follows.
+    w.show();
     EXPECT_EQ(w.ediName->text(), QStringLiteral("Unbekannt"));
     EXPECT_TRUE(w.mem->toPlainText().isEmpty());
 
@@ -271,7 +273,7 @@ TEST_F(AreaDemo, InformationWindowKeepsTheAreaByItsIdentity) {
     EXPECT_TRUE(w.mem->toPlainText().isEmpty());
 
     // A location and one of its members: gone with a new plan, the window shows none.
-    TOView& o = *Plan.OView;
+    TOView& o = Plan.OView();
     TOBasis* loc = o.AddBasis();
     loc->SetName(QStringLiteral("Filiale"));
     loc->SetBasis(const_cast<TGBasis*>(&gem), true, false, true);
