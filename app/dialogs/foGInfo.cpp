@@ -47,16 +47,7 @@ TfrmGInfo::TfrmGInfo(TReg* reg, QWidget* parent)
     layout->addWidget(mem, 1);
     layout->addWidget(sta);
 
-    actSelectAll = new QAction(QStringLiteral("Alles markieren"), this);
-    actSelectAll->setObjectName(QStringLiteral("actSelectAll"));
-    actSelectAll->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_A));
-    actCopy = new QAction(QStringLiteral("Kopieren"), this);
-    actCopy->setObjectName(QStringLiteral("actCopy"));
-    actCopy->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_C));
-    for (QAction* a : {actSelectAll, actCopy}) {
-        a->setShortcutContext(Qt::WindowShortcut);
-        addAction(a);
-    }
+    AddEditActions(actSelectAll, actCopy);
     connect(actSelectAll, &QAction::triggered, mem, &QPlainTextEdit::selectAll);
     connect(actCopy, &QAction::triggered, mem, &QPlainTextEdit::copy);
     connect(tbc, &QTabBar::currentChanged, this, Guard([this] { FillPage(); }));

@@ -5,6 +5,7 @@
 #include "gui/unAppError.h"
 #include "gui/unRegForms.h"
 
+#include <QAction>
 #include <QKeyEvent>
 
 TToolWindow::TToolWindow(TReg* reg, const QString& name, const QString& caption, int helpContext, QWidget* parent)
@@ -24,6 +25,19 @@ void TToolWindow::ShowWindow() {
     show();
     raise();
     activateWindow();
+}
+
+void TToolWindow::AddEditActions(QAction*& selectAll, QAction*& copy) {
+    selectAll = new QAction(QStringLiteral("Alles markieren"), this);
+    selectAll->setObjectName(QStringLiteral("actSelectAll"));
+    selectAll->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_A));
+    copy = new QAction(QStringLiteral("Kopieren"), this);
+    copy->setObjectName(QStringLiteral("actCopy"));
+    copy->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_C));
+    for (QAction* a : {selectAll, copy}) {
+        a->setShortcutContext(Qt::WindowShortcut);
+        addAction(a);
+    }
 }
 
 void TToolWindow::showEvent(QShowEvent* event) {

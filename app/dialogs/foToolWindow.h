@@ -2,6 +2,7 @@
 #pragma once
 #include <QWidget>
 
+class QAction;
 class TReg;
 
 // A window of the program that floats beside the main window without modality (area search and
@@ -19,6 +20,9 @@ public:
     void ShowWindow();
 
 protected:
+    // "Alles markieren" (Ctrl+A) and "Kopieren" (Ctrl+C), working while the window is active; the
+    // caller connects them.
+    void AddEditActions(QAction*& selectAll, QAction*& copy);
     void showEvent(QShowEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
 

@@ -64,16 +64,7 @@ TfrmTotal::TfrmTotal(TReg* reg, QWidget* parent)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(liv);
 
-    actSelectAll = new QAction(QStringLiteral("Alles markieren"), this);
-    actSelectAll->setObjectName(QStringLiteral("actSelectAll"));
-    actSelectAll->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_A));
-    actCopy = new QAction(QStringLiteral("Kopieren"), this);
-    actCopy->setObjectName(QStringLiteral("actCopy"));
-    actCopy->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_C));
-    for (QAction* a : {actSelectAll, actCopy}) {
-        a->setShortcutContext(Qt::WindowShortcut);
-        addAction(a);
-    }
+    AddEditActions(actSelectAll, actCopy);
     connect(actSelectAll, &QAction::triggered, liv, &QTableWidget::selectAll);
     connect(actCopy, &QAction::triggered, this,
             Guard([this] { QGuiApplication::clipboard()->setText(CopyText()); }));
