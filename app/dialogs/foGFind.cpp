@@ -1,9 +1,9 @@
 // app/dialogs/foGFind.cpp
 #include "dialogs/foGFind.h"
 
-#include "base/unBusy.h"
 #include "base/unMainRequest.h"
 #include "gui/unAppError.h"
+#include "gui/unBusy.h"
 #include "views/unGView.h"
 
 #include <QBoxLayout>

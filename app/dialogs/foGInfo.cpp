@@ -1,8 +1,8 @@
 // app/dialogs/foGInfo.cpp
 #include "dialogs/foGInfo.h"
 
-#include "base/unBusy.h"
 #include "gui/unAppError.h"
+#include "gui/unBusy.h"
 #include "plan/unPlan.h"
 
 #include <QAction>

@@ -1,8 +1,8 @@
 // app/dialogs/foOptions.cpp
 #include "dialogs/foOptions.h"
 
-#include "base/unFileDialog.h"
 #include "gui/unAppError.h"
+#include "gui/unFileDialog.h"
 #include "gui/unGuiUtils.h"
 #include "settings/unReg.h"
 

@@ -2,18 +2,19 @@
 #include "main/foMain.h"
 
 #include "base/unAppError.h"
-#include "base/unBusy.h"
 #include "base/unHelp.h"
 #include "base/unMainRequest.h"
 #include "columns/foCols.h"
 #include "columns/foGfKCols.h"
 #include "columns/foIVWCols.h"
 #include "files/unBlockStream.h"
+#include "gui/unBusy.h"
 #include "gui/unRegForms.h"
 #include "main/frPlaceholder.h"
 #include "plan/unPlan.h"
 #include "settings/unReg.h"
 #include "tabs/auswahl/frAuswahl.h"
+#include "tabs/reports/frReports.h"
 
 #include <QCloseEvent>
 #include <QDragEnterEvent>
@@ -50,9 +51,11 @@ QAction* NewAction(QWidget* owner, const char* name, const char* caption, const 
 
 } // namespace
 
-TTabFrame* CreateFrame(const TTabInfo& tab, QWidget* parent) {
+TTabFrame* CreateFrame(const TTabInfo& tab, TReg& reg, QWidget* parent) {
     if (tab.Index == tiAuswahl)
         return new TfraAuswahl(tab, parent);
+    if (tab.Index == tiReports)
+        return new TfraReports(tab, reg, parent);
     return new TfraPlaceholder(tab, parent);
 }
 
@@ -75,7 +78,7 @@ TfrmMain::TfrmMain(TReg& reg, TFrameFactory factory, QWidget* parent) : QMainWin
     setCentralWidget(panMain);
     for (int i = 0; i < TabCount; ++i) {
         const TTabInfo& tab = TabInfo(i);
-        TTabFrame* frame = factory(tab, pgc);
+        TTabFrame* frame = factory ? factory(tab, pgc) : CreateFrame(tab, Reg, pgc);
         Frames[std::size_t(i)] = frame;
         pgc->addTab(frame, tab.Caption);
         frame->Actions().Suspend(true);
@@ -283,6 +286,15 @@ void TfrmMain::Init(std::unique_ptr<TPlan> plan, const QStringList& args) {
     SetOnMainRequest([this](quint8 code, const QVariant& arg, QVariant& result) { HandleRequest(code, arg, result); });
     for (TTabFrame* f : Frames)
         f->Init(*FPlan, *this);
+    // The reports read the tables of the other tabs, which have them now.
+    if (auto* reports = Requests<TReportsRequests>(tiReports)) {
+        TReportTables tables;
+        tables.Plan = FPlan.get();
+        for (TTabFrame* f : Frames)
+            if (auto* source = dynamic_cast<TReportSource*>(f))
+                source->AddReportTables(tables);
+        reports->SetTables(tables);
+    }
     InitTools();
     Initialised = true;
 

@@ -28,9 +28,9 @@ class TfrmCols;
 class TfrmOptions;
 class TfrmProperties;
 
-// Makes the frame of a tab; the program's own frames unless a test puts in others.
+// Makes the frame of a tab; the program's own frames (CreateFrame) unless a test puts in others.
 using TFrameFactory = std::function<TTabFrame*(const TTabInfo& tab, QWidget* parent)>;
-TTabFrame* CreateFrame(const TTabInfo& tab, QWidget* parent);
+TTabFrame* CreateFrame(const TTabInfo& tab, TReg& reg, QWidget* parent);
 
 // The caption of the undo or redo action: "Rückgängig machen: Gebiet belegen", the action alone
 // when there is no step.
@@ -46,7 +46,7 @@ class TfrmMain : public QMainWindow, public TTabShell {
     Q_OBJECT
 public:
     // Runs while the loader still reads the data: touches neither data nor plan.
-    explicit TfrmMain(TReg& reg, TFrameFactory factory = CreateFrame, QWidget* parent = nullptr);
+    explicit TfrmMain(TReg& reg, TFrameFactory factory = {}, QWidget* parent = nullptr);
     ~TfrmMain() override;
 
     // After the loader: takes the plan, installs the request handler, initialises the frames

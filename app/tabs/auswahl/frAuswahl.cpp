@@ -4,7 +4,6 @@
 #include "area/unGFace.h"
 #include "base/frAreaMap.h"
 #include "base/unAppError.h"
-#include "base/unBusy.h"
 #include "base/unError.h"
 #include "base/unSplitter.h"
 #include "dialogs/foGFilter.h"
@@ -14,6 +13,7 @@
 #include "fields/unGViewFIDs.h"
 #include "fields/unZViewFIDs.h"
 #include "files/unBlockStream.h"
+#include "gui/unBusy.h"
 #include "gui/unControls.h"
 #include "main/frShell.h"
 #include "main/unMenus.h"
@@ -22,6 +22,7 @@
 #include "plan/unPlan.h"
 #include "tree/unTLSource.h"
 #include "tree/unTreeList.h"
+#include "view/frKindReport.h"
 #include "views/unGView.h"
 #include "views/unZView.h"
 
@@ -768,4 +769,9 @@ void TfraAuswahl::GInfoFollow(bool always) {
         return;
     const auto* r = dynamic_cast<const TGRow*>(FocusedGRow());
     Windows.GInfo->SetValues(r ? r->Basis : nullptr);
+}
+
+void TfraAuswahl::AddReportTables(TReportTables& tables) {
+    tables.GFace = FGFace.get();
+    tables.ZFace = FZFace.get();
 }

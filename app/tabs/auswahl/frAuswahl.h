@@ -49,7 +49,7 @@ constexpr quint16 ScreenMap = 3600;
 // ratios share the space: TRatio the frame's between the area panel and the newspaper list,
 // GRatio the area panel's between the area list and the map. The planner moves them with the
 // splitters; resizing the frame keeps them.
-class TfraAuswahl : public TTabFrame, public TAuswahlRequests {
+class TfraAuswahl : public TTabFrame, public TAuswahlRequests, public TReportSource {
     Q_OBJECT
 public:
     explicit TfraAuswahl(const TTabInfo& tab, QWidget* parent = nullptr);
@@ -115,6 +115,8 @@ public:
     void DoImport(TDataFields& fields, bool newspapers) override;
     void DoOrtImport(const std::vector<TField*>& fields) override;
     void DoAbschlussImport(TDataFields& fields) override;
+    // The area and newspaper tables.
+    void AddReportTables(TReportTables& tables) override;
 
     // ---- the parts, for the tests and the screenshots
     TGFace* GFace() const { return FGFace.get(); }
