@@ -7,6 +7,7 @@
 #include "columns/foCols.h"
 #include "columns/foGfKCols.h"
 #include "columns/foIVWCols.h"
+#include "dialogs/unBuchungDialogs.h"
 #include "files/unBlockStream.h"
 #include "gui/unBusy.h"
 #include "gui/unRegForms.h"
@@ -101,8 +102,11 @@ TfrmMain::TfrmMain(TReg& reg, TFrameFactory factory, QWidget* parent) : QMainWin
     statusBar()->setSizeGripEnabled(true);
 
     FCols = new TfrmCols(TDialogEnv{&Reg, ShowHelp}, this);
-    if (auto* auswahl = dynamic_cast<TfraAuswahl*>(Frames[tiAuswahl]))
+    FDialogs = std::make_unique<TBuchungDialogs>(&Reg, this);
+    if (auto* auswahl = dynamic_cast<TfraAuswahl*>(Frames[tiAuswahl])) {
         auswahl->SetColumnManager(*FCols);
+        auswahl->SetBuchungDialogs(*FDialogs);
+    }
 
     CreateActions();
     CreateTools();
@@ -129,6 +133,7 @@ TfrmMain::~TfrmMain() {
     if (Initialised)
         SetOnMainRequest({});
     TryShow([this] { SaveForm(Reg, *this, QStringLiteral("Orv")); });
+    FDialogs.reset();
     if (Initialised)
         for (TTabFrame* f : Frames)
             TryShow([f] { f->Done(); });
@@ -340,6 +345,7 @@ QString TfrmMain::PanelText(int panel) const { return Panels.at(std::size_t(pane
 // ---- frame protocol ----------------------------------------------------------------------
 
 void TfrmMain::FramesNewPlan() {
+    FDialogs->PlanChanged();
     for (TTabFrame* f : Frames)
         f->NewPlan();
     ToolsNewPlan();

@@ -20,6 +20,7 @@ class QMenu;
 class QTabWidget;
 class TBlockStream;
 class TBusyCursor;
+class TBuchungDialogs;
 class TFields;
 class TPlan;
 class TReg;
@@ -172,6 +173,8 @@ public:
     // Windows made by the start-up that requests reach; null while there is none.
     TMapEditRequests* MapEditor = nullptr;
     TImportDialog* ImportDialog = nullptr;
+    // The dialogs of booking that the tabs share, made with the window.
+    TBuchungDialogs& Dialogs() const { return *FDialogs; }
 
 Q_SIGNALS:
     // The window was closed for good: the program ends.
@@ -277,6 +280,7 @@ private:
     std::array<QLabel*, 4> Panels{};
     int Active = -1;
     std::unique_ptr<TBusyCursor> RequestBusy;
+    std::unique_ptr<TBuchungDialogs> FDialogs;
     bool Initialised = false;
     bool Finished = false;
 };

@@ -6,10 +6,12 @@
 #include "base/unAppError.h"
 #include "base/unError.h"
 #include "base/unSplitter.h"
+#include "booking/unBuchung.h"
 #include "dialogs/foGFilter.h"
 #include "dialogs/foGFind.h"
 #include "dialogs/foGInfo.h"
 #include "dialogs/foTotal.h"
+#include "dialogs/unBuchungDialogs.h"
 #include "fields/unGViewFIDs.h"
 #include "fields/unZViewFIDs.h"
 #include "files/unBlockStream.h"
@@ -29,6 +31,7 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QResizeEvent>
+#include <QScopeGuard>
 
 #include <algorithm>
 
@@ -119,9 +122,17 @@ void TfraAuswahl::CreateActions() {
     acl.Connect(QStringLiteral("actGMView"), [this] { SetRatios(1, 0.5); });
     acl.Connect(QStringLiteral("actZView"), [this] { SetRatios(0, 0.5); });
     acl.Connect(QStringLiteral("actGZView"), [this] { SetRatios(NormalRatio(), 1); });
+    for (const char* name : {"actAnzeige", "actBeilage"})
+        if (QAction* a = acl.Get(QString::fromLatin1(name)))
+            a->setCheckable(true);
     acl.SetUpdate([this] {
         if (QAction* vert = Actions().Get(QStringLiteral("actVert")))
             vert->setChecked(FVertical);
+        const bool beilage = Plan && Plan->ZView().Setup->Aus->Art == taBE;
+        if (QAction* a = Actions().Get(QStringLiteral("actAnzeige")))
+            a->setChecked(Plan && !beilage);
+        if (QAction* a = Actions().Get(QStringLiteral("actBeilage")))
+            a->setChecked(beilage);
     });
 }
 
@@ -627,6 +638,31 @@ void TfraAuswahl::SetColumnManager(TfrmCols& dlg) {
         EditColumns(*Cols, *Shell, *FZTLS, *Plan, false, QStringLiteral("Zeitungsspalten ändern"),
                     [this] { ZFieldsToTL(); });
         ShowStatus();
+    });
+}
+
+void TfraAuswahl::SetBuchungDialogs(TBuchungDialogs& dialogs) {
+    Dialogs = &dialogs;
+    // Each dialog hands back what the tab applies as one undo step; the lists follow the plan's
+    // events.
+    const auto vorgabe = [this](bool beilage) {
+        // The check marks name the set-up's kind, also after a cancel.
+        const auto marks = qScopeGuard([this] { Actions().Update(); });
+        const std::unique_ptr<TAusstattung> aus = Dialogs->Vorgabe(*Plan->ZView().Setup->Aus, beilage);
+        if (!aus)
+            return;
+        TTabStep step(*Shell, beilage ? QStringLiteral("Beilagen-Vorgabe ändern") : QStringLiteral("Anzeigen-Vorgabe ändern"));
+        Plan->ZView().SetAus(*aus);
+        step.Changed();
+    };
+    Actions().Connect(QStringLiteral("actAnzeige"), [vorgabe] { vorgabe(false); });
+    Actions().Connect(QStringLiteral("actBeilage"), [vorgabe] { vorgabe(true); });
+    Actions().Connect(QStringLiteral("actWahlKombi"), [this] {
+        const std::unique_ptr<TBuchung> b = Dialogs->WahlKombi(Plan->ZView());
+        if (!b)
+            return;
+        Shell->UndoStepQuiet(QStringLiteral("Wahlkombination buchen"));
+        Plan->ZView().AddBuchung(*b);
     });
 }
 

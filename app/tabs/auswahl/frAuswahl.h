@@ -19,6 +19,7 @@ class TSplitter;
 class TTLSource;
 class TTreeList;
 class TZFace;
+class TBuchungDialogs;
 class TfrmCols;
 
 // Block numbers of the selection tab's section.
@@ -90,6 +91,9 @@ public:
     // The area windows and the summary; "Information", "Suchen..." and "Datenbereich
     // filtern/belegen..." wait for them. After Init.
     void SetAreaWindows(const TAreaWindows& windows);
+    // The dialogs of booking that "Anzeigen-Vorgabe...", "Beilagen-Vorgabe..." and
+    // "Wahlkombination buchen..." open; the actions wait for them.
+    void SetBuchungDialogs(TBuchungDialogs& dialogs);
 
     // ---- requests of the main window
     void MapInvalidateRect(const QRect& cells) override;
@@ -179,6 +183,7 @@ private:
     std::vector<TSubscription> Following; // of the plan's events
     TfrmCols* Cols = nullptr;
     TAreaWindows Windows;
+    TBuchungDialogs* Dialogs = nullptr;
     std::unique_ptr<TGFace> FGFace;
     std::unique_ptr<TZFace> FZFace;
     std::unique_ptr<TTLSource> FGTLS;
