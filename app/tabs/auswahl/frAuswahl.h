@@ -2,6 +2,7 @@
 #pragma once
 #include "base/frAreaMap.h"
 #include "base/unEvent.h"
+#include "dialogs/unAreaWindows.h"
 #include "files/unKeptSection.h"
 #include "main/frRequests.h"
 #include "main/frTab.h"
@@ -91,6 +92,9 @@ public:
     // The newspaper windows: "Einstellungen...", "Information", "Kombination suchen" and "Suchen..."
     // of the newspaper list open them, and the windows shown follow the focused newspaper.
     void SetZDialogs(TZDialogs& dlg);
+    // The area windows and the summary; "Information", "Suchen..." and "Datenbereich
+    // filtern/belegen..." wait for them. After Init.
+    void SetAreaWindows(const TAreaWindows& windows);
     // The dialogs of booking that "Anzeigen-Vorgabe...", "Beilagen-Vorgabe..." and
     // "Wahlkombination buchen..." open; the actions wait for them.
     void SetBuchungDialogs(TBuchungDialogs& dialogs);
@@ -175,12 +179,15 @@ private:
     // The status texts of the list that has the input focus.
     void ShowStatus();
     bool ListKey(TTreeList& trl, QKeyEvent& event);
+    // The area information shows the focused area: always, or only while it is shown.
+    void GInfoFollow(bool always);
 
     TPlan* Plan = nullptr;
     TTabShell* Shell = nullptr;
     std::vector<TSubscription> Following; // of the plan's events
     TfrmCols* Cols = nullptr;
     TZDialogs* ZDialogs = nullptr;
+    TAreaWindows Windows;
     TBuchungDialogs* Dialogs = nullptr;
     std::unique_ptr<TGFace> FGFace;
     std::unique_ptr<TZFace> FZFace;
