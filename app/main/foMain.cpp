@@ -11,6 +11,7 @@
 #include "files/unBlockStream.h"
 #include "gui/unRegForms.h"
 #include "main/frPlaceholder.h"
+#include "map/unMap.h"
 #include "plan/unPlan.h"
 #include "settings/unReg.h"
 #include "tabs/auswahl/frAuswahl.h"
@@ -129,6 +130,7 @@ TfrmMain::~TfrmMain() {
         for (TTabFrame* f : Frames)
             TryShow([f] { f->Done(); });
     RequestBusy.reset();
+    FMap.reset();
     FPlan.reset();
 }
 
@@ -284,6 +286,7 @@ void TfrmMain::Init(std::unique_ptr<TPlan> plan, const QStringList& args) {
     FCols->IVWCols().Init();
     FCols->GfKCols().Init();
     SetOnMainRequest([this](quint8 code, const QVariant& arg, QVariant& result) { HandleRequest(code, arg, result); });
+    FMap = std::make_unique<TMap>(*FPlan);
     for (TTabFrame* f : Frames)
         f->Init(*FPlan, *this);
     Initialised = true;

@@ -20,6 +20,7 @@ class QTabWidget;
 class TBlockStream;
 class TBusyCursor;
 class TFields;
+class TMap;
 class TPlan;
 class TReg;
 class TZSetup;
@@ -135,6 +136,7 @@ public:
     void FindBookArea(TGBasis* area) override;
     void FindEdition(TZBasis* newspaper) override;
     void ShowArea(TGBasis* area) override;
+    TMap& Map() override { return *FMap; }
 
     // Undo and redo captions, the recent plans.
     void UpdateActions();
@@ -249,6 +251,7 @@ private:
 
     TReg& Reg;
     std::unique_ptr<TPlan> FPlan;
+    std::unique_ptr<TMap> FMap; // of the plan: made with it, gone before it
     TStates FStates;
     std::unique_ptr<TBlockStream> FPlanStream;
     TFileStamp PlanStamp; // of the plan's file

@@ -16,6 +16,7 @@
 #include "fields/unZViewFIDs.h"
 #include "files/unBlockStream.h"
 #include "main/foMain.h"
+#include "map/unMapBlocks.h"
 #include "newspaper/unZFace.h"
 #include "plan/unPlan.h"
 #include "plan/unPlanBlocks.h"
@@ -27,6 +28,7 @@
 #include "tree/unTreeList.h"
 #include "views/unGView.h"
 #include "views/unZView.h"
+#include "widgets/unScreenMap.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -253,7 +255,7 @@ TEST_F(Auswahl, TheMapPanelKeepsItsPlaceWithItsHeadAndZoomBar) {
     Start();
     EXPECT_TRUE(Frame->panMap->isVisible());
     EXPECT_GT(Frame->panMap->width(), 100);
-    EXPECT_EQ(Frame->trbZoom->value(), 10);
+    EXPECT_EQ(Frame->trbZoom->value(), Frame->ScreenMap->GetZoom()) << "the new plan's map, fitted";
     EXPECT_EQ(Frame->trbZoom->maximum(), 100);
     EXPECT_EQ(Frame->trbZoom->toolTip(), "Karte zoomen");
     EXPECT_EQ(Frame->trbZoom->geometry().right() + 1, Frame->panMapHead->width() - 5);
@@ -287,32 +289,16 @@ TEST_F(Auswahl, TheArrangementSwitchesAndReturns) {
 
 // ---- block 1100 --------------------------------------------------------------------------------
 
-TEST_F(Auswahl, TheSectionKeepsTheMapSectionsAndRestoresTheArrangement) {
+TEST_F(Auswahl, TheSectionRestoresTheArrangementAndTheMapView) {
     Start();
-    // The map's sections as a program with a map writes them.
-    auto map = TBlockStream::MemCreate();
-    map->WriteBegin(bkAuswahl::Map);
-    map->WriteLargeRec(3401, QByteArray(600, 'm'));
-    map->WriteBegin(3420);
-    map->WriteLon(3421, 17);
-    map->WriteEnd(3420);
-    map->WriteEnd(bkAuswahl::Map);
-    map->WriteBegin(bkAuswahl::ScreenMap);
-    map->WriteLon(3601, 1234);
-    map->WriteDou(3603, 0.25);
-    map->WriteEnd(bkAuswahl::ScreenMap);
-    const QByteArray mapBytes = static_cast<QBuffer*>(map->Stm())->data();
-    // A section of this program with the map's sections put in place of its empty screen map.
     Frame->SetVertical(true);
     Frame->SetRatios(0.3, 0.7);
+    Frame->ScreenMap->SetZoom(60);
+    Frame->ScreenMap->ShowCenterCell({34000, 70000});
     const double t = Frame->TRatio(), g = Frame->GRatio();
-    QByteArray file = Stored();
-    auto empty = TBlockStream::MemCreate();
-    empty->WriteBegin(bkAuswahl::ScreenMap);
-    empty->WriteEnd(bkAuswahl::ScreenMap);
-    const QByteArray emptyScreenMap = static_cast<QBuffer*>(empty->Stm())->data();
-    ASSERT_EQ(file.count(emptyScreenMap), 1);
-    file.replace(emptyScreenMap, mapBytes);
+    const TPoint center = Frame->ScreenMap->Center;
+    const double cpi = Frame->ScreenMap->CPI;
+    const QByteArray file = Stored();
 
     Frame->SetNew();
     EXPECT_FALSE(Frame->Vertical());
@@ -320,26 +306,32 @@ TEST_F(Auswahl, TheSectionKeepsTheMapSectionsAndRestoresTheArrangement) {
     EXPECT_TRUE(Frame->Vertical());
     EXPECT_EQ(Frame->TRatio(), t);
     EXPECT_EQ(Frame->GRatio(), g);
+    EXPECT_EQ(Frame->ScreenMap->Center, center);
+    EXPECT_EQ(Frame->ScreenMap->CPI, cpi);
+    EXPECT_EQ(Frame->trbZoom->value(), 60);
     EXPECT_EQ(Stored(), file) << "read and written again byte for byte";
 
-    // Inserting keeps the open plan's arrangement and map sections.
+    // A magnification that is no positive finite number leaves the view's own.
+    QByteArray damaged = file;
+    QByteArray cpiBlock;
+    cpiBlock.append(char(bkScreenMap::CPI & 0xff)).append(char(bkScreenMap::CPI >> 8)).append(char(8));
+    const qsizetype at = damaged.indexOf(cpiBlock);
+    ASSERT_GE(at, 0);
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    damaged.replace(at + 3, 8, QByteArray(reinterpret_cast<const char*>(&nan), 8));
     Frame->SetNew();
+    const double fresh = Frame->ScreenMap->CPI;
+    Load(damaged, false);
+    EXPECT_EQ(Frame->ScreenMap->CPI, fresh);
+
+    // Inserting keeps the open plan's arrangement and view.
+    Frame->SetNew();
+    Frame->NewPlan();
     const QByteArray before = Stored();
     Load(file, true);
     EXPECT_FALSE(Frame->Vertical());
     EXPECT_EQ(Stored(), before);
-
-    // Without a screen map section the arrangement is not restored.
-    auto old = TBlockStream::MemCreate();
-    old->WriteBegin(bkAuswahl::Section);
-    old->WriteBoo(bkAuswahl::Vertical, true);
-    old->WriteDou(bkAuswahl::TRatio, 0.3);
-    old->WriteEnd(bkAuswahl::Section);
-    Load(static_cast<QBuffer*>(old->Stm())->data(), false);
-    EXPECT_FALSE(Frame->Vertical());
 }
-
-// ---- booking clicks ----------------------------------------------------------------------------
 
 TEST_F(Auswahl, AClickOnTheBookingCellTogglesTheAreaAsOneUndoStep) {
     Start();

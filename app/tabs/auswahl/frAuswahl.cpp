@@ -14,12 +14,14 @@
 #include "main/frShell.h"
 #include "main/unMenus.h"
 #include "main/unTabColumns.h"
+#include "map/unMap.h"
 #include "newspaper/unZFace.h"
 #include "plan/unPlan.h"
 #include "tree/unTLSource.h"
 #include "tree/unTreeList.h"
 #include "views/unGView.h"
 #include "views/unZView.h"
+#include "widgets/unScreenMap.h"
 
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -28,6 +30,10 @@
 #include <algorithm>
 
 namespace {
+
+// The selection map's magnifications, in pixels per cell.
+constexpr double MapFMin = 0.02;
+constexpr double MapFMax = 2;
 
 // The area levels the level box offers, in its order.
 constexpr TGebietsArt OfferedArten[] = {gaNation, gaLand, gaBezirk, gaKreis, gaGem, gaNGebiet, gaNRaum};
@@ -204,6 +210,9 @@ void TfraAuswahl::resizeEvent(QResizeEvent* event) {
 void TfraAuswahl::Init(TPlan& plan, TTabShell& shell) {
     Plan = &plan;
     Shell = &shell;
+    Map = &shell.Map();
+    panMapTotal->SetMap(*Map, MapFMin, MapFMax);
+    ScreenMap = panMapTotal->Screen;
     // The faces follow the plan's events first; the tab's own subscriptions below come after them.
     FGFace = std::make_unique<TGFace>(plan);
     FZFace = std::make_unique<TZFace>(plan);
@@ -224,7 +233,16 @@ void TfraAuswahl::Init(TPlan& plan, TTabShell& shell) {
         connect(tls, &TTLSource::FaceFollowed, this, [this] { ShowStatus(); });
     // The settings name the newspaper kinds and whether the weekend's circulation counts.
     Following.push_back(plan.Events().MarketChanged.Subscribe([this] { ZCaptions(); }));
-    Following.push_back(plan.Events().AreaBookingsChanged.Subscribe([this] { panMap->update(); }));
+    // The map shows the bookings; its theme classes follow where the theme column depends on them.
+    Following.push_back(plan.Events().AreaBookingsChanged.Subscribe([this] {
+        if (Map->Setup.ThemeMan.FieldID == gvBelegung)
+            Map->SetTheme();
+        ScreenMap->Invalidate();
+    }));
+    Following.push_back(plan.Events().BookingsChanged.Subscribe([this] {
+        Map->SetTheme();
+        ScreenMap->Invalidate();
+    }));
     for (TGebietsArt a : OfferedArten)
         ComboAddObject(*cmbGArt, GebietsArtNamen(a), int(a));
     SetActive(false);
@@ -236,6 +254,8 @@ void TfraAuswahl::Done() {
     FGTLS.reset();
     FZFace.reset();
     FGFace.reset();
+    panMapTotal->DropMap();
+    ScreenMap = nullptr;
 }
 
 void TfraAuswahl::SetNew() {
@@ -243,8 +263,8 @@ void TfraAuswahl::SetNew() {
     SetRatios(0.5, 0.5);
     FGFace->SetNew();
     FZFace->SetNew();
-    MapSection.Clear();
-    ScreenMapSection.Clear();
+    Map->SetNew();
+    ScreenMap->SetNew();
 }
 
 void TfraAuswahl::NewPlan() {
@@ -268,6 +288,8 @@ void TfraAuswahl::NewPlan() {
         FGFace->SetZBasis(nullptr);
     if (FGFocusKey < 0)
         FZFace->SetGBasis(nullptr);
+    FillMapAreas();
+    Map->MakeSetup();
 }
 
 void TfraAuswahl::BlockLoad(TBlockStream& s, bool insert) {
@@ -277,13 +299,6 @@ void TfraAuswahl::BlockLoad(TBlockStream& s, bool insert) {
     bool vertical = false;
     double tRatio = 0.5;
     double gRatio = 0.5;
-    // Sections of parts not built yet: kept when the plan is read, left out when it is inserted.
-    const auto keep = [&s, insert](TKeptSection& section) {
-        if (insert)
-            TKeptSection::Skip(s, section.Section());
-        else
-            section.Load(s);
-    };
     while (s.ReadBlock(bkAuswahl::Section)) {
         switch (s.ID()) {
         case bkAuswahl::Vertical: vertical = s.Boo(); break;
@@ -291,14 +306,14 @@ void TfraAuswahl::BlockLoad(TBlockStream& s, bool insert) {
         case bkAuswahl::GRatio: gRatio = s.Dou(); break;
         case bkAuswahl::GFace: FGFace->BlockLoad(s, insert); break;
         case bkAuswahl::ZFace: FZFace->BlockLoad(s, insert); break;
-        case bkAuswahl::Map: keep(MapSection); break;
+        case bkAuswahl::Map: Map->BlockLoad(s, insert); break;
         case bkAuswahl::ScreenMap:
             // The arrangement goes with the map's view: an inserted plan keeps the present one.
             if (!insert) {
                 SetVertical(vertical);
                 SetRatios(tRatio, gRatio);
             }
-            keep(ScreenMapSection);
+            ScreenMap->BlockLoad(s, insert);
             break;
         default: break;
         }
@@ -316,14 +331,9 @@ void TfraAuswahl::BlockStore(TBlockStream& s) {
     FZTLS->FieldsFromTL();
     FZTLS->RowsFromTL();
     FZFace->BlockStore(s);
-    MapSection.Store(s);
-    // Always written, also before the screen map is built: reading it restores the arrangement.
-    if (ScreenMapSection.Present()) {
-        ScreenMapSection.Store(s);
-    } else {
-        s.WriteBegin(bkAuswahl::ScreenMap);
-        s.WriteEnd(bkAuswahl::ScreenMap);
-    }
+    Map->BlockStore(s);
+    // Reading it restores the arrangement too.
+    ScreenMap->BlockStore(s);
     s.WriteEnd(bkAuswahl::Section);
 }
 
@@ -332,6 +342,8 @@ void TfraAuswahl::SetActive(bool enable) {
         FGTLS->FieldsFromTL();
         FZTLS->FieldsFromTL();
     }
+    if (enable)
+        FillMapAreas();
     TTabFrame::SetActive(enable);
     if (enable)
         update();
@@ -360,7 +372,7 @@ void TfraAuswahl::UpdateData() {
 void TfraAuswahl::GBelegungChanged(bool) {
     FGTLS->Refresh({gvBelegung});
     FZTLS->Refresh({zvGebietsAuflage});
-    panMap->update();
+    ScreenMap->Invalidate();
     ShowStatus();
 }
 
@@ -369,6 +381,16 @@ void TfraAuswahl::RebuildZRows(bool keepState) {
         FZTLS->RowsFromTL();
     FZFace->NewRows();
     FZTLS->RowsToTL();
+}
+
+void TfraAuswahl::FillMapAreas() {
+    if (!Map || !FGFace)
+        return;
+    Map->Basen.clear();
+    for (const auto& row : FGFace->Rows())
+        if (const auto* r = dynamic_cast<const TGRow*>(row.get()))
+            Map->Basen.push_back(r->Basis);
+    Map->BasenArt = Plan->GView().Art;
 }
 
 void TfraAuswahl::GFieldsToTL() { FGTLS->FieldsToTL(); }
@@ -566,6 +588,9 @@ void TfraAuswahl::SetGebietsArt(TGebietsArt art) {
     FGTLS->RowsFromTL();
     FGFace->SetArt(art);
     FGTLS->RowsToTL();
+    FillMapAreas();
+    Map->SetTheme();
+    ScreenMap->Invalidate();
 }
 
 void TfraAuswahl::cmbGArtClick(int index) {
@@ -626,17 +651,24 @@ TFieldRow* TfraAuswahl::FocusedZRow() { return FZTLS && !FZFace->Locked() ? FZTL
 
 // ---- requests of the main window -------------------------------------------------------------
 
-void TfraAuswahl::MapInvalidateRect(const QRect&) { panMap->update(); }
+void TfraAuswahl::MapInvalidateRect(const QRect& cells) {
+    ScreenMap->InvalidateRect({cells.left(), cells.top(), cells.right() + 1, cells.bottom() + 1});
+}
 
-void TfraAuswahl::MapInvalidate() { panMap->update(); }
+void TfraAuswahl::MapInvalidate() { ScreenMap->Invalidate(); }
 
 void TfraAuswahl::SetMapHeadText(const QString& text) { panG->Map->SetHeadText(text); }
 
-void TfraAuswahl::ShowGebiet(TGBasis*) {}
+void TfraAuswahl::ShowGebiet(TGBasis* area) {
+    if (!area)
+        return;
+    ScreenMap->ShowGebiet(area);
+    SetMapHeadText(area->Name());
+}
 
 void TfraAuswahl::ViewsChanged() {
     FGTLS->Repaint();
-    panMap->update();
+    ScreenMap->Invalidate();
 }
 
 void TfraAuswahl::MapBelegungBasis(TGBasis* area) {
@@ -644,13 +676,13 @@ void TfraAuswahl::MapBelegungBasis(TGBasis* area) {
         return;
     TUpdateLock lock(*this);
     FGFace->ToggleBelegung(*area);
-    ShowStatus();
+    GBelegungChanged(false);
 }
 
 void TfraAuswahl::MapBelegungList(const TBelParam& param) {
     TUpdateLock lock(*this);
     Plan->GView().MakeBelegung(param.List, param.Enable);
-    ShowStatus();
+    GBelegungChanged(false);
 }
 
 const std::vector<TFieldRow*>* TfraAuswahl::AreaRows() { return FGFace ? &FGFace->AllRows() : nullptr; }
@@ -662,11 +694,11 @@ void TfraAuswahl::UpdateFields() {
     GFieldsToTL();
 }
 
-void TfraAuswahl::ScreenZoomChanged() {}
+void TfraAuswahl::ScreenZoomChanged() { panMapTotal->ZoomChanged(); }
 
-void TfraAuswahl::MapInvalidateBasis(TGBasis*) { panMap->update(); }
+void TfraAuswahl::MapInvalidateBasis(TGBasis* area) { ScreenMap->InvalidateBasis(area); }
 
-bool TfraAuswahl::IsScreenMap(const TMapBox*) const { return false; }
+bool TfraAuswahl::IsScreenMap(const TMapBox* map) const { return map && map == ScreenMap; }
 
 void TfraAuswahl::LocationsChanged() {
     // The area table has locked itself already when the plan told it; a request without that

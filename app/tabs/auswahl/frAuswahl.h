@@ -2,7 +2,6 @@
 #pragma once
 #include "base/frAreaMap.h"
 #include "base/unEvent.h"
-#include "files/unKeptSection.h"
 #include "main/frRequests.h"
 #include "main/frTab.h"
 #include "main/unMainBlocks.h"
@@ -14,6 +13,8 @@
 class QLabel;
 class QSlider;
 class TGFace;
+class TMap;
+class TScreenMap;
 class TSplitter;
 class TTLSource;
 class TTreeList;
@@ -129,6 +130,7 @@ public:
     TLevelBox* cmbGArt;
     TSplitter* splT;
     TTreeList* trlZ;
+    TScreenMap* ScreenMap = nullptr; // on panMap, from Init to Done
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -147,6 +149,8 @@ private:
     // The length the frame shares out between the area panel and the newspaper list.
     int FrameLength() const;
 
+    // The map draws exactly the areas the area list shows, at its level.
+    void FillMapAreas();
     // The newspaper rows anew; with keepState the list's view state is kept by row key.
     void RebuildZRows(bool keepState);
     // The columns of a list from its face; the captions that the tab gives them follow
@@ -168,6 +172,7 @@ private:
 
     TPlan* Plan = nullptr;
     TTabShell* Shell = nullptr;
+    TMap* Map = nullptr; // the plan's, the window's
     std::vector<TSubscription> Following; // of the plan's events
     TfrmCols* Cols = nullptr;
     std::unique_ptr<TGFace> FGFace;
@@ -185,8 +190,4 @@ private:
     QString FGFocusName;
     QString FZFocusName;
     QString FHint; // the hover text last sent
-
-    // Sections of parts not built yet, kept as read.
-    TKeptSection MapSection{bkAuswahl::Map};
-    TKeptSection ScreenMapSection{bkAuswahl::ScreenMap};
 };
