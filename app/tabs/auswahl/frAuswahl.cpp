@@ -16,6 +16,7 @@
 #include "main/unTabColumns.h"
 #include "map/unMap.h"
 #include "newspaper/unZFace.h"
+#include "plan/unOptimizer.h"
 #include "plan/unPlan.h"
 #include "tree/unTLSource.h"
 #include "tree/unTreeList.h"
@@ -23,8 +24,11 @@
 #include "views/unZView.h"
 #include "widgets/unScreenMap.h"
 
+#include <QApplication>
 #include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QResizeEvent>
 
 #include <algorithm>
@@ -94,6 +98,7 @@ TfraAuswahl::TfraAuswahl(const TTabInfo& tab, QWidget* parent) : TTabFrame(tab, 
     splT->Moved = [this] { TryShow([this] { splMoved(); }); };
 
     CreateActions();
+    CreatePopups();
     SizesFromRatios();
     PlaceParts();
 }
@@ -104,26 +109,203 @@ TfraAuswahl::~TfraAuswahl() {
     FGTLS.reset();
 }
 
+// Actions whose windows come with later parts of the program: shown, never enabled yet.
+constexpr const char* LaterActions[] = {"actGInfo", "actGFind", "actKFind", "actZFind", "actZSetup", "actZInfo",
+                                        "actXGrenze", "actMapEdit", "actBeilage", "actAnzeige", "actMAView",
+                                        "actFilter", "actWahlKombi"};
+
 void TfraAuswahl::CreateActions() {
     for (const TMenuItem* a : TabActions(Tab().Index))
         Actions().Add(a->Action, a->Caption, a->Shortcut);
     TFrameActions& acl = Actions();
-    if (QAction* vert = acl.Get(QStringLiteral("actVert")))
-        vert->setCheckable(true);
-    acl.Connect(QStringLiteral("actVert"), [this] {
+    for (const char* name : {"actVert", "actBelegteOben", "actBuchAuto", "actAnzeige", "actBeilage"})
+        if (QAction* a = acl.Get(QString::fromLatin1(name)))
+            a->setCheckable(true);
+    for (const char* name : LaterActions)
+        if (QAction* a = acl.Get(QString::fromLatin1(name)))
+            a->setToolTip(QStringLiteral("Noch nicht verfügbar"));
+    const auto on = [&acl](const char* name, std::function<void()> run) {
+        acl.Connect(QString::fromLatin1(name), std::move(run));
+    };
+    // ---- views
+    on("actVert", [this] {
         SetVertical(!FVertical);
         SetRatios(NormalRatio(), 0.5);
+        ScreenMap->FitBelegung();
     });
-    acl.Connect(QStringLiteral("actNView"), [this] { SetRatios(NormalRatio(), 0.5); });
-    acl.Connect(QStringLiteral("actGView"), [this] { SetRatios(1, 1); });
-    acl.Connect(QStringLiteral("actMView"), [this] { SetRatios(1, 0); });
-    acl.Connect(QStringLiteral("actGMView"), [this] { SetRatios(1, 0.5); });
-    acl.Connect(QStringLiteral("actZView"), [this] { SetRatios(0, 0.5); });
-    acl.Connect(QStringLiteral("actGZView"), [this] { SetRatios(NormalRatio(), 1); });
-    acl.SetUpdate([this] {
-        if (QAction* vert = Actions().Get(QStringLiteral("actVert")))
-            vert->setChecked(FVertical);
+    on("actNView", [this] { SetRatios(NormalRatio(), 0.5); });
+    on("actGView", [this] { SetRatios(1, 1); });
+    on("actMView", [this] { SetRatios(1, 0); });
+    on("actGMView", [this] { SetRatios(1, 0.5); });
+    on("actZView", [this] { SetRatios(0, 0.5); });
+    on("actGZView", [this] { SetRatios(NormalRatio(), 1); });
+    // ---- lists
+    on("actBelegteOben", [this] { ToggleBelegteOben(); });
+    on("actFullCollapse", [this] {
+        if (TTreeList* trl = FocusedList())
+            trl->collapseAll();
     });
+    on("actFullExpand", [this] {
+        if (TTreeList* trl = FocusedList()) {
+            Shell->Busy(QStringLiteral("Baum aktualisieren"));
+            const auto idle = qScopeGuard([this] { Shell->Idle(); });
+            trl->expandAll();
+        }
+    });
+    on("actMarkAll", [this] {
+        if (TTreeList* trl = FocusedList())
+            trl->selectAll();
+    });
+    on("actCopy", [this] {
+        if (FGTLS->Focused())
+            FGFace->ToClipBoard(FGTLS->GetSelected(false));
+        else if (FZTLS->Focused())
+            FZFace->ToClipBoard(FZTLS->GetSelected(false));
+        else if (panMapTotal->MapFocused())
+            ScreenMap->ToClipboard();
+    });
+    on("actGKZExport", [this] { FGFace->GKZToClipBoard(FGTLS->GetSelected(false)); });
+    on("actFilterBel", [this] { FilterRows(true); });
+    on("actFilterReset", [this] {
+        TTabStep step(*Shell, QStringLiteral("Filter entfernen"));
+        step.Changed();
+        FilterRows(false);
+    });
+    // ---- bookings
+    on("actSetBelegung", [this] { BookRows(true, false); });
+    on("actResetBelegung", [this] { BookRows(false, false); });
+    on("actSetUntil", [this] { BookRows(true, true); });
+    on("actResetAll", [this] { ResetAll(); });
+    on("actExample", [this] { SetExample(); });
+    on("actAbstand", [this] {
+        Shell->Busy(QStringLiteral("Abstand berechnen"));
+        const auto idle = qScopeGuard([this] { Shell->Idle(); });
+        Plan->GView().SetAbstand();
+        FGTLS->Refresh({gvAbstandZuKm, gvAbstandZuGKZ, gvAbstandZuName});
+    });
+    on("actClearExtras", [this] {
+        Shell->UndoStepQuiet(QStringLiteral("Zusätze zur Zeitungsauswahl löschen"));
+        Plan->ZView().ExtraClear();
+        RebuildZRows(true);
+        ShowStatus();
+    });
+    on("actClearExtra", [this] {
+        auto* r = dynamic_cast<TZRow*>(FocusedZRow());
+        if (!r || !r->Basis->IsExtra())
+            return;
+        Shell->UndoStepQuiet(QStringLiteral("Zusatz zur Zeitungsauswahl löschen"));
+        r->Basis->SetExtra(false);
+        RebuildZRows(true);
+        ShowStatus();
+    });
+    on("actBuchAuto", [this] {
+        TTabStep step(*Shell, QStringLiteral("Buchungsautomatik"));
+        step.Changed();
+        Plan->ZView().SetBuchAuto(!Plan->ZView().Setup->BuchAuto);
+    });
+    on("actOptimize", [this] { Optimize(); });
+    on("actPreis", [this] { Kostenreduktion(); });
+    // ---- map
+    on("actMapFit", [this] { ScreenMap->FitBelegung(); });
+    on("actShowOnMap", [this] { ShowOnMap(); });
+    acl.SetUpdate([this] { UpdateActions(); });
+}
+
+void TfraAuswahl::CreatePopups() {
+    const auto menu = [this](std::initializer_list<const char*> names) {
+        auto* m = new QMenu(this);
+        for (const char* name : names) {
+            if (*name == '-')
+                m->addSeparator();
+            else if (QAction* a = Actions().Get(QString::fromLatin1(name)))
+                m->addAction(a);
+        }
+        return m;
+    };
+    popG = menu({"actGSpalten", "actGInfo", "-", "actGFind", "actBelegteOben", "-", "actFilter", "actFilterBel",
+                 "actFilterReset", "-", "actMarkAll", "actCopy", "-", "actSetBelegung", "actResetBelegung",
+                 "actSetUntil", "actResetAll", "actExample", "-", "actShowOnMap"});
+    popZ = menu({"actZSetup", "actZSpalten", "actZInfo", "actXGrenze", "-", "actZFind", "actKFind", "actClearExtras",
+                 "-", "actMarkAll", "actCopy", "-", "actSetBelegung", "actResetBelegung", "actSetUntil",
+                 "actResetAll", "actExample"});
+    popM = menu({"actMapFit", "actMapEdit", "actGFind", "actCopy"});
+    const auto popupOn = [this](QWidget* w, QMenu* m) {
+        w->setContextMenuPolicy(Qt::CustomContextMenu);
+        connect(w, &QWidget::customContextMenuRequested, this, [this, w, m](const QPoint& pos) {
+            Actions().Update();
+            auto* area = qobject_cast<QAbstractScrollArea*>(w);
+            m->popup((area ? area->viewport() : w)->mapToGlobal(pos));
+        });
+    };
+    popupOn(trlG, popG);
+    popupOn(trlZ, popZ);
+    popupOn(panMapTotal, popM);
+}
+
+TTreeList* TfraAuswahl::FocusedList() const {
+    if (TTLSource* tls = FocusedTLS())
+        return &tls->Trl();
+    return nullptr;
+}
+
+TTLSource* TfraAuswahl::FocusedTLS() const {
+    if (FGTLS && FGTLS->Focused())
+        return FGTLS.get();
+    if (FZTLS && FZTLS->Focused())
+        return FZTLS.get();
+    return nullptr;
+}
+
+void TfraAuswahl::UpdateActions() {
+    TFrameActions& acl = Actions();
+    const auto set = [&acl](const char* name, bool enabled) {
+        if (QAction* a = acl.Get(QString::fromLatin1(name)))
+            a->setEnabled(enabled && a->isEnabled());
+    };
+    const auto check = [&acl](const char* name, bool checked) {
+        if (QAction* a = acl.Get(QString::fromLatin1(name)))
+            a->setChecked(checked);
+    };
+    check("actVert", FVertical);
+    if (!FGTLS)
+        return;
+    TTLSource* tls = FocusedTLS();
+    const bool list = tls != nullptr;
+    // A search off the window's thread: nothing else may change the plan meanwhile.
+    if (Searching())
+        for (QAction* a : acl.All())
+            a->setEnabled(false);
+    check("actBelegteOben", FGFace->BelegteOben);
+    set("actClearExtras", Plan->ZView().ExtraCount() > 0);
+    const auto* z = dynamic_cast<const TZRow*>(FocusedZRow());
+    set("actClearExtra", z && z->Basis->IsExtra());
+    for (const char* name : {"actFullCollapse", "actFullExpand", "actMarkAll", "actShowOnMap", "actSetBelegung",
+                             "actResetBelegung", "actResetAll"})
+        set(name, list);
+    set("actCopy", list || panMapTotal->MapFocused());
+    // "Vorbild setzen": an editable cell, or the booking or the fix column.
+    bool example = false;
+    if (tls) {
+        TFieldRow* r = tls->FocusedRow();
+        TField* f = tls->FocusedField();
+        example = r && f && (r->CanEditing(f) || f->ID == 2 || f->ID == 10);
+    }
+    set("actExample", example);
+    if (QAction* a = acl.Get(QStringLiteral("actExample")))
+        a->setText(tls && tls->Trl().selectionModel() && tls->Trl().selectionModel()->selectedRows().size() > 1
+                       ? QStringLiteral("Vorbild für Markierung setzen")
+                       : QStringLiteral("Vorbild setzen"));
+    set("actFilterReset", FGFace->Filter);
+    check("actAnzeige", Plan->ZView().Setup->Aus->Art != taBE);
+    check("actBeilage", Plan->ZView().Setup->Aus->Art == taBE);
+    bool distance = false;
+    for (qint32 id : {gvAbstandZuKm, gvAbstandZuGKZ, gvAbstandZuName})
+        if (const int c = FGTLS->GetColumnByID(id); c >= 0 && !trlG->header()->isSectionHidden(c))
+            distance = true;
+    set("actAbstand", distance);
+    check("actBuchAuto", Plan->ZView().Setup->BuchAuto);
+    set("actPreis", Plan->ZView().Setup->BuchAuto);
+    set("actGKZExport", tls == FGTLS.get() && !FGTLS->GetSelected(false).empty());
 }
 
 // ---- layout ----------------------------------------------------------------------------------
@@ -229,8 +411,14 @@ void TfraAuswahl::Init(TPlan& plan, TTabShell& shell) {
             [this](const QModelIndex& index) { TryShow([&] { ZValueEdited(index); }); });
     connect(FGTLS.get(), &TTLSource::FieldsShown, this, [this] { GCaptions(); });
     connect(FZTLS.get(), &TTLSource::FieldsShown, this, [this] { ZCaptions(); });
-    for (TTLSource* tls : {FGTLS.get(), FZTLS.get()})
+    for (TTLSource* tls : {FGTLS.get(), FZTLS.get()}) {
         connect(tls, &TTLSource::FaceFollowed, this, [this] { ShowStatus(); });
+        // The actions follow the selection ("Vorbild für Markierung setzen").
+        if (QItemSelectionModel* sel = tls->Trl().selectionModel())
+            connect(sel, &QItemSelectionModel::selectionChanged, this, [this] { Actions().Update(); });
+    }
+    // ... and the focus, between the lists and the map.
+    connect(qApp, &QApplication::focusChanged, this, [this] { Actions().Update(); });
     // The settings name the newspaper kinds and whether the weekend's circulation counts.
     Following.push_back(plan.Events().MarketChanged.Subscribe([this] { ZCaptions(); }));
     // The map shows the bookings; its theme classes follow where the theme column depends on them.
@@ -579,6 +767,149 @@ void TfraAuswahl::ShowStatus() {
     Shell->SetPanelText(paPos, pos);
     Shell->SetPanelText(paState, state);
     Shell->SetPanelText(paMode, mode);
+    Actions().Update();
+}
+
+// ---- the commands of the actions ------------------------------------------------------------
+
+void TfraAuswahl::FilterRows(bool byBelegung) {
+    trlG->CancelEdit();
+    FGTLS->RowsFromTL();
+    if (byBelegung)
+        FGFace->FilterByBelegung();
+    else
+        FGFace->NewRows();
+    FGTLS->RowsToTL();
+    FillMapAreas();
+    Map->SetTheme();
+    ScreenMap->Invalidate();
+    ShowStatus();
+}
+
+void TfraAuswahl::ToggleBelegteOben() {
+    trlG->CancelEdit();
+    FGFace->BelegteOben = !FGFace->BelegteOben;
+    // Booked areas on top need a sorted list: unsorted, it sorts by the booking, booked first.
+    if (trlG->SortColumn() < 0)
+        if (const int c = FGTLS->GetColumnByID(gvBelegung); c >= 0)
+            trlG->SetSortIndicator(c, Qt::DescendingOrder);
+    FGTLS->RefreshSorting(true);
+    ShowStatus();
+}
+
+void TfraAuswahl::ResetAll() {
+    // With neither list focused the planner still gets the step, as the caption promises.
+    TTabStep step(*Shell, QStringLiteral("Alles aufheben"));
+    step.Changed();
+    TUpdateLock lock(*this);
+    if (FGTLS->Focused()) {
+        Plan->GView().ClearBelegung();
+        GBelegungChanged(false);
+    } else if (FZTLS->Focused()) {
+        Plan->ZView().ClearBuchungen();
+    }
+}
+
+void TfraAuswahl::BookRows(bool enable, bool until) {
+    TTLSource* tls = FocusedTLS();
+    if (!tls)
+        return;
+    const std::vector<TFieldRow*> rows =
+        until ? tls->GetUntil(tls->Trl().currentIndex()) : tls->GetSelected(false);
+    if (tls == FGTLS.get()) {
+        std::vector<TGBasis*> areas;
+        for (TFieldRow* row : rows)
+            if (auto* r = dynamic_cast<TGRow*>(row))
+                areas.push_back(r->Basis);
+        TTabStep step(*Shell, QStringLiteral("Gebietsbelegung ändern"));
+        step.Changed();
+        TUpdateLock lock(*this);
+        for (TGBasis* b : areas)
+            ScreenMap->InvalidateBasis(b);
+        // Booked together: the states are completed and the plan follows once.
+        Plan->GView().MakeBelegung(areas, enable);
+        GBelegungChanged(false);
+    } else {
+        std::vector<TZBasis*> newspapers;
+        for (TFieldRow* row : rows)
+            if (auto* r = dynamic_cast<TZRow*>(row))
+                newspapers.push_back(r->Basis);
+        TTabStep step(*Shell, QStringLiteral("Zeitungen belegen"));
+        step.Changed();
+        TUpdateLock lock(*this);
+        // The MA plan is built once, at the end, also when a booking is refused.
+        TZUpdateScope update(Plan->ZView());
+        for (TZBasis* z : newspapers)
+            Plan->ZView().SetBelegung(*z, enable, false);
+    }
+}
+
+void TfraAuswahl::SetExample() {
+    TTLSource* tls = FocusedTLS();
+    if (!tls)
+        return;
+    const QString caption = Actions().Get(QStringLiteral("actExample"))->text();
+    TTabStep step(*Shell, caption);
+    step.Changed();
+    TUpdateLock lock(*this);
+    const std::vector<TFieldRow*> rows = tls->GetSelected(true);
+    if (tls == FGTLS.get()) {
+        FGFace->SetAsExample(rows, tls->FocusedRow(), tls->FocusedField());
+        GBelegungChanged(false);
+    } else {
+        FZFace->SetAsExample(rows, tls->FocusedRow(), tls->FocusedField());
+    }
+}
+
+void TfraAuswahl::ShowOnMap() {
+    TGBasis* area = nullptr;
+    if (FGTLS->Focused()) {
+        if (auto* r = dynamic_cast<TGRow*>(FocusedGRow()))
+            area = r->Basis;
+    } else if (FZTLS->Focused()) {
+        if (auto* r = dynamic_cast<TZRow*>(FocusedZRow()))
+            area = Plan->GView().GetMainGebiet(r->Basis->Atoms, Plan->ZView().WE());
+    }
+    ShowGebiet(area);
+}
+
+void TfraAuswahl::Optimize() {
+    if (Searching())
+        return;
+    Shell->UndoStep(QStringLiteral("Optimieren"));
+    TOptimizer& optimizer = Plan->Optimizer();
+    auto input = std::make_shared<TOptInput>(Plan->BeginOptimize());
+    FWork.Start([&optimizer, input](const TBackgroundWork::TProgress&) { optimizer.Choose(*input); },
+                [&optimizer] { optimizer.Book(); }, [this](const QString& text) { Shell->Busy(text); },
+                [this] {
+                    Shell->Idle();
+                    Actions().Update();
+                });
+    Actions().Update();
+}
+
+void TfraAuswahl::Kostenreduktion() {
+    if (Searching() || !Plan->ZView().Setup->BuchAuto)
+        return;
+    Shell->UndoStep(QStringLiteral("Kostenreduktion"));
+    TZView& zView = Plan->ZView();
+    // Held for both threads: the search runs on its own data, the finish books it.
+    auto search = std::make_shared<std::unique_ptr<TBuchungen::TAutoSearch>>(zView.Buchungen->BeginAutoFine());
+    FWork.Start(
+        [search](const TBackgroundWork::TProgress& progress) {
+            if (*search)
+                (*search)->Run(progress);
+        },
+        [&zView, search] {
+            zView.Buchungen->EndAutoFine(std::move(*search));
+            zView.EndChange();
+        },
+                [this](const QString& text) { Shell->Busy(text); },
+                [this] {
+                    Shell->Idle();
+                    Actions().Update();
+                });
+    Actions().Update();
 }
 
 // ---- levels, finding ---------------------------------------------------------------------------

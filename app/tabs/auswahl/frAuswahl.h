@@ -1,6 +1,7 @@
 // app/tabs/auswahl/frAuswahl.h
 #pragma once
 #include "base/frAreaMap.h"
+#include "base/unBackground.h"
 #include "base/unEvent.h"
 #include "main/frRequests.h"
 #include "main/frTab.h"
@@ -11,6 +12,7 @@
 #include <memory>
 
 class QLabel;
+class QMenu;
 class QSlider;
 class TGFace;
 class TMap;
@@ -78,6 +80,20 @@ public:
     // arrangement; in the vertical one what the area list's shown columns need, at most one half.
     double NormalRatio() const;
 
+    // ---- the commands of the tab's actions
+    // Books (or releases) the selected rows of the focused list; with until the top-level rows
+    // from the focused one back to the first, whatever is selected.
+    void BookRows(bool enable, bool until);
+    // The focused cell's value into the selected rows, or into every visible row when at most
+    // one is selected.
+    void SetExample();
+    // The focused area, or the newspaper's main area of the level, centred and flashed.
+    void ShowOnMap();
+    // The searches that run off the window's thread; the window takes no input meanwhile.
+    void Optimize();
+    void Kostenreduktion();
+    bool Searching() const { return FWork.Running(); }
+
     // ---- booking clicks: a mouse click passes the cell under the mouse, Enter the focused one
     void GClick(TFieldRow* row, TField* field);
     void ZClick(TFieldRow* row, TField* field);
@@ -131,6 +147,9 @@ public:
     TSplitter* splT;
     TTreeList* trlZ;
     TScreenMap* ScreenMap = nullptr; // on panMap, from Init to Done
+    QMenu* popG;
+    QMenu* popZ;
+    QMenu* popM;
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -139,6 +158,15 @@ protected:
 
 private:
     void CreateActions();
+    void CreatePopups();
+    // Enabled, checked and captions of the actions, as the focus, selection and plan give them.
+    void UpdateActions();
+    // The list that has the input focus or is editing; null for none.
+    TTreeList* FocusedList() const;
+    TTLSource* FocusedTLS() const;
+    void FilterRows(bool byBelegung);
+    void ToggleBelegteOben();
+    void ResetAll();
     // Lays the parts out by the lengths of the area panel and of the area list.
     void PlaceParts();
     // The lengths from the ratios.
@@ -190,4 +218,5 @@ private:
     QString FGFocusName;
     QString FZFocusName;
     QString FHint; // the hover text last sent
+    TBackgroundWork FWork;
 };
