@@ -16,6 +16,7 @@
 #include "fields/unZViewFIDs.h"
 #include "files/unBlockStream.h"
 #include "main/foMain.h"
+#include "map/unMap.h"
 #include "map/unMapBlocks.h"
 #include "newspaper/unZFace.h"
 #include "plan/unPlan.h"
@@ -32,6 +33,9 @@
 
 #include <QApplication>
 #include <QBuffer>
+#include <QClipboard>
+#include <QItemSelectionModel>
+#include <QMimeData>
 #include <QComboBox>
 #include <QDir>
 #include <QElapsedTimer>
@@ -980,3 +984,223 @@ TEST_F(Auswahl, TheAreaListTakesTheManagersOrder) {
 }
 
 } // namespace
+
+// ---- the tab's actions -------------------------------------------------------------------------
+
+class AuswahlActions : public Auswahl {
+protected:
+    QAction* Act(const char* name) const { return Frame->Actions().Get(QString::fromLatin1(name)); }
+    // The list focused on a top-level row's cell, the row selected alone.
+    void Focus(TTLSource& tls, int row, qint32 fid) const {
+        tls.Trl().setFocus();
+        tls.Trl().setCurrentIndex(tls.Model().index(row, tls.GetColumnByID(fid)));
+        QCoreApplication::processEvents();
+        Frame->Actions().Update();
+    }
+    // Top-level rows by their place in the list, as the planner sees them.
+    TGRow* Shown(int row) const { return static_cast<TGRow*>(GTLS().NodeToRow(GTLS().Model().index(row, 0))); }
+    void Select(TTLSource& tls, std::initializer_list<int> rows) const {
+        QItemSelectionModel& sel = *tls.Trl().selectionModel();
+        sel.clearSelection();
+        for (int r : rows)
+            sel.select(tls.Model().index(r, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        Frame->Actions().Update();
+    }
+};
+
+TEST_F(AuswahlActions, TheActionsFollowTheFocusTheSelectionAndTheTab) {
+    Start();
+    Frame->ScreenMap->setFocus();
+    QCoreApplication::processEvents();
+    Frame->Actions().Update();
+    EXPECT_FALSE(Act("actSetBelegung")->isEnabled()) << "no list focused";
+    EXPECT_TRUE(Act("actCopy")->isEnabled()) << "the map copies itself";
+    EXPECT_TRUE(Act("actMapFit")->isEnabled());
+    for (const char* later : {"actGInfo", "actZSetup", "actMapEdit", "actWahlKombi"}) {
+        SCOPED_TRACE(later);
+        EXPECT_FALSE(Act(later)->isEnabled()) << "its window comes later";
+        EXPECT_FALSE(Act(later)->text().isEmpty());
+    }
+    EXPECT_EQ(Act("actMapFit")->shortcut(), QKeySequence(Qt::Key_F6));
+
+    Focus(GTLS(), 0, gvBelegung);
+    EXPECT_TRUE(Act("actSetBelegung")->isEnabled());
+    EXPECT_TRUE(Act("actExample")->isEnabled()) << "the booking column";
+    EXPECT_EQ(Act("actExample")->text(), "Vorbild setzen");
+    Select(GTLS(), {0, 1});
+    EXPECT_EQ(Act("actExample")->text(), "Vorbild für Markierung setzen");
+    EXPECT_TRUE(Act("actGKZExport")->isEnabled());
+    EXPECT_EQ(Act("actPreis")->isEnabled(), Plan().ZView().Setup->BuchAuto);
+    EXPECT_EQ(Act("actBuchAuto")->isChecked(), Plan().ZView().Setup->BuchAuto);
+    EXPECT_FALSE(Act("actAbstand")->isEnabled()) << "no distance column shown";
+    EXPECT_FALSE(Act("actFilterReset")->isEnabled());
+
+    // Another tab in front: nothing of this tab runs, its shortcuts neither.
+    Main->SetActiveTab(tiKosten);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(Act("actSetBelegung")->isEnabled());
+    EXPECT_FALSE(Act("actMapFit")->isEnabled());
+    const int steps = Steps();
+    Act("actResetAll")->trigger();
+    EXPECT_EQ(Steps(), steps);
+}
+
+TEST_F(AuswahlActions, BookingUpToHereAndTheSelectedRows) {
+    Start();
+    Frame->SetGebietsArt(gaKreis);
+    ASSERT_GE(GTLS().Model().rowCount(), 8);
+    // "Bis hier belegen" on the fifth row books the first five, whatever is selected.
+    Focus(GTLS(), 4, gvName);
+    Select(GTLS(), {7});
+    const int steps = Steps();
+    Act("actSetUntil")->trigger();
+    EXPECT_EQ(Steps(), steps + 1);
+    EXPECT_EQ(UndoName(), "Gebietsbelegung ändern");
+    for (int i = 0; i < 8; ++i)
+        EXPECT_EQ(Shown(i)->Basis->Belegung() == gbVoll, i < 5) << i;
+    // "Belegung aufheben" releases the selected rows only.
+    Select(GTLS(), {1, 2});
+    Act("actResetBelegung")->trigger();
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ(Shown(i)->Basis->Belegung() == gbVoll, i == 0 || i > 2) << i;
+    Main->Undo();
+    Main->Undo();
+    for (int i = 0; i < 8; ++i)
+        EXPECT_NE(Shown(i)->Basis->Belegung(), gbVoll) << i;
+}
+
+TEST_F(AuswahlActions, AnExampleGoesIntoTheSelectedRowsOrIntoEveryRow) {
+    Start();
+    Frame->SetGebietsArt(gaKreis);
+    ASSERT_GE(GTLS().Model().rowCount(), 8);
+    Click(GTLS(), Shown(0), gvBelegung);
+    ASSERT_EQ(Shown(0)->Basis->Belegung(), gbVoll);
+    // One row selected: every row of the list takes the focused one's value.
+    Focus(GTLS(), 0, gvBelegung);
+    Act("actExample")->trigger();
+    EXPECT_EQ(UndoName(), "Vorbild setzen");
+    const int rows = GTLS().Model().rowCount();
+    for (int i = 0; i < rows; ++i)
+        EXPECT_EQ(Shown(i)->Basis->Belegung(), gbVoll) << i;
+    // Several selected: only they do.
+    Click(GTLS(), Shown(0), gvBelegung);
+    Focus(GTLS(), 0, gvBelegung);
+    Select(GTLS(), {0, 1, 2});
+    Act("actExample")->trigger();
+    EXPECT_EQ(UndoName(), "Vorbild für Markierung setzen");
+    EXPECT_NE(Shown(1)->Basis->Belegung(), gbVoll);
+    EXPECT_NE(Shown(2)->Basis->Belegung(), gbVoll);
+    EXPECT_EQ(Shown(3)->Basis->Belegung(), gbVoll);
+}
+
+TEST_F(AuswahlActions, FilteringTheBookedAreasIsNoStepItsResetIs) {
+    Start();
+    Frame->SetGebietsArt(gaKreis);
+    ASSERT_GE(GTLS().Model().rowCount(), 8);
+    Click(GTLS(), Shown(2), gvBelegung);
+    TGBasis* const booked = Shown(2)->Basis;
+    const int all = GTLS().Model().rowCount();
+    const int steps = Steps();
+    Act("actFilterBel")->trigger();
+    EXPECT_EQ(Steps(), steps);
+    EXPECT_TRUE(GFace().Filter);
+    ASSERT_EQ(GTLS().Model().rowCount(), 1);
+    EXPECT_EQ(Shown(0)->Basis, booked);
+    EXPECT_EQ(Frame->ScreenMap->Map->Basen, std::vector<TGBasis*>{booked}) << "the map draws what the list shows";
+    Frame->Actions().Update();
+    EXPECT_TRUE(Act("actFilterReset")->isEnabled());
+    Act("actFilterReset")->trigger();
+    EXPECT_EQ(Steps(), steps + 1);
+    EXPECT_EQ(UndoName(), "Filter entfernen");
+    EXPECT_EQ(GTLS().Model().rowCount(), all);
+    EXPECT_EQ(int(Frame->ScreenMap->Map->Basen.size()), all);
+}
+
+TEST_F(AuswahlActions, BookedOnTopAndResettingEverythingFromTheNewspaperList) {
+    Start();
+    Frame->SetGebietsArt(gaKreis);
+    TGRow* const row = Shown(6);
+    Click(GTLS(), row, gvBelegung);
+    Focus(GTLS(), 0, gvName);
+    Act("actBelegteOben")->trigger();
+    EXPECT_TRUE(Act("actBelegteOben")->isChecked());
+    EXPECT_EQ(DisplayIndex(row), 0);
+
+    TZRow* const z = BestNewspaper();
+    ASSERT_NE(z, nullptr);
+    Click(ZTLS(), z, zvBelegung);
+    ASSERT_GT(Plan().ZView().GetKosten(kaBrutto), 0);
+    Focus(ZTLS(), 0, zvName);
+    Act("actResetAll")->trigger();
+    EXPECT_EQ(UndoName(), "Alles aufheben");
+    EXPECT_EQ(Plan().ZView().GetKosten(kaBrutto), 0) << "every booking of the plan, listed or not";
+    EXPECT_EQ(row->Basis->Belegung(), gbVoll) << "the areas stay";
+    Focus(GTLS(), 0, gvName);
+    Act("actResetAll")->trigger();
+    EXPECT_NE(row->Basis->Belegung(), gbVoll);
+}
+
+TEST_F(AuswahlActions, OptimisingSearchesOffTheWindowsThreadAsOneStep) {
+    Start();
+    Frame->SetGebietsArt(gaKreis);
+    Click(GTLS(), Shown(0), gvBelegung);
+    const int steps = Steps();
+    Act("actOptimize")->trigger();
+    Frame->Actions().Update();
+    EXPECT_FALSE(Act("actOptimize")->isEnabled() && Frame->Searching()) << "nothing else while it searches";
+    QTRY_VERIFY_WITH_TIMEOUT(!Frame->Searching(), 20000);
+    EXPECT_EQ(Steps(), steps + 1);
+    EXPECT_EQ(UndoName(), "Optimieren");
+    EXPECT_GT(Plan().ZView().GetKosten(kaBrutto), 0);
+    Main->Undo();
+    EXPECT_EQ(Plan().ZView().GetKosten(kaBrutto), 0);
+}
+
+TEST_F(AuswahlActions, APlannerBooksADistrictByACircleOnTheMap) {
+    Start();
+    Frame->SetGebietsArt(gaGem);
+    TScreenMap& map = *Frame->ScreenMap;
+    // Zoomed to a district in the middle of the view.
+    TGBasis* district = map.Map->AreasOf(gaKreis).front();
+    map.ShowCenterCell(district->Gebiet.GrenzenCenter());
+    map.SetZoom(55);
+    EXPECT_EQ(Frame->trbZoom->value(), 55) << "the zoom bar follows";
+    QCoreApplication::processEvents();
+    const QImage before = map.VisibleImage();
+
+    // A circle dragged from the district's centre.
+    QWidget* view = map.viewport();
+    const QPoint centre(view->width() / 2, view->height() / 2);
+    const int steps = Steps();
+    QTest::mousePress(view, Qt::LeftButton, {}, centre);
+    QMouseEvent move(QEvent::MouseMove, QPointF(centre + QPoint(60, 0)), view->mapToGlobal(QPointF(centre + QPoint(60, 0))),
+                     Qt::NoButton, Qt::LeftButton, {});
+    QApplication::sendEvent(view, &move);
+    EXPECT_TRUE(Frame->labMapHead->text().startsWith("Radius ")) << Frame->labMapHead->text().toStdString();
+    QTest::mouseRelease(view, Qt::LeftButton, {}, centre + QPoint(60, 0));
+    EXPECT_EQ(Steps(), steps + 1);
+    EXPECT_EQ(UndoName(), "Gebietsbelegung ändern");
+    int booked = 0;
+    for (const auto& r : GFace().Rows())
+        if (r->GetValue(gvBelegung, vfRaw).toInt() == 2)
+            ++booked;
+    EXPECT_GT(booked, 0) << "booked in the list";
+    EXPECT_NE(map.VisibleImage(), before) << "and hatched on the map";
+
+    Main->Undo();
+    for (const auto& r : GFace().Rows())
+        EXPECT_NE(r->GetValue(gvBelegung, vfRaw).toInt(), 2);
+    EXPECT_EQ(map.VisibleImage(), before);
+
+    // Fitted to the country again, the map copied as a picture and as a PDF.
+    Act("actMapFit")->trigger();
+    EXPECT_LT(Frame->trbZoom->value(), 55);
+    map.setFocus();
+    QCoreApplication::processEvents();
+    Frame->Actions().Update();
+    Act("actCopy")->trigger();
+    const QMimeData* clip = QGuiApplication::clipboard()->mimeData();
+    ASSERT_NE(clip, nullptr);
+    EXPECT_TRUE(clip->data("image/png").startsWith("\x89PNG"));
+    EXPECT_TRUE(clip->data("application/pdf").startsWith("%PDF"));
+}

@@ -118,6 +118,9 @@ void TfraAuswahl::CreateActions() {
     for (const TMenuItem* a : TabActions(Tab().Index))
         Actions().Add(a->Action, a->Caption, a->Shortcut);
     TFrameActions& acl = Actions();
+    // Not in the window's menu: the popup menus' and the booking automatic's.
+    acl.Add(QStringLiteral("actSetUntil"), QStringLiteral("Bis hier belegen"));
+    acl.Add(QStringLiteral("actBuchAuto"), QStringLiteral("Buchungsautomatik"));
     for (const char* name : {"actVert", "actBelegteOben", "actBuchAuto", "actAnzeige", "actBeilage"})
         if (QAction* a = acl.Get(QString::fromLatin1(name)))
             a->setCheckable(true);
@@ -816,6 +819,8 @@ void TfraAuswahl::BookRows(bool enable, bool until) {
         return;
     const std::vector<TFieldRow*> rows =
         until ? tls->GetUntil(tls->Trl().currentIndex()) : tls->GetSelected(false);
+    if (rows.empty())
+        return;
     if (tls == FGTLS.get()) {
         std::vector<TGBasis*> areas;
         for (TFieldRow* row : rows)
