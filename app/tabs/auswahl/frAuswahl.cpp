@@ -412,6 +412,13 @@ void TfraAuswahl::Init(TPlan& plan, TTabShell& shell) {
     connect(FZTLS.get(), &TTLSource::MouseMoved, this, [this](TFieldRow* r, TField* f) { ZMouseMoved(r, f); });
     connect(&FZTLS->Model(), &TFaceModel::ValueEdited, this,
             [this](const QModelIndex& index) { TryShow([&] { ZValueEdited(index); }); });
+    // An edited area value may be what the map's theme shows, or go into its formula.
+    connect(&FGTLS->Model(), &TFaceModel::ValueEdited, this, [this] {
+        TryShow([this] {
+            Map->SetTheme();
+            ScreenMap->Invalidate();
+        });
+    });
     connect(FGTLS.get(), &TTLSource::FieldsShown, this, [this] { GCaptions(); });
     connect(FZTLS.get(), &TTLSource::FieldsShown, this, [this] { ZCaptions(); });
     for (TTLSource* tls : {FGTLS.get(), FZTLS.get()}) {
@@ -553,6 +560,7 @@ void TfraAuswahl::UpdateData() {
     ShowStatus();
     FGTLS->FieldsFromTL();
     FZTLS->FieldsFromTL();
+    Map->MakeSetup();
 }
 
 // ---- following the plan ----------------------------------------------------------------------
