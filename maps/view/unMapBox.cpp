@@ -356,10 +356,12 @@ void TMapBox::MouseMove(bool left, TPoint pixel) {
     }
 }
 
-void TMapBox::MouseUp(TPoint) {
+void TMapBox::MouseUp(TPoint pixel) {
     InvalidateFeedback();
     switch (DragMode) {
     case dmCircle:
+        // The head names what lies under the mouse again, not the radius of a circle gone.
+        MainRequest(rqMapHeadText, HeadTextAt(PixelToCell(pixel)));
         // A short drag books nothing; the press stays the drag's start for GetCenterGeo.
         if (Nearest(PointDistance(DragStart, DragEnd)) < CirclePixelsMin)
             return;

@@ -1178,6 +1178,7 @@ TEST_F(AuswahlActions, APlannerBooksADistrictByACircleOnTheMap) {
     QApplication::sendEvent(view, &move);
     EXPECT_TRUE(Frame->labMapHead->text().startsWith("Radius ")) << Frame->labMapHead->text().toStdString();
     QTest::mouseRelease(view, Qt::LeftButton, {}, centre + QPoint(60, 0));
+    EXPECT_FALSE(Frame->labMapHead->text().startsWith("Radius ")) << "the head names the area again";
     EXPECT_EQ(Steps(), steps + 1);
     EXPECT_EQ(UndoName(), "Gebietsbelegung ändern");
     int booked = 0;
@@ -1193,8 +1194,10 @@ TEST_F(AuswahlActions, APlannerBooksADistrictByACircleOnTheMap) {
     EXPECT_EQ(map.VisibleImage(), before);
 
     // Fitted to the country again, the map copied as a picture and as a PDF.
-    Act("actMapFit")->trigger();
-    EXPECT_LT(Frame->trbZoom->value(), 55);
+    map.setFocus();
+    QCoreApplication::processEvents();
+    QTest::keyClick(&map, Qt::Key_F6);
+    EXPECT_LT(Frame->trbZoom->value(), 55) << "F6 fits the map";
     map.setFocus();
     QCoreApplication::processEvents();
     Frame->Actions().Update();
