@@ -1,7 +1,7 @@
 // app/base/unBackground.cpp
 #include "base/unBackground.h"
 
-#include "base/unBusy.h"
+#include "gui/unBusy.h"
 #include "base/unUtils.h"
 #include "gui/unAppError.h"
 

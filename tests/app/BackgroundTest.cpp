@@ -1,6 +1,6 @@
 // tests/app/BackgroundTest.cpp
 #include "base/unBackground.h"
-#include "base/unBusy.h"
+#include "gui/unBusy.h"
 #include "base/unError.h"
 #include "gui/unAppError.h"
 

@@ -21,6 +21,7 @@ class TSplitter;
 class TTLSource;
 class TTreeList;
 class TZFace;
+class TBuchungDialogs;
 class TfrmCols;
 
 // Block numbers of the selection tab's section.
@@ -51,7 +52,7 @@ constexpr quint16 ScreenMap = 3600;
 // ratios share the space: TRatio the frame's between the area panel and the newspaper list,
 // GRatio the area panel's between the area list and the map. The planner moves them with the
 // splitters; resizing the frame keeps them.
-class TfraAuswahl : public TTabFrame, public TAuswahlRequests {
+class TfraAuswahl : public TTabFrame, public TAuswahlRequests, public TReportSource {
     Q_OBJECT
 public:
     explicit TfraAuswahl(const TTabInfo& tab, QWidget* parent = nullptr);
@@ -103,6 +104,9 @@ public:
     TFieldRow* FocusedZRow();
     // The column manager that "Spalten..." of both lists open; the actions wait for it.
     void SetColumnManager(TfrmCols& dlg);
+    // The dialogs of booking that "Anzeigen-Vorgabe...", "Beilagen-Vorgabe..." and
+    // "Wahlkombination buchen..." open; the actions wait for them.
+    void SetBuchungDialogs(TBuchungDialogs& dialogs);
 
     // ---- requests of the main window
     void MapInvalidateRect(const QRect& cells) override;
@@ -128,6 +132,8 @@ public:
     void DoImport(TDataFields& fields, bool newspapers) override;
     void DoOrtImport(const std::vector<TField*>& fields) override;
     void DoAbschlussImport(TDataFields& fields) override;
+    // The area and newspaper tables.
+    void AddReportTables(TReportTables& tables) override;
 
     // ---- the parts, for the tests and the screenshots
     TGFace* GFace() const { return FGFace.get(); }
@@ -203,6 +209,7 @@ private:
     TMap* Map = nullptr; // the plan's, the window's
     std::vector<TSubscription> Following; // of the plan's events
     TfrmCols* Cols = nullptr;
+    TBuchungDialogs* Dialogs = nullptr;
     std::unique_ptr<TGFace> FGFace;
     std::unique_ptr<TZFace> FZFace;
     std::unique_ptr<TTLSource> FGTLS;
