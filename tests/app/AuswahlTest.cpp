@@ -1425,3 +1425,24 @@ TEST_F(AuswahlActions, APlannerBooksADistrictByACircleOnTheMap) {
     EXPECT_TRUE(clip->data("image/png").startsWith("\x89PNG"));
     EXPECT_TRUE(clip->data("application/pdf").startsWith("%PDF"));
 }
+
+TEST_F(AuswahlActions, ShowingOnTheMapFlashesTheFocusedAreaOrTheNewspapersMainArea) {
+    Start();
+    Frame->SetGebietsArt(gaKreis);
+    Focus(GTLS(), 3, gvName);
+    Act("actShowOnMap")->trigger();
+    EXPECT_TRUE(Frame->ScreenMap->Flashing());
+    EXPECT_EQ(Frame->labMapHead->text(), Shown(3)->Basis->Name());
+    EXPECT_TRUE(Frame->ScreenMap->IsVisible(*Shown(3)->Basis));
+    QTRY_VERIFY_WITH_TIMEOUT(!Frame->ScreenMap->Flashing(), 2000);
+
+    // On the newspaper list: the district with the newspaper's largest circulation.
+    Click(GTLS(), Shown(0), gvBelegung);
+    Focus(ZTLS(), 0, zvName);
+    auto* z = static_cast<TZRow*>(ZTLS().FocusedRow());
+    ASSERT_NE(z, nullptr);
+    const TGBasis* main = Plan().GView().GetMainGebiet(z->Basis->Atoms, Plan().ZView().WE());
+    ASSERT_NE(main, nullptr);
+    Act("actShowOnMap")->trigger();
+    EXPECT_EQ(Frame->labMapHead->text(), main->Name());
+}
