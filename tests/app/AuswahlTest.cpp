@@ -271,6 +271,8 @@ TEST_F(Auswahl, TheMapPanelKeepsItsPlaceWithItsHeadAndZoomBar) {
     EXPECT_TRUE(Frame->panMap->isVisible());
     EXPECT_GT(Frame->panMap->width(), 100);
     EXPECT_EQ(Frame->trbZoom->value(), Frame->ScreenMap->GetZoom()) << "the new plan's map, fitted";
+    Frame->trbZoom->setValue(40);
+    EXPECT_EQ(Frame->ScreenMap->GetZoom(), 40) << "the bar zooms the map";
     EXPECT_EQ(Frame->trbZoom->maximum(), 100);
     EXPECT_EQ(Frame->trbZoom->toolTip(), "Karte zoomen");
     EXPECT_EQ(Frame->trbZoom->geometry().right() + 1, Frame->panMapHead->width() - 5);
