@@ -225,6 +225,8 @@ void BM_PlanOpen(benchmark::State& state) {
         return;
     TPlan& p = *World().Plan;
     for (auto _ : state) {
+        // As the window opens a file: priced against the data, nothing taken from the run.
+        p.ZView->Buchungen->ForgetPriced();
         auto s = TBlockStream::FileOpen(World().File);
         s->ReadBlock(0);
         p.BlockLoad(*s, false);

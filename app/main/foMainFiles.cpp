@@ -11,6 +11,7 @@
 #include "files/unBlockStream.h"
 #include "plan/unPlan.h"
 #include "settings/unReg.h"
+#include "views/unZView.h"
 
 #include <QFileInfo>
 #include <QScopeGuard>
@@ -118,6 +119,8 @@ void TfrmMain::LoadPlan(const QString& fileName, bool insert) {
         UpdateActions();
     });
     const bool loaded = TryShow([&] {
+        // A file is priced against the data as they are; undo and redo take the prices of the run.
+        FPlan->ZView->Buchungen->ForgetPriced();
         SetPlanStream(fileName, 1);
         Reg.PlanDir = FolderOf(fileName);
         LoadBlocks(*FPlanStream, insert);

@@ -35,11 +35,13 @@ TPlan::TPlan(TMAData& survey, const QString& edition) : FEdition(edition) {
     if (const TGBasis* g = GView->GetBasis(GesamtGebiet))
         ZView->LWerteGesamt = g->GetLWerte();
     // The location view completes its locations after every completion of the area bookings;
-    // the plan then brings the other views up to the booked areas.
+    // the plan then brings the other views up to the booked areas, while a plan is read once at
+    // its end.
     GView->OnBelegungComplete = [this, locations = std::move(GView->OnBelegungComplete)] {
         if (locations)
             locations();
-        GBelegungChanged();
+        if (!Loading)
+            GBelegungChanged();
     };
     MakeCurrent();
 }
@@ -71,13 +73,7 @@ bool TPlan::PlanRequest(quint8 code, const QVariant& arg, QVariant& result) cons
 // ---- new, save, load ---------------------------------------------------------------------
 
 void TPlan::SetNew(bool open) {
-    DateNew = Now();
-    IDNew = InstallationID;
-    VerNew = FEdition;
-    DateEdit = DateNew;
-    IDEdit = IDNew;
-    VerEdit = VerNew;
-    DialogColors.clear();
+    NewHeader();
     if (open)
         return;
     Memo.clear();
@@ -86,6 +82,27 @@ void TPlan::SetNew(bool open) {
     ZView->SetNew();
     OView->SetNew();
     UpdateViews();
+}
+
+void TPlan::NewHeader() {
+    DateNew = Now();
+    IDNew = InstallationID;
+    VerNew = FEdition;
+    DateEdit = DateNew;
+    IDEdit = IDNew;
+    VerEdit = VerNew;
+    DialogColors.clear();
+}
+
+void TPlan::SetNewForLoad() {
+    NewHeader();
+    Memo.clear();
+    GView->SetNew();
+    MAView->SetNew();
+    // The default bookings of a new plan would be priced for nothing: the plan read prices them
+    // for its own set-up. The views are brought in step once the whole plan is read.
+    ZView->SetNewForLoad();
+    OView->SetNew();
 }
 
 void TPlan::BlockStore(TBlockStream& s) {
@@ -141,8 +158,9 @@ void TPlan::BlockLoad(TBlockStream& s, bool insert) {
 }
 
 void TPlan::Load(TBlockStream& s, bool insert) {
+    const TFlagScope loading(Loading);
     if (!insert)
-        SetNew(false);
+        SetNewForLoad();
     QString memo;
     while (s.ReadBlock(bkPlan::Section)) {
         // The views' sections begin with an empty block; a leaf of their number is skipped.
@@ -176,6 +194,7 @@ void TPlan::Load(TBlockStream& s, bool insert) {
             Memo += MemoBreak + MemoBreak;
         Memo += QStringLiteral("Eingefügt:") + MemoBreak + memo;
     }
+    Loading = false;
     UpdateViews();
 }
 

@@ -138,6 +138,10 @@ public:
     std::unique_ptr<TOptimizer> Optimizer;
 
 private:
+    // The header of a new plan.
+    void NewHeader();
+    // A new plan that the plan read next replaces, without the work of a new plan of its own.
+    void SetNewForLoad();
     // Block 3000 as it stands, without new stamps.
     void Store(TBlockStream& s) const;
     void Load(TBlockStream& s, bool insert);
@@ -147,4 +151,5 @@ private:
     QVariant GetZGMAValue(const TZBasis* zb, const TGBasis* gb, const TMAField& f, TValueFormat vf) const;
 
     QString FEdition;
+    bool Loading = false; // a plan is being read: the views are brought in step at its end
 };

@@ -50,11 +50,11 @@ TEST(Buchungen, StagesRunAsTheInvalidBitsSay) {
     EXPECT_TRUE(log.empty()); // the fixture's plan is up to date
 
     // A new set-up: regeneration, automatic booking, choice combinations, discounts and
-    // IDs; the automatic booking asks for payment terms, commission and dates again, the choice
-    // combinations for dates, and dates for discounts.
+    // IDs. By hand neither the automatic booking nor the choice combinations change the list, so
+    // the payment terms, commission and dates that stage 2 has just applied are not asked for again.
     f.L().SetAusstattung(*f.View->Setup->Aus);
     f.L().Count();
-    EXPECT_EQ(log, (std::vector<int>{2, 3, 4, 5, 6, 2, 5}));
+    EXPECT_EQ(log, (std::vector<int>{2, 3, 4, 5, 6}));
     log.clear();
     f.L().Count();
     f.L().GetBelegung(101);
@@ -66,6 +66,22 @@ TEST(Buchungen, StagesRunAsTheInvalidBitsSay) {
     log.clear();
     f.L().ValidateAbschluss(); // contract discounts: payment terms and discounts at once
     EXPECT_EQ(log, (std::vector<int>{2, 5}));
+}
+
+TEST(Buchungen, APassLeftOutByHandWouldChangeNothing) {
+    // Booked by hand, one booking fixed with three dates: the pass that the automatic booking asks
+    // for after a new set-up finds every booking as the first one left it.
+    TManual f;
+    f.L().SetBelegung(101, true);
+    f.L().SetBelegung(200, true);
+    ASSERT_EQ(f.L().Count(), 2);
+    f.L().SetFrequenz(*f.L().GetItem(0), 3);
+    f.L().SetAusstattung(*f.View->Setup->Aus);
+    f.L().Count();
+    const QByteArray once = StoredList(f.L());
+    f.L().SetAutoFine(); // stage 3 by hand, and the pass after it
+    f.L().Count();
+    EXPECT_EQ(StoredList(f.L()), once);
 }
 
 TEST(Buchungen, NewPlanGivesEveryDefaultBookingOneDateOnTheKeyDate) {
