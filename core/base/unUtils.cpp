@@ -148,21 +148,9 @@ const QVariant& TValues::EntryValue(int i) const {
     return e.Value;
 }
 
-int TValues::GetIndex(qint32 id) const {
-    for (std::size_t i = 0; i < Entries.size(); ++i)
-        if (Entries[i].HasID && Entries[i].ID == id)
-            return int(i);
-    return -1;
-}
-
 QVariant TValues::GetValue(qint32 id) const {
     const int i = GetIndex(id);
     return i < 0 ? QVariant() : EntryValue(i);
-}
-
-const QVariant* TValues::Find(qint32 id) const {
-    const int i = GetIndex(id);
-    return i < 0 ? nullptr : &EntryValue(i);
 }
 
 void TValues::SetValue(qint32 id, const QVariant& value) {
@@ -195,6 +183,8 @@ QString TValues::Text() const {
 
 void TValues::SetText(const QString& text) {
     Clear();
+    if (text.isEmpty())
+        return; // most rows fix nothing
     QString t = text;
     t.replace(QLatin1String("\r\n"), QLatin1String("\n"));
     const QStringList lines = t.split('\n');

@@ -68,13 +68,22 @@ qint32 EditToIntRange(IEditBox& edit, qint32 min, qint32 max);
 class TValues {
 public:
     bool Empty() const { return Items.isEmpty(); }
-    // The index of the first line of the ID; -1 for none.
-    int GetIndex(qint32 id) const;
+    // The index of the first line of the ID; -1 for none. Asked for every figure of a price
+    // chain: most rows hold no line at all.
+    int GetIndex(qint32 id) const {
+        for (std::size_t i = 0; i < Entries.size(); ++i)
+            if (Entries[i].HasID && Entries[i].ID == id)
+                return int(i);
+        return -1;
+    }
     bool Contains(qint32 id) const { return GetIndex(id) >= 0; }
     // The text or number of the ID; an empty variant for none, and for a number that does not read.
     QVariant GetValue(qint32 id) const;
     // The same without a copy; null for none.
-    const QVariant* Find(qint32 id) const;
+    const QVariant* Find(qint32 id) const {
+        const int i = GetIndex(id);
+        return i < 0 ? nullptr : &EntryValue(i);
+    }
     void SetValue(qint32 id, const QVariant& value);
 
     // The lines as one text, CR LF between lines, as a plan file holds them.
