@@ -323,8 +323,9 @@ namespace {
 constexpr int oKombi = 14, oMitglied = 12, oTage2 = 125;
 
 // Editions 101 (atom 1) and 102 (atom 2) at 2.00 €/mm, 200 (atom 3) at 1.00 €/mm, and the
-// combination 300 of 101 and 102 at 1.00 €/mm for each part; ads of 2 columns x 100 mm.
-TRefDataBuilder Preisliste() {
+// combination 300 of 101 and 102 at 1.00 €/mm for each part; ads of 2 columns x 100 mm. A later
+// price list has every price times the factor.
+TRefDataBuilder Preisliste(double faktor = 1.0) {
     TRefDataBuilder b;
     b.Traeger(101, QStringLiteral("Nord"), 1).U8(oTage2, 1 << tgSa);
     b.Traeger(102, QStringLiteral("Süd"), 2);
@@ -332,11 +333,11 @@ TRefDataBuilder Preisliste() {
     b.Traeger(300, QStringLiteral("Kombi")).U8(oKombi, 1);
     b.ZLink(300, 101);
     b.ZLink(300, 102);
-    Tarif(b, 1010, 101, taAN, 2.0);
-    Tarif(b, 1020, 102, taAN, 2.0);
-    Tarif(b, 2000, 200, taAN, 1.0);
-    Tarif(b, 3001, 300, taAN, 1.0).U16(oMitglied, 101);
-    Tarif(b, 3002, 300, taAN, 1.0).U16(oMitglied, 102);
+    Tarif(b, 1010, 101, taAN, 2.0 * faktor);
+    Tarif(b, 1020, 102, taAN, 2.0 * faktor);
+    Tarif(b, 2000, 200, taAN, 1.0 * faktor);
+    Tarif(b, 3001, 300, taAN, 1.0 * faktor).U16(oMitglied, 101);
+    Tarif(b, 3002, 300, taAN, 1.0 * faktor).U16(oMitglied, 102);
     return b;
 }
 
@@ -385,6 +386,30 @@ TEST(Buchungen, NewPlanPricesEveryDefaultBooking) {
     EXPECT_EQ(f.View->GetBuchung(0)->Preis, 2.0);
     EXPECT_EQ(f.View->GetBuchung(0)->Termine.at(0)->Erscheinung, stichtag + 7);
     EXPECT_EQ(f.View->GetBuchung(1)->GetKosten(kaBrutto), 100.0); // 2 x 50 mm at 1.00
+}
+
+TEST(Buchungen, APlanReadAgainstNewTariffsTakesTheNewPrices) {
+    QByteArray saved;
+    {
+        TPriced f(false);
+        f.View->SetBelegung(f.Basis(101), true, true);
+        f.View->SetBelegung(f.Basis(300), true, true);
+        EXPECT_EQ(f.View->GetKosten(kaBrutto), 800.0);
+        auto s = TBlockStream::MemCreate();
+        f.View->BlockStore(*s);
+        saved = static_cast<QBuffer*>(s->Stm())->data();
+    }
+    TPriced f(false, Preisliste(1.5)); // the data of a later run
+    f.View->SetNewForLoad();
+    auto s = TBlockStream::MemCreate();
+    s->Stm()->write(saved);
+    s->Stm()->seek(0);
+    ASSERT_TRUE(s->ReadBlock(0));
+    f.View->BlockLoad(*s, false);
+    ASSERT_EQ(f.Gebucht(), (std::vector<qint32>{101, 300}));
+    EXPECT_EQ(f.View->GetBuchung(0)->GetKosten(kaBrutto), 600.0);
+    EXPECT_EQ(f.View->GetBuchung(1)->GetKosten(kaBrutto), 600.0);
+    EXPECT_EQ(f.L().GetBasis(200)->Brutto, 300.0);
 }
 
 TEST(Buchungen, AutomaticBookingCoversAtTheLowestPrice) {
