@@ -390,6 +390,7 @@ void TBucher::BeginReuse(const QByteArray& context) {
         Priced.splice(Priced.begin(), Priced, it);
     }
     Reuse = &Priced.front();
+    ++ReuseRound;
 }
 
 void TBucher::ForgetPriced() {
@@ -416,14 +417,18 @@ std::unique_ptr<TBuchung> TBucher::GenerateReused(const TAusstattung& aus, qint3
     if (!priced.Buchung) {
         priced.Buchung = TakeOut(RunNorm(aus, stichtag, traeger, platz));
         priced.Vertraege = vertraege(*priced.Buchung);
+        priced.Round = ReuseRound;
     }
     auto b = std::make_unique<TBuchung>();
     b->Assign(*priced.Buchung);
     // The discount follows the contract discounts as they are; it replaces every figure of its own.
-    if (auto now = vertraege(*b); now != priced.Vertraege) {
-        b->SetRabatt({});
-        priced.Buchung->Assign(*b);
-        priced.Vertraege = std::move(now);
+    if (priced.Round != ReuseRound) {
+        if (auto now = vertraege(*b); now != priced.Vertraege) {
+            b->SetRabatt({});
+            priced.Buchung->Assign(*b);
+            priced.Vertraege = std::move(now);
+        }
+        priced.Round = ReuseRound;
     }
     return b;
 }

@@ -109,6 +109,7 @@ private:
     struct TNorm {
         std::unique_ptr<TBuchung> Buchung;
         std::vector<std::pair<qint32, double>> Vertraege; // newspaper code, contract discount
+        quint64 Round = 0; // the BeginReuse that last took them: within one they cannot change
     };
     // Bookings priced for one context, by newspaper and placement.
     struct TPriced {
@@ -117,4 +118,5 @@ private:
     };
     std::list<TPriced> Priced; // the context used last first
     TPriced* Reuse = nullptr;
+    quint64 ReuseRound = 0;
 };
