@@ -5,6 +5,9 @@
 #include "base/unBusy.h"
 #include "base/unHelp.h"
 #include "base/unMainRequest.h"
+#include "columns/foCols.h"
+#include "columns/foGfKCols.h"
+#include "columns/foIVWCols.h"
 #include "files/unBlockStream.h"
 #include "gui/unRegForms.h"
 #include "main/frPlaceholder.h"
@@ -93,6 +96,10 @@ TfrmMain::TfrmMain(TReg& reg, TFrameFactory factory, QWidget* parent) : QMainWin
         Panels[std::size_t(p)] = label;
     }
     statusBar()->setSizeGripEnabled(true);
+
+    FCols = new TfrmCols(TDialogEnv{&Reg, ShowHelp}, this);
+    if (auto* auswahl = dynamic_cast<TfraAuswahl*>(Frames[tiAuswahl]))
+        auswahl->SetColumnManager(*FCols);
 
     CreateActions();
     CreateMenus();
@@ -273,6 +280,9 @@ void TfrmMain::ShowMenus(int index) {
 
 void TfrmMain::Init(std::unique_ptr<TPlan> plan, const QStringList& args) {
     FPlan = std::move(plan);
+    // The quarters and years the data files hold, once; the planner's ticks stay from then on.
+    FCols->IVWCols().Init();
+    FCols->GfKCols().Init();
     SetOnMainRequest([this](quint8 code, const QVariant& arg, QVariant& result) { HandleRequest(code, arg, result); });
     for (TTabFrame* f : Frames)
         f->Init(*FPlan);

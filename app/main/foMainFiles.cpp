@@ -9,6 +9,7 @@
 #include "base/unFileDialog.h"
 #include "base/unMainRequest.h"
 #include "files/unBlockStream.h"
+#include "import/unImportPlan.h"
 #include "plan/unPlan.h"
 #include "settings/unReg.h"
 #include "views/unZView.h"
@@ -39,6 +40,21 @@ void TfrmMain::StoreBlocks(TBlockStream& s) {
 
 void TfrmMain::LoadBlocks(TBlockStream& s, bool insert) {
     TUpdateLock lock(*this);
+    try {
+        ReadRoot(s, insert);
+    } catch (...) {
+        // The readers left the frames without their rows: they get them back from the plan as far
+        // as it was read before the error is shown (a failed open makes a new plan after that).
+        try {
+            FramesNewPlan();
+        } catch (...) {
+        }
+        throw;
+    }
+    FramesNewPlan();
+}
+
+void TfrmMain::ReadRoot(TBlockStream& s, bool insert) {
     if (!s.ReadBlock(bkMain::Root) || s.ID() != bkMain::Root || s.Len() != 0)
         RaiseDamaged();
     bool more = s.ReadBlock(bkMain::Root);
@@ -72,7 +88,6 @@ void TfrmMain::LoadBlocks(TBlockStream& s, bool insert) {
     // even when it was cut between two blocks.
     if (s.ID() != 0 || s.Len() != 2)
         RaiseDamaged();
-    FramesNewPlan();
 }
 
 // ---- the held plan file ----------------------------------------------------------------------
@@ -82,9 +97,10 @@ void TfrmMain::SetPlanStream(const QString& fileName, int mode) {
     if (mode == 1)
         FPlanStream = TBlockStream::FileOpen(fileName);
     else if (mode == 2)
-        FPlanStream =
-            TBlockStream::FileCreate(fileName, TReg::AppName() + QStringLiteral(" - ") + Reg.AppDate() + QChar(26));
+        FPlanStream = TBlockStream::FileCreate(fileName, PlanFileTitle());
 }
+
+QString TfrmMain::PlanFileTitle() const { return TReg::AppName() + QStringLiteral(" - ") + Reg.AppDate() + QChar(26); }
 
 // ---- new, open, insert -----------------------------------------------------------------------
 
@@ -102,17 +118,19 @@ void TfrmMain::PlanNew(bool forced) {
             f->SetNew();
         SetPlanName(TReg::NewPlanName());
         FramesNewPlan();
+        PlanStamp = {};
     } else {
         // The template's content under the name "Neuer Plan" (SetPlanName maps the template's
         // name to it), with new dates: a plan of today.
         LoadPlan(Reg.OptNewPlan, false);
         UpdatePlanTime();
         FPlan->SetNew(true);
+        PlanStamp = {};
     }
     FStates.Clear();
 }
 
-void TfrmMain::LoadPlan(const QString& fileName, bool insert) {
+bool TfrmMain::LoadPlan(const QString& fileName, bool insert, const QString& planName) {
     Request(rqBusy, QStringLiteral("Plan laden"));
     const auto idle = qScopeGuard([this] {
         Request(rqIdle);
@@ -122,18 +140,21 @@ void TfrmMain::LoadPlan(const QString& fileName, bool insert) {
         // A file is priced against the data as they are; undo and redo take the prices of the run.
         FPlan->ZView->Buchungen->ForgetPriced();
         SetPlanStream(fileName, 1);
-        Reg.PlanDir = FolderOf(fileName);
+        if (planName.isEmpty())
+            Reg.PlanDir = FolderOf(fileName);
         LoadBlocks(*FPlanStream, insert);
         // A file with bytes after its root section is damaged, even when every block was read;
         // only a file read whole becomes the plan's name and enters the recent plans.
         FPlanStream->TestReadEnd();
         if (!insert) {
-            SetPlanName(fileName);
+            SetPlanName(planName.isEmpty() ? fileName : planName);
             FStates.Clear();
+            PlanStamp = StampOf(fileName);
         }
     });
     if (!loaded && !insert)
         PlanNew(true);
+    return loaded;
 }
 
 void TfrmMain::OpenPlan() {
@@ -181,7 +202,24 @@ void TfrmMain::Save() {
         SavePlan(name);
 }
 
+TfrmMain::TFileStamp TfrmMain::StampOf(const QString& fileName) {
+    const QFileInfo fi(fileName);
+    return {fi.absoluteFilePath(), fi.lastModified(), fi.size()};
+}
+
+bool TfrmMain::MayOverwrite(const QString& fileName) {
+    const TFileStamp now = StampOf(fileName);
+    if (PlanStamp.File != now.File || !QFileInfo::exists(fileName) ||
+        (now.Time == PlanStamp.Time && now.Size == PlanStamp.Size))
+        return true;
+    return MessageDlg(TMsgKind::Confirmation,
+                      QStringLiteral("Die Datei wurde inzwischen geändert. Trotzdem speichern?"),
+                      QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
+}
+
 bool TfrmMain::SavePlan(const QString& fileName) {
+    if (!MayOverwrite(fileName))
+        return false;
     bool saved = false;
     TryShow([&] {
         SetPlanStream(fileName, 2);
@@ -190,6 +228,7 @@ bool TfrmMain::SavePlan(const QString& fileName) {
         // plan keeps its name, the recent plans and its changed mark.
         FPlanStream->Commit();
         saved = true;
+        PlanStamp = StampOf(fileName);
         Reg.PlanDir = FolderOf(fileName);
         SetPlanName(fileName);
         FStates.Changed = false;
@@ -269,26 +308,32 @@ void TfrmMain::ImportInto(int target, TDataFields& fields) {
             auswahl->DoImport(fields, (target & 127) == taZtg);
         break;
     case taOrtGem:
-    case taOrtPLZ:
-        if (orte) {
-            const std::vector<TField*> made = orte->DoImport(fields, (target & 127) == taOrtGem ? oiGem : oiPLZ);
-            if (auswahl)
-                auswahl->DoOrtImport(made);
-        }
+    case taOrtPLZ: {
+        // Without a locations tab the plan makes the locations itself.
+        const std::vector<TField*> made = orte ? orte->DoImport(fields, (target & 127) == taOrtGem ? oiGem : oiPLZ)
+                                               : ImportOrte(*FPlan, fields, (target & 127) == taOrtPLZ);
+        if (auswahl)
+            auswahl->DoOrtImport(made);
         break;
+    }
     case taAbschluss:
         if (auswahl)
             auswahl->DoAbschlussImport(fields);
         Frames[tiKosten]->UpdateData();
         break;
+    // Without their tabs the bookings and insertion dates go into the plan alone.
     case taBuch:
         if (kosten)
             kosten->DoImport(fields);
+        else
+            ImportBuchungen(*FPlan, fields);
         Frames[tiAuswahl]->UpdateData();
         break;
     case taSchalt:
         if (schalt)
             schalt->DoImport(fields);
+        else
+            ImportSchaltungen(*FPlan, fields);
         Frames[tiAuswahl]->UpdateData();
         break;
     default: break;

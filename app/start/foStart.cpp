@@ -8,6 +8,7 @@
 #include "base/unRandom.h"
 #include "base/unUtils.h"
 #include "dialogs/foAppInfo.h"
+#include "import/foImport.h"
 #include "gui/unGuiUtils.h"
 #include "main/foMain.h"
 #include "plan/unPlan.h"
@@ -36,7 +37,12 @@ TfrmStart::TfrmStart(QStringList args) : Args(std::move(args)) {
     connect(&tim, &QTimer::timeout, this, Guard([this] { timTimer(); }));
 }
 
-TfrmStart::~TfrmStart() {
+TfrmStart::~TfrmStart() { End(); }
+
+bool TfrmStart::End() {
+    if (Ended)
+        return Saved;
+    Ended = true;
     tim.stop();
     // A start-up that ended early: the loader is waited for, its error no longer matters.
     if (Loader) {
@@ -46,6 +52,7 @@ TfrmStart::~TfrmStart() {
         }
         Loader.reset();
     }
+    FImport.reset();
     FAppInfo.reset();
     FMain.reset();
     Plan.reset();
@@ -53,10 +60,11 @@ TfrmStart::~TfrmStart() {
     FreeZStore();
     MAData.reset();
     if (Reg) {
-        TryShow([this] { Reg->Save(); });
+        Saved = TryShow([this] { Reg->Save(); }) && Saved;
         Reg.reset();
     }
     RunUpdaters();
+    return Saved;
 }
 
 bool TfrmStart::Start() {
@@ -80,6 +88,8 @@ bool TfrmStart::Start() {
         FAppInfo = std::make_unique<TfrmAppInfo>(*Reg);
         FAppInfo->ShowSplash();
         FMain->OnInfo = [this] { FAppInfo->ShowInfo(); };
+        FImport = std::make_unique<TfrmImport>(*Reg, FMain.get());
+        FMain->ImportDialog = FImport.get();
         connect(FMain.get(), &TfrmMain::Closed, this, [] { QCoreApplication::quit(); });
     });
     if (!ok) {
@@ -107,10 +117,12 @@ bool TfrmStart::Finish() {
         const std::unique_ptr<TXThread> loader = std::move(Loader);
         loader->DoEnd();
         FMain->Init(std::move(Plan), Args);
+        FImport->Init(*FMain->Plan());
         FMain->show();
         FMain->repaint();
         FAppInfo->close();
         SetHelpFile(LocalHelpFile(HelpFilePath()));
+        FMain->OfferRecovery();
         StartChecks();
         ExeTime = GetFileWriteTime(ProgramFile());
         tim.start();
@@ -159,4 +171,10 @@ void TfrmStart::timTimer() {
     }
 }
 
-void TfrmStart::Terminate() { QCoreApplication::exit(FRunning ? 0 : 1); }
+void TfrmStart::Terminate() {
+    SetBoxesToErrorOutput(true);
+    // Unsaved changes are kept for the next start, the plan's file is not touched.
+    if (FRunning && FMain)
+        Saved = FMain->SaveRecovery() && Saved;
+    QCoreApplication::exit(FRunning ? 0 : 1);
+}

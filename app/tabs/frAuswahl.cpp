@@ -12,6 +12,7 @@
 #include "files/unBlockStream.h"
 #include "gui/unControls.h"
 #include "main/unMenus.h"
+#include "main/unTabColumns.h"
 #include "newspaper/unZFace.h"
 #include "plan/unPlan.h"
 #include "tree/unTLSource.h"
@@ -355,6 +356,10 @@ void TfraAuswahl::SetNew() {
 }
 
 void TfraAuswahl::NewPlan() {
+    // The plan's views were read anew and know no focused row: the captions start as those of a
+    // new plan, and the rows the lists focus again are handed over below.
+    FGFocusKey = FZFocusKey = -1;
+    FGFocusName = FZFocusName = QString();
     GFieldsToTL();
     ZFieldsToTL();
     ZBelegungChanged();
@@ -365,6 +370,12 @@ void TfraAuswahl::NewPlan() {
     // The rows read with the plan already show the plan's level, filtered as they were saved:
     // building them anew would drop a filter on every undo.
     ComboSelectObject(*cmbGArt, int(Plan->GView->Art));
+    trlZFocusedNodeChanged();
+    trlGFocusedNodeChanged();
+    if (FZFocusKey < 0)
+        FGFace->SetZBasis(nullptr);
+    if (FGFocusKey < 0)
+        FZFace->SetGBasis(nullptr);
 }
 
 void TfraAuswahl::BlockLoad(TBlockStream& s, bool insert) {
@@ -758,6 +769,18 @@ void TfraAuswahl::ZFind(TZBasis* newspaper, bool force) {
 
 TFieldRow* TfraAuswahl::FocusedGRow() { return FGTLS && !FGFace->Locked() ? FGTLS->FocusedRow() : nullptr; }
 
+void TfraAuswahl::SetColumnManager(TfrmCols& dlg) {
+    Cols = &dlg;
+    Actions().Connect(QStringLiteral("actGSpalten"), [this] {
+        EditColumns(*Cols, *FGTLS, *Plan, true, QStringLiteral("Gebietsspalten ändern"), [this] { GFieldsToTL(); });
+        ShowStatus();
+    });
+    Actions().Connect(QStringLiteral("actZSpalten"), [this] {
+        EditColumns(*Cols, *FZTLS, *Plan, false, QStringLiteral("Zeitungsspalten ändern"), [this] { ZFieldsToTL(); });
+        ShowStatus();
+    });
+}
+
 TFieldRow* TfraAuswahl::FocusedZRow() { return FZTLS && !FZFace->Locked() ? FZTLS->FocusedRow() : nullptr; }
 
 // ---- requests of the main window -------------------------------------------------------------
@@ -790,7 +813,8 @@ void TfraAuswahl::MapBelegungList(const TBelParam& param) {
 const std::vector<TFieldRow*>* TfraAuswahl::AreaRows() { return FGFace ? &FGFace->AllRows() : nullptr; }
 
 void TfraAuswahl::UpdateFields() {
-    FGTLS->FieldsFromTL();
+    // The list's layout is not read back first: whoever changed the catalogue wrote it into the
+    // face before, and the column manager's new order must not give way to the list's old one.
     FGFace->Fields.Update();
     GFieldsToTL();
 }

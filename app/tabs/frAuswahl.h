@@ -18,6 +18,7 @@ class TSplitter;
 class TTLSource;
 class TTreeList;
 class TZFace;
+class TfrmCols;
 
 // Block numbers of the selection tab's section.
 namespace bkAuswahl {
@@ -94,6 +95,8 @@ public:
     void SetGebietsArt(TGebietsArt art);
     // Null while the newspaper table's rows are stale.
     TFieldRow* FocusedZRow();
+    // The column manager that "Spalten..." of both lists open; the actions wait for it.
+    void SetColumnManager(TfrmCols& dlg);
 
     // ---- requests of the main window
     void MapInvalidateRect(const QRect& cells) override;
@@ -177,6 +180,7 @@ private:
     bool ListKey(TTreeList& trl, QKeyEvent& event);
 
     TPlan* Plan = nullptr;
+    TfrmCols* Cols = nullptr;
     std::unique_ptr<TGFace> FGFace;
     std::unique_ptr<TZFace> FZFace;
     std::unique_ptr<TTLSource> FGTLS;

@@ -171,8 +171,9 @@ TByteView RecOfTwo(const TRecFind& a, const TRecFind& b, qint32 i) {
 // ---- reading
 
 std::unique_ptr<TRecStream> TRecStream::Open(const QString& fileName) {
+    // Only a regular file: a pipe or a device given as data file would be waited for.
     auto f = std::make_unique<QFile>(fileName);
-    if (!f->open(QIODevice::ReadOnly))
+    if (!OpenRegularFile(*f))
         RaiseError(QStringLiteral("\"%1\" kann nicht geöffnet werden.").arg(fileName));
     // Mapped, the file is read where it lies, and only the pages the program looks at take
     // memory; a new data file replaces this one under its name and leaves the mapping alone.
@@ -253,6 +254,10 @@ void TRecStream::Load(QByteArray bytes, const QString& name) {
 
     Strings.clear();
     const QString pool = PoolText(r.Take(r.Remaining()));
+    // Every line of the pool ends with its break, the last one too: a file cut inside the pool
+    // would otherwise lose texts without a word.
+    if (!pool.endsWith(u'\n') && !pool.endsWith(u'\r'))
+        RaiseError(Damaged(name, QStringLiteral("Textbereich unvollständig")));
     SplitLines(pool, [&](qsizetype start, qsizetype length) { Strings.append(pool.mid(start, length)); });
     // Line 0 is the empty text whatever the file holds there; so a pool written back starts
     // with its line break again and cannot begin with bytes that read as a byte-order mark.

@@ -3,10 +3,14 @@
 // test-data builder's sample, where a fault needs its newspapers).
 #include "AppFixture.h"
 #include "TestSupport.h"
+#include "WhenModal.h"
 #include "area/unGFace.h"
 #include "base/unBusy.h"
 #include "base/unMainRequest.h"
 #include "base/unSplitter.h"
+#include "columns/foCols.h"
+#include "columns/foIVWCols.h"
+#include "columns/foMathCol.h"
 #include "fields/unGViewFIDs.h"
 #include "fields/unZViewFIDs.h"
 #include "files/unBlockStream.h"
@@ -29,10 +33,13 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
 #include <QScrollBar>
 #include <QSlider>
 #include <QTest>
 
+#include <functional>
 #include <limits>
 
 namespace {
@@ -495,6 +502,98 @@ TEST_F(Auswahl, CaptionsFollowTheFocusedRowOfTheOtherList) {
     EXPECT_EQ(Main->PanelText(paPos), ZTLS().RowPosition() + " ");
 }
 
+TEST_F(Auswahl, EveryReloadHandsTheFocusedRowsToTheOtherListAgain) {
+    // A booked state, the area "Auflage von <newspaper>" and the newspaper "Auflage in <area>" with
+    // their figures, saved.
+    Start();
+    Click(GTLS(), GRow(1), gvBelegung);
+    TZRow* z = BestNewspaper();
+    ASSERT_NE(z, nullptr);
+    Click(ZTLS(), z, zvBelegung);
+    const qint32 paperCode = z->Basis->Code();
+    const quint16 areaCode = GRow(1)->Basis->Code();
+    const QString paper = z->Basis->Name(), area = GRow(1)->Basis->Name();
+    Click(ZTLS(), ZRowOf(paperCode), zvName);
+    Click(GTLS(), GRowOf(Plan().GView->GetBasis(areaCode)), gvName);
+    const auto areaFigure = [&] { return GRowOf(Plan().GView->GetBasis(areaCode))->GetValue(gvAuflage, vfRaw); };
+    const auto paperFigure = [&] { return ZRowOf(paperCode)->GetValue(zvFocusAuflage, vfRaw); };
+    const QVariant areaAuflage = areaFigure(), paperAuflage = paperFigure();
+    ASSERT_GT(areaAuflage.toLongLong(), 0);
+    ASSERT_GT(paperAuflage.toLongLong(), 0);
+    const QString file = Path(QStringLiteral("plan.orv4"));
+    ASSERT_TRUE(Main->SavePlan(file));
+    const QString damaged = Path(QStringLiteral("kaputt.orv4"));
+    Touch(damaged, Bytes(file).left(Bytes(file).size() / 2));
+
+    struct Case {
+        const char* What;
+        std::function<void()> Reload;
+        bool Focused; // the plan afterwards focuses the rows it was saved with
+    };
+    const auto step = [&] {
+        // A change elsewhere, as an undo step: the focus stays where it is.
+        Frame->GClick(GRow(0), GFace().Fields.GetField(gvBelegung));
+    };
+    const Case cases[] = {
+        {"undo", [&] { step(); Main->Undo(); }, true},
+        {"redo", [&] { step(); Main->Undo(); Main->Redo(); }, true},
+        {"open", [&] { Main->LoadPlan(file, false); }, true},
+        {"open recent", [&] { Main->PlanNew(true); Main->OpenAgain(1); }, true},
+        {"insert", [&] { Main->LoadPlan(file, true); }, true},
+        {"new", [&] { Main->PlanNew(true); }, false},
+        {"failed open", [&] { Main->LoadPlan(damaged, false); }, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.What);
+        Main->LoadPlan(file, false);
+        Boxes.clear();
+        c.Reload();
+        if (c.Focused) {
+            EXPECT_EQ(Header(GTLS(), gvAuflage), "Auflage von " + paper);
+            EXPECT_EQ(Header(ZTLS(), zvFocusAuflage), "Auflage in " + area);
+            EXPECT_EQ(areaFigure().toLongLong(), areaAuflage.toLongLong());
+            EXPECT_EQ(paperFigure().toLongLong(), paperAuflage.toLongLong());
+        } else {
+            // No newspaper listed: the caption of a new plan; the area list focuses its first row.
+            ASSERT_TRUE(ZFace().Rows().empty());
+            EXPECT_EQ(Header(GTLS(), gvAuflage), "Auflage von ...");
+            const auto* g = static_cast<const TGRow*>(Frame->FocusedGRow());
+            ASSERT_NE(g, nullptr);
+            EXPECT_EQ(Header(ZTLS(), zvFocusAuflage), "Auflage in " + g->Basis->Name());
+        }
+    }
+}
+
+TEST_F(Auswahl, ADamagedPlanInsertedLeavesBothListsShowingThePlan) {
+    Start();
+    Click(GTLS(), GRow(1), gvBelegung);
+    const QString file = Path(QStringLiteral("plan.orv4"));
+    ASSERT_TRUE(Main->SavePlan(file));
+    const QByteArray bytes = Bytes(file);
+    const int areas = GTLS().Model().rowCount();
+    const int papers = ZTLS().Model().rowCount();
+    ASSERT_GT(papers, 0);
+    // Cut inside the plan's own section, inside the selection tab's and behind it.
+    for (const double at : {0.3, 0.55, 0.8, 0.98}) {
+        SCOPED_TRACE(at);
+        const QString damaged = Path(QStringLiteral("kaputt.orv4"));
+        Touch(damaged, bytes.left(qsizetype(double(bytes.size()) * at)));
+        Boxes.clear();
+        DialogAnswers << damaged;
+        Main->InsertPlan();
+        ASSERT_EQ(Boxes.size(), 1u);
+        EXPECT_FALSE(GFace().Locked());
+        EXPECT_FALSE(ZFace().Locked());
+        EXPECT_EQ(GTLS().Model().rowCount(), areas);
+        EXPECT_GE(ZTLS().Model().rowCount(), papers);
+        EXPECT_NE(Frame->FocusedGRow(), nullptr);
+        EXPECT_EQ(Main->actUndo->text(), "Rückgängig machen: Plan einfügen");
+        Main->Undo();
+        EXPECT_EQ(GTLS().Model().rowCount(), areas);
+        EXPECT_EQ(ZTLS().Model().rowCount(), papers);
+    }
+}
+
 TEST_F(Auswahl, TheStatusTextsAreThoseOfTheFocusedList) {
     Start();
     Click(GTLS(), GRow(0), gvBelegung);
@@ -581,11 +680,10 @@ TEST_F(Auswahl, TheHandShowsOverTheCellsAClickChanges) {
         qint32 fid;
         Qt::CursorShape shape;
     };
-    for (const Case& c : {Case{&GTLS(), GRow(0), gvBelegung, Qt::PointingHandCursor},
-                          Case{&GTLS(), GRow(0), gvName, Qt::ArrowCursor},
-                          Case{&ZTLS(), z, zvBelegung, Qt::PointingHandCursor},
-                          Case{&ZTLS(), z, zvAuflage, Qt::ArrowCursor},
-                          Case{&ZTLS(), z, zvFix, Qt::PointingHandCursor}}) {
+    for (const Case& c :
+         {Case{&GTLS(), GRow(0), gvBelegung, Qt::PointingHandCursor}, Case{&GTLS(), GRow(0), gvName, Qt::ArrowCursor},
+          Case{&ZTLS(), z, zvBelegung, Qt::PointingHandCursor}, Case{&ZTLS(), z, zvAuflage, Qt::ArrowCursor},
+          Case{&ZTLS(), z, zvFix, Qt::PointingHandCursor}}) {
         SCOPED_TRACE(c.fid);
         const auto [view, index] = Cell(*c.tls, c.row, c.fid);
         QTest::mouseMove(view->viewport(), view->visualRect(index).center());
@@ -762,6 +860,104 @@ TEST_F(Auswahl, APlannerBooksADistrictAndANewspaperUndoesRedoesSavesAndReopens) 
     EXPECT_EQ(Frame->cmbGArt->currentText(), "Kreise");
     ASSERT_NE(ZRowOf(code), nullptr);
     EXPECT_EQ(ZRowOf(code)->GetValue(zvProzentBelegt, vfRaw).toInt(), 100);
+}
+
+TEST_F(Auswahl, APlannerAddsNewspaperColumnsUndoesRedoesSavesAndReopens) {
+    Start();
+    Plan().ZView->Setup->GebAll = true; // every newspaper offered
+    Frame->UpdateData();
+    ASSERT_FALSE(ZFace().Rows().empty());
+    QAction* spalten = Frame->Actions().Get(QStringLiteral("actZSpalten"));
+    ASSERT_TRUE(spalten->isEnabled());
+    const QString auflage = ZFace().Fields.GetField(zvAuflage)->Name;
+    const int before = ZTLS().Model().columnCount();
+
+    // Cancelled: nothing changes, no undo step.
+    WhenModal([](QDialog& d) { d.reject(); });
+    spalten->trigger();
+    EXPECT_EQ(Steps(), 0);
+    EXPECT_EQ(ZTLS().Model().columnCount(), before);
+
+    // The newest quarter's sale, then a formula over it and the circulation.
+    QString ivw;
+    WhenModal([&](QDialog& d) {
+        auto& cols = As<TfrmCols>(d);
+        EXPECT_EQ(cols.windowTitle(), QStringLiteral("Zeitungsspalten ändern"));
+        WhenModal([](QDialog& g) { As<TfrmIVWCols>(g).ClickOK(); });
+        cols.NewColumn(ncIVW);
+        ivw = cols.lstVis->currentItem()->text();
+        WhenModal([&](QDialog& f) {
+            auto& m = As<TfrmMathCol>(f);
+            m.ediName->setText(QStringLiteral("Anteil"));
+            for (const QString& c : {ivw, auflage}) {
+                m.lstCol->setCurrentItem(m.lstCol->findItems(c, Qt::MatchExactly).value(0));
+                m.AddVar();
+            }
+            m.ediExpress->setText(QStringLiteral("A/B*100"));
+            m.ClickOK();
+        });
+        cols.NewColumn(ncFormula);
+        cols.ClickOK();
+    });
+    spalten->trigger();
+    ASSERT_TRUE(ivw.startsWith(QStringLiteral("IVW ")));
+    EXPECT_EQ(UndoName(), QStringLiteral("Zeitungsspalten ändern"));
+    const auto columns = [this] {
+        QStringList shown;
+        for (int c = 0; c < ZTLS().Model().columnCount(); ++c)
+            shown << ZTLS().Model().headerData(c, Qt::Horizontal).toString();
+        return shown;
+    };
+    const auto value = [this](const QString& caption) {
+        for (qint32 i = 0; i < ZFace().Fields.Count(); ++i)
+            if (ZFace().Fields.Get(i)->Name == caption)
+                return ZFace().Rows().front()->GetValue(ZFace().Fields.Get(i), vfRaw).toDouble();
+        return -1.0;
+    };
+    EXPECT_TRUE(columns().contains(ivw));
+    EXPECT_TRUE(columns().contains(QStringLiteral("Anteil")));
+    const double sale = value(ivw);
+    const double share = value(QStringLiteral("Anteil"));
+    EXPECT_GT(sale, 0);
+    EXPECT_DOUBLE_EQ(share, sale / value(auflage) * 100);
+
+    Main->Undo();
+    EXPECT_FALSE(columns().contains(ivw));
+    EXPECT_FALSE(columns().contains(QStringLiteral("Anteil")));
+    EXPECT_EQ(ZTLS().Model().columnCount(), before);
+    Main->Redo();
+    EXPECT_TRUE(columns().contains(QStringLiteral("Anteil")));
+
+    const QString file = Path(QStringLiteral("spalten.orv4"));
+    ASSERT_TRUE(Main->SavePlan(file));
+    Main->PlanNew(true);
+    EXPECT_FALSE(columns().contains(QStringLiteral("Anteil")));
+    Main->LoadPlan(file, false);
+    ASSERT_TRUE(Boxes.empty()) << BoxTexts().join('\n').toStdString();
+    EXPECT_TRUE(columns().contains(ivw));
+    EXPECT_TRUE(columns().contains(QStringLiteral("Anteil")));
+    EXPECT_DOUBLE_EQ(value(QStringLiteral("Anteil")), share);
+}
+
+TEST_F(Auswahl, TheAreaListTakesTheManagersOrder) {
+    Start();
+    // The last shown column to the front of the list.
+    QString moved;
+    WhenModal([&](QDialog& d) {
+        auto& cols = As<TfrmCols>(d);
+        EXPECT_EQ(cols.windowTitle(), QStringLiteral("Gebietsspalten ändern"));
+        cols.lstVis->clearSelection();
+        QListWidgetItem* last = cols.lstVis->item(cols.lstVis->count() - 1);
+        moved = last->text();
+        last->setSelected(true);
+        cols.lstVis->DropFrom(*cols.lstVis, cols.lstVis->visualItemRect(cols.lstVis->item(0)).center());
+        cols.ClickOK();
+    });
+    Frame->Actions().Get(QStringLiteral("actGSpalten"))->trigger();
+    ASSERT_FALSE(moved.isEmpty());
+    const int first = GTLS().Trl().FixedCount();
+    EXPECT_EQ(GTLS().Model().headerData(first, Qt::Horizontal).toString(), moved);
+    EXPECT_EQ(UndoName(), QStringLiteral("Gebietsspalten ändern"));
 }
 
 } // namespace

@@ -1,7 +1,11 @@
 // tests/app/MainWindowTest.cpp
 #include "AppFixture.h"
 #include "base/unMainRequest.h"
+#include "columns/foCols.h"
+#include "columns/foDataCol.h"
+#include "columns/foGfKCols.h"
 #include "files/unBlockStream.h"
+#include "gui/unRegForms.h"
 #include "main/foMain.h"
 #include "main/frPlaceholder.h"
 #include "plan/unPlan.h"
@@ -229,6 +233,21 @@ TEST_F(MainWindow, EachTabHasItsMainMenu) {
     EXPECT_TRUE(edit.contains("Belegung setzen Shift+Ins"));
     EXPECT_TRUE(edit.contains("Alles aufheben Ctrl+Del"));
     EXPECT_EQ(items(Main->menuBar()->actions()[6]->menu()).first(), "MA-Zielgruppen Ctrl+F9");
+}
+
+TEST_F(MainWindow, ColumnDialogsKeepAPlacementOnlyOnceShown) {
+    Open();
+    TfrmDataCol& shown = Main->ColumnManager()->DataCol();
+    shown.show();
+    shown.setGeometry(140, 120, 450, 360);
+    shown.reject();
+    Main.reset();
+    QWidget probe;
+    ASSERT_TRUE(LoadForm(*Reg, probe, QStringLiteral("Daten-Spalte ändern")));
+    EXPECT_EQ(probe.size(), QSize(450, 360));
+    // Never shown: nothing stored, so that it opens centred rather than in the corner.
+    EXPECT_FALSE(LoadForm(*Reg, probe, QStringLiteral("GfK-Spalten erzeugen")));
+    EXPECT_FALSE(LoadForm(*Reg, probe, QStringLiteral("Spalten")));
 }
 
 TEST_F(MainWindow, OneDroppedFileOpensSeveralDoNothing) {

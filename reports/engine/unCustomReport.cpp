@@ -1,0 +1,468 @@
+// reports/engine/unCustomReport.cpp
+#include "engine/unCustomReport.h"
+
+#include "base/unDate.h"
+#include "base/unMainRequest.h"
+#include "engine/unReportBlocks.h"
+#include "face/unClipboard.h"
+#include "files/unBlockStream.h"
+#include "refdata/unPhysicalPageBlocks.h"
+#include "settings/unReg.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numeric>
+
+namespace {
+
+const QString CRLF = QStringLiteral("\r\n");
+constexpr int MaxCellLineBreaks = 20;
+constexpr TColor ZebraColor = RGBColor(240, 240, 240);
+
+void SortLevel(TCustomMatrix& m, TMatrixItems& list) {
+    std::vector<TCompareValues> keys;
+    keys.reserve(list.size());
+    for (const auto& item : list) {
+        const auto* row = dynamic_cast<const TMatrixRow*>(item.get());
+        keys.push_back(row ? m.GetSortValues(*row) : TCompareValues{});
+    }
+    std::vector<std::size_t> order(list.size());
+    std::iota(order.begin(), order.end(), std::size_t(0));
+    std::stable_sort(order.begin(), order.end(),
+                     [&](std::size_t a, std::size_t b) { return CompareSortKeys(keys[a], keys[b]) < 0; });
+    TMatrixItems sorted;
+    sorted.reserve(list.size());
+    for (std::size_t i : order) {
+        sorted.push_back(std::move(list[i]));
+        sorted.back()->Index = int(sorted.size() - 1);
+    }
+    list = std::move(sorted);
+    for (const auto& item : list)
+        SortLevel(m, item->Children);
+}
+
+TMatrixCol* FindCol(const TMatrixItems& list, qint32 id) {
+    for (const auto& item : list) {
+        auto* col = dynamic_cast<TMatrixCol*>(item.get());
+        if (col && col->ID == id)
+            return col;
+        if (TMatrixCol* found = FindCol(item->Children, id))
+            return found;
+    }
+    return nullptr;
+}
+
+void Leaves(const TMatrixItems& list, std::vector<const TMatrixCol*>& out) {
+    for (const auto& item : list) {
+        if (item->HasChildren())
+            Leaves(item->Children, out);
+        else if (const auto* col = dynamic_cast<const TMatrixCol*>(item.get()))
+            out.push_back(col);
+    }
+}
+
+QString NameOf(const TMatrixItem* item) {
+    if (const auto* col = dynamic_cast<const TMatrixCol*>(item))
+        return col->Name;
+    if (const auto* row = dynamic_cast<const TMatrixRow*>(item))
+        return row->Name;
+    return {};
+}
+
+// Line breaks: CR LF, CR or LF each count once.
+int LineBreaks(const QString& text) {
+    int n = 0;
+    for (int i = 0; i < text.size(); ++i) {
+        if (text[i] == QLatin1Char('\r')) {
+            ++n;
+            if (i + 1 < text.size() && text[i + 1] == QLatin1Char('\n'))
+                ++i;
+        } else if (text[i] == QLatin1Char('\n'))
+            ++n;
+    }
+    return n;
+}
+
+TReportFootFunc& FootFunc() {
+    static TReportFootFunc func;
+    return func;
+}
+
+} // namespace
+
+// ---- matrix ------------------------------------------------------------------------------
+
+TCompareValues TCustomMatrix::GetSortValues(const TMatrixRow& row) { return {TCompareValue{row.ID, true}}; }
+
+void TCustomMatrix::SetNew() { Clear(); }
+
+void TCustomMatrix::BlockLoad(TBlockStream&, bool) {}
+
+void TCustomMatrix::BlockStore(TBlockStream&) const {}
+
+TMatrixCol* TCustomMatrix::NewCol(qint32 id, const QString& name, TMatrixCol* parent, bool leftAligned) {
+    auto col = std::make_unique<TMatrixCol>();
+    col->ID = id;
+    col->Name = name;
+    col->LeftAligned = leftAligned;
+    col->Parent = parent;
+    return static_cast<TMatrixCol*>(AddCol(std::move(col)));
+}
+
+TMatrixRow* TCustomMatrix::NewRow(qint32 id, const QString& name, TMatrixItem* parent) {
+    auto row = std::make_unique<TMatrixRow>();
+    row->ID = id;
+    row->Name = name;
+    row->Parent = parent;
+    return static_cast<TMatrixRow*>(AddRow(std::move(row)));
+}
+
+void TCustomMatrix::SortRows() { SortLevel(*this, Rows); }
+
+TMatrixCol* TCustomMatrix::GetCol(qint32 id) const { return FindCol(Cols, id); }
+
+QString TCustomMatrix::ClipboardText(const QString& title) {
+    QString text;
+    if (!title.isEmpty())
+        text += title + CRLF;
+
+    // Head lines: a cell per leaf after an empty cell above the line heads. A group's caption
+    // stands over its first leaf only (the first child of the first child ...); shallow leaves are
+    // on the bottom line.
+    std::vector<const TMatrixCol*> leaves;
+    Leaves(Cols, leaves);
+    const int depth = std::max(1, ColDepth());
+    std::vector<QString> heads(static_cast<std::size_t>(depth));
+    for (const TMatrixCol* leaf : leaves) {
+        heads.back() += QLatin1Char('\t') + leaf->Name;
+        // Up the chain while each item is its parent's first child.
+        const TMatrixItem* below = leaf;
+        for (int k = 1; k < depth; ++k) {
+            QString& line = heads[std::size_t(depth - 1 - k)];
+            line += QLatin1Char('\t');
+            const TMatrixItem* above = below ? below->Parent : nullptr;
+            below = above && above->Children.front().get() == below ? above : nullptr;
+            if (below)
+                line += NameOf(below);
+        }
+    }
+    for (const QString& line : heads)
+        text += line + CRLF;
+
+    // Rows in pre-order, progress before each root row.
+    auto lineOf = [&](const TMatrixItem& item) {
+        QString line = NameOf(&item);
+        if (const auto* row = dynamic_cast<const TMatrixRow*>(&item))
+            for (const TMatrixCol* leaf : leaves)
+                line += QLatin1Char('\t') + GetValue(*row, *leaf, vfCooked1).toString().remove(QLatin1Char('"'));
+        return line + CRLF;
+    };
+    auto subtree = [&](auto& self, const TMatrixItem& item) -> void {
+        text += lineOf(item);
+        for (const auto& child : item.Children)
+            self(self, *child);
+    };
+    int lastPercent = -1;
+    for (std::size_t i = 0; i < Rows.size(); ++i) {
+        // Only a new percentage is worth a request: the window repaints its status bar for each.
+        const int percent = int(std::nearbyint(double(i + 1) * 100 / double(Rows.size())));
+        if (percent != lastPercent)
+            MainRequest(rqProgress, QStringLiteral("Bericht kopieren: %1%").arg(percent));
+        lastPercent = percent;
+        subtree(subtree, *Rows[i]);
+    }
+    return text;
+}
+
+void TCustomMatrix::ToClipboard(const QString& title) { ClipboardSetText(ClipboardText(title)); }
+
+// ---- page foot ---------------------------------------------------------------------------
+
+void SetReportFootFunc(TReportFootFunc func) { FootFunc() = std::move(func); }
+
+TReportFootTexts ReportFootTexts() {
+    if (FootFunc())
+        return FootFunc()();
+    return {QString(), QString(), TReg::NewPlanName()};
+}
+
+// ---- custom report -----------------------------------------------------------------------
+
+TCustomReport::TCustomReport(std::unique_ptr<TCustomMatrix> matrix, TReportMetrics& metrics)
+    : TFrameReport(metrics), FMatrix(std::move(matrix)) {}
+
+void TCustomReport::Invalidate(TChangeTyp change) {
+    TFrameReport::Invalidate(change);
+    FRowHeights.clear();
+}
+
+void TCustomReport::Init(quint8 orientation, const QString& tableHead) {
+    // The pages name items of the matrix that is cleared now.
+    Clear();
+    FRowHeights.clear();
+    Params.SetNew();
+    Params.TableHead = tableHead;
+    FMatrix->SetNew();
+    PhysicalPage.Init({15, 15, 15, 15}, orientation);
+    Invalidate(chMatrix);
+}
+
+void TCustomReport::BlockLoad(TBlockStream& s, bool insert) {
+    if (insert) {
+        // Inserting a plan leaves the report's settings as they are.
+        while (s.ReadBlock(bkCustomReport::Section)) {
+        }
+        return;
+    }
+    while (s.ReadBlock(bkCustomReport::Section)) {
+        switch (s.ID()) {
+        case bkRepParam::Section: Params.BlockLoad(s, insert); break;
+        case bkPhysicalPage::Section: PhysicalPage.BlockLoad(s, insert); break;
+        default: FMatrix->BlockLoad(s, insert); break;
+        }
+    }
+    Invalidate(chMatrix);
+}
+
+void TCustomReport::BlockStore(TBlockStream& s) const {
+    s.WriteBegin(bkCustomReport::Section);
+    Params.BlockStore(s);
+    PhysicalPage.BlockStore(s);
+    FMatrix->BlockStore(s);
+    s.WriteEnd(bkCustomReport::Section);
+}
+
+int TCustomReport::GetPartLines(TReportPart part) {
+    switch (part) {
+    case rpReportHead: return int(TextLines(Params.Head).size());
+    case rpColHead: return 3;
+    case rpPageFoot: return 2;
+    case rpReportFoot: return int(TextLines(Params.Foot).size());
+    default: return 1;
+    }
+}
+
+int TCustomReport::GetWidth(const TMatrixCol*) { return 100; }
+
+QString TCustomReport::GetCellText(const TMatrixRow* row, const TMatrixCol* col) {
+    if (!row || !col)
+        return {};
+    QString text = FMatrix->GetValue(*row, *col, vfCooked2).toString();
+    if (!Params.MultiLine)
+        return text;
+    text.replace(QLatin1Char(';'), CRLF);
+    int from = 0;
+    for (int n = 0; n < MaxCellLineBreaks; ++n) {
+        from = int(text.indexOf(CRLF, from));
+        if (from < 0)
+            return text;
+        from += 2;
+    }
+    return text.left(from) + QStringLiteral("...");
+}
+
+int TCustomReport::ColWidth(const TMatrixItem* col) {
+    qint32 w = 0;
+    if (!col)
+        return Params.GetWidth(-1, w) ? w : GetWidth(nullptr) * 10;
+    const auto* mc = dynamic_cast<const TMatrixCol*>(col);
+    if (mc && Params.GetWidth(mc->ID, w))
+        return w;
+    if (col->HasChildren()) {
+        for (const auto& c : col->Children)
+            w += ColWidth(c.get());
+        return w;
+    }
+    return GetWidth(mc) * 10;
+}
+
+void TCustomReport::SetWidth(TMatrixItem* col, int width) {
+    if (!col) {
+        Params.SetWidth(-1, width);
+        return;
+    }
+    if (!col->HasChildren()) {
+        if (const auto* mc = dynamic_cast<const TMatrixCol*>(col))
+            Params.SetWidth(mc->ID, width);
+        return;
+    }
+    // A group keeps its leaves' proportions.
+    const int current = ColWidth(col);
+    const double ratio = current == 0 ? 1.0 : double(width) / current;
+    for (const auto& c : col->Children)
+        SetWidth(c.get(), int(std::nearbyint(ColWidth(c.get()) * ratio)));
+}
+
+int TCustomReport::RowHeight(const TMatrixItem* item, int levels) {
+    if (levels == 1) {
+        const auto it = FRowHeights.find(item);
+        if (it != FRowHeights.end())
+            return it->second;
+    }
+    // As many lines as the row's cell with the most lines has (in the root columns).
+    int lines = 1;
+    const auto* row = dynamic_cast<const TMatrixRow*>(item);
+    for (const auto& c : FMatrix->Cols)
+        lines = std::max(lines, LineBreaks(GetCellText(row, dynamic_cast<const TMatrixCol*>(c.get()))) + 1);
+    const int h = int(std::nearbyint((levels * lines + 0.3) * (Sizes[rpLineHead].height() - 5)));
+    if (levels == 1)
+        FRowHeights.emplace(item, h);
+    return h;
+}
+
+QSize TCustomReport::GetSize(TReportPart part, const TPage*, const TMatrixItem* item, bool withChildren) {
+    switch (part) {
+    case rpTableHead: return {ColWidth(nullptr), Sizes[rpTableHead].height()};
+    case rpColHead: {
+        const int levels = withChildren ? (item ? item->Depth() : FMatrix->ColDepth()) : (item ? 1 : 0);
+        return {ColWidth(item), levels * Sizes[rpColHead].height()};
+    }
+    case rpLineHead: return {1200, item ? RowHeight(item, withChildren ? item->Depth() : 1) : 0};
+    default: return Sizes[std::size_t(part)];
+    }
+}
+
+void TCustomReport::BuildPages() {
+    FRowHeights.clear();
+    // Each part's line height from a probe in its own font; a row is as high as the higher of
+    // the line-head and cell fonts.
+    const TFormat plain;
+    auto lineHeight = [&](const QString& probe) { return int(std::nearbyint(GetHeight(probe, plain) * 1.1)); };
+    for (int p = 0; p < ReportPartCount; ++p) {
+        const auto part = TReportPart(p);
+        int h = 0;
+        switch (part) {
+        case rpReportHead:
+        case rpPageHead:
+        case rpTableHead:
+        case rpColHead:
+        case rpPageFoot:
+        case rpReportFoot: h = lineHeight(TRepParam::RSToFont(part) + QLatin1Char('X')); break;
+        case rpLineHead:
+            h = lineHeight(TRepParam::RSToFont(rpLineHead) + QLatin1Char('X') + TRepParam::RSToFont(rpCell) +
+                           QLatin1Char('X'));
+            break;
+        default: break;
+        }
+        Sizes[std::size_t(p)] = QSize(0, h * GetPartLines(part));
+    }
+    Sizes[rpCell] = Sizes[rpTable] = QSize();
+    Sizes[rpPage] = PhysicalPage.Size();
+
+    if (FChange == chMatrix) {
+        Clear();
+        return;
+    }
+    TFrameReport::BuildPages();
+    FChange = chNone;
+}
+
+void TCustomReport::Build() {
+    Clear();
+    FRowHeights.clear();
+    FMatrix->Build();
+    FChange = chPages;
+    BuildPages();
+}
+
+void TCustomReport::ToClipboard() {
+    if (FChange == chMatrix)
+        Build();
+    FMatrix->ToClipboard(QString());
+}
+
+QString TCustomReport::PageFootText(const TPartInfo& info) {
+    const TReportFootTexts foot = ReportFootTexts();
+    const QString font = TRepParam::RSToFont(rpPageFoot);
+    QString t = QStringLiteral("#JL") + font + foot.Left1 + QStringLiteral("#JRSeite #PN (#PXN/#PYN) von #PC - #D") +
+                CRLF + QStringLiteral("#JL") + foot.Left2;
+    if (Params.ShowFileName)
+        t += QStringLiteral("#JR") + foot.PlanName;
+    // One column band: no band numbers.
+    const QString bands = QStringLiteral("(#PXN/#PYN) ");
+    if (XPageCount() == 1) {
+        const qsizetype at = t.indexOf(bands);
+        if (at >= 0)
+            t.remove(at, bands.size());
+    }
+    t.replace(QStringLiteral("#D"), FormatDateTime(QStringLiteral("dd.mm.yyyy"), Today()));
+    t.replace(QStringLiteral("#PXN"), QString::number(info.XNumber));
+    t.replace(QStringLiteral("#PYN"), QString::number(info.YNumber));
+    t.replace(QStringLiteral("#PXC"), QString::number(XPageCount()));
+    t.replace(QStringLiteral("#PYC"), QString::number(YPageCount()));
+    t.replace(QStringLiteral("#PN"), QString::number(info.Number));
+    t.replace(QStringLiteral("#PC"), QString::number(PageCount()));
+    return t;
+}
+
+QString TCustomReport::GetText(const TPartInfo& info) {
+    auto code = [](TReportSection rs) { return TRepParam::RSToFont(rs); };
+    const auto* row = dynamic_cast<const TMatrixRow*>(info.Row);
+    const auto* col = dynamic_cast<const TMatrixCol*>(info.Col);
+    switch (info.Part) {
+    case rpReportHead: return QStringLiteral("#JL") + code(rpReportHead) + Params.Head;
+    case rpPageHead:
+        return QStringLiteral("#JL") + code(rpPageHead) + Params.PageHeadLeft + QStringLiteral("#JR") +
+               code(rpPageHead) + Params.PageHeadRight;
+    case rpTableHead: return QStringLiteral("#JC") + code(rpTableHead) + Params.TableHead;
+    case rpColHead: return code(rpColHead) + (col ? col->Name : QString());
+    case rpLineHead: return code(rpLineHead) + (row ? row->Name : QString());
+    case rpCell:
+        return QString(col && col->LeftAligned ? QStringLiteral("#JL") : QStringLiteral("#JR")) + code(rpCell) +
+               GetCellText(row, col);
+    case rpPageFoot: return PageFootText(info);
+    case rpReportFoot: return QStringLiteral("#JL") + code(rpReportFoot) + Params.Foot;
+    default: return {};
+    }
+}
+
+TFormat TCustomReport::GetFormat(const TPartInfo& info) {
+    TFormat f;
+    const bool hasRows = !FMatrix->Rows.empty();
+    // Line heads and cells: the page's last row closes with a thin line, its first row has none
+    // above it (the column heads' line is there), odd rows of the page are shaded.
+    auto rowRules = [&] {
+        f.VCenter = true;
+        if (info.LastLineOfPage)
+            f.Frame.Bottom = 0;
+        if (info.FirstLineOfPage)
+            f.Frame.Top = -1;
+        if (info.LineNumber % 2 == 1)
+            f.Background = ZebraColor;
+    };
+    const bool rootRow = !info.Row || !info.Row->Parent;
+    switch (info.Part) {
+    case rpReportHead:
+        if (GetPartLines(rpReportHead) > 0)
+            f.Frame = {1, 1, 1, -1};
+        break;
+    case rpTableHead:
+        f.Frame = {1, 1, 1, 1};
+        f.VCenter = true;
+        break;
+    case rpColHead:
+        f.Frame = {-1, info.Col && !info.Col->Parent ? 1 : -1, 0, 1};
+        f.DoWrap = true;
+        f.VCenter = true;
+        break;
+    case rpLineHead:
+        if (info.Row && hasRows) {
+            f.Frame = {1, rootRow ? 0 : -1, 1, -1};
+            rowRules();
+        }
+        break;
+    case rpCell:
+        if (hasRows) {
+            f.Frame = {-1, rootRow ? 0 : -1, 0, -1};
+            rowRules();
+        }
+        break;
+    case rpReportFoot:
+        if (GetPartLines(rpReportFoot) > 0)
+            f.Frame = {1, -1, 1, 1};
+        break;
+    case rpTable: f.Frame = {1, 1, 1, 1}; break;
+    default: break;
+    }
+    return f;
+}
