@@ -3,6 +3,7 @@
 #include "base/unError.h"
 
 #include <QByteArray>
+#include <QCollator>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -10,6 +11,7 @@
 #include <algorithm>
 #include <exception>
 #include <functional>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -116,6 +118,14 @@ private:
 struct TCompareValue {
     QVariant Value;
     bool Asc = true;
+
+    // Value as the comparisons of a sort read it, made at its first comparison: a sort compares
+    // each key many times, and a text compared through its collation key costs a fraction of
+    // comparing the texts.
+    enum TKind : quint8 { ckNone, ckEmpty, ckText, ckDate, ckNumber, ckOther };
+    mutable TKind Kind = ckNone;
+    mutable double Number = 0;
+    mutable std::optional<QCollatorSortKey> TextKey{}; // also of a number compared with a text
 };
 // The sort key of one row, most significant key first.
 using TCompareValues = std::vector<TCompareValue>;
