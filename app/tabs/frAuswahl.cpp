@@ -25,6 +25,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QResizeEvent>
+#include <QScopeGuard>
 #include <QSlider>
 #include <QVBoxLayout>
 
@@ -349,8 +350,11 @@ void TfraAuswahl::Done() {
 void TfraAuswahl::SetNew() {
     SetVertical(false);
     SetRatios(0.5, 0.5);
-    FGFace->SetNew();
-    FZFace->SetNew();
+    // The rows wait: a plan read builds them from its blocks, a new plan in NewPlan.
+    FGFace->SetNewWithoutRows();
+    FZFace->SetNewWithoutRows();
+    FGRowsPending = true;
+    FZRowsBuilt = false;
     MapSection.Clear();
     ScreenMapSection.Clear();
 }
@@ -360,15 +364,19 @@ void TfraAuswahl::NewPlan() {
     // new plan, and the rows the lists focus again are handed over below.
     FGFocusKey = FZFocusKey = -1;
     FGFocusName = FZFocusName = QString();
+    // The plan keeps its views in step itself; each list is built and shown once. The area rows
+    // read with the plan already show the plan's level, filtered as they were saved: building
+    // them anew would drop a filter on every undo.
+    if (FGRowsPending)
+        FGFace->SetArt(Plan->GView->Art);
+    if (!FZRowsBuilt)
+        FZFace->NewRows();
+    FGRowsPending = FZRowsBuilt = false;
     GFieldsToTL();
     ZFieldsToTL();
-    ZBelegungChanged();
-    ZGesamtChanged(true);
-    WEChanged();
-    GBelegungChanged(true);
+    FZTLS->RowsToTL();
     FGTLS->RowsToTL();
-    // The rows read with the plan already show the plan's level, filtered as they were saved:
-    // building them anew would drop a filter on every undo.
+    ShowStatus();
     ComboSelectObject(*cmbGArt, int(Plan->GView->Art));
     trlZFocusedNodeChanged();
     trlGFocusedNodeChanged();
@@ -376,6 +384,7 @@ void TfraAuswahl::NewPlan() {
         FGFace->SetZBasis(nullptr);
     if (FGFocusKey < 0)
         FZFace->SetGBasis(nullptr);
+    FListsCurrent = Active();
 }
 
 void TfraAuswahl::BlockLoad(TBlockStream& s, bool insert) {
@@ -397,8 +406,14 @@ void TfraAuswahl::BlockLoad(TBlockStream& s, bool insert) {
         case bkAuswahl::Vertical: vertical = s.Boo(); break;
         case bkAuswahl::TRatio: tRatio = s.Dou(); break;
         case bkAuswahl::GRatio: gRatio = s.Dou(); break;
-        case bkAuswahl::GFace: FGFace->BlockLoad(s, insert); break;
-        case bkAuswahl::ZFace: FZFace->BlockLoad(s, insert); break;
+        case bkAuswahl::GFace:
+            FGFace->BlockLoad(s, insert);
+            FGRowsPending = FGRowsPending && insert;
+            break;
+        case bkAuswahl::ZFace:
+            FZFace->BlockLoad(s, insert);
+            FZRowsBuilt = !insert;
+            break;
         case bkAuswahl::Map: keep(MapSection); break;
         case bkAuswahl::ScreenMap:
             // The arrangement goes with the map's view: an inserted plan keeps the present one.
@@ -440,13 +455,18 @@ void TfraAuswahl::SetActive(bool enable) {
         FGTLS->FieldsFromTL();
         FZTLS->FieldsFromTL();
     }
+    // Other tabs change the plan while this one is not shown.
+    if (!enable)
+        FListsCurrent = false;
+    FActivating = enable;
+    const auto activated = qScopeGuard([this] { FActivating = false; });
     TTabFrame::SetActive(enable);
     if (enable)
         update();
 }
 
 void TfraAuswahl::UpdateData() {
-    if (!Plan)
+    if (!Plan || (FActivating && FListsCurrent))
         return;
     // The locations changed: the municipalities' rows are built anew.
     if (FGFace->InvalidGem)
