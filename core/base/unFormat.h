@@ -2,7 +2,6 @@
 #pragma once
 #include "base/unDate.h"
 
-#include <QCollator>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -44,9 +43,6 @@ QLocale UserLocale();
 // Compares texts in the order of the user's language: "Ahlenöd" before "Ahlenweiler", "Überlingen"
 // before "Zwiesel". Negative, zero or positive. From any thread.
 int LocaleCompare(const QString& a, const QString& b, Qt::CaseSensitivity cs = Qt::CaseSensitive);
-// The key of a text that orders as LocaleCompare orders (case-sensitive): made once per text, it
-// compares many times faster than the texts.
-QCollatorSortKey LocaleSortKey(const QString& s);
 
 // The number-format language of the table columns: up to three sections ";"-separated for
 // positive, negative and zero values; "0" a forced digit, "#" an optional digit, "." the

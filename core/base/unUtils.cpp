@@ -226,10 +226,12 @@ void Prepare(const TCompareValue& v) {
         v.Kind = TCompareValue::ckOther;
 }
 
-const QCollatorSortKey& TextKey(const TCompareValue& v) {
-    if (!v.TextKey)
-        v.TextKey = LocaleSortKey(v.Value.toString());
-    return *v.TextKey;
+const QString& TextOf(const TCompareValue& v) {
+    if (!v.HasText) {
+        v.Text = v.Value.toString();
+        v.HasText = true;
+    }
+    return v.Text;
 }
 
 // Empty values first; a text compares by the locale with the other's text form, a date with the
@@ -242,7 +244,7 @@ int CompareValue(const TCompareValue& a, const TCompareValue& b) {
     if (aEmpty || bEmpty)
         return aEmpty == bEmpty ? 0 : aEmpty ? -1 : 1;
     if (a.Kind == TCompareValue::ckText || b.Kind == TCompareValue::ckText)
-        return Sign(TextKey(a).compare(TextKey(b)));
+        return Sign(LocaleCompare(TextOf(a), TextOf(b)));
     if (a.Kind == TCompareValue::ckDate) {
         const QDateTime da = a.Value.toDateTime();
         const QDateTime db = b.Value.toDateTime();
@@ -250,7 +252,7 @@ int CompareValue(const TCompareValue& a, const TCompareValue& b) {
     }
     if (a.Kind == TCompareValue::ckNumber && b.Kind == TCompareValue::ckNumber)
         return a.Number < b.Number ? -1 : a.Number > b.Number ? 1 : 0;
-    return Sign(TextKey(a).compare(TextKey(b)));
+    return Sign(LocaleCompare(TextOf(a), TextOf(b)));
 }
 
 } // namespace

@@ -3,7 +3,6 @@
 #include "base/unError.h"
 
 #include <QByteArray>
-#include <QCollator>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -11,7 +10,6 @@
 #include <algorithm>
 #include <exception>
 #include <functional>
-#include <optional>
 #include <thread>
 #include <vector>
 
@@ -119,13 +117,13 @@ struct TCompareValue {
     QVariant Value;
     bool Asc = true;
 
-    // Value as the comparisons of a sort read it, made at its first comparison: a sort compares
-    // each key many times, and a text compared through its collation key costs a fraction of
-    // comparing the texts.
+    // Value as the comparisons of a sort read it, typed at its first comparison: a sort compares
+    // each key many times, numbers as numbers and texts by the locale without converting again.
     enum TKind : quint8 { ckNone, ckEmpty, ckText, ckDate, ckNumber, ckOther };
     mutable TKind Kind = ckNone;
     mutable double Number = 0;
-    mutable std::optional<QCollatorSortKey> TextKey{}; // also of a number compared with a text
+    mutable QString Text{}; // also of a number compared with a text, once it is
+    mutable bool HasText = false;
 };
 // The sort key of one row, most significant key first.
 using TCompareValues = std::vector<TCompareValue>;

@@ -150,8 +150,8 @@ TEST(Utils, SortKeysCompareKeyByKey) {
     EXPECT_EQ(CompareSortKeys(keys({{2, true}}), keys({{2.0, true}})), 0);
 }
 
-// The collation keys a sort compares order every pair as the locale orders the texts, also a
-// number or a date beside a text (compared as its text).
+// The typed keys of a sort order every pair as the locale orders the texts, also a number or a
+// date beside a text (compared as its text).
 TEST(Utils, SortKeysOrderAsTheLocaleComparesTexts) {
     TFormatScope scope(TFormatSettings::German());
     const QList<QVariant> values = {QStringLiteral("abend"), QStringLiteral("Abend"), QStringLiteral("Äbend"),
