@@ -72,8 +72,8 @@ bool Ready(benchmark::State& state) {
 }
 
 void Label(benchmark::State& state, TPlan& p) {
-    state.counters["bookings"] = double(p.ZView->BuchungenCount());
-    state.counters["areas"] = double(p.GView->GetBelegungsAtome().size());
+    state.counters["bookings"] = double(p.ZView().BuchungenCount());
+    state.counters["areas"] = double(p.GView().GetBelegungsAtome().size());
 }
 
 // ---- a new plan ----------------------------------------------------------------------------
@@ -86,7 +86,7 @@ void BM_PlanCreate(benchmark::State& state) {
     for (auto _ : state) {
         TPlan p(*World().Survey, QStringLiteral("Ausgabe 17.12.2026"));
         p.SetNew(false);
-        benchmark::DoNotOptimize(p.ZView->BuchungenCount());
+        benchmark::DoNotOptimize(p.ZView().BuchungenCount());
     }
     World().Plan->MakeCurrent();
 }
@@ -114,7 +114,7 @@ void BM_PlanNew(benchmark::State& state) {
     TPlan p(*World().Survey, QStringLiteral("Ausgabe 17.12.2026"));
     for (auto _ : state) {
         p.SetNew(false);
-        benchmark::DoNotOptimize(p.ZView->BuchungenCount());
+        benchmark::DoNotOptimize(p.ZView().BuchungenCount());
     }
     World().Plan->MakeCurrent();
 }
@@ -195,7 +195,7 @@ void BM_SnapshotRestore(benchmark::State& state) {
         s->Stm()->seek(0);
         s->ReadBlock(0);
         p.BlockLoad(*s, false);
-        benchmark::DoNotOptimize(p.ZView->BuchungenCount());
+        benchmark::DoNotOptimize(p.ZView().BuchungenCount());
     }
     Label(state, p);
 }
@@ -227,12 +227,12 @@ void BM_PlanOpen(benchmark::State& state) {
     TPlan& p = *World().Plan;
     for (auto _ : state) {
         // As the window opens a file: priced against the data, nothing taken from the run.
-        p.ZView->Buchungen->ForgetPriced();
+        p.ZView().Buchungen->ForgetPriced();
         auto s = TBlockStream::FileOpen(World().File);
         s->ReadBlock(0);
         p.BlockLoad(*s, false);
         s->TestReadEnd();
-        benchmark::DoNotOptimize(p.ZView->BuchungenCount());
+        benchmark::DoNotOptimize(p.ZView().BuchungenCount());
     }
     state.counters["KB"] = double(World().Snapshot.size()) / 1e3;
     state.SetLabel(World().Land.toStdString());
@@ -282,11 +282,11 @@ void BM_PlanOpenGrowth(benchmark::State& state) {
     const TSized& sized = Sized(int(state.range(0)));
     TPlan& p = *World().Plan;
     for (auto _ : state) {
-        p.ZView->Buchungen->ForgetPriced();
+        p.ZView().Buchungen->ForgetPriced();
         auto s = TBlockStream::FileOpen(sized.File);
         s->ReadBlock(0);
         p.BlockLoad(*s, false);
-        benchmark::DoNotOptimize(p.ZView->BuchungenCount());
+        benchmark::DoNotOptimize(p.ZView().BuchungenCount());
     }
     Label(state, p);
 }
@@ -310,7 +310,7 @@ void BM_SnapshotRestoreGrowth(benchmark::State& state) {
         s->Stm()->seek(0);
         s->ReadBlock(0);
         p.BlockLoad(*s, false);
-        benchmark::DoNotOptimize(p.ZView->BuchungenCount());
+        benchmark::DoNotOptimize(p.ZView().BuchungenCount());
     }
     Label(state, p);
 }

@@ -117,7 +117,7 @@ void BM_UndoRef(benchmark::State& state) {
 // ---- growth over the number of bookings
 
 void Label(benchmark::State& state) {
-    state.counters["bookings"] = double(Setup().Main->Plan()->ZView->BuchungenCount());
+    state.counters["bookings"] = double(Setup().Main->Plan()->ZView().BuchungenCount());
 }
 
 // A plan file opened in the window: read, priced against the data, every tab following it.

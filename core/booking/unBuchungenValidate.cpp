@@ -103,8 +103,8 @@ quint16 TBuchungen::UpdateParams() {
     const quint16 bits = FInvalids;
     if (bits & ivNeu) {
         // Bookings are made anew with their parts and dates: the tables let go of the old ones.
-        MainRequest(rqLockBookingFaces, 0);
-        MainRequest(rqLockInsertionFace, 0);
+        LockRows();
+        LockTermine();
     }
     // A newspaper is priced once for its default booking and its bookings alike, and again only
     // when the set-up, the key date or the settings differ from those of the prices kept.
@@ -161,7 +161,7 @@ quint16 TBuchungen::UpdateWahl(quint16 applied) {
         Touch();
         // The replaced single bookings are freed after the tables let go of them.
         if (!replaced.empty())
-            MainRequest(rqLockBookingFaces, 0);
+            LockRows();
         applied = 0;
     }
     FInvalids = quint16((FInvalids & ~ivWahl) | (ivTermine & ~applied));
@@ -247,7 +247,7 @@ void TBuchungen::RenumberIDs() {
             renumber(*p);
     }
     FInvalids &= quint16(~ivIDs);
-    MainRequest(rqDuplicateData, 0);
+    SendDuplicateData();
 }
 
 void TBuchungen::AutoBook() {

@@ -18,6 +18,18 @@
 QString DialogColors;
 
 namespace {
+// Counts a scope in which the views' events wait.
+class TQuietScope {
+public:
+    explicit TQuietScope(int& depth) : Depth(depth) { ++Depth; }
+    ~TQuietScope() { --Depth; }
+    TQuietScope(const TQuietScope&) = delete;
+    TQuietScope& operator=(const TQuietScope&) = delete;
+
+private:
+    int& Depth;
+};
+
 // Installations are not told apart; the header fields are only carried through.
 constexpr qint32 InstallationID = 0;
 // Area 1 is the whole country.
@@ -26,46 +38,38 @@ const QString MemoBreak = QStringLiteral("\r\n");
 } // namespace
 
 TPlan::TPlan(TMAData& survey, const QString& edition) : FEdition(edition) {
-    MAView = std::make_unique<TMAView>(survey);
-    GView = std::make_unique<TGView>(*MAView);
-    ZView = std::make_unique<TZView>(*MAView, survey);
-    OView = std::make_unique<TOView>(ZView.get(), *GView);
-    Optimizer = std::make_unique<TOptimizer>(*ZView, *GView);
-    MAView->SetNew();
-    if (const TGBasis* g = GView->GetBasis(GesamtGebiet))
-        ZView->LWerteGesamt = g->GetLWerte();
-    // The location view completes its locations after every completion of the area bookings;
-    // the plan then brings the other views up to the booked areas, while a plan is read once at
-    // its end.
-    GView->OnBelegungComplete = [this, locations = std::move(GView->OnBelegungComplete)] {
-        if (locations)
-            locations();
-        if (!Loading)
-            GBelegungChanged();
-    };
+    FMAView = std::make_unique<TMAView>(survey);
+    FGView = std::make_unique<TGView>(*FMAView);
+    FZView = std::make_unique<TZView>(*FMAView, survey);
+    FOView = std::make_unique<TOView>(FZView.get(), *FGView);
+    FOptimizer = std::make_unique<TOptimizer>(*FZView, *FGView);
+    FMAView->SetNew();
+    if (const TGBasis* g = FGView->GetBasis(GesamtGebiet))
+        FZView->LWerteGesamt = g->GetLWerte();
+    Follow();
     MakeCurrent();
 }
 
 TPlan::~TPlan() {
     UnbindPlanRequests(this);
-    GView->OnBelegungComplete = nullptr;
-    Optimizer.reset();
-    OView.reset();
-    GView.reset();
-    ZView.reset();
+    FFollowing.clear();
+    FOptimizer.reset();
+    FOView.reset();
+    FGView.reset();
+    FZView.reset();
 }
 
 void TPlan::MakeCurrent() const {
     BindPlanRequests(this);
-    BindBasisValues(ZView.get());
+    BindBasisValues(FZView.get());
 }
 
 bool TPlan::PlanRequest(quint8 code, const QVariant& arg, QVariant& result) const {
     switch (code) {
-    case rqNewspaperSetup: result = ObjectArg(ZView->Setup.get()); return true;
-    case rqMAView: result = ObjectArg(MAView.get()); return true;
-    case rqContractDiscount: result = ZView->GetAbschlussRabatt(arg.toInt()); return true;
-    case rqContractCashDiscount: result = ZView->GetAbschlussSkonto(arg.toInt()); return true;
+    case rqNewspaperSetup: result = ObjectArg(FZView->Setup.get()); return true;
+    case rqMAView: result = ObjectArg(FMAView.get()); return true;
+    case rqContractDiscount: result = FZView->GetAbschlussRabatt(arg.toInt()); return true;
+    case rqContractCashDiscount: result = FZView->GetAbschlussSkonto(arg.toInt()); return true;
     default: return false;
     }
 }
@@ -76,11 +80,12 @@ void TPlan::SetNew(bool open) {
     NewHeader();
     if (open)
         return;
+    const TQuietScope quiet(FQuiet);
     Memo.clear();
-    GView->SetNew();
-    MAView->SetNew();
-    ZView->SetNew();
-    OView->SetNew();
+    FGView->SetNew();
+    FMAView->SetNew();
+    FZView->SetNew();
+    FOView->SetNew();
     UpdateViews();
 }
 
@@ -97,12 +102,12 @@ void TPlan::NewHeader() {
 void TPlan::SetNewForLoad() {
     NewHeader();
     Memo.clear();
-    GView->SetNew();
-    MAView->SetNew();
+    FGView->SetNew();
+    FMAView->SetNew();
     // The default bookings of a new plan would be priced for nothing: the plan read prices them
     // for its own set-up. The views are brought in step once the whole plan is read.
-    ZView->SetNewForLoad();
-    OView->SetNew();
+    FZView->SetNewForLoad();
+    FOView->SetNew();
 }
 
 void TPlan::BlockStore(TBlockStream& s) {
@@ -122,10 +127,10 @@ void TPlan::Store(TBlockStream& s) const {
     s.WriteStr(bkPlan::VerNew, VerNew);
     s.WriteStr(bkPlan::VerEdit, VerEdit);
     s.WriteStr(bkPlan::DialogColors, DialogColors);
-    MAView->BlockStore(s);
-    ZView->BlockStore(s);
-    GView->BlockStore(s);
-    OView->BlockStore(s);
+    FMAView->BlockStore(s);
+    FZView->BlockStore(s);
+    FGView->BlockStore(s);
+    FOView->BlockStore(s);
     s.WriteEnd(bkPlan::Section);
 }
 
@@ -158,7 +163,7 @@ void TPlan::BlockLoad(TBlockStream& s, bool insert) {
 }
 
 void TPlan::Load(TBlockStream& s, bool insert) {
-    const TFlagScope loading(Loading);
+    const TQuietScope quiet(FQuiet);
     if (!insert)
         SetNewForLoad();
     QString memo;
@@ -177,10 +182,10 @@ void TPlan::Load(TBlockStream& s, bool insert) {
             if (DialogColors.isEmpty())
                 DialogColors = s.Str();
             break;
-        case bkMAView::Section: if (section) MAView->BlockLoad(s, insert); break;
-        case bkZView::Section: if (section) ZView->BlockLoad(s, insert); break;
-        case bkGView::Section: if (section) GView->BlockLoad(s, insert); break;
-        case bkOView::Section: if (section) OView->BlockLoad(s, insert); break;
+        case bkMAView::Section: if (section) FMAView->BlockLoad(s, insert); break;
+        case bkZView::Section: if (section) FZView->BlockLoad(s, insert); break;
+        case bkGView::Section: if (section) FGView->BlockLoad(s, insert); break;
+        case bkOView::Section: if (section) FOView->BlockLoad(s, insert); break;
         default: break;
         }
     }
@@ -194,11 +199,42 @@ void TPlan::Load(TBlockStream& s, bool insert) {
             Memo += MemoBreak + MemoBreak;
         Memo += QStringLiteral("Eingefügt:") + MemoBreak + memo;
     }
-    Loading = false;
     UpdateViews();
 }
 
 // ---- the views in step -------------------------------------------------------------------
+
+void TPlan::Follow() {
+    // The area view has completed the locations by the time it raises its event.
+    FFollowing.push_back(FGView->BelegungChanged.Subscribe([this] {
+        if (Quiet())
+            return;
+        GBelegungChanged();
+        FEvents.AreaBookingsChanged.Raise();
+    }));
+    FFollowing.push_back(FZView->BuchungenChanged.Subscribe([this] {
+        if (Quiet())
+            return;
+        ZBelegungChanged();
+        FEvents.BookingsChanged.Raise();
+    }));
+    FFollowing.push_back(FZView->SetupChanged.Subscribe([this] {
+        if (Quiet())
+            return;
+        ZGesamtChanged();
+        ZBelegungChanged();
+        FEvents.MarketChanged.Raise();
+        FEvents.BookingsChanged.Raise();
+    }));
+    // Objects about to go, locations and outlines: told also while the plan is read, as tables
+    // must let go of rows that stand for them.
+    FFollowing.push_back(FZView->Buchungen->RowsChanging.Subscribe([this] { FEvents.BookingsChanging.Raise(); }));
+    FFollowing.push_back(FZView->Buchungen->TermineChanging.Subscribe([this] { FEvents.InsertionsChanging.Raise(); }));
+    FFollowing.push_back(FOView->LocationsChanged.Subscribe([this] { FEvents.LocationsChanged.Raise(); }));
+    FFollowing.push_back(FOView->OutlineChanged.Subscribe([this](qint32 id) { FEvents.OutlineChanged.Raise(id); }));
+    FFollowing.push_back(
+        FGView->Fields.ColumnsChanged.Subscribe([this] { FEvents.FieldsChanged.Raise(FGView->Fields); }));
+}
 
 void TPlan::UpdateViews() {
     ZGesamtChanged();
@@ -208,34 +244,34 @@ void TPlan::UpdateViews() {
 
 void TPlan::SetMAGebiete() {
     std::vector<TGebiet> l;
-    for (const TGBasis* b : GView->GetBelegungsAtome())
+    for (const TGBasis* b : FGView->GetBelegungsAtome())
         l.push_back(b->Gebiet);
-    MAView->SetGebiete(l);
+    FMAView->SetGebiete(l);
 }
 
 void TPlan::GBelegungChanged() {
-    ZView->GAuflagen = GView->GetAuflagen();
-    ZView->LWerte = GView->GetLWerte();
+    FZView->GAuflagen = FGView->GetAuflagen();
+    FZView->LWerte = FGView->GetLWerte();
     SetMAGebiete();
 }
 
 void TPlan::ZBelegungChanged() {
     // Of the fully booked newspapers: those of the plan's kinds make the booked market, those of
     // any kind the booked newspapers.
-    const TZtgArten art = ZView->Setup->Art;
-    GView->SetZBelegt(ZView->GetAtoms(false, {zaRe}), ZView->GetAtoms(false, {zaKa}), ZView->GetAtoms(false, art),
-                      ZView->GetAtoms(false, TZtgArten::FromBits(TZtgArten::Mask)));
+    const TZtgArten art = FZView->Setup->Art;
+    FGView->SetZBelegt(FZView->GetAtoms(false, {zaRe}), FZView->GetAtoms(false, {zaKa}), FZView->GetAtoms(false, art),
+                      FZView->GetAtoms(false, TZtgArten::FromBits(TZtgArten::Mask)));
 }
 
 void TPlan::ZGesamtChanged() {
-    GView->SetZGesamt(ZView->GetAtoms(true, {zaRe}), ZView->GetAtoms(true, {zaKa}),
-                      ZView->GetAtoms(true, ZView->Setup->Art));
+    FGView->SetZGesamt(FZView->GetAtoms(true, {zaRe}), FZView->GetAtoms(true, {zaKa}),
+                      FZView->GetAtoms(true, FZView->Setup->Art));
 }
 
 void TPlan::Optimize() {
     // The optimiser reads the market and the booked areas' circulation as the area view and the
-    // newspaper view hold them; the settings may have changed the market since.
+    // newspaper view hold them; the settings may have changed the market since. Its booking
+    // raises the newspaper view's event, which the plan follows.
     ZGesamtChanged();
-    Optimizer->Run();
-    ZBelegungChanged();
+    FOptimizer->Run();
 }
