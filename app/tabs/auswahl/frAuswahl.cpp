@@ -258,9 +258,9 @@ void TfraAuswahl::NewPlan() {
     // new plan, and the rows the lists focus again are handed over below.
     FGFocusKey = FZFocusKey = -1;
     FGFocusName = FZFocusName = QString();
-    // The plan keeps its views in step itself; each list is built and shown once. The area rows
-    // read with the plan already show the plan's level, filtered as they were saved: building
-    // them anew would drop a filter on every undo.
+    // Each list is built and shown once: rows read with the plan are not built again (the area
+    // rows show the plan's level, filtered as they were saved, and building them anew would drop
+    // a filter on every undo); a new plan's rows are built here.
     if (FGRowsPending)
         FGFace->SetArt(Plan->GView().Art);
     if (!FZRowsBuilt)
