@@ -189,4 +189,25 @@ TEST(ExcelSheet, WithoutAProgramThePlannerIsToldWhereTheFileIs) {
     QDir(QFileInfo(file).path()).removeRecursively();
 }
 
+TEST(ExcelSheet, AnExportThatCannotBeWrittenSaysWhy) {
+    // The temporary folder is a file: no folder can be made in it, not even by root.
+    QTemporaryDir dir;
+    const QString notFolder = dir.filePath("datei");
+    QFile f(notFolder);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.close();
+    const bool had = qEnvironmentVariableIsSet("TMPDIR");
+    const QByteArray tmp = qgetenv("TMPDIR");
+    qputenv("TMPDIR", QFile::encodeName(notFolder));
+    TExcelSheet s("Kostenplan");
+    const QString error = ErrorOf([&] { ShowExcelSheet(s); });
+    if (had)
+        qputenv("TMPDIR", tmp);
+    else
+        qunsetenv("TMPDIR");
+    EXPECT_TRUE(error.startsWith(QStringLiteral("Zugriff auf Excel nicht möglich. Im Ordner \"%1")
+                                     .arg(QDir::toNativeSeparators(notFolder))))
+        << error.toStdString();
+}
+
 #include "ExcelSheetTest.moc"

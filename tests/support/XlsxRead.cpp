@@ -1,7 +1,12 @@
 // tests/support/XlsxRead.cpp
 #include "XlsxRead.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QUrl>
 #include <QXmlStreamReader>
 
 #include <unzip.h>
@@ -111,4 +116,82 @@ TXlsxBook ReadXlsx(const QString& file) {
         }
     });
     return b;
+}
+
+namespace {
+
+// The records of a CSV text: fields split at ",", quoted fields may hold commas, line breaks and
+// doubled quotes.
+std::vector<QStringList> ParseCsv(const QString& text) {
+    std::vector<QStringList> rows;
+    QStringList row;
+    QString field;
+    bool quoted = false;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (quoted) {
+            if (c == u'"' && i + 1 < text.size() && text[i + 1] == u'"') {
+                field += c;
+                ++i;
+            } else if (c == u'"') {
+                quoted = false;
+            } else {
+                field += c;
+            }
+        } else if (c == u'"') {
+            quoted = true;
+        } else if (c == u',') {
+            row << field;
+            field.clear();
+        } else if (c == u'\n') {
+            row << field;
+            field.clear();
+            rows.push_back(row);
+            row.clear();
+        } else if (c != u'\r') {
+            field += c;
+        }
+    }
+    if (!field.isEmpty() || !row.isEmpty())
+        rows.push_back(row << field);
+    return rows;
+}
+
+} // namespace
+
+std::vector<QStringList> CalcCells(const QString& xlsxFile, QString& error) {
+    QTemporaryDir work;
+    // A profile of its own: no settings of the machine's user, and tests running side by side do
+    // not wait for each other's profile lock. Calc computes every formula itself on loading instead
+    // of showing the results stored with them.
+    const QString profile = QUrl::fromLocalFile(work.filePath(QStringLiteral("profile"))).toString();
+    QDir(work.path()).mkpath(QStringLiteral("profile/user"));
+    QFile settings(work.filePath(QStringLiteral("profile/user/registrymodifications.xcu")));
+    if (settings.open(QIODevice::WriteOnly))
+        settings.write(R"(<?xml version="1.0" encoding="UTF-8"?>
+<oor:items xmlns:oor="http://openoffice.org/2001/registry" xmlns:xs="http://www.w3.org/2001/XMLSchema" xmlns:xsi="http://www.w3.org/2001/XMLSchema-instance">
+<item oor:path="/org.openoffice.Office.Calc/Formula/Load"><prop oor:name="OOXMLRecalcMode" oor:op="fuse"><value>0</value></prop></item>
+</oor:items>
+)");
+    settings.close();
+    QProcess p;
+    // Separator ",", quote '"', UTF-8, from line 1; stored values, not as shown.
+    const QString filter = QStringLiteral("csv:Text - txt - csv (StarCalc):44,34,76,1,,1033,false,true,false");
+    p.start(QStringLiteral("soffice"), {QStringLiteral("-env:UserInstallation=") + profile, QStringLiteral("--headless"),
+                                        QStringLiteral("--convert-to"), filter, QStringLiteral("--outdir"),
+                                        work.path(), xlsxFile});
+    if (!p.waitForStarted(30000)) {
+        error = QStringLiteral("soffice cannot be started (package libreoffice-calc-nogui): ") + p.errorString();
+        return {};
+    }
+    if (!p.waitForFinished(300000) || p.exitCode() != 0) {
+        error = QStringLiteral("soffice failed: ") + QString::fromLocal8Bit(p.readAllStandardError());
+        return {};
+    }
+    QFile csv(QDir(work.path()).filePath(QFileInfo(xlsxFile).completeBaseName() + QStringLiteral(".csv")));
+    if (!csv.open(QIODevice::ReadOnly)) {
+        error = QStringLiteral("soffice wrote no CSV: ") + QString::fromLocal8Bit(p.readAllStandardOutput());
+        return {};
+    }
+    return ParseCsv(QString::fromUtf8(csv.readAll()));
 }
