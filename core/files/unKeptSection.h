@@ -21,6 +21,14 @@ public:
     void Load(TBlockStream& s);
     // The same without keeping anything.
     static void Skip(TBlockStream& s, quint16 section);
+    // Load when a plan is read, Skip when one is inserted: an inserted plan's section of a part
+    // not built yet cannot be merged, so the open plan's stays.
+    void Read(TBlockStream& s, bool insert) {
+        if (insert)
+            Skip(s, FSection);
+        else
+            Load(s);
+    }
     // Writes the kept section: begin block, the blocks as read, end block; nothing when none
     // was read.
     void Store(TBlockStream& s) const;

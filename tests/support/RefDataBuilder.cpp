@@ -205,6 +205,41 @@ TRecBytes& TRefDataBuilder::PLZOrt(qint32 plz, qint32 gkz, const QString& name, 
     return AddG(4, plz).I32(0, plz).I32(4, gkz).I32(8, GText(name)).U16(12, area).U8(14, delivered ? 1 : 0);
 }
 
+qint32 TRefDataBuilder::Enklave(quint16 area, quint16 enclosed, const TPolyLine& closed) {
+    const qint32 polygon = NextPolygon++;
+    Polygon(5, polygon, closed);
+    Enklave(area, enclosed, polygon);
+    return polygon;
+}
+
+void TRefDataBuilder::Enklave(quint16 area, quint16 enclosed, qint32 polygon) {
+    AddG(7, area).I32(0, polygon).I32(4, enclosed);
+}
+
+TRecBytes& TRefDataBuilder::Punkt(qint32 code, quint8 art, const QString& name, TPoint pos, quint8 align, qint16 att) {
+    return AddG(8, code)
+        .I32(0, code)
+        .I32(4, GText(name))
+        .U8(12, align)
+        .I16(13, att)
+        .U8(15, art)
+        .I32(16, pos.X)
+        .I32(20, pos.Y);
+}
+
+TRecBytes& TRefDataBuilder::Flaeche(qint32 code, quint8 art, const QString& name, const TPolyLine& line) {
+    Polygon(10, code, line);
+    const TRect clip = PolyBounds(line);
+    return AddG(9, code)
+        .I32(0, code)
+        .I32(4, GText(name))
+        .U8(8, art)
+        .I32(9, clip.Left)
+        .I32(13, clip.Top)
+        .I32(17, clip.Right)
+        .I32(21, clip.Bottom);
+}
+
 TPolyLine TRefDataBuilder::GridSquare(qint32 x, qint32 y, int n, qint32 step) {
     TPolyLine p;
     for (int i = 0; i < n; ++i)

@@ -76,6 +76,13 @@ public:
     void Market(int kind, qint32 gkz, qint32 year, const std::vector<double>& values);
     void PLZ(quint16 area, qint32 plz);
     TRecBytes& PLZOrt(qint32 plz, qint32 gkz, const QString& name, quint16 area, bool delivered);
+    // Map records: an area enclosed by area (kind 7) with the code of the enclosed part's outline
+    // (kind 5, made here unless given); a label point (kind 8); a river, lake or road (kind 9)
+    // with its line as kind 10 under the same code, bounds from the line.
+    qint32 Enklave(quint16 area, quint16 enclosed, const TPolyLine& closed);
+    void Enklave(quint16 area, quint16 enclosed, qint32 polygon);
+    TRecBytes& Punkt(qint32 code, quint8 art, const QString& name, TPoint pos, quint8 align = 0, qint16 att = 0);
+    TRecBytes& Flaeche(qint32 code, quint8 art, const QString& name, const TPolyLine& line);
 
     // The blob of a closed polyline: int32 length, start point, int16 steps.
     static QByteArray PolygonBlob(const TPolyLine& closed);
