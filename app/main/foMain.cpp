@@ -14,6 +14,7 @@
 #include "plan/unPlan.h"
 #include "settings/unReg.h"
 #include "tabs/frAuswahl.h"
+#include "tabs/kosten/frKosten.h"
 
 #include <QCloseEvent>
 #include <QDragEnterEvent>
@@ -53,6 +54,8 @@ QAction* NewAction(QWidget* owner, const char* name, const char* caption, const 
 TTabFrame* CreateFrame(const TTabInfo& tab, QWidget* parent) {
     if (tab.Index == tiAuswahl)
         return new TfraAuswahl(tab, parent);
+    if (tab.Index == tiKosten)
+        return new TfraKosten(tab, parent);
     return new TfraPlaceholder(tab, parent);
 }
 
@@ -100,6 +103,8 @@ TfrmMain::TfrmMain(TReg& reg, TFrameFactory factory, QWidget* parent) : QMainWin
     FCols = new TfrmCols(TDialogEnv{&Reg, ShowHelp}, this);
     if (auto* auswahl = dynamic_cast<TfraAuswahl*>(Frames[tiAuswahl]))
         auswahl->SetColumnManager(*FCols);
+    if (auto* kosten = dynamic_cast<TfraKosten*>(Frames[tiKosten]))
+        kosten->SetColumnManager(*FCols);
 
     CreateActions();
     CreateMenus();
@@ -195,6 +200,8 @@ void TfrmMain::CreateActions() {
 QAction* TfrmMain::WindowAction(const QString& name) const { return findChild<QAction*>(name); }
 
 void TfrmMain::AddItems(QMenu& menu, const std::vector<TMenuItem>& items, TTabFrame& frame) {
+    // Commands not built yet say so.
+    menu.setToolTipsVisible(true);
     for (const TMenuItem& i : items) {
         if (i.IsSeparator()) {
             menu.addSeparator();
