@@ -9,6 +9,7 @@
 #include "base/unFileDialog.h"
 #include "base/unMainRequest.h"
 #include "files/unBlockStream.h"
+#include "import/unImportPlan.h"
 #include "plan/unPlan.h"
 #include "settings/unReg.h"
 
@@ -266,26 +267,32 @@ void TfrmMain::ImportInto(int target, TDataFields& fields) {
             auswahl->DoImport(fields, (target & 127) == taZtg);
         break;
     case taOrtGem:
-    case taOrtPLZ:
-        if (orte) {
-            const std::vector<TField*> made = orte->DoImport(fields, (target & 127) == taOrtGem ? oiGem : oiPLZ);
-            if (auswahl)
-                auswahl->DoOrtImport(made);
-        }
+    case taOrtPLZ: {
+        // Without a locations tab the plan makes the locations itself.
+        const std::vector<TField*> made = orte ? orte->DoImport(fields, (target & 127) == taOrtGem ? oiGem : oiPLZ)
+                                               : ImportOrte(*FPlan, fields, (target & 127) == taOrtPLZ);
+        if (auswahl)
+            auswahl->DoOrtImport(made);
         break;
+    }
     case taAbschluss:
         if (auswahl)
             auswahl->DoAbschlussImport(fields);
         Frames[tiKosten]->UpdateData();
         break;
+    // Without their tabs the bookings and insertion dates go into the plan alone.
     case taBuch:
         if (kosten)
             kosten->DoImport(fields);
+        else
+            ImportBuchungen(*FPlan, fields);
         Frames[tiAuswahl]->UpdateData();
         break;
     case taSchalt:
         if (schalt)
             schalt->DoImport(fields);
+        else
+            ImportSchaltungen(*FPlan, fields);
         Frames[tiAuswahl]->UpdateData();
         break;
     default: break;

@@ -1,6 +1,7 @@
 // app/main/frRequests.h
 #pragma once
 #include "fields/unFields.h"
+#include "import/unImportTypes.h"
 
 #include <QRect>
 #include <QString>
@@ -19,9 +20,6 @@ struct TBelParam;
 // frame implements the interface of its tab; the window finds it on the frame and does nothing
 // while a tab does not implement it (a placeholder). The names of the operations are the tabs'
 // own.
-
-// The columns of a table import. A receiver takes over the columns it keeps by moving them out.
-using TDataFields = std::vector<std::unique_ptr<TDataField>>;
 
 // Locations built from an import: from municipalities or from postcode areas.
 enum TOrtImport { oiGem, oiPLZ };
@@ -193,6 +191,3 @@ public:
 protected:
     ~TImportDialog() = default;
 };
-
-// The targets of a table import, in the order the import dialog offers them.
-enum TTarget { taGeb, taOrtGem, taOrtPLZ, taAbschluss, taZtg, taBuch, taSchalt };

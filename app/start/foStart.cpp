@@ -8,6 +8,7 @@
 #include "base/unRandom.h"
 #include "base/unUtils.h"
 #include "dialogs/foAppInfo.h"
+#include "import/foImport.h"
 #include "gui/unGuiUtils.h"
 #include "main/foMain.h"
 #include "plan/unPlan.h"
@@ -46,6 +47,7 @@ TfrmStart::~TfrmStart() {
         }
         Loader.reset();
     }
+    FImport.reset();
     FAppInfo.reset();
     FMain.reset();
     Plan.reset();
@@ -80,6 +82,8 @@ bool TfrmStart::Start() {
         FAppInfo = std::make_unique<TfrmAppInfo>(*Reg);
         FAppInfo->ShowSplash();
         FMain->OnInfo = [this] { FAppInfo->ShowInfo(); };
+        FImport = std::make_unique<TfrmImport>(*Reg, FMain.get());
+        FMain->ImportDialog = FImport.get();
         connect(FMain.get(), &TfrmMain::Closed, this, [] { QCoreApplication::quit(); });
     });
     if (!ok) {
@@ -107,6 +111,7 @@ bool TfrmStart::Finish() {
         const std::unique_ptr<TXThread> loader = std::move(Loader);
         loader->DoEnd();
         FMain->Init(std::move(Plan), Args);
+        FImport->Init(*FMain->Plan());
         FMain->show();
         FMain->repaint();
         FAppInfo->close();

@@ -9,6 +9,7 @@
 
 class TBusyCursor;
 class TfrmAppInfo;
+class TfrmImport;
 class TfrmMain;
 class TMAData;
 class TPlan;
@@ -43,6 +44,7 @@ public:
 
     TfrmMain* Main() const { return FMain.get(); }
     TfrmAppInfo* AppInfo() const { return FAppInfo.get(); }
+    TfrmImport* Import() const { return FImport.get(); }
     bool Running() const { return FRunning; }
 
     QTimer tim;
@@ -66,6 +68,7 @@ private:
     std::unique_ptr<TXThread> Loader;
     std::unique_ptr<TfrmMain> FMain;
     std::unique_ptr<TfrmAppInfo> FAppInfo;
+    std::unique_ptr<TfrmImport> FImport; // a child of the main window, freed before it
     bool FRunning = false;
     bool BoxOpen = false;
 };

@@ -301,35 +301,6 @@ std::unique_ptr<TField> TMACrossField::NewSame() const { return std::make_unique
 
 // ---- TDataField ----------------------------------------------------------------------------
 
-namespace {
-
-// A variant that holds a number (not a text, date or Boolean).
-bool VariantNumber(const QVariant& v, double& value) {
-    switch (v.typeId()) {
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Long:
-    case QMetaType::ULong:
-    case QMetaType::Short:
-    case QMetaType::UShort:
-    case QMetaType::SChar:
-    case QMetaType::UChar:
-    case QMetaType::Double:
-    case QMetaType::Float: value = v.toDouble(); return std::isfinite(value);
-    default: return false;
-    }
-}
-
-// A number typed or imported in the user's notation; "." is read as a decimal point too.
-bool TextNumber(const QString& text, double& value) {
-    return TryTextToFloat(text.trimmed(), value) || StorageTextToFloat(text, value);
-}
-
-// A date in the user's notation: day, month and year (month first where "/" separates them),
-// the year optional (this year) and with two digits counted from 1950 to 2049; also
-// "yyyy-mm-dd". A time after the date is ignored.
 bool TextDate(const QString& text, TDateTime& value) {
     const QString t = text.trimmed().section(QLatin1Char(' '), 0, 0);
     const QChar sep =
@@ -373,6 +344,32 @@ bool TextDate(const QString& text, TDateTime& value) {
         return false;
     value = EncodeDate(date);
     return true;
+}
+
+namespace {
+
+// A variant that holds a number (not a text, date or Boolean).
+bool VariantNumber(const QVariant& v, double& value) {
+    switch (v.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Long:
+    case QMetaType::ULong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::SChar:
+    case QMetaType::UChar:
+    case QMetaType::Double:
+    case QMetaType::Float: value = v.toDouble(); return std::isfinite(value);
+    default: return false;
+    }
+}
+
+// A number typed or imported in the user's notation; "." is read as a decimal point too.
+bool TextNumber(const QString& text, double& value) {
+    return TryTextToFloat(text.trimmed(), value) || StorageTextToFloat(text, value);
 }
 
 // The stored text of a value for a column of this kind; empty when it does not convert.

@@ -1,5 +1,6 @@
 // core/fields/unFields.h
 #pragma once
+#include "base/unDate.h"
 #include "refdata/unEnumSet.h"
 #include "fields/unEvaluater.h"
 #include "fields/unFieldBlocks.h"
@@ -204,6 +205,11 @@ protected:
 // "." as the decimal point, so that a plan reads the same in every locale. Codes that are whole
 // numbers (newspapers, areas, bookings) are kept by number: setting and reading a value costs
 // the same in a column of ten rows and of ten thousand, so that an import is not quadratic.
+// A date in the user's notation: day, month and year (month first where "/" separates them),
+// the year optional (this year) and with two digits counted from 1950 to 2049; also
+// "yyyy-mm-dd". A time after the date is ignored. Data columns read dates so.
+bool TextDate(const QString& text, TDateTime& value);
+
 class TDataField : public TField {
 public:
     explicit TDataField(TFieldKind kind = fkNum);

@@ -150,6 +150,11 @@ TGView::TGView(TMAView& maView) : MAView(maView) {
         if (!b->Children.empty() && b->Art() != gaGem && b->Art() != gaPLZ)
             FUpAreas.push_back(b.get());
     NewXBools(qint32(Basen.size()), FAtome);
+    // Imports look up thousands of keys: one sorted list instead of a walk over all areas each.
+    FByGKZ.reserve(Basen.size());
+    for (const auto& b : Basen)
+        FByGKZ.emplace_back(b->Gebiet.GKZ(), b.get());
+    std::stable_sort(FByGKZ.begin(), FByGKZ.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
 }
 
 TGView::~TGView() = default;
@@ -355,11 +360,15 @@ TGBasis* TGView::GetBasis(qint64 code) const {
     return code >= 0 && code < qint64(ABasen.size()) ? ABasen[std::size_t(code)] : nullptr;
 }
 
+std::span<const std::pair<qint64, TGBasis*>> TGView::ByGKZ(qint64 gkz) const {
+    const auto [from, to] = std::equal_range(FByGKZ.begin(), FByGKZ.end(), std::pair<qint64, TGBasis*>(gkz, nullptr),
+                                             [](const auto& a, const auto& b) { return a.first < b.first; });
+    return {from, to};
+}
+
 TGBasis* TGView::GetBasisByGKZ(qint32 gkz) const {
-    for (const auto& b : Basen)
-        if (b->Gebiet.GKZ() == gkz)
-            return b.get();
-    return nullptr;
+    const auto l = ByGKZ(gkz);
+    return l.empty() ? nullptr : l.front().second;
 }
 
 // ---- booking
@@ -597,9 +606,9 @@ void TGView::ImportByGKZ(std::vector<TGBasis*>& l, qint32 gkz, TGebietsArten ga)
     qint64 key = gkz;
     while (key < 1000000)
         key *= 1000;
-    for (const auto& b : Basen)
-        if (b->Gebiet.GKZ() == key && (ga.Empty() || ga.Contains(b->Art())))
-            l.push_back(b.get());
+    for (const auto& [k, b] : ByGKZ(key))
+        if (ga.Empty() || ga.Contains(b->Art()))
+            l.push_back(b);
 }
 
 void TGView::ImportByPLZ(std::vector<TGBasis*>& l, qint32 plz, const QString& txt) const {

@@ -8,6 +8,8 @@
 
 #include <functional>
 #include <memory>
+#include <span>
+#include <utility>
 #include <vector>
 
 class TBlockStream;
@@ -126,6 +128,8 @@ private:
     void PassDown(TGBasis& b, bool enable);
     void BookSuccessors(qint32 retired);
 
+    // The areas with the key, in the order of Basen.
+    std::span<const std::pair<qint64, TGBasis*>> ByGKZ(qint64 gkz) const;
     // Notes an area whose state changed.
     void Touch(TGBasis& b);
     // Brings the set of booking atoms up to the states changed since.
@@ -146,4 +150,5 @@ private:
     mutable TXBools FAtome;
     mutable std::vector<TGBasis*> FTouched;
     mutable bool FAllTouched = false;
+    std::vector<std::pair<qint64, TGBasis*>> FByGKZ; // by key, equal keys in the order of Basen
 };
