@@ -349,18 +349,21 @@ void TTLSource::SetFooters(std::vector<qint32> ids, TOnFooterText text) {
         SetFooterPainter(0, {});
         return;
     }
-    SetFooterPainter(1,
-                     [this, ids = std::move(ids), text = std::move(text)](QPainter& p, const QRect& cell, TField* f) {
-                         if (!f || std::find(ids.begin(), ids.end(), f->ID) == ids.end() || !Face() || Face()->Locked())
-                             return;
-                         QFont font = FTrl->font();
-                         font.setBold(true);
-                         p.setFont(font);
-                         p.setPen(FooterTextColor);
-                         const QRect box = cell.adjusted(2, 0, -3, 0);
-                         const int align = Qt::AlignVCenter | (f->Kind == fkNum ? Qt::AlignRight : Qt::AlignLeft);
-                         p.drawText(box, align, QFontMetrics(font).elidedText(text(f), Qt::ElideRight, box.width()));
-                     });
+    const auto draw = [this, ids = std::move(ids), text = std::move(text)](QPainter& p, const QRect& cell, TField* f) {
+        if (!f || std::find(ids.begin(), ids.end(), f->ID) == ids.end() || !Face() || Face()->Locked())
+            return;
+        QFont font = FTrl->font();
+        font.setBold(true);
+        p.setFont(font);
+        p.setPen(FooterTextColor);
+        // A total wider than its column shows whole, reaching to the left.
+        const QString t = text(f);
+        QRect box = cell.adjusted(2, 0, -3, 0);
+        if (const int w = QFontMetrics(font).horizontalAdvance(t); w > box.width())
+            box.setLeft(box.right() - w);
+        p.drawText(box, Qt::AlignVCenter | (f->Kind == fkNum ? Qt::AlignRight : Qt::AlignLeft), t);
+    };
+    SetFooterPainter(1, draw);
 }
 
 void TTLSource::SetFooterPainter(int lines, TOnDrawFooterCell draw) {

@@ -83,10 +83,12 @@ protected:
             if (cell.isEmpty())
                 continue;
             painter.save();
-            // A scrolling cell never shows under the fixed ones.
-            painter.setClipRect(c < List.FixedCount() ? cell : cell.intersected(QRect(frozen, 0, width(), height())));
             painter.setPen(HeaderLineColor);
             painter.drawLine(cell.topRight(), cell.bottomRight());
+            // A figure wider than its cell may reach into the cells to its left (a footer shows a
+            // few totals, rarely side by side); a scrolling cell never shows under the fixed ones.
+            const int left = c < List.FixedCount() ? 0 : frozen;
+            painter.setClipRect(QRect(left, 0, std::max(cell.right() + 1 - left, 0), height()));
             Draw(painter, cell, c);
             painter.restore();
         }

@@ -92,7 +92,8 @@ public:
 
     // ---- the footer: a band under the rows, its cells beneath the columns, on the footer colour
     // Draws one column's cell of the footer (by logical index); the cell's rectangle in the
-    // footer's coordinates. Fixed cells stay at the left, the others scroll with the rows.
+    // footer's coordinates. Fixed cells stay at the left, the others scroll with the rows. A cell
+    // may draw into the cells to its left, which are drawn before it.
     using TOnDrawFooter = std::function<void(QPainter& painter, const QRect& cell, int column)>;
     // Shown while height is above 0 and a painter is set; repainted with the rows and columns.
     void SetFooter(int height, TOnDrawFooter draw);
