@@ -1,6 +1,7 @@
 // app/Orv4.cpp
 // The planning program: the application object, the start form whose start-up runs before the
-// event loop, and the exit code (non-zero when the program could not start).
+// event loop, and the exit code (non-zero when the program could not start or its end could not
+// save the settings).
 #include "base/unAppError.h"
 #include "start/foStart.h"
 #include "settings/unEnv.h"
@@ -15,5 +16,8 @@ int main(int argc, char** argv) {
     OnTerminateSignal([&start] { start.Terminate(); });
     if (!start.Start())
         return 1;
-    return app.exec();
+    const int code = app.exec();
+    // Ended while the application object still exists; an end that could not save what it had
+    // to fails the exit code.
+    return start.End() ? code : 1;
 }

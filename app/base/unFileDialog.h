@@ -3,7 +3,9 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
 
+class QFileDialog;
 class QWidget;
 
 // One question for a file name: to open an existing file or to save under a name.
@@ -20,6 +22,9 @@ struct TFileDialog {
     QString FileName;
 };
 
+// The dialog as ExecFileDialog shows it; sizes, dates and kinds of files in the user's locale, so in
+// German on a system without a locale.
+std::unique_ptr<QFileDialog> CreateFileDialog(QWidget* parent, const TFileDialog& dialog);
 // Shows the dialog modally: opening needs an existing file, saving asks before overwriting.
 // Answers the chosen file with its full path, empty on cancel.
 QString ExecFileDialog(QWidget* parent, const TFileDialog& dialog);

@@ -4,6 +4,7 @@
 #include "base/unAnsi.h"
 #include "base/unError.h"
 #include "base/unFormat.h"
+#include "files/unSaveFile.h"
 #include "import/unImportRead.h"
 
 #include <QFile>
@@ -11,6 +12,7 @@
 #include <QStringDecoder>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 
 namespace ImportRead {
@@ -97,13 +99,14 @@ QString DecodeText(const QByteArray& bytes) {
 
 void ReadText(TImportData& d, const QString& fileName, bool lineToCols, TReadGuard& guard) {
     QFile f(fileName);
-    if (!f.open(QIODevice::ReadOnly))
-        RaiseError(f.errorString());
+    errno = 0;
+    if (!OpenRegularFile(f))
+        RaiseError(FileErrorText(QStringLiteral("\"%1\" kann nicht geöffnet werden.").arg(fileName), f, errno));
     if (f.size() > guard.Limits.FileBytes)
         RaiseError(QStringLiteral("Die Datei ist größer als %1 MB.").arg(guard.Limits.FileBytes >> 20));
     const QByteArray bytes = f.readAll();
     if (f.error() != QFileDevice::NoError)
-        RaiseError(f.errorString());
+        RaiseError(FileErrorText(QStringLiteral("\"%1\" kann nicht gelesen werden.").arg(fileName), f, 0));
     QStringList lines = ImportTextLines(bytes, guard.Limits);
     const QChar sep = ImportSeparator(lines);
     // Lines at the end that hold nothing but separators give no rows.

@@ -6,6 +6,7 @@
 #include "main/unMenus.h"
 #include "main/unStates.h"
 
+#include <QDateTime>
 #include <QMainWindow>
 
 #include <array>
@@ -63,7 +64,8 @@ public:
     void FramesNewPlan();
     // Root section 1000: the plan, then every frame's section in frame order.
     void StoreBlocks(TBlockStream& s);
-    // Reads root section 1000, each child by its block number, then FramesNewPlan.
+    // Reads root section 1000, each child by its block number, then FramesNewPlan, also when
+    // the reading fails.
     void LoadBlocks(TBlockStream& s, bool insert);
 
     // ---- plan files
@@ -74,10 +76,13 @@ public:
     // A new plan: the template plan of the options unless forced or there is none.
     void PlanNew(bool forced);
     // Opens a plan file, or inserts it into the open plan. On failure the error is shown; an
-    // open then leaves a new empty plan, an insert the plan as far as it was merged.
-    void LoadPlan(const QString& fileName, bool insert);
+    // open then leaves a new empty plan, an insert the plan as far as it was merged. An open
+    // names the plan planName instead of the file when one is given. False when it failed.
+    bool LoadPlan(const QString& fileName, bool insert, const QString& planName = {});
     // Saves under a name; false when it failed (shown): the previous file, the plan's name, the
-    // recent plans and the changed mark stay as they were.
+    // recent plans and the changed mark stay as they were. The plan's own file, when another
+    // program (a second Orv) has saved it since it was opened or saved here, is overwritten only
+    // when the planner says so; false when not.
     bool SavePlan(const QString& fileName);
     bool SavePlanAs();
     // Asks to save a changed plan; true when the caller may go on.
@@ -96,6 +101,14 @@ public:
     void ImportData();
     // Hands imported columns to the tabs of the target as one undo step "Importieren".
     void ImportInto(int target, TDataFields& fields);
+
+    // ---- recovery after an end from outside
+    // Writes a changed plan beside the settings (the plan's own file stays as it is), to be
+    // offered at the next start; true when there was nothing to write. Errors are shown.
+    bool SaveRecovery();
+    // At start: the newest plan that an ended run left is offered and, when the planner wants it,
+    // becomes the open plan under its own name, changed; the copy is deleted either way.
+    void OfferRecovery();
 
     // ---- undo
     // A snapshot of the plan before a change; the plan is marked changed even when the history
@@ -172,11 +185,29 @@ private:
     void CompleteLocations();
     // A planning period of the past moves to the future (a plan made from the template).
     void UpdatePlanTime();
+    // The children of root section 1000 into the plan and the frames.
+    void ReadRoot(TBlockStream& s, bool insert);
+    // The title in the header of the plan files we write.
+    QString PlanFileTitle() const;
+    // The recovery copy of this process, beside the settings; its companion ".txt" names the plan.
+    QString RecoveryFile() const;
+
+    // A file as it was when the plan was opened from it or saved to it; no file for a new plan.
+    struct TFileStamp {
+        QString File;
+        QDateTime Time;
+        qint64 Size = -1;
+    };
+    static TFileStamp StampOf(const QString& fileName);
+    // Whether the plan's file may be overwritten: unchanged since it was opened or saved here, or
+    // the planner says so.
+    bool MayOverwrite(const QString& fileName);
 
     TReg& Reg;
     std::unique_ptr<TPlan> FPlan;
     TStates FStates;
     std::unique_ptr<TBlockStream> FPlanStream;
+    TFileStamp PlanStamp; // of the plan's file
     QTabWidget* pgc;
     std::array<TTabFrame*, TabCount> Frames{};
     std::array<std::vector<QMenu*>, TabCount> Menus;

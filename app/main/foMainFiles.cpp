@@ -39,6 +39,21 @@ void TfrmMain::StoreBlocks(TBlockStream& s) {
 
 void TfrmMain::LoadBlocks(TBlockStream& s, bool insert) {
     TUpdateLock lock(*this);
+    try {
+        ReadRoot(s, insert);
+    } catch (...) {
+        // The readers left the frames without their rows: they get them back from the plan as far
+        // as it was read before the error is shown (a failed open makes a new plan after that).
+        try {
+            FramesNewPlan();
+        } catch (...) {
+        }
+        throw;
+    }
+    FramesNewPlan();
+}
+
+void TfrmMain::ReadRoot(TBlockStream& s, bool insert) {
     if (!s.ReadBlock(bkMain::Root) || s.ID() != bkMain::Root || s.Len() != 0)
         RaiseDamaged();
     bool more = s.ReadBlock(bkMain::Root);
@@ -72,7 +87,6 @@ void TfrmMain::LoadBlocks(TBlockStream& s, bool insert) {
     // even when it was cut between two blocks.
     if (s.ID() != 0 || s.Len() != 2)
         RaiseDamaged();
-    FramesNewPlan();
 }
 
 // ---- the held plan file ----------------------------------------------------------------------
@@ -82,9 +96,10 @@ void TfrmMain::SetPlanStream(const QString& fileName, int mode) {
     if (mode == 1)
         FPlanStream = TBlockStream::FileOpen(fileName);
     else if (mode == 2)
-        FPlanStream =
-            TBlockStream::FileCreate(fileName, TReg::AppName() + QStringLiteral(" - ") + Reg.AppDate() + QChar(26));
+        FPlanStream = TBlockStream::FileCreate(fileName, PlanFileTitle());
 }
+
+QString TfrmMain::PlanFileTitle() const { return TReg::AppName() + QStringLiteral(" - ") + Reg.AppDate() + QChar(26); }
 
 // ---- new, open, insert -----------------------------------------------------------------------
 
@@ -102,17 +117,19 @@ void TfrmMain::PlanNew(bool forced) {
             f->SetNew();
         SetPlanName(TReg::NewPlanName());
         FramesNewPlan();
+        PlanStamp = {};
     } else {
         // The template's content under the name "Neuer Plan" (SetPlanName maps the template's
         // name to it), with new dates: a plan of today.
         LoadPlan(Reg.OptNewPlan, false);
         UpdatePlanTime();
         FPlan->SetNew(true);
+        PlanStamp = {};
     }
     FStates.Clear();
 }
 
-void TfrmMain::LoadPlan(const QString& fileName, bool insert) {
+bool TfrmMain::LoadPlan(const QString& fileName, bool insert, const QString& planName) {
     Request(rqBusy, QStringLiteral("Plan laden"));
     const auto idle = qScopeGuard([this] {
         Request(rqIdle);
@@ -120,18 +137,21 @@ void TfrmMain::LoadPlan(const QString& fileName, bool insert) {
     });
     const bool loaded = TryShow([&] {
         SetPlanStream(fileName, 1);
-        Reg.PlanDir = FolderOf(fileName);
+        if (planName.isEmpty())
+            Reg.PlanDir = FolderOf(fileName);
         LoadBlocks(*FPlanStream, insert);
         // A file with bytes after its root section is damaged, even when every block was read;
         // only a file read whole becomes the plan's name and enters the recent plans.
         FPlanStream->TestReadEnd();
         if (!insert) {
-            SetPlanName(fileName);
+            SetPlanName(planName.isEmpty() ? fileName : planName);
             FStates.Clear();
+            PlanStamp = StampOf(fileName);
         }
     });
     if (!loaded && !insert)
         PlanNew(true);
+    return loaded;
 }
 
 void TfrmMain::OpenPlan() {
@@ -179,7 +199,24 @@ void TfrmMain::Save() {
         SavePlan(name);
 }
 
+TfrmMain::TFileStamp TfrmMain::StampOf(const QString& fileName) {
+    const QFileInfo fi(fileName);
+    return {fi.absoluteFilePath(), fi.lastModified(), fi.size()};
+}
+
+bool TfrmMain::MayOverwrite(const QString& fileName) {
+    const TFileStamp now = StampOf(fileName);
+    if (PlanStamp.File != now.File || !QFileInfo::exists(fileName) ||
+        (now.Time == PlanStamp.Time && now.Size == PlanStamp.Size))
+        return true;
+    return MessageDlg(TMsgKind::Confirmation,
+                      QStringLiteral("Die Datei wurde inzwischen geändert. Trotzdem speichern?"),
+                      QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
+}
+
 bool TfrmMain::SavePlan(const QString& fileName) {
+    if (!MayOverwrite(fileName))
+        return false;
     bool saved = false;
     TryShow([&] {
         SetPlanStream(fileName, 2);
@@ -188,6 +225,7 @@ bool TfrmMain::SavePlan(const QString& fileName) {
         // plan keeps its name, the recent plans and its changed mark.
         FPlanStream->Commit();
         saved = true;
+        PlanStamp = StampOf(fileName);
         Reg.PlanDir = FolderOf(fileName);
         SetPlanName(fileName);
         FStates.Changed = false;

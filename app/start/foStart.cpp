@@ -37,7 +37,12 @@ TfrmStart::TfrmStart(QStringList args) : Args(std::move(args)) {
     connect(&tim, &QTimer::timeout, this, Guard([this] { timTimer(); }));
 }
 
-TfrmStart::~TfrmStart() {
+TfrmStart::~TfrmStart() { End(); }
+
+bool TfrmStart::End() {
+    if (Ended)
+        return Saved;
+    Ended = true;
     tim.stop();
     // A start-up that ended early: the loader is waited for, its error no longer matters.
     if (Loader) {
@@ -55,10 +60,11 @@ TfrmStart::~TfrmStart() {
     FreeZStore();
     MAData.reset();
     if (Reg) {
-        TryShow([this] { Reg->Save(); });
+        Saved = TryShow([this] { Reg->Save(); }) && Saved;
         Reg.reset();
     }
     RunUpdaters();
+    return Saved;
 }
 
 bool TfrmStart::Start() {
@@ -116,6 +122,7 @@ bool TfrmStart::Finish() {
         FMain->repaint();
         FAppInfo->close();
         SetHelpFile(LocalHelpFile(HelpFilePath()));
+        FMain->OfferRecovery();
         StartChecks();
         ExeTime = GetFileWriteTime(ProgramFile());
         tim.start();
@@ -164,4 +171,10 @@ void TfrmStart::timTimer() {
     }
 }
 
-void TfrmStart::Terminate() { QCoreApplication::exit(FRunning ? 0 : 1); }
+void TfrmStart::Terminate() {
+    SetBoxesToErrorOutput(true);
+    // Unsaved changes are kept for the next start, the plan's file is not touched.
+    if (FRunning && FMain)
+        Saved = FMain->SaveRecovery() && Saved;
+    QCoreApplication::exit(FRunning ? 0 : 1);
+}

@@ -25,7 +25,7 @@ class TfrmStart : public QObject {
 public:
     // args: the command line after the program name.
     explicit TfrmStart(QStringList args = {});
-    // The exit: windows in reverse order of creation, data freed, settings saved, updaters run.
+    // Ends as End does, unless that was done.
     ~TfrmStart() override;
 
     // Seeds the random generator, reads the settings, starts the loader and makes the windows
@@ -38,9 +38,13 @@ public:
 
     // One second of the timer.
     void timTimer();
-    // Asked to end from outside (a signal): ends the event loop, non-zero when the program never
-    // came up.
+    // Asked to end from outside (a signal): nobody may be there to click any more, so errors go
+    // to the error output only from here on; a changed plan is kept as a recovery copy; ends the
+    // event loop, non-zero when the program never came up.
     void Terminate();
+    // The exit: windows in reverse order of creation, data freed, settings saved, updaters run.
+    // False when something could not be saved (the error was shown or written out). Once.
+    bool End();
 
     TfrmMain* Main() const { return FMain.get(); }
     TfrmAppInfo* AppInfo() const { return FAppInfo.get(); }
@@ -71,4 +75,6 @@ private:
     std::unique_ptr<TfrmImport> FImport; // a child of the main window, freed before it
     bool FRunning = false;
     bool BoxOpen = false;
+    bool Ended = false;
+    bool Saved = true; // everything the end had to save was saved
 };

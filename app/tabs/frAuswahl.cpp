@@ -356,6 +356,10 @@ void TfraAuswahl::SetNew() {
 }
 
 void TfraAuswahl::NewPlan() {
+    // The plan's views were read anew and know no focused row: the captions start as those of a
+    // new plan, and the rows the lists focus again are handed over below.
+    FGFocusKey = FZFocusKey = -1;
+    FGFocusName = FZFocusName = QString();
     GFieldsToTL();
     ZFieldsToTL();
     ZBelegungChanged();
@@ -366,6 +370,12 @@ void TfraAuswahl::NewPlan() {
     // The rows read with the plan already show the plan's level, filtered as they were saved:
     // building them anew would drop a filter on every undo.
     ComboSelectObject(*cmbGArt, int(Plan->GView->Art));
+    trlZFocusedNodeChanged();
+    trlGFocusedNodeChanged();
+    if (FZFocusKey < 0)
+        FGFace->SetZBasis(nullptr);
+    if (FGFocusKey < 0)
+        FZFace->SetGBasis(nullptr);
 }
 
 void TfraAuswahl::BlockLoad(TBlockStream& s, bool insert) {

@@ -1,6 +1,7 @@
 // core/base/unFormat.cpp
 #include "base/unFormat.h"
 
+#include <QCollator>
 #include <QHash>
 #include <QLocale>
 #include <QVarLengthArray>
@@ -27,6 +28,7 @@ TFormatSettings TFormatSettings::German() {
     fs.ShortMonthNames = {"Jan", "Feb", "Mär", "Apr", "Mai", "Jun", "Jul", "Aug", "Sep", "Okt", "Nov", "Dez"};
     fs.LongMonthNames = {"Januar", "Februar", "März",      "April",   "Mai",      "Juni",
                          "Juli",   "August",  "September", "Oktober", "November", "Dezember"};
+    fs.Locale = QStringLiteral("de_DE");
     return fs;
 }
 
@@ -37,6 +39,7 @@ TFormatSettings TFormatSettings::US() {
     fs.ShortMonthNames = {"Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
     fs.LongMonthNames = {"January", "February", "March",     "April",   "May",      "June",
                          "July",    "August",   "September", "October", "November", "December"};
+    fs.Locale = QStringLiteral("en_US");
     return fs;
 }
 
@@ -46,6 +49,7 @@ TFormatSettings TFormatSettings::FromLocale(const QLocale& locale) {
     if (locale.language() == QLocale::C)
         return German();
     TFormatSettings fs = locale.language() == QLocale::German ? German() : US();
+    fs.Locale = locale.name();
     const QString dp = locale.decimalPoint();
     const QString gs = locale.groupSeparator();
     if (dp.size() == 1)
@@ -70,6 +74,36 @@ void InitFormatSettings(const TFormatSettings& system) {
     FormatSystem = system;
     FormatDE = TFormatSettings::German();
     FormatUS = TFormatSettings::US();
+    // Qt's own texts and widgets (the kinds of files in the file dialogs, spin boxes) follow the
+    // same locale.
+    QLocale::setDefault(UserLocale());
+}
+
+QLocale UserLocale() {
+    if (!FormatSystem.Locale.isEmpty())
+        return QLocale(FormatSystem.Locale);
+    const QLocale system = QLocale::system();
+    return system.language() == QLocale::C ? QLocale(QLocale::German, QLocale::Germany) : system;
+}
+
+int LocaleCompare(const QString& a, const QString& b, Qt::CaseSensitivity cs) {
+    // A collator is made once per thread (using one from several threads is not safe) and again
+    // when the settings name another locale.
+    struct TCollators {
+        bool Made = false;
+        QString Locale;
+        QCollator Sensitive, Insensitive;
+    };
+    thread_local TCollators c;
+    if (!c.Made || c.Locale != FormatSystem.Locale) {
+        const QLocale locale = UserLocale();
+        c.Sensitive = QCollator(locale);
+        c.Insensitive = QCollator(locale);
+        c.Insensitive.setCaseSensitivity(Qt::CaseInsensitive);
+        c.Locale = FormatSystem.Locale;
+        c.Made = true;
+    }
+    return (cs == Qt::CaseSensitive ? c.Sensitive : c.Insensitive).compare(a, b);
 }
 
 namespace {

@@ -18,6 +18,8 @@ struct TFormatSettings {
     QStringList LongDayNames;
     QStringList ShortMonthNames; // January first
     QStringList LongMonthNames;
+    // The locale texts are ordered in and dialogs speak ("de_DE"); the system's when empty.
+    QString Locale;
 
     static TFormatSettings German();
     static TFormatSettings US();
@@ -29,10 +31,18 @@ extern TFormatSettings FormatSystem;
 extern TFormatSettings FormatDE;
 extern TFormatSettings FormatUS;
 
-// Fills the three settings, the first from the user's locale; once at start-up.
+// Fills the three settings, the first from the user's locale, and makes UserLocale Qt's default
+// locale; once at start-up.
 void InitFormatSettings();
 // The same with given user settings, so that tests run German and US settings alike.
 void InitFormatSettings(const TFormatSettings& system);
+
+// The user's locale for the order of texts and for dialogs: that of the settings above, so German on
+// a system without a locale (the C locale of a fresh installation), which would order by code point.
+QLocale UserLocale();
+// Compares texts in the order of the user's language: "Ahlenöd" before "Ahlenweiler", "Überlingen"
+// before "Zwiesel". Negative, zero or positive. From any thread.
+int LocaleCompare(const QString& a, const QString& b, Qt::CaseSensitivity cs = Qt::CaseSensitive);
 
 // The number-format language of the table columns: up to three sections ";"-separated for
 // positive, negative and zero values; "0" a forced digit, "#" an optional digit, "." the

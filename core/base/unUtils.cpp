@@ -4,8 +4,6 @@
 #include "base/unAnsi.h"
 #include "base/unFormat.h"
 
-#include <QLocale>
-
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -228,7 +226,7 @@ int CompareValue(const QVariant& a, const QVariant& b) {
     if (aEmpty || bEmpty)
         return aEmpty == bEmpty ? 0 : aEmpty ? -1 : 1;
     if (IsText(a) || IsText(b))
-        return Sign(QString::localeAwareCompare(a.toString(), b.toString()));
+        return Sign(LocaleCompare(a.toString(), b.toString()));
     if (a.typeId() == QMetaType::QDate || a.typeId() == QMetaType::QDateTime) {
         const QDateTime da = a.toDateTime();
         const QDateTime db = b.toDateTime();
@@ -240,7 +238,7 @@ int CompareValue(const QVariant& a, const QVariant& b) {
     const double y = b.toDouble(&okB);
     if (okA && okB)
         return x < y ? -1 : x > y ? 1 : 0;
-    return Sign(QString::localeAwareCompare(a.toString(), b.toString()));
+    return Sign(LocaleCompare(a.toString(), b.toString()));
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "booking/unBuchung.h"
 
 #include "refdata/unZRecs.h"
+#include "base/unFormat.h"
 #include "base/unMainRequest.h"
 #include "base/unRandom.h"
 
@@ -340,8 +341,9 @@ std::vector<std::pair<QString, TTarif>> TBuchung::GetPlatz() const {
                          [&](const auto& e) { return e.first.compare(platz, Qt::CaseInsensitive) == 0; }))
             list.emplace_back(platz, t);
     }
-    std::stable_sort(list.begin(), list.end(),
-                     [](const auto& a, const auto& b) { return a.first.compare(b.first, Qt::CaseInsensitive) < 0; });
+    std::stable_sort(list.begin(), list.end(), [](const auto& a, const auto& b) {
+        return LocaleCompare(a.first, b.first, Qt::CaseInsensitive) < 0;
+    });
     return list;
 }
 

@@ -34,7 +34,7 @@ std::unique_ptr<TBlockStream> TBlockStream::FileCreate(const QString& fName, con
 
 std::unique_ptr<TBlockStream> TBlockStream::FileOpen(const QString& fName) {
     auto file = std::make_unique<QFile>(fName);
-    if (!file->open(QIODevice::ReadOnly))
+    if (!OpenRegularFile(*file))
         RaiseError(QStringLiteral("\"%1\" kann nicht geöffnet werden.").arg(fName));
     auto s = std::make_unique<TBlockStream>(std::move(file), fName);
     s->ReadHeader();

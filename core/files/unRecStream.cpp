@@ -165,13 +165,7 @@ TByteView RecOfTwo(const TRecFind& a, const TRecFind& b, qint32 i) {
 // ---- reading
 
 std::unique_ptr<TRecStream> TRecStream::Open(const QString& fileName) {
-    QFile f(fileName);
-    if (!f.open(QIODevice::ReadOnly))
-        RaiseError(QStringLiteral("\"%1\" kann nicht geöffnet werden.").arg(fileName));
-    QByteArray bytes = f.readAll();
-    if (f.error() != QFileDevice::NoError)
-        RaiseError(QStringLiteral("\"%1\" kann nicht gelesen werden.").arg(fileName));
-    return FromBytes(std::move(bytes), fileName);
+    return FromBytes(ReadBytes(fileName), fileName);
 }
 
 std::unique_ptr<TRecStream> TRecStream::FromBytes(QByteArray bytes, const QString& name) {
@@ -236,6 +230,10 @@ void TRecStream::Load(QByteArray bytes, const QString& name) {
 
     Strings.clear();
     const QString pool = PoolText(r.Take(r.Remaining()));
+    // Every line of the pool ends with its break, the last one too: a file cut inside the pool
+    // would otherwise lose texts without a word.
+    if (!pool.endsWith(u'\n') && !pool.endsWith(u'\r'))
+        RaiseError(Damaged(name, QStringLiteral("Textbereich unvollständig")));
     SplitLines(pool, [&](qsizetype start, qsizetype length) { Strings.append(pool.mid(start, length)); });
     // Line 0 is the empty text whatever the file holds there; so a pool written back starts
     // with its line break again and cannot begin with bytes that read as a byte-order mark.

@@ -15,6 +15,8 @@ TMessageBoxFunc& BoxFunc() {
     return func;
 }
 
+bool ToErrorOutput = false;
+
 QMessageBox::StandardButton RealBox(TMsgKind kind, const QString& text, QMessageBox::StandardButtons buttons) {
     QWidget* parent = QApplication::activeWindow();
     const QString title = QStringLiteral("Orv");
@@ -31,7 +33,15 @@ QMessageBox::StandardButton RealBox(TMsgKind kind, const QString& text, QMessage
 
 void SetMessageBox(TMessageBoxFunc func) { BoxFunc() = std::move(func); }
 
+void SetBoxesToErrorOutput(bool on) { ToErrorOutput = on; }
+
 QMessageBox::StandardButton MessageDlg(TMsgKind kind, const QString& text, QMessageBox::StandardButtons buttons) {
+    if (ToErrorOutput) {
+        // An error was written out by ShowError already.
+        if (kind != TMsgKind::Error)
+            qCWarning(lcError).noquote() << text;
+        return QMessageBox::NoButton;
+    }
     if (BoxFunc())
         return BoxFunc()(kind, text, buttons);
     return RealBox(kind, text, buttons);

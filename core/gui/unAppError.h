@@ -23,6 +23,9 @@ using TMessageBoxFunc =
 void SetMessageBox(TMessageBoxFunc func);
 QMessageBox::StandardButton MessageDlg(TMsgKind kind, const QString& text,
                                        QMessageBox::StandardButtons buttons = QMessageBox::Ok);
+// While set, nobody may be there to click (the program ends on a signal): no box is shown, its
+// text goes to the error output and MessageDlg answers NoButton.
+void SetBoxesToErrorOutput(bool on);
 
 // ---- the error routine ---------------------------------------------------------------------
 

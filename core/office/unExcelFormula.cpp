@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <numeric>
+#include <optional>
 #include <vector>
 
 QString ExcelColumnName(qint32 col) {
@@ -67,24 +68,48 @@ double ExcelRound(double value, int decimals) {
 
 namespace {
 
-// A recursive-descent reader over the formula text; every step answers none on an error, which
-// then stands for the whole formula.
+// A value while a formula is computed: a number, a text, or invalid for an error.
+using V = QVariant;
+
+bool IsText(const V& v) { return v.typeId() == QMetaType::QString; }
+std::optional<double> NumberOf(const V& v) {
+    if (!v.isValid() || IsText(v))
+        return std::nullopt; // arithmetic on a text is an error, as in the spreadsheet
+    return v.toDouble();
+}
+V Num(std::optional<double> d) { return d ? V(*d) : V(); }
+
+// The order of two values as the spreadsheet's comparisons see it: numbers before texts, texts
+// without regard to case.
+int Order(const V& a, const V& b) {
+    if (IsText(a) != IsText(b))
+        return IsText(a) ? 1 : -1;
+    if (IsText(a))
+        return a.toString().compare(b.toString(), Qt::CaseInsensitive);
+    const double x = a.toDouble(), y = b.toDouble();
+    return x < y ? -1 : x > y ? 1 : 0;
+}
+
+// A recursive-descent reader over the formula text; every step answers invalid on an error,
+// which then stands for the whole formula.
 class TFormel {
 public:
     TFormel(const QString& text, const TExcelCellValue& cell) : S(text), Cell(cell) {}
 
-    std::optional<double> Run() {
+    V Run() {
         Skip();
         if (I < S.size() && S[I] == u'=')
             ++I;
-        std::optional<double> v = Compare();
+        V v = Compare();
         Skip();
-        return !Bad && I == S.size() && v && std::isfinite(*v) ? v : std::nullopt;
+        if (Bad || I != S.size() || !v.isValid())
+            return {};
+        if (!IsText(v) && !std::isfinite(v.toDouble()))
+            return {};
+        return v;
     }
 
 private:
-    using V = std::optional<double>;
-
     void Skip() {
         while (I < S.size() && S[I].isSpace())
             ++I;
@@ -105,10 +130,15 @@ private:
             if (!Take(o))
                 continue;
             const V b = Sum();
-            if (!a || !b)
+            if (!a.isValid() || !b.isValid())
                 return {};
-            const double x = *a, y = *b;
-            const bool r = o == u"<=" ? x <= y : o == u">=" ? x >= y : o == u"<>" ? x != y : o == u"=" ? x == y : o == u"<" ? x < y : x > y;
+            const int c = Order(a, b);
+            const bool r = o == u"<="   ? c <= 0
+                           : o == u">=" ? c >= 0
+                           : o == u"<>" ? c != 0
+                           : o == u"="  ? c == 0
+                           : o == u"<"  ? c < 0
+                                        : c > 0;
             return r ? 1.0 : 0.0;
         }
         return a;
@@ -117,11 +147,11 @@ private:
         V a = Product();
         for (;;) {
             if (Take(u"+")) {
-                const V b = Product();
-                a = a && b ? V(*a + *b) : V();
+                const auto x = NumberOf(a), y = NumberOf(Product());
+                a = x && y ? V(*x + *y) : V();
             } else if (Take(u"-")) {
-                const V b = Product();
-                a = a && b ? V(*a - *b) : V();
+                const auto x = NumberOf(a), y = NumberOf(Product());
+                a = x && y ? V(*x - *y) : V();
             } else {
                 return a;
             }
@@ -131,11 +161,11 @@ private:
         V a = Power();
         for (;;) {
             if (Take(u"*")) {
-                const V b = Power();
-                a = a && b ? V(*a * *b) : V();
+                const auto x = NumberOf(a), y = NumberOf(Power());
+                a = x && y ? V(*x * *y) : V();
             } else if (Take(u"/")) {
-                const V b = Power();
-                a = a && b && *b != 0 ? V(*a / *b) : V();
+                const auto x = NumberOf(a), y = NumberOf(Power());
+                a = x && y && *y != 0 ? V(*x / *y) : V();
             } else {
                 return a;
             }
@@ -144,19 +174,19 @@ private:
     V Power() {
         V a = Unary();
         while (Take(u"^")) {
-            const V b = Unary();
-            a = a && b ? V(std::pow(*a, *b)) : V();
+            const auto x = NumberOf(a), y = NumberOf(Unary());
+            a = x && y ? V(std::pow(*x, *y)) : V();
         }
         return a;
     }
     // The sign binds closer than "^", as in the spreadsheet: -2^2 = 4.
     V Unary() {
         if (Take(u"-")) {
-            const V v = Unary();
+            const auto v = NumberOf(Unary());
             return v ? V(-*v) : V();
         }
         if (Take(u"+"))
-            return Unary();
+            return Num(NumberOf(Unary()));
         return Primary();
     }
 
@@ -174,6 +204,8 @@ private:
                 Bad = true;
             return v;
         }
+        if (I < S.size() && S[I] == u'"')
+            return Text();
         if (I < S.size() && (S[I].isDigit() || S[I] == u'.'))
             return Number();
         const qsizetype start = I;
@@ -198,6 +230,26 @@ private:
         return Cell(p);
     }
 
+    // A text in quotes; a quote inside it is written twice.
+    V Text() {
+        QString text;
+        for (++I; I < S.size(); ++I) {
+            if (S[I] != u'"') {
+                text += S[I];
+                continue;
+            }
+            if (I + 1 < S.size() && S[I + 1] == u'"') {
+                text += u'"';
+                ++I;
+                continue;
+            }
+            ++I;
+            return text;
+        }
+        Bad = true; // no closing quote
+        return {};
+    }
+
     V Number() {
         const qsizetype start = I;
         while (I < S.size() && (S[I].isDigit() || S[I] == u'.'))
@@ -217,7 +269,7 @@ private:
     }
 
     // The values of one argument: a range gives every number in it (text and empty cells are
-    // left out, as SUM does), anything else its value, which may be an error.
+    // left out, as SUM does; an error stays one), anything else its value.
     std::vector<V> Argument() {
         Skip();
         const qsizetype start = I;
@@ -238,7 +290,7 @@ private:
             std::vector<V> values;
             for (qint32 r = from.Row; r <= to.Row; ++r)
                 for (qint32 c = from.Col; c <= to.Col; ++c)
-                    if (const V v = Cell({r, c}))
+                    if (const V v = Cell({r, c}); !IsText(v))
                         values.push_back(v);
             return values;
         }
@@ -261,30 +313,24 @@ private:
         }
         if (Bad)
             return {};
-        // The values of all arguments; none when one is an error.
-        const auto all = [&]() -> std::optional<std::vector<double>> {
-            std::vector<double> out;
-            for (const auto& a : args)
-                for (const V& v : a) {
-                    if (!v)
-                        return std::nullopt;
-                    out.push_back(*v);
-                }
-            return out;
-        };
         // Argument i when every argument is a single value; IF asks only for the branch it takes.
         const bool plain = std::all_of(args.begin(), args.end(), [](const auto& a) { return a.size() == 1; });
         const auto arg = [&](std::size_t i) { return plain && i < args.size() ? args[i][0] : V(); };
         if (name == u"IF" && plain && (args.size() == 2 || args.size() == 3)) {
-            const V c = arg(0);
+            const auto c = NumberOf(arg(0));
             if (!c)
                 return {};
             return *c != 0 ? arg(1) : args.size() == 3 ? arg(2) : V(0.0);
         }
-        const auto values = all();
-        if (!values)
-            return {};
-        const std::vector<double>& v = *values;
+        // The numbers of all arguments; none when one is an error or a text.
+        std::vector<double> v;
+        for (const auto& a : args)
+            for (const V& x : a) {
+                const auto d = NumberOf(x);
+                if (!d)
+                    return {};
+                v.push_back(*d);
+            }
         if (name == u"SUM")
             return std::accumulate(v.begin(), v.end(), 0.0);
         if ((name == u"MIN" || name == u"MAX") && !args.empty()) {
@@ -308,6 +354,4 @@ private:
 
 } // namespace
 
-std::optional<double> EvalExcelFormula(const QString& formula, const TExcelCellValue& cell) {
-    return TFormel(formula, cell).Run();
-}
+QVariant EvalExcelFormula(const QString& formula, const TExcelCellValue& cell) { return TFormel(formula, cell).Run(); }

@@ -1,9 +1,9 @@
 // core/office/unExcelFormula.h
 #pragma once
 #include <QString>
+#include <QVariant>
 
 #include <functional>
-#include <optional>
 
 // A cell position: row and column from 0 ("A1" is 0, 0).
 struct TExcelPos {
@@ -21,15 +21,18 @@ QString ExcelCellName(TExcelPos pos);
 constexpr qint32 ExcelRows = 1048576;
 constexpr qint32 ExcelCols = 16384;
 
-// The value of a cell as a formula sees it: a number, or none when the cell holds an error or
-// text that is no number (empty cells count 0, as in the spreadsheet).
-using TExcelCellValue = std::function<std::optional<double>(TExcelPos)>;
+// The value of a cell as a formula sees it, and the result of a formula: a number (double), a text
+// (QString), or an invalid variant for an error (empty cells count 0, as in the spreadsheet).
+using TExcelCellValue = std::function<QVariant(TExcelPos)>;
 
 // Computes the spreadsheet formulas the exports write ("=round(sum(B3:B7),2)",
-// "=if(C4=0,0,round(C5*1000/C4,2))"): numbers, cell addresses, + - * / ^, comparisons, brackets and
-// the functions ROUND, SUM, IF, ABS, MIN, MAX (any case); ranges inside SUM, MIN and MAX. None when
-// the formula cannot be read or computes an error (division by zero, an unknown function).
-std::optional<double> EvalExcelFormula(const QString& formula, const TExcelCellValue& cell);
+// "=if(C4=0,0,round(C5*1000/C4,2))") and those a planner may write into a text
+// ("=if(D5>1000,\"groß\",\"klein\")"): numbers, texts in quotes, cell addresses, + - * / ^,
+// comparisons (texts without regard to case, numbers before texts), brackets and the functions
+// ROUND, SUM, IF, ABS, MIN, MAX (any case); ranges inside SUM, MIN and MAX, whose texts are left out.
+// Invalid when the formula cannot be read or computes an error (division by zero, arithmetic on a
+// text, an unknown function).
+QVariant EvalExcelFormula(const QString& formula, const TExcelCellValue& cell);
 
 // Rounds as the spreadsheet's ROUND does: halves away from zero on the value's shortest decimal
 // form (2.675 → 2.68).

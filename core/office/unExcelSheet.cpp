@@ -3,6 +3,7 @@
 
 #include "base/unError.h"
 #include "base/unFormat.h"
+#include "files/unSaveFile.h"
 #include "settings/unEnv.h"
 
 #include <QDir>
@@ -303,22 +304,18 @@ QVariant TExcelSheet::ValueOf(TExcelPos pos, std::set<TExcelPos>& open) const {
     if (it == FCells.end())
         return {};
     const TCell& c = it->second;
-    if (!c.Formula)
-        return c.Value;
-    const std::optional<double> v = NumberOf(pos, open);
-    return v ? QVariant(*v) : QVariant();
+    return c.Formula ? FormulaValue(pos, open) : c.Value;
 }
 
-std::optional<double> TExcelSheet::NumberOf(TExcelPos pos, std::set<TExcelPos>& open) const {
+QVariant TExcelSheet::FormulaValue(TExcelPos pos, std::set<TExcelPos>& open) const {
     const auto it = FCells.find(pos);
     if (it == FCells.end() || !it->second.Value.isValid())
         return 0.0;
     const TCell& c = it->second;
     if (c.Formula) {
         if (!open.insert(pos).second)
-            return std::nullopt; // a formula that needs itself
-        const std::optional<double> v = EvalExcelFormula(
-            c.Value.toString(), [&](TExcelPos p) { return NumberOf(p, open); });
+            return {}; // a formula that needs itself
+        const QVariant v = EvalExcelFormula(c.Value.toString(), [&](TExcelPos p) { return FormulaValue(p, open); });
         open.erase(pos);
         return v;
     }
@@ -327,7 +324,7 @@ std::optional<double> TExcelSheet::NumberOf(TExcelPos pos, std::set<TExcelPos>& 
     case QMetaType::Bool: return c.Value.toBool() ? 1.0 : 0.0;
     case QMetaType::QDate: return EncodeDate(c.Value.toDate());
     case QMetaType::QDateTime: return EncodeDateTime(c.Value.toDateTime());
-    default: return std::nullopt; // text
+    default: return c.Value.toString();
     }
 }
 
@@ -431,7 +428,7 @@ void TExcelSheet::SaveToFile(const QString& fileName) const {
     QTemporaryFile tmp(QFileInfo(fileName).absolutePath() + QStringLiteral("/.xlsx-XXXXXX"));
     errno = 0;
     if (!tmp.open())
-        fail(tmp.errorString());
+        fail(GermanErrorText(tmp.errorString()));
     tmp.close();
     const QByteArray tmpName = QFile::encodeName(tmp.fileName());
 
@@ -471,16 +468,22 @@ void TExcelSheet::SaveToFile(const QString& fileName) const {
         lxw_format* f = formatOf(c, date);
         std::set<TExcelPos> open;
         if (c.Formula) {
-            const std::optional<double> v = NumberOf(pos, open);
-            err = worksheet_write_formula_num(ws, row, col, FileFormula(c.Value.toString()).toUtf8().constData(), f,
-                                              v.value_or(0));
+            // The result is stored with the formula, a text as a text: programs that show stored
+            // results without computing them again show the right one.
+            const QVariant v = FormulaValue(pos, open);
+            const QByteArray formula = FileFormula(c.Value.toString()).toUtf8();
+            if (v.typeId() == QMetaType::QString)
+                err = worksheet_write_formula_str(ws, row, col, formula.constData(), f,
+                                                  v.toString().toUtf8().constData());
+            else
+                err = worksheet_write_formula_num(ws, row, col, formula.constData(), f, v.toDouble());
         } else if (type == QMetaType::UnknownType) {
             if (f)
                 err = worksheet_write_blank(ws, row, col, f);
         } else if (type == QMetaType::Bool) {
             err = worksheet_write_boolean(ws, row, col, c.Value.toBool(), f);
         } else if (type == QMetaType::Double || date) {
-            err = worksheet_write_number(ws, row, col, *NumberOf(pos, open), f);
+            err = worksheet_write_number(ws, row, col, FormulaValue(pos, open).toDouble(), f);
         } else {
             err = worksheet_write_string(ws, row, col, c.Value.toString().toUtf8().constData(), f);
         }
@@ -503,7 +506,7 @@ void TExcelSheet::SaveToFile(const QString& fileName) const {
     if (err == LXW_NO_ERROR)
         err = closed;
     if (err != LXW_NO_ERROR)
-        fail(errno ? qt_error_string(errno) : QString::fromUtf8(lxw_strerror(err)));
+        fail(errno ? SystemErrorText(errno) : QString::fromUtf8(lxw_strerror(err)));
 
     // A new file is readable as any other the user saves; one replaced keeps its permissions.
     const QFileInfo old(fileName);
@@ -512,7 +515,7 @@ void TExcelSheet::SaveToFile(const QString& fileName) const {
                                                              QFile::ReadOther);
     errno = 0;
     if (std::rename(tmpName.constData(), QFile::encodeName(fileName).constData()) != 0)
-        fail(qt_error_string(errno));
+        fail(SystemErrorText(errno));
     tmp.setAutoRemove(false);
 }
 
@@ -520,7 +523,7 @@ QString TExcelSheet::SaveToTempFolder() const {
     QTemporaryDir dir(TempPath() + QStringLiteral("orv-tabelle-XXXXXX"));
     if (!dir.isValid())
         RaiseError(QStringLiteral("Im Ordner \"%1\" kann kein Ordner angelegt werden: %2.")
-                       .arg(QDir::toNativeSeparators(TempPath()), dir.errorString()));
+                       .arg(QDir::toNativeSeparators(TempPath()), GermanErrorText(dir.errorString())));
     const QString file = dir.filePath(FileNameOf(FTitle));
     SaveToFile(file);
     dir.setAutoRemove(false); // the spreadsheet program opens the file after we are gone

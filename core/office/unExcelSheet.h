@@ -31,8 +31,8 @@ public:
     const QString& Title() const { return FTitle; }
 
     // The cell's value: a number (double), a text, a date (QDate, QDateTime) or a truth value as
-    // set; a formula's result as a number, an invalid variant when it computes an error; an
-    // invalid variant for an empty cell. A range answers its first cell.
+    // set; a formula's result as a number or a text, an invalid variant when it computes an error;
+    // an invalid variant for an empty cell. A range answers its first cell.
     QVariant GetCell(const QString& address) const;
     // Texts, numbers, dates and truth values; an invalid or null variant empties the cell. On a
     // range every cell gets the value.
@@ -79,7 +79,8 @@ private:
     // Calls f with each cell of the range; whole columns reach the cells written so far and keep
     // the change as the column's default for cells written later.
     template <class F> void ForCells(const QString& address, F f);
-    std::optional<double> NumberOf(TExcelPos pos, std::set<TExcelPos>& open) const;
+    // The cell as a formula sees it (a number, a text, invalid for an error); a formula computed.
+    QVariant FormulaValue(TExcelPos pos, std::set<TExcelPos>& open) const;
     QVariant ValueOf(TExcelPos pos, std::set<TExcelPos>& open) const;
 
     QString FTitle;

@@ -484,7 +484,7 @@ std::vector<TZustaendig> ResponsibleList(const QString& key, TNielsens mask) {
         if (!(z.Nielsen() & mask).Empty())
             list.push_back({ZStr(z.Name()), TAdresse(ZStore().GetSingle(zkAdresse, z.Adresse()))});
     std::stable_sort(list.begin(), list.end(), [](const TZustaendig& a, const TZustaendig& b) {
-        return a.Name.compare(b.Name, Qt::CaseInsensitive) < 0;
+        return LocaleCompare(a.Name, b.Name, Qt::CaseInsensitive) < 0;
     });
     return list;
 }

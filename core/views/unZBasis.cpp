@@ -2,6 +2,7 @@
 // addresses, the survey merge of combinations, and the newspaper columns.
 #include "views/unZBasis.h"
 
+#include "base/unFormat.h"
 #include "base/unUtils.h"
 #include "booking/unBuchung.h"
 #include "fields/unBuchungFIDs.h"
@@ -325,7 +326,8 @@ QStringList TZBasis::GetPortale(bool digital) const {
                 return true;
             });
     }
-    list.sort(Qt::CaseInsensitive);
+    std::stable_sort(list.begin(), list.end(),
+                     [](const QString& a, const QString& b) { return LocaleCompare(a, b, Qt::CaseInsensitive) < 0; });
     return list;
 }
 

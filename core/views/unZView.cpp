@@ -2,6 +2,7 @@
 // The booking operations and totals are in unZViewBuchung.cpp.
 #include "views/unZView.h"
 
+#include "base/unFormat.h"
 #include "base/unMatch.h"
 #include "base/unUtils.h"
 #include "files/unBlockStream.h"
@@ -321,7 +322,7 @@ std::vector<std::pair<QString, TZBasis*>> TZView::PatternSearch(const QString& t
             r.emplace_back(name, b.get());
     }
     std::stable_sort(r.begin(), r.end(), [](const auto& a, const auto& b) {
-        return QString::compare(a.first, b.first, Qt::CaseInsensitive) < 0;
+        return LocaleCompare(a.first, b.first, Qt::CaseInsensitive) < 0;
     });
     return r;
 }

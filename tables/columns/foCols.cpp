@@ -2,6 +2,7 @@
 #include "columns/foCols.h"
 
 #include "base/unError.h"
+#include "base/unFormat.h"
 #include "columns/foDataCol.h"
 #include "columns/foGfKCols.h"
 #include "columns/foIVWCols.h"
@@ -11,7 +12,6 @@
 #include "gui/unControls.h"
 #include "plan/unPlan.h"
 
-#include <QCollator>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QKeyEvent>
@@ -26,17 +26,12 @@ namespace {
 constexpr int HelpCols = 1720;
 
 // A line of the column lists: the column's caption, its ID as the tag; the hidden list sorts
-// them alphabetically, as a German reader expects (case and umlauts aside).
+// them alphabetically in the order of every list of the program (case aside).
 class TColItem : public QListWidgetItem {
 public:
     using QListWidgetItem::QListWidgetItem;
     bool operator<(const QListWidgetItem& other) const override {
-        static const QCollator collator = [] {
-            QCollator c{QLocale(QLocale::German, QLocale::Germany)};
-            c.setCaseSensitivity(Qt::CaseInsensitive);
-            return c;
-        }();
-        return collator.compare(text(), other.text()) < 0;
+        return LocaleCompare(text(), other.text(), Qt::CaseInsensitive) < 0;
     }
 };
 

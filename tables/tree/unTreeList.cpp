@@ -4,10 +4,14 @@
 #include "gui/unDraw.h"
 
 #include <QAbstractItemDelegate>
+#include <QFontMetrics>
+#include <QHelpEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
 #include <QStyleOptionHeader>
+#include <QTextLayout>
+#include <QToolTip>
 
 #include <algorithm>
 
@@ -102,6 +106,29 @@ private:
 
 // ---- TTreeHeader ---------------------------------------------------------------------------
 
+QStringList HeaderLines(const QString& caption, const QFont& font, int width, int maxLines) {
+    QStringList lines;
+    if (caption.isEmpty() || width <= 0 || maxLines <= 0)
+        return lines;
+    QTextLayout layout(caption, font);
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(width);
+        if (int(lines.size()) == maxLines - 1) {
+            // The last line there is room for takes the rest of the caption, cut where it is wider.
+            const QString rest = caption.mid(line.textStart()).trimmed();
+            lines << QFontMetrics(font).elidedText(rest, Qt::ElideRight, width);
+            break;
+        }
+        lines << caption.mid(line.textStart(), line.textLength()).trimmed();
+    }
+    layout.endLayout();
+    return lines;
+}
+
 TTreeHeader::TTreeHeader(QWidget* parent) : QHeaderView(Qt::Horizontal, parent) {
     setSectionsClickable(true);
     setSectionsMovable(true);
@@ -117,6 +144,13 @@ QSize TTreeHeader::sizeHint() const {
     return s;
 }
 
+QRect TTreeHeader::TextRect(const QRect& section, int logicalIndex) const {
+    QRect text = section.adjusted(3, 2, -3, -2);
+    if (isSortIndicatorShown() && sortIndicatorSection() == logicalIndex)
+        text.setRight(section.right() - 15);
+    return text;
+}
+
 void TTreeHeader::paintSection(QPainter* painter, const QRect& rect, int logicalIndex) const {
     if (!rect.isValid() || !model())
         return;
@@ -129,7 +163,7 @@ void TTreeHeader::paintSection(QPainter* painter, const QRect& rect, int logical
     painter->setPen(QColor(255, 255, 255));
     painter->drawLine(rect.topLeft(), rect.bottomLeft());
 
-    QRect text = rect.adjusted(3, 2, -3, -2);
+    const QRect text = TextRect(rect, logicalIndex);
     if (isSortIndicatorShown() && sortIndicatorSection() == logicalIndex) {
         QStyleOptionHeader opt;
         opt.initFrom(this);
@@ -138,17 +172,43 @@ void TTreeHeader::paintSection(QPainter* painter, const QRect& rect, int logical
         opt.sortIndicator =
             sortIndicatorOrder() == Qt::AscendingOrder ? QStyleOptionHeader::SortDown : QStyleOptionHeader::SortUp;
         style()->drawPrimitive(QStyle::PE_IndicatorHeaderArrow, &opt, painter, this);
-        text.setRight(rect.right() - 15);
     }
     painter->setPen(QColor(0, 0, 0));
     const QString caption = model()->headerData(logicalIndex, orientation(), Qt::DisplayRole).toString();
-    // Captions take two lines; a longer one shows its beginning.
-    int flags = Qt::AlignCenter | Qt::TextWordWrap;
-    if (painter->fontMetrics().boundingRect(text, flags, caption).height() > text.height())
-        flags = Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap;
+    // As many lines as the cell holds, centred; the last one marked where the caption goes on.
+    const int lineHeight = painter->fontMetrics().lineSpacing();
+    const QStringList lines =
+        HeaderLines(caption, painter->font(), text.width(), std::max(text.height() / std::max(lineHeight, 1), 1));
     painter->setClipRect(text);
-    painter->drawText(text, flags, caption);
+    int y = text.top() + (text.height() - int(lines.size()) * lineHeight) / 2;
+    for (const QString& line : lines) {
+        painter->drawText(QRect(text.left(), y, text.width(), lineHeight), Qt::AlignHCenter | Qt::AlignVCenter, line);
+        y += lineHeight;
+    }
     painter->restore();
+}
+
+QString TTreeHeader::CutCaption(int logicalIndex) const {
+    if (!model() || logicalIndex < 0 || logicalIndex >= count())
+        return {};
+    const QString caption = model()->headerData(logicalIndex, orientation(), Qt::DisplayRole).toString();
+    const QRect text = TextRect(QRect(0, 0, sectionSize(logicalIndex), height()), logicalIndex);
+    const int lineHeight = fontMetrics().lineSpacing();
+    const QStringList lines =
+        HeaderLines(caption, font(), text.width(), std::max(text.height() / std::max(lineHeight, 1), 1));
+    return !lines.isEmpty() && lines.constLast().endsWith(QChar(0x2026)) ? caption : QString();
+}
+
+bool TTreeHeader::viewportEvent(QEvent* event) {
+    if (event->type() != QEvent::ToolTip)
+        return QHeaderView::viewportEvent(event);
+    const auto* help = static_cast<QHelpEvent*>(event);
+    const QString caption = CutCaption(logicalIndexAt(help->pos()));
+    if (caption.isEmpty())
+        QToolTip::hideText();
+    else
+        QToolTip::showText(help->globalPos(), caption, viewport());
+    return true;
 }
 
 void TTreeHeader::mousePressEvent(QMouseEvent* event) {

@@ -9,8 +9,14 @@
 class TFrozenView;
 class TTreeFooter;
 
+// The lines a header caption takes in a cell that width: broken at word boundaries (inside a word
+// that is wider than the cell), at most maxLines; where the caption goes on, the last line ends
+// with "…", as a cell's text does.
+QStringList HeaderLines(const QString& caption, const QFont& font, int width, int maxLines);
+
 // The column header of the tables: captions on two lines, centred, on the header colour that
-// the model answers (Qt::BackgroundRole), with the sort indicator at the right.
+// the model answers (Qt::BackgroundRole), with the sort indicator at the right. A caption cut
+// short shows whole as the cell's tooltip.
 class TTreeHeader : public QHeaderView {
     Q_OBJECT
 public:
@@ -20,13 +26,18 @@ public:
     std::function<bool(int column)> CanMove;
 
     QSize sizeHint() const override;
+    // The whole caption of a cell whose caption is cut short, else empty.
+    QString CutCaption(int logicalIndex) const;
 
 protected:
     void paintSection(QPainter* painter, const QRect& rect, int logicalIndex) const override;
+    bool viewportEvent(QEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
+    // Where the caption of a cell of that rectangle goes.
+    QRect TextRect(const QRect& section, int logicalIndex) const;
     bool FMoveBlocked = false;
 };
 

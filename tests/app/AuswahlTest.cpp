@@ -39,6 +39,7 @@
 #include <QSlider>
 #include <QTest>
 
+#include <functional>
 #include <limits>
 
 namespace {
@@ -499,6 +500,98 @@ TEST_F(Auswahl, CaptionsFollowTheFocusedRowOfTheOtherList) {
     EXPECT_EQ(Header(ZTLS(), zvAuflage), "Auflage");
     // The status texts of the focused list.
     EXPECT_EQ(Main->PanelText(paPos), ZTLS().RowPosition() + " ");
+}
+
+TEST_F(Auswahl, EveryReloadHandsTheFocusedRowsToTheOtherListAgain) {
+    // A booked state, the area "Auflage von <newspaper>" and the newspaper "Auflage in <area>" with
+    // their figures, saved.
+    Start();
+    Click(GTLS(), GRow(1), gvBelegung);
+    TZRow* z = BestNewspaper();
+    ASSERT_NE(z, nullptr);
+    Click(ZTLS(), z, zvBelegung);
+    const qint32 paperCode = z->Basis->Code();
+    const quint16 areaCode = GRow(1)->Basis->Code();
+    const QString paper = z->Basis->Name(), area = GRow(1)->Basis->Name();
+    Click(ZTLS(), ZRowOf(paperCode), zvName);
+    Click(GTLS(), GRowOf(Plan().GView->GetBasis(areaCode)), gvName);
+    const auto areaFigure = [&] { return GRowOf(Plan().GView->GetBasis(areaCode))->GetValue(gvAuflage, vfRaw); };
+    const auto paperFigure = [&] { return ZRowOf(paperCode)->GetValue(zvFocusAuflage, vfRaw); };
+    const QVariant areaAuflage = areaFigure(), paperAuflage = paperFigure();
+    ASSERT_GT(areaAuflage.toLongLong(), 0);
+    ASSERT_GT(paperAuflage.toLongLong(), 0);
+    const QString file = Path(QStringLiteral("plan.orv4"));
+    ASSERT_TRUE(Main->SavePlan(file));
+    const QString damaged = Path(QStringLiteral("kaputt.orv4"));
+    Touch(damaged, Bytes(file).left(Bytes(file).size() / 2));
+
+    struct Case {
+        const char* What;
+        std::function<void()> Reload;
+        bool Focused; // the plan afterwards focuses the rows it was saved with
+    };
+    const auto step = [&] {
+        // A change elsewhere, as an undo step: the focus stays where it is.
+        Frame->GClick(GRow(0), GFace().Fields.GetField(gvBelegung));
+    };
+    const Case cases[] = {
+        {"undo", [&] { step(); Main->Undo(); }, true},
+        {"redo", [&] { step(); Main->Undo(); Main->Redo(); }, true},
+        {"open", [&] { Main->LoadPlan(file, false); }, true},
+        {"open recent", [&] { Main->PlanNew(true); Main->OpenAgain(1); }, true},
+        {"insert", [&] { Main->LoadPlan(file, true); }, true},
+        {"new", [&] { Main->PlanNew(true); }, false},
+        {"failed open", [&] { Main->LoadPlan(damaged, false); }, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.What);
+        Main->LoadPlan(file, false);
+        Boxes.clear();
+        c.Reload();
+        if (c.Focused) {
+            EXPECT_EQ(Header(GTLS(), gvAuflage), "Auflage von " + paper);
+            EXPECT_EQ(Header(ZTLS(), zvFocusAuflage), "Auflage in " + area);
+            EXPECT_EQ(areaFigure().toLongLong(), areaAuflage.toLongLong());
+            EXPECT_EQ(paperFigure().toLongLong(), paperAuflage.toLongLong());
+        } else {
+            // No newspaper listed: the caption of a new plan; the area list focuses its first row.
+            ASSERT_TRUE(ZFace().Rows().empty());
+            EXPECT_EQ(Header(GTLS(), gvAuflage), "Auflage von ...");
+            const auto* g = static_cast<const TGRow*>(Frame->FocusedGRow());
+            ASSERT_NE(g, nullptr);
+            EXPECT_EQ(Header(ZTLS(), zvFocusAuflage), "Auflage in " + g->Basis->Name());
+        }
+    }
+}
+
+TEST_F(Auswahl, ADamagedPlanInsertedLeavesBothListsShowingThePlan) {
+    Start();
+    Click(GTLS(), GRow(1), gvBelegung);
+    const QString file = Path(QStringLiteral("plan.orv4"));
+    ASSERT_TRUE(Main->SavePlan(file));
+    const QByteArray bytes = Bytes(file);
+    const int areas = GTLS().Model().rowCount();
+    const int papers = ZTLS().Model().rowCount();
+    ASSERT_GT(papers, 0);
+    // Cut inside the plan's own section, inside the selection tab's and behind it.
+    for (const double at : {0.3, 0.55, 0.8, 0.98}) {
+        SCOPED_TRACE(at);
+        const QString damaged = Path(QStringLiteral("kaputt.orv4"));
+        Touch(damaged, bytes.left(qsizetype(double(bytes.size()) * at)));
+        Boxes.clear();
+        DialogAnswers << damaged;
+        Main->InsertPlan();
+        ASSERT_EQ(Boxes.size(), 1u);
+        EXPECT_FALSE(GFace().Locked());
+        EXPECT_FALSE(ZFace().Locked());
+        EXPECT_EQ(GTLS().Model().rowCount(), areas);
+        EXPECT_GE(ZTLS().Model().rowCount(), papers);
+        EXPECT_NE(Frame->FocusedGRow(), nullptr);
+        EXPECT_EQ(Main->actUndo->text(), "Rückgängig machen: Plan einfügen");
+        Main->Undo();
+        EXPECT_EQ(GTLS().Model().rowCount(), areas);
+        EXPECT_EQ(ZTLS().Model().rowCount(), papers);
+    }
 }
 
 TEST_F(Auswahl, TheStatusTextsAreThoseOfTheFocusedList) {

@@ -262,6 +262,48 @@ TEST_F(PlanFiles, ASaveThatFailsKeepsThePreviousFileAndThePlanChanged) {
     EXPECT_EQ(Reg->GetLastPlan(1), file);
 }
 
+TEST_F(PlanFiles, AFileSavedElsewhereSinceIsOverwrittenOnlyWhenThePlannerSaysSo) {
+    Open();
+    const QString file = ChangedPlan();
+    // A second Orv saves the same plan meanwhile.
+    const auto savedElsewhere = [&] {
+        Write(file, "Plan der anderen Instanz");
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(f.setFileTime(QDateTime::currentDateTime().addSecs(5), QFileDevice::FileModificationTime));
+    };
+    const QStringList question{QStringLiteral("Die Datei wurde inzwischen geändert. Trotzdem speichern?")};
+    savedElsewhere();
+    Answer = QMessageBox::No;
+    EXPECT_FALSE(Main->SavePlan(file));
+    EXPECT_EQ(BoxTexts(), question);
+    EXPECT_EQ(Bytes(file), "Plan der anderen Instanz");
+    EXPECT_TRUE(Main->States().Changed);
+    Boxes.clear();
+    Answer = QMessageBox::Yes;
+    EXPECT_TRUE(Main->SavePlan(file));
+    EXPECT_EQ(BoxTexts(), question);
+    EXPECT_NE(Bytes(file), "Plan der anderen Instanz");
+    // Saved here, opened here: nothing to ask until the file changes elsewhere again.
+    Boxes.clear();
+    Main->SaveUndoState(QStringLiteral("Gebiet belegen"));
+    EXPECT_TRUE(Main->SavePlan(file));
+    Main->LoadPlan(file, false);
+    Main->SaveUndoState(QStringLiteral("Gebiet belegen"));
+    EXPECT_TRUE(Main->SavePlan(file));
+    EXPECT_TRUE(Boxes.empty());
+    savedElsewhere();
+    Answer = QMessageBox::No;
+    Main->Save();
+    EXPECT_EQ(BoxTexts(), question);
+    // Another file is no concern of this one: the file dialog asks before it is overwritten.
+    Boxes.clear();
+    const QString other = Path(QStringLiteral("anders.orv4"));
+    Write(other, "fremd");
+    EXPECT_TRUE(Main->SavePlan(other));
+    EXPECT_TRUE(Boxes.empty());
+}
+
 TEST_F(PlanFiles, TheSaveQuestion) {
     struct Case {
         const char* name;

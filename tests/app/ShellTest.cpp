@@ -1,5 +1,6 @@
 // tests/app/ShellTest.cpp
 #include "AppFixture.h"
+#include "TestSupport.h"
 #include "base/unBusy.h"
 #include "base/unError.h"
 #include "base/unHelp.h"
@@ -11,9 +12,12 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QLabel>
+#include <QTest>
 #include <QTimer>
+#include <QTreeView>
 
 namespace {
 
@@ -184,6 +188,38 @@ TEST_F(Timer, ABoxLeftOpenForAnHourGetsNoSecondOneOverIt) {
     while (start.Secs < 7260)
         start.timTimer();
     EXPECT_EQ(Boxes.size(), 2u) << "the next hour shows it again";
+}
+
+TEST(FileDialog, SizesDatesAndKindsInGermanOnASystemWithoutLocale) {
+    if (QLocale::system().language() != QLocale::C && QLocale::system().language() != QLocale::German)
+        GTEST_SKIP() << "the system's own locale is followed";
+    TFormatScope german(TFormatSettings::FromLocale(QLocale::c()));
+    QTemporaryDir dir;
+    // A kind of file that no program registers.
+    const QString file = dir.filePath(QStringLiteral("messung.q7z"));
+    {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("Orv4" + QByteArray(2044, '\0'));
+        f.flush();
+        f.setFileTime(QDateTime(QDate(2024, 3, 31), QTime(12, 5)), QFileDevice::FileModificationTime);
+    }
+    const std::unique_ptr<QFileDialog> dlg = CreateFileDialog(
+        nullptr,
+        {TFileDialog::fdOpen, QStringLiteral("Plan öffnen"), dir.path(), QStringLiteral("Alle Dateien (*)"), {}, {}});
+    dlg->show();
+    auto* view = dlg->findChild<QTreeView*>(QStringLiteral("treeView"));
+    ASSERT_TRUE(view);
+    const auto cell = [&](int column) {
+        const QModelIndex first = view->model()->index(0, column, view->rootIndex());
+        return first.data().toString();
+    };
+    for (int i = 0; i < 500 && cell(3).isEmpty(); ++i)
+        QTest::qWait(10);
+    EXPECT_EQ(cell(0), QStringLiteral("messung.q7z"));
+    EXPECT_EQ(cell(1), QStringLiteral("2,00 KiB"));
+    EXPECT_EQ(cell(2), QStringLiteral("unbekannt"));
+    EXPECT_EQ(cell(3), QStringLiteral("31.03.24 12:05"));
 }
 
 TEST_F(AppTest, HelpWithoutAHelpFileSaysSoOnlyWhenAskedFor) {

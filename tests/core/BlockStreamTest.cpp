@@ -1,6 +1,7 @@
 // tests/core/BlockStreamTest.cpp
 #include "TestSupport.h"
 #include "files/unBlockStream.h"
+#include "files/unSaveFile.h"
 #include "settings/unEnv.h"
 
 #include <QBuffer>
@@ -15,6 +16,7 @@
 #include <cstring>
 #include <functional>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -381,16 +383,62 @@ TEST(BlockStream, HeaderErrorsAndTheirTexts) {
     const QString missing = dir.filePath("fehlt.orv4");
     EXPECT_EQ(ErrorOf([&] { TBlockStream::FileOpen(missing); }),
               QString::fromUtf8("\"%1\" kann nicht geöffnet werden.").arg(missing));
+    // The reason in German, with Qt's own texts or without.
     const QString noFolder = dir.filePath("fehlt/plan.orv4");
-    EXPECT_EQ(ErrorOf([&] { TBlockStream::FileCreate(noFolder, "T"); }),
-              QStringLiteral("\"%1\" kann nicht erzeugt werden: No such file or directory.").arg(noFolder));
-    // The reason in German where Qt has the text.
+    const QString expected =
+        QStringLiteral("\"%1\" kann nicht erzeugt werden: Die Datei oder das Verzeichnis konnte nicht gefunden "
+                       "werden.")
+            .arg(noFolder);
+    EXPECT_EQ(ErrorOf([&] { TBlockStream::FileCreate(noFolder, "T"); }), expected);
     const TQtGerman german;
     ASSERT_TRUE(german.Loaded());
-    EXPECT_EQ(ErrorOf([&] { TBlockStream::FileCreate(noFolder, "T"); }),
-              QStringLiteral("\"%1\" kann nicht erzeugt werden: Die Datei oder das Verzeichnis konnte nicht gefunden "
-                             "werden.")
-                  .arg(noFolder));
+    EXPECT_EQ(ErrorOf([&] { TBlockStream::FileCreate(noFolder, "T"); }), expected);
+}
+
+TEST(BlockStream, OnlyRegularFilesAreOpened) {
+    // A pipe would wait for a writer, a device never end; both are refused at once, as a folder is.
+    QTemporaryDir dir;
+    const QString fifo = dir.filePath("pipe"), file = dir.filePath("plan.dat");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    WriteFile(file, "Inhalt");
+    ASSERT_TRUE(QFile::link(fifo, dir.filePath("link-to-pipe")));
+    ASSERT_TRUE(QFile::link(file, dir.filePath("link-to-file")));
+    for (const QString& name : {fifo, dir.filePath("link-to-pipe"), dir.path(), QStringLiteral("/dev/zero")}) {
+        SCOPED_TRACE(name.toStdString());
+        const QString error = QStringLiteral("\"%1\" kann nicht geöffnet werden.").arg(name);
+        EXPECT_EQ(ErrorOf([&] { ReadBytes(name); }), error);
+        EXPECT_EQ(ErrorOf([&] { TBlockStream::FileOpen(name); }), error);
+    }
+    EXPECT_EQ(ReadBytes(dir.filePath("link-to-file")), "Inhalt");
+    QFile f(file);
+    ASSERT_TRUE(OpenRegularFile(f));
+    EXPECT_EQ(f.readAll(), "Inhalt");
+}
+
+TEST(BlockStream, FileErrorsGiveTheirReasonInGerman) {
+    struct Case {
+        int Err;
+        const char* Text;
+    };
+    for (const Case& c : {Case{EACCES, "Zugriff verweigert"}, Case{EPERM, "Die Operation ist nicht erlaubt"},
+                          Case{ENOSPC, "Kein freier Speicherplatz auf dem Gerät vorhanden"},
+                          Case{EROFS, "Das Dateisystem ist schreibgeschützt"},
+                          Case{ENOENT, "Die Datei oder das Verzeichnis konnte nicht gefunden werden"},
+                          Case{EFBIG, "Die Datei ist zu groß"}, Case{EDQUOT, "Das Speicherkontingent ist erschöpft"}}) {
+        SCOPED_TRACE(c.Err);
+        EXPECT_EQ(SystemErrorText(c.Err), QString::fromUtf8(c.Text));
+        // Also where Qt has already put the reason into words.
+        EXPECT_EQ(GermanErrorText(qt_error_string(c.Err)), QString::fromUtf8(c.Text));
+    }
+    // The rest in the system's words; a reason that is no system error stays.
+    EXPECT_EQ(SystemErrorText(EPROTO), QString::fromLocal8Bit(std::strerror(EPROTO)));
+    EXPECT_EQ(GermanErrorText(" Keine Verbindung "), "Keine Verbindung");
+    QBuffer device;
+    EXPECT_EQ(
+        FileErrorText(QStringLiteral("\"a\" kann nicht gespeichert werden."), device, ENOSPC),
+        QStringLiteral("\"a\" kann nicht gespeichert werden: Kein freier Speicherplatz auf dem Gerät vorhanden."));
+    EXPECT_EQ(FileErrorText(QStringLiteral("\"a\" kann nicht gespeichert werden."), device, 0),
+              QStringLiteral("\"a\" kann nicht gespeichert werden."));
 }
 
 TEST(BlockStream, AnUnfinishedSaveKeepsThePreviousFile) {
@@ -421,9 +469,8 @@ void SaveOnAFullDisk(const QString& name) {
         w->WriteEnd(1000);
         w->Commit();
     });
-    // with the reason the system gives
-    const QString text = QStringLiteral("\"%1\" kann nicht gespeichert werden: %2.")
-                             .arg(name, QString::fromLocal8Bit(std::strerror(EFBIG)));
+    // with its reason
+    const QString text = QStringLiteral("\"%1\" kann nicht gespeichert werden: Die Datei ist zu groß.").arg(name);
     const bool ok = error == text && ReadFile(name) == "previous plan";
     if (!ok)
         std::fprintf(stderr, "%s\n", qPrintable(error));

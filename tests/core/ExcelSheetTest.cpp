@@ -75,10 +75,10 @@ TEST(ExcelSheet, CellsAndFormulasReadBack) {
     EXPECT_FALSE(s.GetCell("Z99").isValid());
     struct Case {
         const char* formula;
-        std::optional<double> value;
+        QVariant value; // invalid for an error
     };
     for (const Case& c : {
-             Case{"=round(sum(A1:A3),2)", 12.5}, // text in a range is left out
+             Case{"=round(sum(A1:A3),2)", 12.5},           // text in a range is left out
              Case{"=if(B1=0,0,round(A1*1000/B1,2))", 0.0}, // the branch not taken may divide by zero
              Case{"=IF(B2=0,0,ROUND(A1*1000/B2,2))", 2625.0},
              Case{"=round(2.675,2)", 2.68},
@@ -90,20 +90,33 @@ TEST(ExcelSheet, CellsAndFormulasReadBack) {
              Case{"=A1<>B1", 1.0},
              Case{"=Z99+1", 1.0}, // an empty cell counts 0
              Case{"=D1+1", 2.0},
-             Case{"=1/0", std::nullopt},
-             Case{"=A3+1", std::nullopt},
-             Case{"=C9", std::nullopt}, // a formula that needs itself
-             Case{"=foo(1)", std::nullopt},
-             Case{"=A1+", std::nullopt},
-             Case{"=sum(A1:A3", std::nullopt},
-             Case{"=A1:A3", std::nullopt},
+             // Texts as results, in comparisons (without regard to case, after every number) and in quotes.
+             Case{R"(=IF(A1>10,"groß","klein"))", QStringLiteral("groß")},
+             Case{R"(=if(A2>10,"groß","klein"))", QStringLiteral("klein")},
+             Case{"=A3", QStringLiteral("Text")},
+             Case{R"(=if(A3="TEXT",1,2))", 1.0},
+             Case{R"(=A3>1000)", 1.0},
+             Case{R"(="Er sagte ""ja""")", QStringLiteral("Er sagte \"ja\"")},
+             Case{"=1/0", QVariant()},
+             Case{"=A3+1", QVariant()},
+             Case{R"(=if(A3,1,2))", QVariant()},
+             Case{R"(=sum("1",2))", QVariant()},
+             Case{R"(="offen)", QVariant()},
+             Case{"=C9", QVariant()}, // a formula that needs itself
+             Case{"=foo(1)", QVariant()},
+             Case{"=A1+", QVariant()},
+             Case{"=sum(A1:A3", QVariant()},
+             Case{"=A1:A3", QVariant()},
          }) {
         SCOPED_TRACE(c.formula);
-        s.SetCell("E5", QString::fromLatin1(c.formula));
+        s.SetCell("E5", QString::fromUtf8(c.formula));
         const QVariant v = s.GetCell("E5");
-        ASSERT_EQ(v.isValid(), c.value.has_value());
-        if (c.value) {
-            EXPECT_NEAR(v.toDouble(), *c.value, 1e-9);
+        ASSERT_EQ(v.isValid(), c.value.isValid());
+        ASSERT_EQ(v.typeId(), c.value.typeId());
+        if (c.value.typeId() == QMetaType::Double) {
+            EXPECT_NEAR(v.toDouble(), c.value.toDouble(), 1e-9);
+        } else if (c.value.isValid()) {
+            EXPECT_EQ(v.toString(), c.value.toString());
         }
     }
     for (const char* bad : {"", "B0", "3B", "A1048577", "XFE1", "A1:", "A1:B", "1:2"})
@@ -159,6 +172,74 @@ TEST(ExcelSheet, WrittenWorkbookReadsBack) {
     const QString noFolder = dir.filePath("fehlt/plan.xlsx");
     EXPECT_TRUE(ErrorOf([&] { s.SaveToFile(noFolder); }).startsWith(QStringLiteral("\"%1\" kann nicht gespeichert werden: ").arg(noFolder)));
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"plan.xlsx"});
+}
+
+TEST(ExcelSheet, CalcShowsTheValueOfEveryCell) {
+    // The kinds of cell the cost-plan and MA-plan exports write, and a planner's text that is a formula.
+    InitFormatSettings(TFormatSettings::German());
+    TExcelSheet s("Kostenplan");
+    const std::vector<std::pair<const char*, QVariant>> cells = {
+        {"A1", QString()},
+        {"B1", QStringLiteral("Brutto")},
+        {"C1", QStringLiteral("Rabatt, in % \"netto\"")},
+        {"D1", QStringLiteral("Auflage")},
+        {"E1", QStringLiteral("Erscheint")},
+        {"F1", QStringLiteral("Größe")},
+        {"A2", QStringLiteral("Gesamt")},
+        {"B2", QStringLiteral("=round(sum(B3:B5),2)")},
+        {"A3", QStringLiteral("Abendpost Hannover")},
+        {"B3", QStringLiteral("=round(round(D3*C4*C5,0)*C3+C6,2)")},
+        {"C3", 2.675},
+        {"D3", 25593.0},
+        {"E3", QDate(2024, 3, 31)},
+        {"F3", QStringLiteral(R"(=IF(D3>1000,"groß","klein"))")},
+        {"A4", QStringLiteral("    Stadtausgabe")},
+        {"B4", QStringLiteral("=round(B3*(1-C4/100)*(1-C5/100)*(1-C6/100),2)")},
+        {"C4", 15.0},
+        {"C5", 3.0},
+        {"C6", -0.5},
+        {"D4", QStringLiteral("=round(D3*C4*C5,0)")},
+        {"E4", QDateTime(QDate(2024, 12, 24), QTime(0, 0))},
+        {"F4", QStringLiteral(R"(=if(D4>10^9,"groß","klein"))")},
+        {"A5", QStringLiteral("    Landausgabe")},
+        {"B5", QStringLiteral("=round(C3/1000*D3+C6,2)")},
+        {"D5", QStringLiteral("=D3*C3")},
+        {"E5", true},
+        {"A6", QStringLiteral("Tausend-Kontakt-Preis")},
+        {"B6", QStringLiteral("=if(D3=0,0,round(B2*1000/D3,2))")},
+        {"C7", QStringLiteral("=if(C8=0,0,round(C3/C8,2))")},
+    };
+    for (const auto& [address, value] : cells)
+        s.SetCell(QString::fromLatin1(address), value);
+    s.NumberFormat("B2:B6", "#,##0.00;;-");
+    s.NumberFormat("D3:D5", "#,##0;;-");
+    s.DateFormat("E3:E4", "dd.mm.yyyy");
+    QTemporaryDir dir;
+    const QString file = dir.filePath("Kostenplan.xlsx");
+    s.SaveToFile(file);
+
+    QString error;
+    const std::vector<QStringList> calc = CalcCells(file, error);
+    ASSERT_FALSE(calc.empty()) << error.toStdString();
+    for (const auto& [address, value] : cells) {
+        SCOPED_TRACE(address);
+        TExcelPos pos;
+        ASSERT_TRUE(ParseExcelCell(QString::fromLatin1(address), pos));
+        const QString shown =
+            std::size_t(pos.Row) < calc.size() ? calc[std::size_t(pos.Row)].value(pos.Col) : QString();
+        const QVariant own = s.GetCell(QString::fromLatin1(address));
+        switch (own.typeId()) {
+        case QMetaType::Double:
+            EXPECT_NEAR(shown.toDouble(), own.toDouble(), 1e-9 * std::max(1.0, std::abs(own.toDouble())));
+            break;
+        case QMetaType::QDate:
+        case QMetaType::QDateTime:
+            EXPECT_EQ(QDate::fromString(shown, QStringLiteral("MM/dd/yyyy")), own.toDate()) << shown.toStdString();
+            break;
+        case QMetaType::Bool: EXPECT_EQ(shown, own.toBool() ? QStringLiteral("TRUE") : QStringLiteral("FALSE")); break;
+        default: EXPECT_EQ(shown, own.toString()); break;
+        }
+    }
 }
 
 TEST(ExcelSheet, ShownFromAPrivateFolder) {

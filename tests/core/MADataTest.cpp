@@ -419,7 +419,7 @@ TEST(MAData, ASaveThatFailsSaysSo) {
     const QString file = dir.filePath("kein-ordner/orvm.dat");
     auto d = TMAData::Create(file, 2025, 1, 1, 1, 1);
     EXPECT_EQ(ErrorOf([&] { d->Save(); }),
-              QStringLiteral("\"%1\" kann nicht erzeugt werden: Not a directory.").arg(file));
+              QStringLiteral("\"%1\" kann nicht erzeugt werden: Ein Teil des Pfades ist kein Verzeichnis.").arg(file));
     EXPECT_EQ(ErrorOf([&] { TMAData::Open(file); }), QStringLiteral("\"%1\" kann nicht geöffnet werden.").arg(file));
 }
 

@@ -181,7 +181,8 @@ TEST(RecStream, StringPool) {
     EXPECT_EQ(ErrorOf([&] { s->GetStr(4); }), QStringLiteral("Listenindex überschreitet das Maximum (4)"));
     EXPECT_FALSE(ErrorOf([&] { s->GetStr(-1); }).isEmpty());
 
-    // The pool of a file: ANSI, or UTF-8 / UTF-16 after a byte-order mark; any line break.
+    // The pool of a file: ANSI, or UTF-8 / UTF-16 after a byte-order mark; any line break, after
+    // the last line too.
     struct Case {
         QByteArray pool;
         QString second;
@@ -189,10 +190,10 @@ TEST(RecStream, StringPool) {
     const QString text = QString::fromUtf8("Köln €");
     const Case cases[] = {
         {"\r\nK\xF6ln \x80\r\nx\r\n", text},
-        {"\nK\xF6ln \x80\nx", text},
+        {"\nK\xF6ln \x80\nx\r", text},
         {"\xEF\xBB\xBF\r\n" + text.toUtf8() + "\r\nx\r\n", text},
-        {QByteArray("\xFF\xFE\r\0\n\0K\0\xF6\0l\0n\0 \0\xAC\x20\r\0\n\0x\0", 24), text},
-        {QByteArray("\xFE\xFF\0\r\0\n\0K\0\xF6\0l\0n\0 \x20\xAC\0\r\0\n\0x", 24), text},
+        {QByteArray("\xFF\xFE\r\0\n\0K\0\xF6\0l\0n\0 \0\xAC\x20\r\0\n\0x\0\n\0", 26), text},
+        {QByteArray("\xFE\xFF\0\r\0\n\0K\0\xF6\0l\0n\0 \x20\xAC\0\r\0\n\0x\0\n", 26), text},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.pool.toHex().toStdString());
@@ -247,8 +248,10 @@ TEST(RecStream, BuilderMisuseRaises) {
 
     QTemporaryDir dir;
     const QString noFolder = dir.filePath("fehlt/orvz.dat");
-    EXPECT_EQ(ErrorOf([&] { s->ToFile(noFolder); }),
-              QStringLiteral("\"%1\" kann nicht erzeugt werden: No such file or directory.").arg(noFolder));
+    EXPECT_EQ(
+        ErrorOf([&] { s->ToFile(noFolder); }),
+        QStringLiteral("\"%1\" kann nicht erzeugt werden: Die Datei oder das Verzeichnis konnte nicht gefunden werden.")
+            .arg(noFolder));
     const QString missing = dir.filePath("orvg.dat");
     EXPECT_EQ(ErrorOf([&] { TRecStream::Open(missing); }),
               QString::fromUtf8("\"%1\" kann nicht geöffnet werden.").arg(missing));
@@ -334,6 +337,14 @@ TEST(RecStream, DamagedFilesRaise) {
     }
     EXPECT_EQ(ErrorOf([&] { TRecStream::FromBytes(bytes.left(poolStart - 1), "orvz.dat"); }),
               QString::fromUtf8("Die Datei \"orvz.dat\" ist fehlerhaft: Datenbereich unvollständig."));
+    // Cut inside the string pool, where the last line lost its break.
+    for (qsizetype n = poolStart; n < bytes.size(); ++n) {
+        SCOPED_TRACE(n);
+        if (bytes[n - 1] == '\n' || bytes[n - 1] == '\r')
+            continue;
+        EXPECT_EQ(ErrorOf([&] { TRecStream::FromBytes(bytes.left(n), "orvz.dat"); }),
+                  QString::fromUtf8("Die Datei \"orvz.dat\" ist fehlerhaft: Textbereich unvollständig."));
+    }
 
     struct Case {
         const char* what;

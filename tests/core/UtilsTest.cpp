@@ -1,10 +1,14 @@
 // tests/core/UtilsTest.cpp
 #include "TestSupport.h"
+#include "base/unFormat.h"
 #include "base/unRandom.h"
 #include "base/unUtils.h"
 
+#include <QLocale>
+
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -144,6 +148,26 @@ TEST(Utils, SortKeysCompareKeyByKey) {
     EXPECT_EQ(CompareSortKeys(keys({{1, true}, {7, true}}), keys({{1, true}})), 0);
     EXPECT_EQ(CompareSortKeys(keys({{QVariant(), true}}), keys({{0, true}})), -1);
     EXPECT_EQ(CompareSortKeys(keys({{2, true}}), keys({{2.0, true}})), 0);
+}
+
+TEST(Utils, TextsSortInGermanOrderOnASystemWithoutLocale) {
+    const QStringList sorted = {"Ahlenöd",   "Ahlenweiler", "Essen",        "Eßlingen",   "Oberhausen", "Öhringen",
+                                "Stralsund", "Strasburg",   "Straßkirchen", "Überlingen", "Zwiesel"};
+    for (const QLocale& system : {QLocale::c(), QLocale(QLocale::German, QLocale::Germany)}) {
+        SCOPED_TRACE(system.name().toStdString());
+        TFormatScope scope(TFormatSettings::FromLocale(system));
+        std::vector<TCompareValues> keys;
+        for (auto it = sorted.rbegin(); it != sorted.rend(); ++it)
+            keys.push_back({TCompareValue{*it, true}});
+        std::stable_sort(keys.begin(), keys.end(),
+                         [](const auto& a, const auto& b) { return CompareSortKeys(a, b) < 0; });
+        QStringList names;
+        for (const TCompareValues& k : keys)
+            names << k[0].Value.toString();
+        EXPECT_EQ(names.join(u','), sorted.join(u','));
+        EXPECT_LT(LocaleCompare("abendpost", "Abendzeitung", Qt::CaseInsensitive), 0);
+        EXPECT_EQ(LocaleCompare("ABENDPOST", "abendpost", Qt::CaseInsensitive), 0);
+    }
 }
 
 TEST(Utils, FontRecordHasItsFortyByteLayout) {

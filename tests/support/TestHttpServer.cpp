@@ -176,7 +176,7 @@ void TTestHttpServer::Handle(int fd) {
     answer += "Connection: close\r\nContent-Type: application/octet-stream\r\n";
     if (!route.Location.isEmpty())
         answer += "Location: " + route.Location + "\r\n";
-    const bool withLength = route.Mode != NoLength && !(isHead && route.HeadWithoutLength);
+    const bool withLength = route.Mode != NoLength && route.Mode != Endless && !(isHead && route.HeadWithoutLength);
     if (withLength)
         answer += "Content-Length: " + QByteArray::number(route.Body.size()) + "\r\n";
     answer += "\r\n";
@@ -191,6 +191,21 @@ void TTestHttpServer::Handle(int fd) {
     case Stall:
         if (SendAll(fd, answer + route.Body.left(route.CutAt)))
             WaitWhileOpen(fd, MaxStallMS);
+        break;
+    case Trickle:
+        if (!SendAll(fd, answer))
+            break;
+        for (qsizetype i = 0; i < route.Body.size() && !Stopping; ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(route.CutAt));
+            if (!SendAll(fd, route.Body.mid(i, 1)))
+                break;
+        }
+        break;
+    case Endless:
+        if (!SendAll(fd, answer) || route.Body.isEmpty())
+            break;
+        while (!Stopping && SendAll(fd, route.Body)) {
+        }
         break;
     default: SendAll(fd, answer + route.Body); break;
     }

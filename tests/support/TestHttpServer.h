@@ -17,11 +17,13 @@
 class TTestHttpServer {
 public:
     enum TMode {
-        Serve,         // the whole body with its length
-        Truncate,      // announces the whole length, sends CutAt bytes and closes
-        Stall,         // sends the headers and CutAt bytes, then nothing until the client goes
-        StallAtStart,  // accepts the request and never answers
-        NoLength,      // the body without a length, ended by closing the connection
+        Serve,        // the whole body with its length
+        Truncate,     // announces the whole length, sends CutAt bytes and closes
+        Stall,        // sends the headers and CutAt bytes, then nothing until the client goes
+        StallAtStart, // accepts the request and never answers
+        NoLength,     // the body without a length, ended by closing the connection
+        Trickle,      // announces the whole length, then sends one byte of it every CutAt milliseconds
+        Endless,      // no length, the body over and over until the client goes
     };
     struct TRoute {
         TRoute(QByteArray body = {}, int status = 200, TMode mode = Serve, qsizetype cutAt = 0)

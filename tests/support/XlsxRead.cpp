@@ -177,9 +177,9 @@ std::vector<QStringList> CalcCells(const QString& xlsxFile, QString& error) {
     QProcess p;
     // Separator ",", quote '"', UTF-8, from line 1; stored values, not as shown.
     const QString filter = QStringLiteral("csv:Text - txt - csv (StarCalc):44,34,76,1,,1033,false,true,false");
-    p.start(QStringLiteral("soffice"), {QStringLiteral("-env:UserInstallation=") + profile, QStringLiteral("--headless"),
-                                        QStringLiteral("--convert-to"), filter, QStringLiteral("--outdir"),
-                                        work.path(), xlsxFile});
+    p.start(QStringLiteral("soffice"),
+            {QStringLiteral("-env:UserInstallation=") + profile, QStringLiteral("--headless"),
+             QStringLiteral("--convert-to"), filter, QStringLiteral("--outdir"), work.path(), xlsxFile});
     if (!p.waitForStarted(30000)) {
         error = QStringLiteral("soffice cannot be started (package libreoffice-calc-nogui): ") + p.errorString();
         return {};

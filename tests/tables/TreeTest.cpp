@@ -542,6 +542,50 @@ TEST(TreeList, TheLeftHeaderCallbackGetsTheFirstHeaderCell) {
     EXPECT_TRUE(last.contains(box.geometry().center()));
 }
 
+TEST(TreeList, HeaderCaptionsCutShortEndWithAnEllipsisAndShowWholeAsTooltip) {
+    const QFont font = QApplication::font();
+    const QFontMetrics fm(font);
+    const QString caption = QStringLiteral("Auflage von Abendpost Hannover");
+    const int narrow = fm.horizontalAdvance(QStringLiteral("Auflage von")) + 2;
+    const QString more = QString(QChar(0x2026));
+    struct Case {
+        int Width;
+        int MaxLines;
+        QStringList Lines; // a line ending in "…" stands for the beginning of the text before it
+    };
+    for (const Case& c :
+         {Case{narrow, 2, {QStringLiteral("Auflage von"), QStringLiteral("Abendpost Hannover") + more}},
+          Case{narrow, 3, {QStringLiteral("Auflage von"), QStringLiteral("Abendpost"), QStringLiteral("Hannover")}},
+          Case{fm.horizontalAdvance(caption) + 2, 2, {caption}}, Case{narrow, 1, {caption + more}}}) {
+        SCOPED_TRACE(testing::Message() << c.Width << " " << c.MaxLines);
+        const QStringList lines = HeaderLines(caption, font, c.Width, c.MaxLines);
+        ASSERT_EQ(lines.size(), c.Lines.size()) << lines.join(u'|').toStdString();
+        for (qsizetype i = 0; i < lines.size(); ++i) {
+            const QString& want = c.Lines[i];
+            if (want.endsWith(more)) {
+                EXPECT_TRUE(lines[i].size() > 1 && lines[i].endsWith(more) && want.startsWith(lines[i].chopped(1)))
+                    << lines[i].toStdString();
+            } else {
+                EXPECT_EQ(lines[i], want);
+            }
+            EXPECT_LE(fm.horizontalAdvance(lines[i]), c.Width);
+        }
+    }
+    // A word wider than the cell is broken inside, and marked where it goes on.
+    const QStringList word = HeaderLines(QStringLiteral("Donnerstagsausgabenauflage"), font, narrow / 2, 2);
+    ASSERT_EQ(word.size(), 2);
+    EXPECT_TRUE(word[1].endsWith(more));
+
+    // In the header: the whole caption as the tooltip of a cell that cuts it, none where it fits.
+    TBound b;
+    b.TLS->SetColumnName(fidDemoValue, caption);
+    const int column = b.TLS->GetColumnByID(fidDemoValue);
+    TTreeHeader& h = b.Trl.Header();
+    h.resizeSection(column, narrow + 6);
+    EXPECT_EQ(h.CutCaption(column), caption);
+    h.resizeSection(column, fm.horizontalAdvance(caption) + 40);
+    EXPECT_EQ(h.CutCaption(column), QString());
+
 TEST(TreeList, TheFooterShowsTotalsUnderTheirColumnsAndScrollsWithThem) {
     TBound b({400, 300});
     double total = 0;

@@ -14,8 +14,11 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cmath>
 #include <optional>
+#include <sys/resource.h>
+#include <unistd.h>
 
 namespace {
 
@@ -228,6 +231,42 @@ TEST_F(Downloader, AStaleWaitingCopyIsFetchedAnew) {
     EXPECT_EQ(ReadFile(Dir + QStringLiteral("a.dat")), "new content");
 }
 
+TEST_F(Downloader, APlantedWaitingCopyIsNeitherFollowedNorMovedIntoPlace) {
+    // Files outside the program folder, named by a link and by a second name as finished downloads
+    // with the right stamp.
+    QTemporaryDir outside;
+    const QString linked = outside.filePath(QStringLiteral("linked")), hard = outside.filePath(QStringLiteral("hard"));
+    constexpr QFile::Permissions Mode0600 = QFile::ReadOwner | QFile::WriteOwner;
+    for (const QString& f : {linked, hard}) {
+        WriteFile(f, "fremd");
+        SetWriteTime(f, Stamp);
+        QFile::setPermissions(f, Mode0600);
+    }
+    Publish(QStringLiteral("orvz.dat"), "neu z");
+    Publish(QStringLiteral("orvg.dat"), "neu g");
+    PutLocal(QStringLiteral("orvz.dat"), "alt z", -60);
+    PutLocal(QStringLiteral("orvg.dat"), "alt g", -60);
+    QFile::setPermissions(Dir + QStringLiteral("orvz.dat"), Mode0750);
+    QFile::setPermissions(Dir + QStringLiteral("orvg.dat"), Mode0750);
+    ASSERT_TRUE(QFile::link(linked, Dir + QStringLiteral("orvz.dat.new")));
+    ASSERT_EQ(::link(QFile::encodeName(hard).constData(),
+                     QFile::encodeName(Dir + QStringLiteral("orvg.dat.new")).constData()),
+              0);
+
+    EXPECT_TRUE(Make()->Download());
+    EXPECT_EQ(Snapshot(Dir), (QMap<QString, QByteArray>{{QStringLiteral("orvz.dat"), "neu z"},
+                                                        {QStringLiteral("orvg.dat"), "neu g"}}));
+    for (const char* name : {"orvz.dat", "orvg.dat"}) {
+        const QFileInfo fi(Dir + QLatin1String(name));
+        EXPECT_FALSE(fi.isSymLink()) << name;
+        EXPECT_TRUE(fi.isExecutable()) << name; // the permissions of the file it replaced
+    }
+    for (const QString& f : {linked, hard}) {
+        EXPECT_EQ(ReadFile(f), "fremd");
+        EXPECT_EQ(QFileInfo(f).permissions() & QFile::Permissions::fromInt(0x7077), Mode0600); // owner, group, others
+    }
+}
+
 TEST_F(Downloader, AFileThatWillNotMoveAsideRollsEverythingBack) {
     struct Case {
         int Error;
@@ -287,6 +326,24 @@ TEST_F(Downloader, AWaitingCopyThatWillNotMoveInRollsEverythingBack) {
     EXPECT_EQ(TakeRequests(), QStringList(QStringLiteral("GET /files.txt")));
     EXPECT_EQ(ReadFile(Dir + QStringLiteral("b.dat")), "new b");
     EXPECT_EQ(Snapshot(Dir).size(), 3);
+}
+
+TEST_F(Downloader, ARunEndedBetweenItsPassesIsCompletedWithoutLeftovers) {
+    // As a run leaves the folder when it is killed after moving the files aside: the old files as
+    // backups, the new ones waiting, no file in place.
+    Publish(QStringLiteral("orvz.dat"), "new z");
+    Publish(QStringLiteral("orvg.dat"), "new g");
+    for (const char* name : {"orvz.dat", "orvg.dat"}) {
+        const QString file = Dir + QLatin1String(name);
+        WriteFile(file + QStringLiteral(".old"), "old");
+        WriteFile(file + QStringLiteral(".new"), "new " + QByteArray(name).mid(3, 1));
+        SetWriteTime(file + QStringLiteral(".new"), Stamp);
+    }
+    TakeRequests();
+    EXPECT_TRUE(Make()->Download());
+    EXPECT_EQ(TakeRequests(), QStringList(QStringLiteral("GET /files.txt")));
+    EXPECT_EQ(Snapshot(Dir), (QMap<QString, QByteArray>{{QStringLiteral("orvz.dat"), "new z"},
+                                                        {QStringLiteral("orvg.dat"), "new g"}}));
 }
 
 TEST_F(Downloader, AFolderThatDeniesChangesStopsTheRunBeforeAnyDownload) {
@@ -403,6 +460,106 @@ TEST_F(Downloader, FailedRequestsEndTheRunWithinSeconds) {
     }
     EXPECT_TRUE(RunFails<EHTTPError>(*Make(closed)));
     EXPECT_TRUE(Snapshot(Dir).isEmpty());
+}
+
+TEST_F(Downloader, AServerThatTricklesEndsTheRunWithATimeOut) {
+    // A byte every 50 ms is never silence long enough for the read time-out, but far below the rate.
+    Options.HTTP.MinRateBytes = 100;
+    Options.HTTP.MinRateMS = 1000;
+    Publish(QStringLiteral("a.dat"), TextBytes(5000));
+    const QByteArray list = List.join(QStringLiteral("\n")).toUtf8() + "\n";
+    for (const char* path : {"/files.txt", "/a.dat.gzip"}) {
+        SCOPED_TRACE(path);
+        const QByteArray p(path);
+        Server.Set("/files.txt", p == "/files.txt"
+                                     ? TRoute{list + QByteArray(200, '\n'), 200, TTestHttpServer::Trickle, 50}
+                                     : TRoute{list});
+        if (p != "/files.txt")
+            Server.Set(p, TRoute{Pack(TextBytes(5000), stGzip), 200, TTestHttpServer::Trickle, 50});
+        QElapsedTimer t;
+        t.start();
+        auto e = RunFails<EHTTPError>(*Make());
+        EXPECT_LT(t.elapsed(), 10000);
+        ASSERT_TRUE(e);
+        EXPECT_TRUE(e->Message().startsWith(QStringLiteral("Zeitüberschreitung: weniger als 100 Bytes in 1 s")))
+            << e->Message().toStdString();
+        EXPECT_TRUE(Snapshot(Dir).isEmpty());
+    }
+}
+
+TEST_F(Downloader, AnEndlessBodyStopsAtItsLimit) {
+    // The list is held in memory and may have a few megabytes; a packed file goes to disk and may be
+    // a little larger than a file may be unpacked.
+    Options.MaxUnpacked = 2 << 20;
+    Publish(QStringLiteral("a.dat"), "a");
+    PutLocal(QStringLiteral("a.dat"), "old a", -60);
+    const QByteArray list = List.join(QStringLiteral("\n")).toUtf8() + "\n";
+    struct Case {
+        const char* Path;
+        const char* Message;
+    };
+    for (const Case& c : {Case{"/files.txt", "Die Antwort ist länger als 4 MB"},
+                          Case{"/a.dat.gzip", "Die Antwort ist länger als 3 MB"}}) {
+        SCOPED_TRACE(c.Path);
+        Server.Set("/files.txt", list);
+        Server.Set(c.Path, TRoute{QByteArray(65536, 'x'), 200, TTestHttpServer::Endless});
+        auto e = RunFails<EHTTPError>(*Make());
+        ASSERT_TRUE(e);
+        EXPECT_TRUE(e->Message().startsWith(QString::fromUtf8(c.Message))) << e->Message().toStdString();
+        EXPECT_EQ(Snapshot(Dir), (QMap<QString, QByteArray>{{QStringLiteral("a.dat"), "old a"}}));
+    }
+}
+
+TEST_F(Downloader, WhatARunUnpacksIsLimitedEachFileTheRunAndByTheFreeSpace) {
+    // A bomb: 200 KB that unpack to 200 MB, more than any file of ours may have.
+    Publish(QStringLiteral("orvz.dat"), "z");
+    Server.Set("/orvz.dat.gzip", PackedZeros(qint64(200) << 20));
+    PutLocal(QStringLiteral("orvz.dat"), "old z", -60);
+    auto e = RunFails<EUnpackLimit>(*Make());
+    ASSERT_TRUE(e);
+    EXPECT_EQ(e->Message(), QStringLiteral("\"orvz.dat\" ist entpackt größer als 128 MB."));
+    EXPECT_EQ(Snapshot(Dir), (QMap<QString, QByteArray>{{QStringLiteral("orvz.dat"), "old z"}}));
+
+    // Files each within their limit, together beyond the run's.
+    List.clear();
+    QFile::remove(Dir + QStringLiteral("orvz.dat"));
+    Options.MaxUnpackedRun = 3 << 20;
+    for (const char* name : {"a.dat", "b.dat", "c.dat"})
+        Publish(QLatin1String(name), NoiseBytes(1200000));
+    e = RunFails<EUnpackLimit>(*Make());
+    ASSERT_TRUE(e);
+    EXPECT_EQ(e->Message(), QStringLiteral("Die Dateien der Aktualisierung sind entpackt größer als 3 MB."));
+    EXPECT_EQ(Snapshot(Dir).keys(), QStringList({QStringLiteral("a.dat.new"), QStringLiteral("b.dat.new")}));
+
+    // Little free space: what would fill it is not unpacked.
+    QDir(Dir).removeRecursively();
+    QDir().mkpath(Dir);
+    struct TSmallDisk : TFileOps {
+        qint64 FreeSpace(const QString&) override { return (qint64(64) << 20) + 1000000; }
+    } disk;
+    Options.Ops = &disk;
+    Options.MaxUnpackedRun = qint64(512) << 20;
+    e = RunFails<EUnpackLimit>(*Make());
+    ASSERT_TRUE(e);
+    EXPECT_EQ(e->Message(), QStringLiteral("Zu wenig freier Speicherplatz in \"%1\" für \"a.dat\".").arg(Dir));
+    EXPECT_TRUE(Snapshot(Dir).isEmpty());
+}
+
+TEST_F(Downloader, AWriteThatFailsIsNamedWithItsReason) {
+    // Files may grow to 256 KB only, as on a disk that fills up; the packed file fits, the unpacked does not.
+    Publish(QStringLiteral("a.dat"), TextBytes(1 << 20));
+    PutLocal(QStringLiteral("a.dat"), "old a", -60);
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit saved{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    rlimit small = saved;
+    small.rlim_cur = 256 * 1024;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    const QString error = ErrorOf([&] { Make()->Download(); });
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, oldHandler);
+    EXPECT_EQ(error, QStringLiteral("\"%1a.dat.part\" kann nicht geschrieben werden: Die Datei ist zu groß.").arg(Dir));
+    EXPECT_EQ(Snapshot(Dir), (QMap<QString, QByteArray>{{QStringLiteral("a.dat"), "old a"}}));
 }
 
 TEST_F(Downloader, AProxyGetsItsAuthorisationWithTheFirstRequest) {

@@ -7,6 +7,7 @@
 
 #include <zlib.h>
 
+#include <algorithm>
 #include <stdexcept>
 
 QByteArray Pack(const QByteArray& data, TStreamType kind, bool headerFields) {
@@ -32,6 +33,33 @@ QByteArray Pack(const QByteArray& data, TStreamType kind, bool headerFields) {
     if (deflate(&s, Z_FINISH) != Z_STREAM_END)
         throw std::runtime_error("deflate");
     out.resize(qsizetype(s.total_out));
+    deflateEnd(&s);
+    return out;
+}
+
+QByteArray PackedZeros(qint64 size) {
+    z_stream s{};
+    if (deflateInit2(&s, Z_BEST_SPEED, Z_DEFLATED, 31, 9, Z_DEFAULT_STRATEGY) != Z_OK)
+        throw std::runtime_error("deflateInit2");
+    const QByteArray zeros(1 << 20, '\0');
+    QByteArray out;
+    char buf[65536];
+    for (qint64 left = size;;) {
+        const qint64 n = std::min<qint64>(left, zeros.size());
+        left -= n;
+        s.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(zeros.constData()));
+        s.avail_in = uInt(n);
+        const int flush = left == 0 ? Z_FINISH : Z_NO_FLUSH;
+        int r = Z_OK;
+        do {
+            s.next_out = reinterpret_cast<Bytef*>(buf);
+            s.avail_out = sizeof buf;
+            r = deflate(&s, flush);
+            out.append(buf, qsizetype(sizeof buf - s.avail_out));
+        } while (s.avail_out == 0);
+        if (r == Z_STREAM_END)
+            break;
+    }
     deflateEnd(&s);
     return out;
 }

@@ -120,16 +120,17 @@ TEST(XZLib, OutputBeyondTheLimitFails) {
     EXPECT_EQ(ErrorCode(packed, zeros.size()), 0);
 }
 
-TEST(XZLib, AnOutputThatTakesNothingFails) {
+TEST(XZLib, AnOutputThatTakesNothingFailsWithItsReason) {
     QBuffer in;
     in.setData(Pack(Content, stZlib));
     in.open(QIODevice::ReadOnly);
-    QBuffer out; // not open: every write fails
-    try {
-        UnpackStream(in, out);
-        FAIL() << "no error";
-    } catch (const EDecompressionError& e) {
-        EXPECT_EQ(e.Code(), Z_BUF_ERROR);
-        EXPECT_EQ(e.Message(), QStringLiteral("Decompression error: -5"));
-    }
+    QBuffer closed; // not open: every write fails
+    EXPECT_EQ(ErrorOf([&] { UnpackStream(in, closed); }), QStringLiteral("Die Ausgabe kann nicht geschrieben werden."));
+    // A full disk, not damaged data.
+    QFile full(QStringLiteral("/dev/full"));
+    ASSERT_TRUE(full.open(QIODevice::WriteOnly | QIODevice::Unbuffered));
+    in.seek(0);
+    EXPECT_EQ(ErrorOf([&] { UnpackStream(in, full); }),
+              QStringLiteral(
+                  "\"/dev/full\" kann nicht geschrieben werden: Kein freier Speicherplatz auf dem Gerät vorhanden."));
 }

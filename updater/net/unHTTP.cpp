@@ -1,10 +1,13 @@
 // updater/net/unHTTP.cpp
 #include "net/unHTTP.h"
 
+#include "files/unSaveFile.h"
+
 #include <QUrl>
 
 #include <curl/curl.h>
 
+#include <cerrno>
 #include <chrono>
 #include <mutex>
 
@@ -35,9 +38,18 @@ struct TTransfer {
     TClock::time_point LastMove = TClock::now();
     curl_off_t LastMoved = -1;
     bool TimedOut = false;
+    std::chrono::milliseconds RateWindow{0};
+    curl_off_t RateBytes = 0;
+    TClock::time_point WindowStart = TClock::now();
+    curl_off_t WindowMoved = 0;
+    bool TooSlow = false;
     QByteArray Body;
+    QIODevice* Out = nullptr; // the body goes here instead of into Body
+    QString OutName;
+    qint64 Received = 0;
     qint64 MaxBody = 0;
     bool TooLong = false;
+    int WriteError = -1;   // errno of a write to Out that failed
     QByteArray StatusLine; // of the last answer
     qint64 LastReported = -1;
 };
@@ -45,11 +57,20 @@ struct TTransfer {
 size_t WriteBody(char* data, size_t size, size_t count, void* user) {
     auto& t = *static_cast<TTransfer*>(user);
     const size_t n = size * count;
-    if (t.Body.size() + qint64(n) > t.MaxBody) {
+    if (t.Received + qint64(n) > t.MaxBody) {
         t.TooLong = true;
         return 0;
     }
-    t.Body.append(data, qsizetype(n));
+    t.Received += qint64(n);
+    if (!t.Out) {
+        t.Body.append(data, qsizetype(n));
+        return n;
+    }
+    errno = 0;
+    if (t.Out->write(data, qint64(n)) != qint64(n)) {
+        t.WriteError = errno;
+        return 0;
+    }
     return n;
 }
 
@@ -76,6 +97,14 @@ int Progress(void* user, curl_off_t, curl_off_t dlnow, curl_off_t, curl_off_t ul
         t.TimedOut = true;
         return 1;
     }
+    if (now - t.WindowStart >= t.RateWindow) {
+        if (dlnow + ulnow - t.WindowMoved < t.RateBytes) {
+            t.TooSlow = true;
+            return 1;
+        }
+        t.WindowStart = now;
+        t.WindowMoved = dlnow + ulnow;
+    }
     if (dlnow != t.LastReported && t.Client->OnWork) {
         t.LastReported = dlnow;
         t.Client->OnWork(dlnow);
@@ -91,6 +120,9 @@ struct THTTPClient::TImpl {
     char ErrorText[CURL_ERROR_SIZE] = {};
 
     void Setup(CURL* h, const QByteArray& url, TTransfer& t) {
+        t.ReadTimeout = std::chrono::milliseconds(Options.ReadTimeoutMS);
+        t.RateWindow = std::chrono::milliseconds(Options.MinRateMS);
+        t.RateBytes = curl_off_t(Options.MinRateBytes);
         ErrorText[0] = 0;
         curl_easy_setopt(h, CURLOPT_URL, url.constData());
         curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "http,https");
@@ -99,7 +131,7 @@ struct THTTPClient::TImpl {
         curl_easy_setopt(h, CURLOPT_SSL_VERIFYHOST, 2L);
         curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
         curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT_MS, long(Options.ConnectTimeoutMS));
-        curl_easy_setopt(h, CURLOPT_MAXFILESIZE_LARGE, curl_off_t(Options.MaxBody));
+        curl_easy_setopt(h, CURLOPT_MAXFILESIZE_LARGE, curl_off_t(t.MaxBody));
         curl_easy_setopt(h, CURLOPT_ERRORBUFFER, ErrorText);
         curl_easy_setopt(h, CURLOPT_USERAGENT, "Orv-Updater");
         // An empty proxy switches off every proxy, also those of the environment.
@@ -131,13 +163,20 @@ struct THTTPClient::TImpl {
             client.OnLog(QStringLiteral("%1 %2 -> %3, %4 bytes")
                              .arg(method, ShownUrl(url))
                              .arg(rc == CURLE_OK ? QString::number(status) : QString::fromUtf8(curl_easy_strerror(rc)))
-                             .arg(t.Body.size()));
+                             .arg(t.Received));
+        if (rc != CURLE_OK && t.WriteError >= 0)
+            throw EError(FileErrorText(QStringLiteral("\"%1\" kann nicht geschrieben werden.").arg(t.OutName), *t.Out,
+                                       t.WriteError));
         if (rc != CURLE_OK) {
             QString text;
             if (t.TooLong || rc == CURLE_FILESIZE_EXCEEDED)
-                text = QStringLiteral("Die Antwort ist länger als %1 MB").arg(Options.MaxBody >> 20);
+                text = QStringLiteral("Die Antwort ist länger als %1 MB").arg(t.MaxBody >> 20);
             else if (t.TimedOut)
                 text = QStringLiteral("Zeitüberschreitung: %1 ms ohne Daten").arg(Options.ReadTimeoutMS);
+            else if (t.TooSlow)
+                text = QStringLiteral("Zeitüberschreitung: weniger als %1 Bytes in %2 s")
+                           .arg(Options.MinRateBytes)
+                           .arg(Options.MinRateMS / 1000);
             else if (client.Cancel)
                 text = QStringLiteral("Abgebrochen");
             else
@@ -167,7 +206,6 @@ QByteArray THTTPClient::Get(const QString& url) {
     TTransfer t;
     t.Client = this;
     t.MaxBody = Impl->Options.MaxBody;
-    t.ReadTimeout = std::chrono::milliseconds(Impl->Options.ReadTimeoutMS);
     const QByteArray u = url.toUtf8();
     Impl->Setup(c.H, u, t);
     curl_easy_setopt(c.H, CURLOPT_HTTPGET, 1L);
@@ -175,12 +213,24 @@ QByteArray THTTPClient::Get(const QString& url) {
     return std::move(t.Body);
 }
 
+void THTTPClient::Get(const QString& url, QIODevice& out, qint64 maxBody, const QString& outName) {
+    TCurl c;
+    TTransfer t;
+    t.Client = this;
+    t.MaxBody = maxBody;
+    t.Out = &out;
+    t.OutName = outName;
+    const QByteArray u = url.toUtf8();
+    Impl->Setup(c.H, u, t);
+    curl_easy_setopt(c.H, CURLOPT_HTTPGET, 1L);
+    Impl->Perform(*this, c.H, QStringLiteral("GET"), url, t);
+}
+
 qint64 THTTPClient::Head(const QString& url) {
     TCurl c;
     TTransfer t;
     t.Client = this;
     t.MaxBody = Impl->Options.MaxBody;
-    t.ReadTimeout = std::chrono::milliseconds(Impl->Options.ReadTimeoutMS);
     const QByteArray u = url.toUtf8();
     Impl->Setup(c.H, u, t);
     curl_easy_setopt(c.H, CURLOPT_NOBODY, 1L);

@@ -3,6 +3,7 @@
 #include "base/unError.h"
 
 #include <QByteArray>
+#include <QIODevice>
 #include <QString>
 
 #include <atomic>
@@ -29,8 +30,14 @@ struct THTTPOptions {
     // A request that receives nothing for this long fails, whether it waits for the answer or
     // for the rest of the body.
     int ReadTimeoutMS = 15000;
-    // A body longer than this fails before it fills the memory.
-    qint64 MaxBody = qint64(1) << 30;
+    // A request that moves fewer than MinRateBytes within any MinRateMS fails: a server that
+    // trickles a byte now and then never keeps a run going for days. 16 KB a minute lets the
+    // slowest line through.
+    qint64 MinRateBytes = 16384;
+    int MinRateMS = 60000;
+    // A body held in memory (the update list, some hundred bytes a file) longer than this fails
+    // before it fills the memory.
+    qint64 MaxBody = qint64(4) << 20;
 };
 
 // The one HTTP client of a downloader, over libcurl: certificates are checked, redirects are
@@ -43,8 +50,12 @@ public:
     THTTPClient(const THTTPClient&) = delete;
     THTTPClient& operator=(const THTTPClient&) = delete;
 
-    // The body of the address.
+    // The body of the address, held in memory.
     QByteArray Get(const QString& url);
+    // The body of the address written to out, for bodies too large to hold: fails beyond
+    // maxBody bytes, and with EError "\"<outName>\" kann nicht geschrieben werden: <reason>."
+    // when out takes no more.
+    void Get(const QString& url, QIODevice& out, qint64 maxBody, const QString& outName);
     // The content length of the answer to a HEAD request, -1 when it names none.
     qint64 Head(const QString& url);
     // Connects to the host of the address, straight and on the address's port, and answers the

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 int TFileOps::Rename(const QString& from, const QString& to, bool replace) {
@@ -33,6 +34,13 @@ int TFileOps::Rename(const QString& from, const QString& to, bool replace) {
 }
 
 bool TFileOps::Remove(const QString& file) { return ::unlink(QFile::encodeName(file).constData()) == 0; }
+
+qint64 TFileOps::FreeSpace(const QString& dir) {
+    struct statvfs st {};
+    if (::statvfs(QFile::encodeName(dir).constData(), &st) != 0)
+        return 0;
+    return qint64(st.f_bavail) * qint64(st.f_frsize);
+}
 
 TFileOps& DefaultFileOps() {
     static TFileOps ops;

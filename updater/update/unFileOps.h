@@ -12,6 +12,8 @@ public:
     virtual int Rename(const QString& from, const QString& to, bool replace);
     // Deletes a file (a link itself, never what it points to); false when it was not deleted.
     virtual bool Remove(const QString& file);
+    // The bytes the user may still write in the folder; 0 when it cannot be found out.
+    virtual qint64 FreeSpace(const QString& dir);
 };
 
 // The operations on the real file system.

@@ -3,24 +3,29 @@
 
 #include "base/unAnsi.h"
 #include "base/unFormat.h"
+#include "files/unSaveFile.h"
 
-#include <QBuffer>
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSet>
+#include <QTemporaryFile>
 #include <QStringDecoder>
 #include <QTextStream>
 #include <QThread>
 #include <QUrl>
 
+#include <cerrno>
+#include <algorithm>
 #include <cmath>
+#include <sys/stat.h>
 
 namespace {
 
 constexpr int StampLength = 14;
 constexpr int HashHexLength = 64;
+constexpr qint64 MaxPackedOverhead = qint64(1) << 20;
 
 const QString NewSuffix = QStringLiteral(".new");
 const QString OldSuffix = QStringLiteral(".old");
@@ -50,9 +55,17 @@ QByteArray FileSha256(const QString& fileName) {
     return h.result();
 }
 
-bool IsRegularFile(const QString& path) {
-    const QFileInfo fi(path);
-    return fi.exists() && fi.isFile();
+// A regular file that is no link and has no second name, looked at without following links: only
+// such a file may be taken as a download of ours (a link planted under its name would hand over
+// what it points to, and what is done to it would be done there).
+bool IsOwnFile(const QString& path) {
+    struct stat st {};
+    return ::lstat(QFile::encodeName(path).constData(), &st) == 0 && S_ISREG(st.st_mode) && st.st_nlink == 1;
+}
+
+// The permissions of a regular file in place, looked at without following links; none for anything else.
+QFileDevice::Permissions OwnPermissions(const QString& path) {
+    return IsOwnFile(path) ? QFileInfo(path).permissions() : QFileDevice::Permissions();
 }
 
 // Every entry in the folder, whatever it is, even a dangling link.
@@ -220,16 +233,23 @@ QStringList SelectNewerFiles(const QStringList& remote, const QStringList& local
     return selection;
 }
 
-void InflateToFile(QIODevice& stream, const QString& fileName, qint64 maxUnpacked) {
+void InflateToFile(QIODevice& stream, const QString& fileName, qint64 maxUnpacked,
+                   QFileDevice::Permissions permissions) {
     // Removed first and created anew, so that a link planted under the name is never followed.
     DefaultFileOps().Remove(fileName);
     QFile f(fileName);
+    errno = 0;
     if (!f.open(QIODevice::WriteOnly | QIODevice::NewOnly))
-        throw EError(QStringLiteral("\"%1\" kann nicht erzeugt werden.").arg(fileName));
+        throw EError(FileErrorText(QStringLiteral("\"%1\" kann nicht erzeugt werden.").arg(fileName), f, errno));
     try {
+        // On the open file of our own, never through a name.
+        if (permissions)
+            f.setPermissions(permissions);
         UnpackStream(stream, f, maxUnpacked);
+        errno = 0;
         if (!f.flush() || f.error() != QFileDevice::NoError)
-            throw EError(QStringLiteral("\"%1\" kann nicht geschrieben werden.").arg(fileName));
+            throw EError(
+                FileErrorText(QStringLiteral("\"%1\" kann nicht geschrieben werden.").arg(fileName), f, errno));
         f.close();
     } catch (...) {
         f.close();
@@ -327,6 +347,7 @@ bool TDownloader::UpdateFiles(const QStringList& remote, const QStringList& loca
         current.push_back(IsCopyCurrent(line));
     WorkSize = GetDownloadSize(selection, current);
     WorkOffset = 0;
+    Unpacked = 0;
     LastProgress.clear();
     if (ShowLine)
         ShowLine(QString(), true);
@@ -355,7 +376,12 @@ void TDownloader::CheckDirRights() {
 
 bool TDownloader::IsCopyCurrent(const QString& line) {
     const QString copy = Dir + ListName(line) + NewSuffix;
-    if (!IsRegularFile(copy) || CompareStamps(StrToStamp(ListValue(line)), GetFileWriteTime(copy)) != 0)
+    if (!IsOwnFile(copy)) {
+        // Anything else under the name is no download of ours: it goes, and the file is fetched anew.
+        Ops->Remove(copy);
+        return false;
+    }
+    if (CompareStamps(StrToStamp(ListValue(line)), GetFileWriteTime(copy)) != 0)
         return false;
     const QByteArray hash = GetListHash(line);
     return hash.isEmpty() || FileSha256(copy) == hash;
@@ -380,21 +406,53 @@ qint64 TDownloader::GetDownloadSize(const QStringList& selection, const std::vec
 
 void TDownloader::DownloadFile(const QString& line) {
     const QString name = ListName(line);
-    const QByteArray packed = HTTP->Get(FileUrl(name));
+    // The packed file goes to disk, not into memory: into a file without a name in the program
+    // folder, which is gone however the run ends.
+    const QString packedName = Dir + name + PackedSuffix;
+    QTemporaryFile packed(Dir + QStringLiteral(".orvupd-XXXXXX"));
+    errno = 0;
+    if (!packed.open())
+        throw EError(FileErrorText(QStringLiteral("\"%1\" kann nicht erzeugt werden.").arg(packedName), packed, errno));
+    // Packed data are hardly ever larger than unpacked ones.
+    HTTP->Get(FileUrl(name), packed, Options.MaxUnpacked + MaxPackedOverhead, packedName);
+    errno = 0;
+    if (!packed.flush())
+        throw EError(
+            FileErrorText(QStringLiteral("\"%1\" kann nicht geschrieben werden.").arg(packedName), packed, errno));
+    packed.seek(0);
     const QString part = Dir + name + PartSuffix;
-    QBuffer in;
-    in.setData(packed);
-    in.open(QIODevice::ReadOnly);
-    InflateToFile(in, part, Options.MaxUnpacked);
+    // Each file may take what is left of the run's share and of the free space above the reserve.
+    const qint64 freeRoom = Ops->FreeSpace(Dir) - Options.MinFreeSpace;
+    const qint64 runRoom = Options.MaxUnpackedRun - Unpacked;
+    const qint64 room = std::max<qint64>(0, std::min({Options.MaxUnpacked, runRoom, freeRoom}));
+    try {
+        // With the permissions of the file it replaces (programs stay executable).
+        InflateToFile(packed, part, room, OwnPermissions(Dir + name));
+    } catch (const EUnpackLimit& e) {
+        const auto mb = [](qint64 bytes) { return QString::number(bytes >> 20); };
+        if (room == freeRoom)
+            throw EUnpackLimit(
+                e.Code(),
+                QStringLiteral("Zu wenig freier Speicherplatz in \"%1\" für \"%2\".").arg(Dir, Printable(name)));
+        if (room == runRoom)
+            throw EUnpackLimit(e.Code(),
+                               QStringLiteral("Die Dateien der Aktualisierung sind entpackt größer als %1 MB.")
+                                   .arg(mb(Options.MaxUnpackedRun)));
+        throw EUnpackLimit(
+            e.Code(),
+            QStringLiteral("\"%1\" ist entpackt größer als %2 MB.").arg(Printable(name), mb(Options.MaxUnpacked)));
+    }
+    Unpacked += QFileInfo(part).size();
     const QByteArray hash = GetListHash(line);
     if (!hash.isEmpty() && FileSha256(part) != hash) {
         Ops->Remove(part);
         throw EError(QStringLiteral("Die Prüfsumme von \"%1\" stimmt nicht.").arg(name));
     }
     SetFileTimes(part, StrToStamp(ListValue(line)));
-    if (Ops->Rename(part, Dir + name + NewSuffix, true) != 0) {
+    if (const int error = Ops->Rename(part, Dir + name + NewSuffix, true); error != 0) {
         Ops->Remove(part);
-        throw EError(QStringLiteral("\"%1\" kann nicht erzeugt werden.").arg(Dir + name + NewSuffix));
+        throw EError(QStringLiteral("\"%1\" kann nicht erzeugt werden: %2.")
+                         .arg(Dir + name + NewSuffix, SystemErrorText(error)));
     }
     WorkOffset += packed.size();
 }
@@ -408,6 +466,10 @@ void TDownloader::Swap(const QStringList& selection) {
     std::vector<bool> movedAside(size_t(n), false);
     std::vector<bool> placed(size_t(n), false);
     const auto path = [&](qsizetype i) { return Dir + ListName(selection[i]); };
+    // Only downloads of ours take a file's place, never a link put there since.
+    for (qsizetype i = 0; i < n; ++i)
+        if (!IsOwnFile(path(i) + NewSuffix))
+            throw EError(QStringLiteral("\"%1\" ist keine gewöhnliche Datei.").arg(Printable(path(i) + NewSuffix)));
     try {
         // Every file in use is moved aside first; one that will not move stops the swap.
         for (qsizetype i = 0; i < n; ++i) {
@@ -427,12 +489,9 @@ void TDownloader::Swap(const QStringList& selection) {
         }
         if (!LockedFiles.isEmpty())
             throw EFileLocked();
-        // Then every waiting copy takes its place, with the permissions of the file it replaces
-        // (programs stay executable).
+        // Then every waiting copy takes its place.
         for (qsizetype i = 0; i < n; ++i) {
             const QString file = path(i);
-            if (movedAside[size_t(i)])
-                QFile::setPermissions(file + NewSuffix, QFileInfo(file + OldSuffix).permissions());
             if (MoveRetry(file + NewSuffix, file))
                 placed[size_t(i)] = true;
             else
@@ -451,9 +510,9 @@ void TDownloader::Swap(const QStringList& selection) {
         }
         throw;
     }
+    // Also the copies a run left that was ended between its two passes.
     for (qsizetype i = 0; i < n; ++i)
-        if (movedAside[size_t(i)])
-            Ops->Remove(path(i) + OldSuffix);
+        Ops->Remove(path(i) + OldSuffix);
 }
 
 void TDownloader::HTTPWork(qint64 bytes) {

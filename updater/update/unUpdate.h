@@ -6,6 +6,7 @@
 #include "update/unXZLib.h"
 
 #include <QDateTime>
+#include <QFileDevice>
 #include <QIODevice>
 #include <QStringList>
 
@@ -76,8 +77,10 @@ QStringList ListLocalFiles(const QString& dir);
 QStringList SelectNewerFiles(const QStringList& remote, const QStringList& local);
 
 // Decompresses the stream into a new file of that name (an old one is replaced, never written
-// through); on failure the file is deleted and the error raised.
-void InflateToFile(QIODevice& stream, const QString& fileName, qint64 maxUnpacked = DefaultMaxUnpacked);
+// through) with the given permissions (the default ones when empty); on failure the file is
+// deleted and the error raised.
+void InflateToFile(QIODevice& stream, const QString& fileName, qint64 maxUnpacked = DefaultMaxUnpacked,
+                   QFileDevice::Permissions permissions = {});
 
 // Renames without replacing an existing target, trying six times 500 ms apart while the file
 // is busy; true on success.
@@ -92,7 +95,11 @@ struct TDownloaderOptions {
     TFileOps* Ops = nullptr; // the real file system when null
     int MoveAttempts = 6;
     int MovePauseMS = 500;
+    // What a run may unpack: each file, and all files of the run together.
     qint64 MaxUnpacked = DefaultMaxUnpacked;
+    qint64 MaxUnpackedRun = qint64(512) << 20;
+    // Space that a run leaves free in the program folder, for the planning program's own files.
+    qint64 MinFreeSpace = qint64(64) << 20;
 };
 
 // One update run of the updater: fetches the list, downloads every newer file into a waiting
@@ -138,6 +145,7 @@ private:
     TShowLine ShowLine;
     qint64 WorkSize = 0;   // 0 none or not yet known, -1 unknown, else the announced bytes
     qint64 WorkOffset = 0; // bytes of the files completely downloaded in this run
+    qint64 Unpacked = 0;   // bytes unpacked in this run
     QString FParam;
     QString AppDate;
     TDownloaderOptions Options;

@@ -1,12 +1,16 @@
 // updater/update/unXZLib.cpp
 #include "update/unXZLib.h"
 
+#include "files/unSaveFile.h"
+
 #include <QBuffer>
+#include <QFileDevice>
 
 #include <zlib.h>
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <climits>
 #include <memory>
 
@@ -34,6 +38,7 @@ struct TWorkArea {
     qint64 Written = 0;
     qint64 MaxOut = 0;
     bool OverLimit = false;
+    int WriteError = -1; // errno of a write that failed
 };
 
 int CheckInflateResult(int code) {
@@ -81,8 +86,11 @@ int InflateWrite(void* desc, unsigned char* buf, unsigned len) {
         w.Check = adler32(w.Check, buf, len);
     else if (w.Kind == stGzip)
         w.Check = crc32(w.Check, buf, len);
-    if (w.Out->write(reinterpret_cast<const char*>(buf), len) != qint64(len))
+    errno = 0;
+    if (w.Out->write(reinterpret_cast<const char*>(buf), len) != qint64(len)) {
+        w.WriteError = errno;
         return 1;
+    }
     w.Written += len;
     return 0;
 }
@@ -158,10 +166,18 @@ TStreamType UnpackStream(QIODevice& in, QIODevice& out, qint64 maxUnpacked) {
     // Moves the input back to the first byte the inflater did not take.
     const unsigned unused = s.next_in ? s.avail_in : 0;
     inflateBackEnd(&s);
+    if (w->WriteError >= 0) {
+        // The output, not the data, failed: a full disk says so instead of "-5".
+        const auto* file = qobject_cast<const QFileDevice*>(&out);
+        const QString what = file ? QStringLiteral("\"%1\"").arg(file->fileName()) : QStringLiteral("Die Ausgabe");
+        // errno tells only of a file; other devices fail without a system call.
+        throw EError(
+            FileErrorText(what + QStringLiteral(" kann nicht geschrieben werden."), out, file ? w->WriteError : 0));
+    }
     if (w->OverLimit)
-        throw EDecompressionError(Z_BUF_ERROR, QStringLiteral("Decompression error: %1 (more than %2 MB unpacked)")
-                                                   .arg(Z_BUF_ERROR)
-                                                   .arg(maxUnpacked >> 20));
+        throw EUnpackLimit(Z_BUF_ERROR, QStringLiteral("Decompression error: %1 (more than %2 MB unpacked)")
+                                            .arg(Z_BUF_ERROR)
+                                            .arg(maxUnpacked >> 20));
     CheckInflateResult(r);
     if (r != Z_STREAM_END)
         throw EDecompressionError(Z_BUF_ERROR);
