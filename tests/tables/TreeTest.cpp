@@ -585,6 +585,7 @@ TEST(TreeList, HeaderCaptionsCutShortEndWithAnEllipsisAndShowWholeAsTooltip) {
     EXPECT_EQ(h.CutCaption(column), caption);
     h.resizeSection(column, fm.horizontalAdvance(caption) + 40);
     EXPECT_EQ(h.CutCaption(column), QString());
+}
 
 TEST(TreeList, TheFooterShowsTotalsUnderTheirColumnsAndScrollsWithThem) {
     TBound b({400, 300});
