@@ -42,8 +42,7 @@ void TfraBuchungTab::NewRows(bool fromTL) {
 
 void TfraBuchungTab::BuchungChanged() {
     if (FTLS)
-        // The header draws the line break of the head text as a new line.
-        FTLS->SetColumnName(fbName, BFace->GetHeadStr().replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+        FTLS->SetColumnName(fbName, BFace->GetHeadStr());
 }
 
 void TfraBuchungTab::ShowStatus() {

@@ -110,7 +110,12 @@ QStringList HeaderLines(const QString& caption, const QFont& font, int width, in
     QStringList lines;
     if (caption.isEmpty() || width <= 0 || maxLines <= 0)
         return lines;
-    QTextLayout layout(caption, font);
+    // A line break in the caption (the head text of a name column) starts a new line.
+    QString text = caption;
+    text.replace(QLatin1String("\r\n"), QString(QChar::LineSeparator));
+    text.replace(u'\n', QChar::LineSeparator);
+    text.replace(u'\r', QChar::LineSeparator);
+    QTextLayout layout(text, font);
     QTextOption option;
     option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     layout.setTextOption(option);
@@ -119,11 +124,11 @@ QStringList HeaderLines(const QString& caption, const QFont& font, int width, in
         line.setLineWidth(width);
         if (int(lines.size()) == maxLines - 1) {
             // The last line there is room for takes the rest of the caption, cut where it is wider.
-            const QString rest = caption.mid(line.textStart()).trimmed();
+            const QString rest = text.mid(line.textStart()).replace(QChar::LineSeparator, u' ').trimmed();
             lines << QFontMetrics(font).elidedText(rest, Qt::ElideRight, width);
             break;
         }
-        lines << caption.mid(line.textStart(), line.textLength()).trimmed();
+        lines << text.mid(line.textStart(), line.textLength()).trimmed();
     }
     layout.endLayout();
     return lines;

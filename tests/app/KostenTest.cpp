@@ -113,8 +113,8 @@ TEST_F(Kosten, TheTableShowsEveryBookingWithItsHeadTextAndGrossTotal) {
     Book({Lokalkombi, StadtAnzeiger});
     ASSERT_EQ(Face().Rows().size(), 2u);
     EXPECT_EQ(Top(Lokalkombi)->Children().size(), 2u);
-    EXPECT_EQ(Header(fbName), Face().GetHeadStr().replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
-    EXPECT_TRUE(Header(fbName).startsWith(QStringLiteral("Agentur-Netto nach Skonto\n")));
+    EXPECT_EQ(Header(fbName), Face().GetHeadStr());
+    EXPECT_TRUE(Header(fbName).startsWith(QStringLiteral("Agentur-Netto nach Skonto\r\n")));
     EXPECT_TRUE(Frame->trl->Footer().isVisible());
     EXPECT_FALSE(Frame->trl->FooterCell(TLS().GetColumnByID(fbBrutto)).isEmpty());
     EXPECT_EQ(Main->PanelText(paPos).trimmed(), TLS().RowPosition());
@@ -182,7 +182,7 @@ TEST_F(Kosten, AnEditKeepsItsStepOnlyWhenItChangedTheCell) {
     EXPECT_EQ(UndoName(), "Buchungen ändern");
     EXPECT_TRUE(Booking(StadtAnzeiger)->IsFixed(fbNachlass));
     EXPECT_NE(Header(fbName), head);
-    EXPECT_EQ(Header(fbName), Face().GetHeadStr().replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+    EXPECT_EQ(Header(fbName), Face().GetHeadStr());
     Main->Undo();
     EXPECT_FALSE(Booking(StadtAnzeiger)->IsFixed(fbNachlass));
     EXPECT_EQ(Header(fbName), head);

@@ -571,6 +571,10 @@ TEST(TreeList, HeaderCaptionsCutShortEndWithAnEllipsisAndShowWholeAsTooltip) {
             EXPECT_LE(fm.horizontalAdvance(lines[i]), c.Width);
         }
     }
+    // A head text's own line break starts a new line.
+    EXPECT_EQ(HeaderLines(QStringLiteral("Brutto\r\n1.234,50 €"), font, 500, 2),
+              (QStringList{QStringLiteral("Brutto"), QStringLiteral("1.234,50 €")}));
+    EXPECT_EQ(HeaderLines(QStringLiteral("Brutto\r\n1.234,50 €"), font, 500, 1), QStringList{"Brutto 1.234,50 €"});
     // A word wider than the cell is broken inside, and marked where it goes on.
     const QStringList word = HeaderLines(QStringLiteral("Donnerstagsausgabenauflage"), font, narrow / 2, 2);
     ASSERT_EQ(word.size(), 2);
