@@ -13,6 +13,9 @@
 #include "refdata/unGData.h"
 #include "refdata/unZData.h"
 #include "settings/unReg.h"
+#include "area/unGFace.h"
+#include "fields/unGViewFIDs.h"
+#include "tabs/frAuswahl.h"
 #include "tabs/kosten/frKosten.h"
 #include "tree/unTLSource.h"
 #include "tree/unTreeList.h"
@@ -21,6 +24,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QMenu>
 #include <QTest>
@@ -78,6 +82,7 @@ protected:
         return static_cast<TKRow*>(Top(code)->Children().at(std::size_t(i)).get());
     }
     TBuchung* Booking(qint32 code) const { return static_cast<TBuchung*>(Top(code)->Buchung); }
+    static TBuchung* KRowBooking(TFieldRow* r) { return static_cast<TKRow*>(r)->Buchung->Haupt; }
     QAction* Action(const char* name) const { return Frame->Actions().Get(QString::fromLatin1(name)); }
     int Steps() const { return Main->States().Cur(); }
     QString UndoName() const { return Main->States().UndoName(); }
@@ -276,4 +281,86 @@ TEST_F(Kosten, TheBookingsExportIsWrittenAsTheSpreadsheetProgramsReadIt) {
     // A file that cannot be written says why.
     const QString error = ErrorOf([&] { Frame->ExportBuchungen(Path(QStringLiteral("fehlt/kosten.csv"))); });
     EXPECT_TRUE(error.contains(QStringLiteral("kosten.csv"))) << error.toStdString();
+}
+
+// ---- as a planner works ------------------------------------------------------------------------
+
+TEST_F(Kosten, APlannerBooksFixesDiscountsExportsUndoesSavesAndReopens) {
+    // Two districts booked in the selection tab, and the optimiser's newspapers for them.
+    auto* auswahl = static_cast<TfraAuswahl*>(Main->Frame(tiAuswahl));
+    auswahl->SetGebietsArt(gaKreis);
+    for (int i : {0, 1})
+        auswahl->GClick(auswahl->GFace()->Rows().at(std::size_t(i)).get(),
+                        auswahl->GFace()->Fields.GetField(gvBelegung));
+    Plan().Optimize();
+    auswahl->ZBelegungChanged();
+    MainRequest(rqIdle);
+    Main->SetActiveTab(tiKosten);
+    QCoreApplication::processEvents();
+    ASSERT_GE(Face().Rows().size(), 2u);
+    const auto total = [this] { return View().GetKosten(kaGesamt); };
+    const auto headTotal = [this] { return Header(fbName).section(QStringLiteral("\r\n"), 1); };
+    EXPECT_EQ(headTotal(), FormatFloat(QStringLiteral("#,##0.00 €"), total()));
+
+    // The first booking fixed, the second's discount typed in.
+    Click(Face().Rows()[0].get(), fbFix);
+    EXPECT_EQ(KRowBooking(Face().Rows()[0].get())->Fix, bfPlus);
+    TFieldRow* second = Face().Rows()[1].get();
+    const double before = total();
+    const QModelIndex rabatt = Cell(second, fbRabatt).second;
+    Frame->trl->edit(rabatt);
+    auto* editor = qobject_cast<QLineEdit*>(Frame->trl->indexWidget(rabatt));
+    ASSERT_NE(editor, nullptr);
+    editor->setText(QStringLiteral("25"));
+    QTest::keyClick(editor, Qt::Key_Return);
+    QTest::qWait(1);
+    second = Face().Rows()[1].get();
+    EXPECT_EQ(second->GetValue(Field(fbRabatt), vfRaw).toDouble(), 25.0);
+    EXPECT_LT(total(), before);
+    EXPECT_EQ(headTotal(), FormatFloat(QStringLiteral("#,##0.00 €"), total()));
+
+    // Both exports: the sheet (offscreen no program opens it: the box names the file) sums to the
+    // head text's total; the bookings export has a line a booking and a part.
+    Boxes.clear();
+    Action("actExcel")->trigger();
+    ASSERT_EQ(Boxes.size(), 1u);
+    EXPECT_EQ(Main->PanelText(paMessage).trimmed(), "");
+    const QString text = Boxes[0].Text;
+    const qsizetype at = text.indexOf(QStringLiteral("gespeichert in \""));
+    ASSERT_GE(at, 0) << text.toStdString();
+    const QString sheetFile = text.mid(at + 16).chopped(2);
+    const TXlsxBook book = ReadXlsx(sheetFile);
+    QString sum;
+    for (const auto& [address, c] : book.Cells)
+        if (c.Value == QStringLiteral("Gesamt [€]") && address.endsWith(u'1'))
+            sum = address.chopped(1) + u'2';
+    ASSERT_TRUE(book.Cells.count(sum)) << sum.toStdString();
+    EXPECT_NEAR(book.Cells.at(sum).Value.toDouble(), total(), 0.005);
+    QDir(QFileInfo(sheetFile).path()).removeRecursively();
+    const QString csv = Path(QStringLiteral("kosten.csv"));
+    Frame->ExportBuchungen(csv);
+    EXPECT_EQ(QFile(csv).size() > 0, true);
+    EXPECT_EQ(Face().GetExport().size(), qsizetype(Face().AllRows().size()) + 1);
+
+    // Undone, the discount is gone and the head text follows; saved and opened again, the table is
+    // as it was.
+    Main->Undo();
+    EXPECT_EQ(total(), before);
+    EXPECT_EQ(headTotal(), FormatFloat(QStringLiteral("#,##0.00 €"), before));
+    EXPECT_EQ(KRowBooking(Face().Rows()[0].get())->Fix, bfPlus);
+    const QString file = Path(QStringLiteral("plan.orv4"));
+    ASSERT_TRUE(Main->SavePlan(file));
+    std::vector<QString> rows;
+    for (const TFieldRow* r : Face().AllRows())
+        rows.push_back(r->GetValue(Field(fbName), vfCooked1).toString() + u'|' +
+                       r->GetValue(Field(fbGesamt), vfCooked1).toString());
+    Main->PlanNew(true);
+    EXPECT_TRUE(Face().Rows().empty());
+    Main->LoadPlan(file, false);
+    std::vector<QString> again;
+    for (const TFieldRow* r : Face().AllRows())
+        again.push_back(r->GetValue(Field(fbName), vfCooked1).toString() + u'|' +
+                        r->GetValue(Field(fbGesamt), vfCooked1).toString());
+    EXPECT_EQ(again, rows);
+    EXPECT_EQ(headTotal(), FormatFloat(QStringLiteral("#,##0.00 €"), before));
 }
