@@ -364,3 +364,27 @@ TEST_F(Kosten, APlannerBooksFixesDiscountsExportsUndoesSavesAndReopens) {
     EXPECT_EQ(again, rows);
     EXPECT_EQ(headTotal(), FormatFloat(QStringLiteral("#,##0.00 €"), before));
 }
+
+TEST_F(Kosten, TheMouseShowsWhatACellTakesAndExplainsMarkedFigures) {
+    Book({Lokalkombi, StadtAnzeiger});
+    struct Case {
+        TFieldRow* Row;
+        qint32 Field;
+        Qt::CursorShape Cursor;
+    };
+    for (const Case& c :
+         {Case{Top(Lokalkombi), fbFix, Qt::PointingHandCursor}, Case{Part(Lokalkombi, 0), fbFix, Qt::ArrowCursor},
+          Case{Part(Lokalkombi, 0), fbBrutto, Qt::PointingHandCursor}, Case{Top(Lokalkombi), fbBrutto, Qt::ArrowCursor},
+          Case{nullptr, 0, Qt::ArrowCursor}}) {
+        SCOPED_TRACE(c.Field);
+        Q_EMIT TLS().MouseMoved(c.Row, c.Row ? Field(c.Field) : nullptr);
+        EXPECT_EQ(Frame->trl->viewport()->cursor().shape(), c.Cursor);
+    }
+    // Over the gross price the booking's hints, as the column "Hinweis" has them.
+    const TTeilBuchung& single = *Top(StadtAnzeiger)->Buchung;
+    ASSERT_FALSE(single.GetHinweis(false).isEmpty());
+    Q_EMIT TLS().MouseMoved(Top(StadtAnzeiger), Field(fbBrutto));
+    EXPECT_EQ(Main->PanelText(paMessage).trimmed(), single.GetHinweis(false).trimmed());
+    Q_EMIT TLS().MouseMoved(nullptr, nullptr);
+    EXPECT_EQ(Main->PanelText(paMessage).trimmed(), "");
+}
