@@ -270,6 +270,19 @@ TEST(ExcelSheet, WithoutAProgramThePlannerIsToldWhereTheFileIs) {
     QDir(QFileInfo(file).path()).removeRecursively();
 }
 
+TEST(ExcelSheet, AFormulaFollowsTheCellsItReads) {
+    TExcelSheet s("Kostenplan");
+    s.SetCell("A1", 1.0);
+    s.SetCell("B1", "=A1*2");
+    s.SetCell("C1", "=round(sum(A1:B1),2)");
+    EXPECT_EQ(s.GetCell("C1").toDouble(), 3.0);
+    s.SetCell("A1", 5.0);
+    EXPECT_EQ(s.GetCell("B1").toDouble(), 10.0);
+    EXPECT_EQ(s.GetCell("C1").toDouble(), 15.0);
+    s.SetCell("B1", QVariant());
+    EXPECT_EQ(s.GetCell("C1").toDouble(), 5.0);
+}
+
 TEST(ExcelSheet, AnExportThatCannotBeWrittenSaysWhy) {
     // The temporary folder is a file: no folder can be made in it, not even by root.
     QTemporaryDir dir;
