@@ -13,7 +13,7 @@
 #include "newspaper/unZFace.h"
 #include "plan/unPlan.h"
 #include "refdata/unZData.h"
-#include "tabs/frAuswahl.h"
+#include "tabs/auswahl/frAuswahl.h"
 #include "tree/unTLSource.h"
 #include "tree/unTreeList.h"
 #include "views/unGView.h"
@@ -95,7 +95,7 @@ void BM_StateClickRef(benchmark::State& state) {
     if (!Ready(state))
         return;
     TAuswahlSetup& s = Setup();
-    const TZView& zView = *s.Main->Plan()->ZView;
+    const TZView& zView = s.Main->Plan()->ZView();
     std::size_t i = 0;
     for (auto _ : state) {
         const TGBasis& area = *s.States[i++ % s.States.size()]->Basis;

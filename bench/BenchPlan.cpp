@@ -8,12 +8,12 @@
 
 QString MakeLargePlan(TPlan& p) {
     TGBasis* land = nullptr;
-    for (const auto& g : p.GView->Basen)
+    for (const auto& g : p.GView().Basen)
         if (g->Art() == gaLand && (!land || g->Kreise.size() > land->Kreise.size()))
             land = g.get();
-    p.GView->Art = gaKreis;
-    p.GView->SetBelegung(*land, true);
-    TZView& z = *p.ZView;
+    p.GView().Art = gaKreis;
+    p.GView().SetBelegung(*land, true);
+    TZView& z = p.ZView();
     z.SetBuchAuto(false);
     {
         TZUpdateScope update(z);
@@ -23,6 +23,5 @@ QString MakeLargePlan(TPlan& p) {
     }
     for (int i = 0; i < z.BuchungenCount(); ++i)
         z.SetFrequenz(*z.GetBuchung(i), 4);
-    p.ZBelegungChanged();
     return land->Name();
 }

@@ -18,7 +18,7 @@
 #include "main/foMain.h"
 #include "plan/unPlan.h"
 #include "survey/unMAView.h"
-#include "tabs/frAuswahl.h"
+#include "tabs/auswahl/frAuswahl.h"
 #include "tree/unTLSource.h"
 #include "tree/unTreeList.h"
 #include "views/unGView.h"
@@ -131,7 +131,7 @@ void BM_TenMAColumnsOK(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
         OpenColumns(*s.Dlg, tls, plan, true);
-        ma.SetValues(*plan.MAView, true);
+        ma.SetValues(plan.MAView(), true);
         for (int g = 0; g < 2; ++g)
             ma.clbGruppen->item(g)->setCheckState(Qt::Checked);
         for (int k = 0; k < 5; ++k)
@@ -161,7 +161,7 @@ void BM_TenMAColumnsOKRef(benchmark::State& state) {
     if (!Ready(state))
         return;
     TColumnsSetup& s = Setup();
-    const TGView& v = *s.Main->Plan()->GView;
+    const TGView& v = s.Main->Plan()->GView();
     const bool we = CurrentWE();
     for (auto _ : state) {
         std::vector<std::pair<qint64, const TGBasis*>> rows;

@@ -36,7 +36,7 @@ struct TImportSetup : TBenchWindow {
                               {QStringLiteral("Einwohner")},
                               {QStringLiteral("Fläche")},
                               {QStringLiteral("Stand")}}}};
-        for (const auto& g : Main->Plan()->GView->Basen) {
+        for (const auto& g : Main->Plan()->GView().Basen) {
             if (g->Art() != gaGem || int(sheet.Rows.size()) > Rows)
                 continue;
             const double n = double(sheet.Rows.size());

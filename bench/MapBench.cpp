@@ -44,7 +44,7 @@ struct TBench {
                 if (const TGBasis* b = ArgObject<TGBasis>(arg))
                     result = int(b->Belegung());
         });
-        Centre = RectCenter(World->Plan->GView->GetBasis(1)->Gebiet.GrenzenClip());
+        Centre = RectCenter(World->Plan->GView().GetBasis(1)->Gebiet.GrenzenClip());
     }
 };
 
@@ -86,7 +86,7 @@ std::vector<QPolygon> FramePolygons(TPoint cell, double f) {
     const TRect cells =
         OffsetRectBy(ScaleRect({scroll.x(), scroll.y(), scroll.x() + View.width(), scroll.y() + View.height()}, 1 / f),
                      -MapExtentOffset.X, -MapExtentOffset.Y);
-    std::vector<const TGBasis*> areas{Bench().World->Plan->GView->GetBasis(1)};
+    std::vector<const TGBasis*> areas{Bench().World->Plan->GView().GetBasis(1)};
     for (const TGBasis* b : Bench().World->Map->Basen)
         areas.push_back(b);
     std::vector<QPolygon> polys;

@@ -71,8 +71,8 @@ bool Ready(benchmark::State& state) {
 }
 
 void Label(benchmark::State& state, TPlan& p) {
-    state.counters["bookings"] = double(p.ZView->BuchungenCount());
-    state.counters["areas"] = double(p.GView->GetBelegungsAtome().size());
+    state.counters["bookings"] = double(p.ZView().BuchungenCount());
+    state.counters["areas"] = double(p.GView().GetBelegungsAtome().size());
 }
 
 // ---- a new plan ----------------------------------------------------------------------------
@@ -85,7 +85,7 @@ void BM_PlanCreate(benchmark::State& state) {
     for (auto _ : state) {
         TPlan p(*World().Survey, QStringLiteral("Ausgabe 17.12.2026"));
         p.SetNew(false);
-        benchmark::DoNotOptimize(p.ZView->BuchungenCount());
+        benchmark::DoNotOptimize(p.ZView().BuchungenCount());
     }
     World().Plan->MakeCurrent();
 }
@@ -113,7 +113,7 @@ void BM_PlanNew(benchmark::State& state) {
     TPlan p(*World().Survey, QStringLiteral("Ausgabe 17.12.2026"));
     for (auto _ : state) {
         p.SetNew(false);
-        benchmark::DoNotOptimize(p.ZView->BuchungenCount());
+        benchmark::DoNotOptimize(p.ZView().BuchungenCount());
     }
     World().Plan->MakeCurrent();
 }
@@ -194,7 +194,7 @@ void BM_SnapshotRestore(benchmark::State& state) {
         s->Stm()->seek(0);
         s->ReadBlock(0);
         p.BlockLoad(*s, false);
-        benchmark::DoNotOptimize(p.ZView->BuchungenCount());
+        benchmark::DoNotOptimize(p.ZView().BuchungenCount());
     }
     Label(state, p);
 }
@@ -229,7 +229,7 @@ void BM_PlanOpen(benchmark::State& state) {
         s->ReadBlock(0);
         p.BlockLoad(*s, false);
         s->TestReadEnd();
-        benchmark::DoNotOptimize(p.ZView->BuchungenCount());
+        benchmark::DoNotOptimize(p.ZView().BuchungenCount());
     }
     state.counters["KB"] = double(World().Snapshot.size()) / 1e3;
     state.SetLabel(World().Land.toStdString());

@@ -2,9 +2,9 @@
 #include "base/frBuchungTab.h"
 
 #include "base/unAppError.h"
-#include "base/unMainRequest.h"
 #include "booking/unBuchungFace.h"
 #include "fields/unBuchungFIDs.h"
+#include "main/frShell.h"
 #include "tree/unTLSource.h"
 #include "tree/unTreeList.h"
 
@@ -21,10 +21,13 @@ TfraBuchungTab::TfraBuchungTab(const TTabInfo& tab, QWidget* parent) : TTabFrame
 
 TfraBuchungTab::~TfraBuchungTab() { Unbind(); }
 
-void TfraBuchungTab::Bind(TPlan& plan, TBuchungFace& face, TCellDelegate::TOnGetEditor onEditor) {
+void TfraBuchungTab::Bind(TPlan& plan, TTabShell& shell, TBuchungFace& face, TCellDelegate::TOnGetEditor onEditor) {
     Plan = &plan;
+    Shell = &shell;
     BFace = &face;
     FTLS = std::make_unique<TTLSource>(*trl, face, TTLSource::TOnDrawLeftHeader{}, std::move(onEditor));
+    connect(FTLS.get(), &TTLSource::FieldsShown, this, [this] { BuchungChanged(); });
+    connect(FTLS.get(), &TTLSource::FaceFollowed, this, [this] { Followed(); });
 }
 
 void TfraBuchungTab::Unbind() { FTLS.reset(); }
@@ -34,7 +37,7 @@ void TfraBuchungTab::NewRows(bool fromTL) {
         return;
     if (fromTL)
         FTLS->RowsFromTL();
-    FaceNewRows();
+    BFace->NewRows();
     FTLS->RowsToTL();
     ShowStatus();
     BuchungChanged();
@@ -45,14 +48,22 @@ void TfraBuchungTab::BuchungChanged() {
         FTLS->SetColumnName(fbName, BFace->GetHeadStr());
 }
 
+void TfraBuchungTab::Followed() {
+    ShowStatus();
+    BuchungChanged();
+    Actions().Update();
+}
+
 void TfraBuchungTab::ShowStatus() {
-    MainRequest(rqPanelPos, FTLS ? FTLS->RowPosition() : QString());
-    MainRequest(rqPanelState, QString());
-    MainRequest(rqPanelMode, QString());
+    Shell->SetPanelText(paPos, FTLS ? FTLS->RowPosition() : QString());
+    Shell->SetPanelText(paState, QString());
+    Shell->SetPanelText(paMode, QString());
 }
 
 void TfraBuchungTab::Step(const QString& caption, const std::function<void()>& change) {
-    TUndoAction step(caption);
+    TTabStep step(*Shell, caption);
+    // Even a change that fails part-way may have changed the plan: the snapshot stays for Undo.
+    step.Changed();
     try {
         change();
     } catch (...) {
@@ -60,10 +71,4 @@ void TfraBuchungTab::Step(const QString& caption, const std::function<void()>& c
         TryShow([this] { NewRows(true); });
         throw;
     }
-    NewRows(true);
-}
-
-void TfraBuchungTab::FieldsToTL() {
-    FTLS->FieldsToTL();
-    BuchungChanged();
 }

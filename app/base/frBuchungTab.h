@@ -11,12 +11,14 @@ class TField;
 class TFieldRow;
 class TPlan;
 class TTLSource;
+class TTabShell;
 class TTreeList;
 
 // What the tabs of the bookings share (cost, distribution and insertion plan): one list of the
-// plan's bookings over a face of the booking tables, the head text of its name column (the cost
-// basis and the plan's total), the undoable steps that end with the rows built anew, and the
-// status of the list.
+// plan's bookings over a face of the booking tables, which builds its rows anew after every change
+// of the bookings; the head text of its name column (the cost basis and the plan's total), kept
+// whenever the list follows the face or shows its columns; the undoable steps; the status of the
+// list.
 class TfraBuchungTab : public TTabFrame {
     Q_OBJECT
 public:
@@ -37,17 +39,17 @@ public:
 protected:
     // Binds the face to the list (onEditor chooses the editor of a cell that opens one); the tab
     // keeps the face, the binding goes before it.
-    void Bind(TPlan& plan, TBuchungFace& face, TCellDelegate::TOnGetEditor onEditor = {});
+    void Bind(TPlan& plan, TTabShell& shell, TBuchungFace& face, TCellDelegate::TOnGetEditor onEditor = {});
     void Unbind();
-    // Builds the face's rows from the bookings.
-    virtual void FaceNewRows() = 0;
-    // A change the planner can undo: the snapshot under the caption, the change, the rows anew.
-    // A change that fails keeps its snapshot, so that Undo restores the plan as it was before.
+    // A change the planner can undo: the snapshot under the caption, the change; the rows follow
+    // the bookings. A change that fails keeps its snapshot, so that Undo restores the plan as it
+    // was before, and the rows are built anew from what is left.
     void Step(const QString& caption, const std::function<void()>& change);
-    // The columns from the face, with the head text in the name column.
-    virtual void FieldsToTL();
+    // After the list followed its face (the bookings changed): head text, status, commands.
+    virtual void Followed();
 
     TPlan* Plan = nullptr;
+    TTabShell* Shell = nullptr;
     TBuchungFace* BFace = nullptr;
     std::unique_ptr<TTLSource> FTLS;
 };

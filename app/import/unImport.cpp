@@ -317,8 +317,8 @@ void TImport::LinkRow(TImportRow& r, QSet<qint32>& used, std::vector<TGBasis*>& 
     // A key of 0 or below, or none, links nothing.
     if (key <= 0)
         return;
-    const TGView& g = *Plan.GView;
-    const TZView& z = *Plan.ZView;
+    const TGView& g = Plan.GView();
+    const TZView& z = Plan.ZView();
     // Links the row to the plan object with that key; where every object is linked once, a later
     // row of the same object is "mehrfach".
     const auto take = [&](qint32 linkKey, bool once) {
@@ -427,7 +427,7 @@ TDataFields& TImport::GetFields() {
         case taGeb:
             if (r.Link != lsOK)
                 break;
-            Plan.GView->ImportByGKZ(areas, r.Key, {});
+            Plan.GView().ImportByGKZ(areas, r.Key, {});
             for (const TGBasis* a : areas)
                 put(r, QString::number(a->Code()));
             break;

@@ -29,13 +29,12 @@ template <class F> void ForRows(TPlan& plan, const TDataFields& fields, F f) {
     const TDataField* rows = code ? code : zis;
     if (!rows)
         return;
-    TZView& z = *plan.ZView;
+    TZView& z = plan.ZView();
     const qint32 n = rows->MaxNumCode();
     TZUpdateScope update(z);
     for (qint32 p = 1; p <= n; ++p) {
         if (p % 10 == 0)
-            MainRequest(rqProgress,
-                        QStringLiteral("Import: ") + FormatFloat(QStringLiteral("0 %"), double(p) / n * 100));
+            SendProgress(QStringLiteral("Import: ") + FormatFloat(QStringLiteral("0 %"), double(p) / n * 100));
         const qint32 key = qint32(rows->GetValue(qint64(p)).toDouble());
         TZBasis* b = key <= 0 ? nullptr : code ? z.GetBasis(key) : z.GetBasisByZIS(key);
         f(p, b);
@@ -47,7 +46,7 @@ template <class F> void ForRows(TPlan& plan, const TDataFields& fields, F f) {
 int ImportBuchungen(TPlan& plan, const TDataFields& fields) {
     int left = 0;
     ForRows(plan, fields, [&](qint32, TZBasis* b) {
-        if (!b || !plan.ZView->SetImportBuchung(b->Code()))
+        if (!b || !plan.ZView().SetImportBuchung(b->Code()))
             ++left;
     });
     return left;
@@ -59,7 +58,7 @@ int ImportSchaltungen(TPlan& plan, const TDataFields& fields) {
     ForRows(plan, fields, [&](qint32 p, TZBasis* b) {
         // An empty date would be an insertion on 30.12.1899.
         const double date = termin ? std::round(termin->GetValue(qint64(p)).toDouble()) : 0;
-        if (!b || date <= 0 || !plan.ZView->SetImportSchaltung(b->Code(), qint32(date)))
+        if (!b || date <= 0 || !plan.ZView().SetImportSchaltung(b->Code(), qint32(date)))
             ++left;
     });
     return left;
@@ -72,8 +71,8 @@ std::vector<TField*> ImportOrte(TPlan& plan, TDataFields& fields, bool plz) {
     fields.clear();
     TOGFace face(plan);
     std::vector<TField*> made = face.DoImport(columns, plz ? oiPLZ : oiGem);
-    plan.OView->GArt = plz ? gaPLZ : gaGem;
-    if (plan.OView->HasDuplicates())
+    plan.OView().GArt = plz ? gaPLZ : gaGem;
+    if (plan.OView().HasDuplicates())
         RaiseError(QStringLiteral("Fehler beim Anlegen der Standorte"));
     return made;
 }

@@ -13,7 +13,7 @@
 #include "main/frPlaceholder.h"
 #include "plan/unPlan.h"
 #include "settings/unReg.h"
-#include "tabs/frAuswahl.h"
+#include "tabs/auswahl/frAuswahl.h"
 #include "tabs/kosten/frKosten.h"
 
 #include <QCloseEvent>
@@ -292,7 +292,7 @@ void TfrmMain::Init(std::unique_ptr<TPlan> plan, const QStringList& args) {
     FCols->GfKCols().Init();
     SetOnMainRequest([this](quint8 code, const QVariant& arg, QVariant& result) { HandleRequest(code, arg, result); });
     for (TTabFrame* f : Frames)
-        f->Init(*FPlan);
+        f->Init(*FPlan, *this);
     Initialised = true;
 
     if (args.size() == 1) {
@@ -404,13 +404,3 @@ void TfrmMain::SetMessage(const QString& text) {
     Panels[paMessage]->repaint();
 }
 
-void TfrmMain::SetBusy(const QString& text) {
-    SetMessage(QLatin1Char(' ') + text);
-    if (!RequestBusy)
-        RequestBusy = std::make_unique<TBusyCursor>();
-}
-
-void TfrmMain::SetIdle() {
-    Panels[paMessage]->clear();
-    RequestBusy.reset();
-}

@@ -1,6 +1,7 @@
 // app/main/foMain.h
 #pragma once
 #include "main/frRequests.h"
+#include "main/frShell.h"
 #include "main/frTab.h"
 #include "main/unMainBlocks.h"
 #include "main/unMenus.h"
@@ -28,17 +29,17 @@ class TfrmCols;
 using TFrameFactory = std::function<TTabFrame*(const TTabInfo& tab, QWidget* parent)>;
 TTabFrame* CreateFrame(const TTabInfo& tab, QWidget* parent);
 
-// The panels of the status bar: row position, filter state, sort mode, messages.
-enum TPanel { paPos, paState, paMode, paMessage };
-
 // The caption of the undo or redo action: "Rückgängig machen: Gebiet belegen", the action alone
 // when there is no step.
 QString StepCaption(const QString& action, const QString& step);
 
+// How SetPlanStream holds the plan file.
+enum TPlanStreamMode { psClose, psOpen, psCreate };
+
 // The planning program's main window: the nine tabs with their frames, one main menu per tab,
 // the window's own actions, the status bar, and the owner of the plan, the undo history and
-// the plan file.
-class TfrmMain : public QMainWindow {
+// the plan file. It is the shell of every tab frame.
+class TfrmMain : public QMainWindow, public TTabShell {
     Q_OBJECT
 public:
     // Runs while the loader still reads the data: touches neither data nor plan.
@@ -69,9 +70,9 @@ public:
     void LoadBlocks(TBlockStream& s, bool insert);
 
     // ---- plan files
-    // The plan file held open for reading: mode 0 closes it, 1 opens fileName (checking its
-    // header), 2 creates it with the file header. Nothing is held after 0 or a failure.
-    void SetPlanStream(const QString& fileName, int mode);
+    // The plan file held open for reading: psOpen opens fileName (checking its header), psCreate
+    // creates it with the file header. Nothing is held after psClose or a failure.
+    void SetPlanStream(const QString& fileName, TPlanStreamMode mode);
     const TBlockStream* PlanStream() const { return FPlanStream.get(); }
     // A new plan: the template plan of the options unless forced or there is none.
     void PlanNew(bool forced);
@@ -119,32 +120,45 @@ public:
     // A new depth from the options (an empty history when it differs).
     void SetUndoDepth(int depth);
 
-    // The handler of MainRequest.
+    // The handler of MainRequest: each code calls one typed target below or of a tab interface.
     void HandleRequest(quint8 code, const QVariant& arg, QVariant& result);
+
+    // ---- the shell of the tab frames (also the targets of their requests)
+    void SetPanelText(TPanel panel, const QString& text) override;
+    void SetHint(const QString& text) override;
+    void Busy(const QString& text) override;
+    void Idle() override;
+    void UndoStep(const QString& caption) override;
+    void UndoStepQuiet(const QString& caption) override;
+    void UndoDrop() override;
+    void FindArea(TGBasis* area) override;
+    void FindBookArea(TGBasis* area) override;
+    void FindEdition(TZBasis* newspaper) override;
+    void ShowArea(TGBasis* area) override;
 
     // Undo and redo captions, the recent plans.
     void UpdateActions();
 
     // The window's own actions.
-    QAction* actNew;
-    QAction* actOpen;
-    QAction* actOpenAgain;
+    QAction* actNew = nullptr;
+    QAction* actOpen = nullptr;
+    QAction* actOpenAgain = nullptr;
     std::array<QAction*, 5> actOpenAgainN{}; // 1 .. 4
-    QAction* actInsert;
-    QAction* actSave;
-    QAction* actSaveAs;
-    QAction* actExportBuchungen;
-    QAction* actImport;
-    QAction* actProperties;
-    QAction* actExit;
-    QAction* actUndo;
-    QAction* actRedo;
-    QAction* actOptions;
-    QAction* actTotals;
-    QAction* actHelpContent;
-    QAction* actHelpNew;
-    QAction* actPartner;
-    QAction* actInfo;
+    QAction* actInsert = nullptr;
+    QAction* actSave = nullptr;
+    QAction* actSaveAs = nullptr;
+    QAction* actExportBuchungen = nullptr;
+    QAction* actImport = nullptr;
+    QAction* actProperties = nullptr;
+    QAction* actExit = nullptr;
+    QAction* actUndo = nullptr;
+    QAction* actRedo = nullptr;
+    QAction* actOptions = nullptr;
+    QAction* actTotals = nullptr;
+    QAction* actHelpContent = nullptr;
+    QAction* actHelpNew = nullptr;
+    QAction* actPartner = nullptr;
+    QAction* actInfo = nullptr;
 
     // Shows the about box; the start-up hands it over.
     std::function<void()> OnInfo;
@@ -169,20 +183,50 @@ private:
     void TabChanged(int index);
     void ShowMenus(int index);
     QAction* WindowAction(const QString& name) const;
-    void SetBusy(const QString& text);
-    void SetIdle();
     void SetMessage(const QString& text);
-    // A request of the window to itself, also before its handler is installed.
-    void Request(quint8 code, const QVariant& arg = {}) {
-        QVariant none;
-        HandleRequest(code, arg, none);
-    }
     // The interface of a tab's requests, or null while its frame does not implement it.
     template <class I> I* Requests(int tab) const { return dynamic_cast<I*>(Frames[std::size_t(tab)]); }
-    // What the requests ask of the plan's views.
-    TZBasis* NewspaperByCode(int code) const;
-    bool IsAreaFields(const TFields* fields) const;
-    void CompleteLocations();
+    // The area tab that requests of the maps go to: the locations tab in front, else the selection.
+    TAreaRequests* AreaTab() const;
+    // Calls f on each of the three maps whose tab implements it.
+    template <class F> void EachMap(F&& f) const;
+
+    // ---- the targets of the requests (foMainRequests.cpp), by code
+    void AreaBookingChanged();                   // 13
+    void MapInvalidateArea(TGBasis* area);       // 14
+    void MapInvalidateRect(const QRect& cells);  // 15
+    void MapInvalidate();                        // 16
+    void ScreenZoomChanged(const TMapBox* map);  // 17
+    void PrintZoomChanged(int zoom);             // 18
+    void SetMapHeadText(const QString& text);    // 19
+    void SetMapGeoText(const QString& text);     // 20
+    void MapToggleArea(TGBasis* area);           // 21
+    void MapBookList(const TBelParam* param);    // 22
+    void MapFocusArea(TGBasis* area);            // 23
+    void FindEditionByCode(int code);            // 24
+    void ViewsChanged();                         // 25
+    // The answers are empty while no tab gives one.
+    QVariant FocusedAreaRow() const;             // 26
+    void MapElementSelected();                   // 27
+    void PrintPercentChanged();                  // 29
+    QVariant SelectionAreaRow() const;           // 30
+    void LocationsChanged();                     // 31
+    void BookingValueChanged();                  // 32
+    bool MAGroupUsed(qint32 groupID) const;      // 33
+    void MAGroupsChanged();                      // 34
+    void LockBookingFaces();                     // 35
+    void LockInsertionFace();                    // 36
+    void UpdateData(int kind);                   // 37
+    void ShowProgress(const QString& text);      // 38
+    QVariant AreaBooking(TGBasis* area) const;   // 40
+    // The plan answers its own codes (41, 43, 49, 50).
+    void PlanAnswer(quint8 code, const QVariant& arg, QVariant& result) const;
+    void OutlineChanged(qint32 locationID);      // 42
+    void CompleteLocations();                    // 44
+    void FieldsChanged(const TFields* fields);   // 45
+    QVariant AreaRows() const;                   // 46
+    QVariant MAPlanName(qint32 planID) const;    // 47
+    void DuplicateData();                        // 48
     // A planning period of the past moves to the future (a plan made from the template).
     void UpdatePlanTime();
     // The children of root section 1000 into the plan and the frames.

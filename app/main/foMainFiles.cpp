@@ -91,11 +91,11 @@ void TfrmMain::ReadRoot(TBlockStream& s, bool insert) {
 
 // ---- the held plan file ----------------------------------------------------------------------
 
-void TfrmMain::SetPlanStream(const QString& fileName, int mode) {
+void TfrmMain::SetPlanStream(const QString& fileName, TPlanStreamMode mode) {
     FPlanStream.reset();
-    if (mode == 1)
+    if (mode == psOpen)
         FPlanStream = TBlockStream::FileOpen(fileName);
-    else if (mode == 2)
+    else if (mode == psCreate)
         FPlanStream = TBlockStream::FileCreate(fileName, PlanFileTitle());
 }
 
@@ -104,14 +104,14 @@ QString TfrmMain::PlanFileTitle() const { return TReg::AppName() + QStringLitera
 // ---- new, open, insert -----------------------------------------------------------------------
 
 void TfrmMain::PlanNew(bool forced) {
-    Request(rqBusy, QStringLiteral("Neuer Plan"));
+    Busy(QStringLiteral("Neuer Plan"));
     const auto idle = qScopeGuard([this] {
-        Request(rqIdle);
+        Idle();
         UpdateActions();
     });
     TUpdateLock lock(*this);
     if (Reg.OptNewPlan.isEmpty() || forced) {
-        SetPlanStream({}, 0);
+        SetPlanStream({}, psClose);
         FPlan->SetNew(false);
         for (TTabFrame* f : Frames)
             f->SetNew();
@@ -130,13 +130,13 @@ void TfrmMain::PlanNew(bool forced) {
 }
 
 bool TfrmMain::LoadPlan(const QString& fileName, bool insert, const QString& planName) {
-    Request(rqBusy, QStringLiteral("Plan laden"));
+    Busy(QStringLiteral("Plan laden"));
     const auto idle = qScopeGuard([this] {
-        Request(rqIdle);
+        Idle();
         UpdateActions();
     });
     const bool loaded = TryShow([&] {
-        SetPlanStream(fileName, 1);
+        SetPlanStream(fileName, psOpen);
         if (planName.isEmpty())
             Reg.PlanDir = FolderOf(fileName);
         LoadBlocks(*FPlanStream, insert);
@@ -219,7 +219,7 @@ bool TfrmMain::SavePlan(const QString& fileName) {
         return false;
     bool saved = false;
     TryShow([&] {
-        SetPlanStream(fileName, 2);
+        SetPlanStream(fileName, psCreate);
         StoreBlocks(*FPlanStream);
         // The previous file is replaced only now, when everything was written; until then the
         // plan keeps its name, the recent plans and its changed mark.
@@ -234,7 +234,7 @@ bool TfrmMain::SavePlan(const QString& fileName) {
     // Reading the header once more tells a file that did not reach the disk; it stays held. The
     // plan was saved all the same.
     if (saved)
-        TryShow([&] { SetPlanStream(fileName, 1); });
+        TryShow([&] { SetPlanStream(fileName, psOpen); });
     UpdateActions();
     return saved;
 }
@@ -292,8 +292,8 @@ void TfrmMain::ImportData() {
 }
 
 void TfrmMain::ImportInto(int target, TDataFields& fields) {
-    Request(rqUndoStep, QStringLiteral("Importieren"));
-    const auto idle = qScopeGuard([this] { Request(rqIdle); });
+    UndoStep(QStringLiteral("Importieren"));
+    const auto idle = qScopeGuard([this] { Idle(); });
     auto* auswahl = Requests<TAuswahlRequests>(tiAuswahl);
     auto* orte = Requests<TOrteRequests>(tiOrte);
     auto* kosten = Requests<TKostenRequests>(tiKosten);
@@ -352,9 +352,9 @@ void TfrmMain::SaveUndoState(const QString& caption) {
 }
 
 void TfrmMain::Undo() {
-    Request(rqBusy, StepCaption(QStringLiteral("Rückgängig machen"), FStates.UndoName()));
+    Busy(StepCaption(QStringLiteral("Rückgängig machen"), FStates.UndoName()));
     const auto idle = qScopeGuard([this] {
-        Request(rqIdle);
+        Idle();
         UpdateActions();
     });
     auto s = TBlockStream::MemCreate();
@@ -364,9 +364,9 @@ void TfrmMain::Undo() {
 }
 
 void TfrmMain::Redo() {
-    Request(rqBusy, StepCaption(QStringLiteral("Wiederholen"), FStates.RedoName()));
+    Busy(StepCaption(QStringLiteral("Wiederholen"), FStates.RedoName()));
     const auto idle = qScopeGuard([this] {
-        Request(rqIdle);
+        Idle();
         UpdateActions();
     });
     if (TBlockStream* state = FStates.Redo())

@@ -1,14 +1,15 @@
 // app/main/foMainRequests.cpp
-// The main window's side of MainRequest. Requests that depend on the tab in front act on the
-// selection or the locations tab as each code says; a tab that does not implement its requests
-// yet (a placeholder) lets them pass without effect. Object arguments of another type than the
-// code's are ignored like a missing object.
+// The main window's side of MainRequest: one line per code, each calling one typed target of the
+// window or of a tab interface (main/frRequests.h). Requests that depend on the tab in front act
+// on the selection or the locations tab as each target says; a tab that does not implement its
+// requests yet (a placeholder) lets them pass without effect. Object arguments of another type
+// than the code's are ignored like a missing object.
 #include "main/foMain.h"
 
+#include "base/unBusy.h"
 #include "base/unMainRequest.h"
 #include "main/frRequests.h"
 #include "plan/unPlan.h"
-#include "survey/unMAView.h"
 #include "views/unGBasis.h"
 #include "views/unGView.h"
 #include "views/unZView.h"
@@ -20,18 +21,18 @@ namespace {
 
 // The frames whose data rqUpdateData asks to bring up to date, by kind (its low seven bits).
 std::vector<TTabIndex> UpdateDataFrames(int kind) {
-    switch (kind & 127) {
-    case 0:
-    case 1:
-    case 7: return {tiAuswahl};
-    case 2: return {tiKosten};
-    case 3: return {tiStreu};
-    case 4: return {tiSchalt};
-    case 5: return {tiMAPlan};
-    case 6: return {tiAuswahl, tiKosten, tiMAPlan};
-    case 9: return {tiMACross};
-    case 10: return {tiAuswahl, tiKosten, tiOrte};
-    case 12: return {tiOrte};
+    switch (TUpdateKind(kind & 127)) {
+    case ukGA:
+    case ukZA:
+    case ukVAD: return {tiAuswahl};
+    case ukKO: return {tiKosten};
+    case ukStr: return {tiStreu};
+    case ukSch: return {tiSchalt};
+    case ukMAP: return {tiMAPlan};
+    case ukTot: return {tiAuswahl, tiKosten, tiMAPlan};
+    case ukMAK: return {tiMACross};
+    case ukZiG: return {tiAuswahl, tiKosten, tiOrte};
+    case ukSTA: return {tiOrte};
     default: return {};
     }
 }
@@ -39,260 +40,375 @@ std::vector<TTabIndex> UpdateDataFrames(int kind) {
 } // namespace
 
 void TfrmMain::HandleRequest(quint8 code, const QVariant& arg, QVariant& result) {
-    auto* auswahl = Requests<TAuswahlRequests>(tiAuswahl);
-    auto* orte = Requests<TOrteRequests>(tiOrte);
-    auto* kosten = Requests<TKostenRequests>(tiKosten);
-    auto* streu = Requests<TStreuRequests>(tiStreu);
-    auto* schalt = Requests<TSchaltRequests>(tiSchalt);
-    auto* maPlan = Requests<TMAPlanRequests>(tiMAPlan);
-    auto* maCross = Requests<TMACrossRequests>(tiMACross);
-    auto* map = Requests<TMapTabRequests>(tiMap);
-    const int tab = ActiveTab();
-    const bool onOrte = tab == tiOrte;
-    // The area tab a request of the maps goes to: the locations tab in front, else the selection.
-    TAreaRequests* areaTab = onOrte ? static_cast<TAreaRequests*>(orte) : auswahl;
-    // The three maps, each where its tab implements it.
-    const std::array<TMapRequests*, 3> maps{auswahl, orte, map};
-    const auto eachMap = [&maps](auto&& call) {
-        for (TMapRequests* m : maps)
-            if (m)
-                call(*m);
-    };
     TGBasis* const area = ArgObject<TGBasis>(arg);
-
     switch (code) {
-    case rqPanelPos: Panels[paPos]->setText(arg.toString() + QLatin1Char(' ')); break;
-    case rqPanelState: Panels[paState]->setText(QLatin1Char(' ') + arg.toString()); break;
-    case rqPanelMode: Panels[paMode]->setText(QLatin1Char(' ') + arg.toString()); break;
-    case rqFindArea:
-        if (!area)
-            break;
-        if (tab == tiAuswahl && auswahl)
-            auswahl->GFind(area, false, true);
-        else if (onOrte && orte)
-            orte->GFind(area, false, true);
-        break;
-    case rqFindBookArea:
-        if (!area)
-            break;
-        if (onOrte) {
-            if (orte)
-                orte->GFind(area, true, false);
-        } else if (auswahl) {
-            auswahl->GFind(area, true, true);
-        }
-        break;
-    case rqFindEdition:
-        if (auto* z = ArgObject<TZBasis>(arg)) {
-            if (tab == tiAuswahl && auswahl)
-                auswahl->ZFind(z, true);
-            else if (tab == tiKosten && kosten)
-                kosten->ZFind(z, true);
-            else if (tab == tiMAPlan && maPlan)
-                maPlan->Find(z, true);
-        }
-        break;
-    case rqBusy:
-        SetBusy(arg.toString());
-        repaint();
-        break;
-    case rqIdle: SetIdle(); break;
-    case rqHint:
-        SetMessage(QLatin1Char(' ') + arg.toString());
-        repaint();
-        break;
-    case rqUndoStep:
-        SaveUndoState(arg.toString());
-        SetBusy(arg.toString());
-        repaint();
-        break;
-    case rqUndoStepQuiet: SaveUndoState(arg.toString()); break;
-    case rqUndoDrop:
-        FStates.DeleteLast();
-        UpdateActions();
-        break;
-    case rqAreaBookingChanged:
-        if (auswahl)
-            auswahl->GBelegungChanged(false);
-        break;
-    case rqMapInvalidateArea:
-        if (auswahl && area)
-            auswahl->MapInvalidateBasis(area);
-        break;
-    case rqMapInvalidateRect: {
-        const QRect cells = arg.toRect();
-        eachMap([&cells](TMapRequests& m) { m.MapInvalidateRect(cells); });
-        break;
-    }
-    case rqMapInvalidate: eachMap([](TMapRequests& m) { m.MapInvalidate(); }); break;
-    case rqScreenZoomChanged:
-        if (auswahl && auswahl->IsScreenMap(ArgObject<TMapBox>(arg)))
-            auswahl->ScreenZoomChanged();
-        else if (orte)
-            orte->ScreenZoomChanged();
-        break;
-    case rqPrintZoomChanged:
-        if (map)
-            map->SetZoom(arg.toInt());
-        break;
-    case rqMapHeadText: {
-        const QString text = arg.toString();
-        eachMap([&text](TMapRequests& m) { m.SetMapHeadText(text); });
-        break;
-    }
-    case rqMapGeoText:
-        if (map)
-            map->SetGeoText(arg.toString());
-        break;
-    case rqMapToggleArea:
-        if (areaTab && area)
-            areaTab->MapBelegungBasis(area);
-        break;
-    case rqMapBookList:
-        if (const TBelParam* param = ArgObject<TBelParam>(arg); areaTab && param)
-            areaTab->MapBelegungList(*param);
-        break;
-    case rqMapFocusArea:
-        if (!area)
-            break;
-        if (onOrte) {
-            if (orte)
-                orte->GFind(area, false, false);
-        } else if (auswahl) {
-            auswahl->GFind(area, false, false);
-        }
-        break;
-    case rqFindEditionByCode:
-        if (auswahl)
-            if (TZBasis* z = NewspaperByCode(arg.toInt()))
-                auswahl->ZFind(z, false);
-        break;
-    case rqViewsChanged: eachMap([](TMapRequests& m) { m.ViewsChanged(); }); break;
-    case rqFocusedAreaRow:
-        if (areaTab)
-            result = ObjectArg(areaTab->FocusedGRow());
-        break;
-    case rqMapElementSelected:
-        if (MapEditor)
-            MapEditor->ShowValues();
-        break;
-    case rqShowArea:
-        if (!area)
-            break;
-        if (tab == tiAuswahl && auswahl)
-            auswahl->ShowGebiet(area);
-        else if (tab == tiMap && map)
-            map->ShowGebiet(area);
-        else if (onOrte && orte)
-            orte->ShowGebiet(area);
-        break;
-    case rqPrintPercentChanged:
-        if (map)
-            map->PrintPercentChanged();
-        break;
-    case rqSelectionAreaRow:
-        if (auswahl)
-            result = ObjectArg(auswahl->FocusedGRow());
-        break;
-    case rqLocationsChanged:
-        if (auswahl)
-            auswahl->LocationsChanged();
-        break;
-    case rqBookingValueChanged:
-        if (tab == tiKosten && kosten)
-            kosten->BuchungChanged();
-        else if (tab == tiStreu && streu)
-            streu->BuchungChanged();
-        break;
-    case rqMAGroupUsed: result = auswahl && auswahl->MAGroupUsed(arg.toInt()); break;
-    case rqMAGroupsChanged:
-        if (tab == tiMAPlan && maPlan)
-            maPlan->FillCombo();
-        else if (tab == tiMACross && maCross)
-            maCross->FillCombo();
-        else if (tab == tiAuswahl && auswahl)
-            auswahl->MAGroupsChanged();
-        break;
-    case rqLockBookingFaces:
-        if (kosten)
-            kosten->LockFace();
-        if (streu)
-            streu->LockFace();
-        if (schalt)
-            schalt->LockFace();
-        if (maPlan)
-            maPlan->LockFace();
-        break;
-    case rqLockInsertionFace:
-        if (schalt)
-            schalt->LockFace();
-        break;
-    case rqUpdateData:
-        for (TTabIndex t : UpdateDataFrames(arg.toInt()))
-            Frames[t]->UpdateData();
-        break;
-    case rqProgress:
-        SetMessage(QLatin1Char(' ') + arg.toString());
-        statusBar()->repaint();
-        break;
-    case rqAreaBooking:
-        if (!area)
-            break;
-        if (onOrte) {
-            if (orte)
-                result = int(orte->GetBelegung(area));
-        } else {
-            result = int(area->Belegung());
-        }
-        break;
+    case rqPanelPos: SetPanelText(paPos, arg.toString()); break;
+    case rqPanelState: SetPanelText(paState, arg.toString()); break;
+    case rqPanelMode: SetPanelText(paMode, arg.toString()); break;
+    case rqFindArea: FindArea(area); break;
+    case rqFindBookArea: FindBookArea(area); break;
+    case rqFindEdition: FindEdition(ArgObject<TZBasis>(arg)); break;
+    case rqBusy: Busy(arg.toString()); break;
+    case rqIdle: Idle(); break;
+    case rqHint: SetHint(arg.toString()); break;
+    case rqUndoStep: UndoStep(arg.toString()); break;
+    case rqUndoStepQuiet: UndoStepQuiet(arg.toString()); break;
+    case rqUndoDrop: UndoDrop(); break;
+    case rqAreaBookingChanged: AreaBookingChanged(); break;
+    case rqMapInvalidateArea: MapInvalidateArea(area); break;
+    case rqMapInvalidateRect: MapInvalidateRect(arg.toRect()); break;
+    case rqMapInvalidate: MapInvalidate(); break;
+    case rqScreenZoomChanged: ScreenZoomChanged(ArgObject<TMapBox>(arg)); break;
+    case rqPrintZoomChanged: PrintZoomChanged(arg.toInt()); break;
+    case rqMapHeadText: SetMapHeadText(arg.toString()); break;
+    case rqMapGeoText: SetMapGeoText(arg.toString()); break;
+    case rqMapToggleArea: MapToggleArea(area); break;
+    case rqMapBookList: MapBookList(ArgObject<TBelParam>(arg)); break;
+    case rqMapFocusArea: MapFocusArea(area); break;
+    case rqFindEditionByCode: FindEditionByCode(arg.toInt()); break;
+    case rqViewsChanged: ViewsChanged(); break;
+    case rqFocusedAreaRow: result = FocusedAreaRow(); break;
+    case rqMapElementSelected: MapElementSelected(); break;
+    case rqShowArea: ShowArea(area); break;
+    case rqPrintPercentChanged: PrintPercentChanged(); break;
+    case rqSelectionAreaRow: result = SelectionAreaRow(); break;
+    case rqLocationsChanged: LocationsChanged(); break;
+    case rqBookingValueChanged: BookingValueChanged(); break;
+    case rqMAGroupUsed: result = MAGroupUsed(arg.toInt()); break;
+    case rqMAGroupsChanged: MAGroupsChanged(); break;
+    case rqLockBookingFaces: LockBookingFaces(); break;
+    case rqLockInsertionFace: LockInsertionFace(); break;
+    case rqUpdateData: UpdateData(arg.toInt()); break;
+    case rqProgress: ShowProgress(arg.toString()); break;
+    case rqAreaBooking: result = AreaBooking(area); break;
+    // The plan's own objects and values: the plan answers them, with or without a window.
     case rqNewspaperSetup:
     case rqMAView:
     case rqContractDiscount:
-    case rqContractCashDiscount:
-        // The plan's own objects and values: the plan answers them, with or without a window.
-        if (FPlan)
-            FPlan->PlanRequest(code, arg, result);
-        break;
-    case rqOutlineChanged:
-        if (auswahl)
-            auswahl->OutlineChanged(arg.toInt());
-        break;
+    case rqContractCashDiscount: PlanAnswer(code, arg, result); break;
+    case rqOutlineChanged: OutlineChanged(arg.toInt()); break;
     case rqAreaBookingComplete: CompleteLocations(); break;
-    case rqFieldsChanged:
-        if (IsAreaFields(ArgObject<TFields>(arg))) {
-            if (auswahl)
-                auswahl->UpdateFields();
-            if (orte)
-                orte->UpdateFields();
-        }
-        break;
-    case rqAreaRows:
-        if (areaTab)
-            result = ObjectArg(areaTab->AreaRows());
-        break;
-    case rqMAPlanName:
-        if (maPlan)
-            result = maPlan->GetPIDName(arg.toInt());
-        break;
-    case rqDuplicateData:
-        if (kosten)
-            kosten->DuplicateData();
-        break;
+    case rqFieldsChanged: FieldsChanged(ArgObject<TFields>(arg)); break;
+    case rqAreaRows: result = AreaRows(); break;
+    case rqMAPlanName: result = MAPlanName(arg.toInt()); break;
+    case rqDuplicateData: DuplicateData(); break;
     default: break; // 6, 39 and codes above 50
     }
 }
 
-// ---- what the requests ask of the plan -----------------------------------------------------
+// ---- helpers ---------------------------------------------------------------------------------
 
-TZBasis* TfrmMain::NewspaperByCode(int code) const { return FPlan ? FPlan->ZView->GetBasis(code) : nullptr; }
+TAreaRequests* TfrmMain::AreaTab() const {
+    if (ActiveTab() == tiOrte)
+        return Requests<TOrteRequests>(tiOrte);
+    return Requests<TAuswahlRequests>(tiAuswahl);
+}
 
-bool TfrmMain::IsAreaFields(const TFields* fields) const { return FPlan && fields == &FPlan->GView->Fields; }
+template <class F> void TfrmMain::EachMap(F&& f) const {
+    const std::array<TMapRequests*, 3> maps{Requests<TAuswahlRequests>(tiAuswahl), Requests<TOrteRequests>(tiOrte),
+                                            Requests<TMapTabRequests>(tiMap)};
+    for (TMapRequests* m : maps)
+        if (m)
+            f(*m);
+}
+
+// ---- the shell of the tab frames -------------------------------------------------------------
+
+void TfrmMain::SetPanelText(TPanel panel, const QString& text) {
+    // The position right-aligned with a blank after it, the others after a blank.
+    switch (panel) {
+    case paPos: Panels[paPos]->setText(text + QLatin1Char(' ')); break;
+    case paState:
+    case paMode: Panels[std::size_t(panel)]->setText(QLatin1Char(' ') + text); break;
+    case paMessage: SetMessage(QLatin1Char(' ') + text); break;
+    }
+}
+
+void TfrmMain::SetHint(const QString& text) {
+    SetMessage(QLatin1Char(' ') + text);
+    repaint();
+}
+
+void TfrmMain::Busy(const QString& text) {
+    SetMessage(QLatin1Char(' ') + text);
+    if (!RequestBusy)
+        RequestBusy = std::make_unique<TBusyCursor>();
+    repaint();
+}
+
+void TfrmMain::Idle() {
+    Panels[paMessage]->clear();
+    RequestBusy.reset();
+}
+
+void TfrmMain::UndoStep(const QString& caption) {
+    SaveUndoState(caption);
+    Busy(caption);
+}
+
+void TfrmMain::UndoStepQuiet(const QString& caption) { SaveUndoState(caption); }
+
+void TfrmMain::UndoDrop() {
+    FStates.DeleteLast();
+    UpdateActions();
+}
+
+void TfrmMain::FindArea(TGBasis* area) {
+    if (!area)
+        return;
+    if (ActiveTab() == tiAuswahl) {
+        if (auto* auswahl = Requests<TAuswahlRequests>(tiAuswahl))
+            auswahl->GFind(area, false, true);
+    } else if (ActiveTab() == tiOrte) {
+        if (auto* orte = Requests<TOrteRequests>(tiOrte))
+            orte->GFind(area, false, true);
+    }
+}
+
+void TfrmMain::FindBookArea(TGBasis* area) {
+    if (!area)
+        return;
+    if (ActiveTab() == tiOrte) {
+        if (auto* orte = Requests<TOrteRequests>(tiOrte))
+            orte->GFind(area, true, false);
+    } else if (auto* auswahl = Requests<TAuswahlRequests>(tiAuswahl)) {
+        auswahl->GFind(area, true, true);
+    }
+}
+
+void TfrmMain::FindEdition(TZBasis* newspaper) {
+    if (!newspaper)
+        return;
+    if (ActiveTab() == tiAuswahl) {
+        if (auto* auswahl = Requests<TAuswahlRequests>(tiAuswahl))
+            auswahl->ZFind(newspaper, true);
+    } else if (ActiveTab() == tiKosten) {
+        if (auto* kosten = Requests<TKostenRequests>(tiKosten))
+            kosten->ZFind(newspaper, true);
+    } else if (ActiveTab() == tiMAPlan) {
+        if (auto* maPlan = Requests<TMAPlanRequests>(tiMAPlan))
+            maPlan->Find(newspaper, true);
+    }
+}
+
+void TfrmMain::ShowArea(TGBasis* area) {
+    if (!area)
+        return;
+    TMapRequests* target = nullptr;
+    switch (ActiveTab()) {
+    case tiAuswahl: target = Requests<TAuswahlRequests>(tiAuswahl); break;
+    case tiOrte: target = Requests<TOrteRequests>(tiOrte); break;
+    case tiMap: target = Requests<TMapTabRequests>(tiMap); break;
+    default: break;
+    }
+    if (target)
+        target->ShowGebiet(area);
+}
+
+// ---- the targets of the requests -------------------------------------------------------------
+
+void TfrmMain::AreaBookingChanged() {
+    if (auto* auswahl = Requests<TAuswahlRequests>(tiAuswahl))
+        auswahl->GBelegungChanged(false);
+}
+
+void TfrmMain::MapInvalidateArea(TGBasis* area) {
+    if (auto* auswahl = Requests<TAuswahlRequests>(tiAuswahl); auswahl && area)
+        auswahl->MapInvalidateBasis(area);
+}
+
+void TfrmMain::MapInvalidateRect(const QRect& cells) {
+    EachMap([&cells](TMapRequests& m) { m.MapInvalidateRect(cells); });
+}
+
+void TfrmMain::MapInvalidate() {
+    EachMap([](TMapRequests& m) { m.MapInvalidate(); });
+}
+
+void TfrmMain::ScreenZoomChanged(const TMapBox* map) {
+    auto* auswahl = Requests<TAuswahlRequests>(tiAuswahl);
+    if (auswahl && auswahl->IsScreenMap(map))
+        auswahl->ScreenZoomChanged();
+    else if (auto* orte = Requests<TOrteRequests>(tiOrte))
+        orte->ScreenZoomChanged();
+}
+
+void TfrmMain::PrintZoomChanged(int zoom) {
+    if (auto* map = Requests<TMapTabRequests>(tiMap))
+        map->SetZoom(zoom);
+}
+
+void TfrmMain::SetMapHeadText(const QString& text) {
+    EachMap([&text](TMapRequests& m) { m.SetMapHeadText(text); });
+}
+
+void TfrmMain::SetMapGeoText(const QString& text) {
+    if (auto* map = Requests<TMapTabRequests>(tiMap))
+        map->SetGeoText(text);
+}
+
+void TfrmMain::MapToggleArea(TGBasis* area) {
+    if (TAreaRequests* tab = AreaTab(); tab && area)
+        tab->MapBelegungBasis(area);
+}
+
+void TfrmMain::MapBookList(const TBelParam* param) {
+    if (TAreaRequests* tab = AreaTab(); tab && param)
+        tab->MapBelegungList(*param);
+}
+
+void TfrmMain::MapFocusArea(TGBasis* area) {
+    if (!area)
+        return;
+    if (ActiveTab() == tiOrte) {
+        if (auto* orte = Requests<TOrteRequests>(tiOrte))
+            orte->GFind(area, false, false);
+    } else if (auto* auswahl = Requests<TAuswahlRequests>(tiAuswahl)) {
+        auswahl->GFind(area, false, false);
+    }
+}
+
+void TfrmMain::FindEditionByCode(int code) {
+    auto* auswahl = Requests<TAuswahlRequests>(tiAuswahl);
+    if (TZBasis* z = FPlan && auswahl ? FPlan->ZView().GetBasis(code) : nullptr)
+        auswahl->ZFind(z, false);
+}
+
+void TfrmMain::ViewsChanged() {
+    EachMap([](TMapRequests& m) { m.ViewsChanged(); });
+}
+
+QVariant TfrmMain::FocusedAreaRow() const {
+    TAreaRequests* tab = AreaTab();
+    return tab ? ObjectArg(tab->FocusedGRow()) : QVariant();
+}
+
+void TfrmMain::MapElementSelected() {
+    if (MapEditor)
+        MapEditor->ShowValues();
+}
+
+void TfrmMain::PrintPercentChanged() {
+    if (auto* map = Requests<TMapTabRequests>(tiMap))
+        map->PrintPercentChanged();
+}
+
+QVariant TfrmMain::SelectionAreaRow() const {
+    auto* auswahl = Requests<TAuswahlRequests>(tiAuswahl);
+    return auswahl ? ObjectArg(auswahl->FocusedGRow()) : QVariant();
+}
+
+void TfrmMain::LocationsChanged() {
+    if (auto* auswahl = Requests<TAuswahlRequests>(tiAuswahl))
+        auswahl->LocationsChanged();
+}
+
+void TfrmMain::BookingValueChanged() {
+    if (ActiveTab() == tiKosten) {
+        if (auto* kosten = Requests<TKostenRequests>(tiKosten))
+            kosten->BuchungChanged();
+    } else if (ActiveTab() == tiStreu) {
+        if (auto* streu = Requests<TStreuRequests>(tiStreu))
+            streu->BuchungChanged();
+    }
+}
+
+bool TfrmMain::MAGroupUsed(qint32 groupID) const {
+    auto* auswahl = Requests<TAuswahlRequests>(tiAuswahl);
+    return auswahl && auswahl->MAGroupUsed(groupID);
+}
+
+void TfrmMain::MAGroupsChanged() {
+    switch (ActiveTab()) {
+    case tiMAPlan:
+        if (auto* maPlan = Requests<TMAPlanRequests>(tiMAPlan))
+            maPlan->FillCombo();
+        break;
+    case tiMACross:
+        if (auto* maCross = Requests<TMACrossRequests>(tiMACross))
+            maCross->FillCombo();
+        break;
+    case tiAuswahl:
+        if (auto* auswahl = Requests<TAuswahlRequests>(tiAuswahl))
+            auswahl->MAGroupsChanged();
+        break;
+    default: break;
+    }
+}
+
+void TfrmMain::LockBookingFaces() {
+    if (auto* kosten = Requests<TKostenRequests>(tiKosten))
+        kosten->LockFace();
+    if (auto* streu = Requests<TStreuRequests>(tiStreu))
+        streu->LockFace();
+    LockInsertionFace();
+    if (auto* maPlan = Requests<TMAPlanRequests>(tiMAPlan))
+        maPlan->LockFace();
+}
+
+void TfrmMain::LockInsertionFace() {
+    if (auto* schalt = Requests<TSchaltRequests>(tiSchalt))
+        schalt->LockFace();
+}
+
+void TfrmMain::UpdateData(int kind) {
+    for (TTabIndex t : UpdateDataFrames(kind))
+        Frames[t]->UpdateData();
+}
+
+void TfrmMain::ShowProgress(const QString& text) {
+    SetMessage(QLatin1Char(' ') + text);
+    statusBar()->repaint();
+}
+
+QVariant TfrmMain::AreaBooking(TGBasis* area) const {
+    if (!area)
+        return {};
+    if (ActiveTab() != tiOrte)
+        return int(area->Belegung());
+    auto* orte = Requests<TOrteRequests>(tiOrte);
+    return orte ? QVariant(int(orte->GetBelegung(area))) : QVariant();
+}
+
+void TfrmMain::OutlineChanged(qint32 locationID) {
+    if (auto* auswahl = Requests<TAuswahlRequests>(tiAuswahl))
+        auswahl->OutlineChanged(locationID);
+}
 
 // The plan's location view has followed the area bookings already: the area view completes the
 // locations before it sends the request.
 void TfrmMain::CompleteLocations() {}
 
+void TfrmMain::FieldsChanged(const TFields* fields) {
+    if (!FPlan || !fields || fields != &FPlan->GView().Fields)
+        return;
+    if (auto* auswahl = Requests<TAuswahlRequests>(tiAuswahl))
+        auswahl->UpdateFields();
+    if (auto* orte = Requests<TOrteRequests>(tiOrte))
+        orte->UpdateFields();
+}
+
+QVariant TfrmMain::AreaRows() const {
+    TAreaRequests* tab = AreaTab();
+    return tab ? ObjectArg(tab->AreaRows()) : QVariant();
+}
+
+QVariant TfrmMain::MAPlanName(qint32 planID) const {
+    auto* maPlan = Requests<TMAPlanRequests>(tiMAPlan);
+    return maPlan ? QVariant(maPlan->GetPIDName(planID)) : QVariant();
+}
+
+void TfrmMain::PlanAnswer(quint8 code, const QVariant& arg, QVariant& result) const {
+    if (FPlan)
+        FPlan->PlanRequest(code, arg, result);
+}
+
+void TfrmMain::DuplicateData() {
+    if (auto* kosten = Requests<TKostenRequests>(tiKosten))
+        kosten->DuplicateData();
+}
+
 void TfrmMain::UpdatePlanTime() {
     if (FPlan)
-        FPlan->ZView->UpdateTime();
+        FPlan->ZView().UpdateTime();
 }

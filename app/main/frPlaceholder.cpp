@@ -16,7 +16,7 @@ TfraPlaceholder::TfraPlaceholder(const TTabInfo& tab, QWidget* parent) : TTabFra
         Actions().Add(a->Action, a->Caption, a->Shortcut);
 }
 
-void TfraPlaceholder::Init(TPlan& /*plan*/) {}
+void TfraPlaceholder::Init(TPlan& /*plan*/, TTabShell& /*shell*/) {}
 
 void TfraPlaceholder::SetNew() { Section.Clear(); }
 

@@ -11,7 +11,7 @@ class TfraPlaceholder : public TTabFrame {
 public:
     explicit TfraPlaceholder(const TTabInfo& tab, QWidget* parent = nullptr);
 
-    void Init(TPlan& plan) override;
+    void Init(TPlan& plan, TTabShell& shell) override;
     void Done() override {}
     void SetNew() override;
     void NewPlan() override {}

@@ -2,6 +2,8 @@
 #pragma once
 #include "fields/unFields.h"
 #include "import/unImportTypes.h"
+#include "location/unOGFace.h"
+#include "views/unGBasis.h"
 
 #include <QRect>
 #include <QString>
@@ -20,9 +22,6 @@ struct TBelParam;
 // frame implements the interface of its tab; the window finds it on the frame and does nothing
 // while a tab does not implement it (a placeholder). The names of the operations are the tabs'
 // own.
-
-// Locations built from an import: from municipalities or from postcode areas.
-enum TOrtImport { oiGem, oiPLZ };
 
 // A tab with a map of the plan: the selection and locations tabs with their screen maps, the map
 // tab with the print map.
@@ -88,9 +87,10 @@ protected:
 class TOrteRequests : public TAreaRequests {
 public:
     virtual void GFind(TGBasis* area, bool force, bool changeOBasis) = 0;
-    // The area's booking state as the locations see it: 0 none, 1 part, 2 full.
-    virtual quint8 GetBelegung(TGBasis* area) = 0;
-    // Answers the columns it added to the area catalogue.
+    // The area's booking state as the locations see it: within the focused location.
+    virtual TGBelegung GetBelegung(TGBasis* area) = 0;
+    // Locations built from an import, of municipalities or of postcode areas; answers the columns
+    // it added to the area catalogue.
     virtual std::vector<TField*> DoImport(TDataFields& fields, TOrtImport kind) = 0;
 
 protected:

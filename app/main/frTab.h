@@ -11,11 +11,12 @@
 
 class TBlockStream;
 class TPlan;
+class TTabShell;
 
 // The nine tabs of the main window, in frame order: the order of the pages and of every call
 // of the frame protocol.
-enum TTabIndex { tiAuswahl, tiOrte, tiKosten, tiStreu, tiSchalt, tiMAPlan, tiMACross, tiMap, tiReports };
-constexpr int TabCount = 9;
+enum TTabIndex { tiAuswahl, tiOrte, tiKosten, tiStreu, tiSchalt, tiMAPlan, tiMACross, tiMap, tiReports, tiCount };
+constexpr int TabCount = tiCount;
 
 struct TTabInfo {
     TTabIndex Index;
@@ -59,11 +60,13 @@ private:
 };
 
 // A tab of the main window. The main window calls every frame in frame order: Init once with
-// the plan, SetNew for a new empty plan, BlockLoad and BlockStore with its section of a plan
-// file, NewPlan after every new, open, insert, undo and redo, SetActive on a change of tab,
-// UpdateData when its data must follow the plan, Done when the window goes.
+// the plan and the shell (main/frShell.h) through which the frame reaches its window, SetNew for
+// a new empty plan, BlockLoad and BlockStore with its section of a plan file, NewPlan after every
+// new, open, insert, undo and redo, SetActive on a change of tab, UpdateData when its data must
+// follow the plan, Done when the window goes.
 // Beyond it, the frame of a tab implements that tab's interface of main/frRequests.h, through
-// which the window passes requests, the import and the export on.
+// which the window passes requests, the import and the export on. Its tables follow the plan
+// through the plan's events (plan/unPlanEvents.h), not through calls of the frame.
 class TTabFrame : public QWidget {
     Q_OBJECT
 public:
@@ -73,7 +76,7 @@ public:
     TFrameActions& Actions() { return FActions; }
     bool Active() const { return FActive; }
 
-    virtual void Init(TPlan& plan) = 0;
+    virtual void Init(TPlan& plan, TTabShell& shell) = 0;
     virtual void Done() = 0;
     virtual void SetNew() = 0;
     virtual void NewPlan() = 0;

@@ -1,17 +1,19 @@
 // app/main/unTabColumns.cpp
 #include "main/unTabColumns.h"
 
-#include "base/unMainRequest.h"
 #include "columns/foCols.h"
 #include "columns/unColumns.h"
+#include "main/frShell.h"
 
-bool EditColumns(TfrmCols& dlg, TTLSource& tls, TPlan& plan, bool areas, const QString& undoCaption,
+bool EditColumns(TfrmCols& dlg, TTabShell& shell, TTLSource& tls, TPlan& plan, bool areas, const QString& undoCaption,
                  const std::function<void()>& fieldsToTL) {
     OpenColumns(dlg, tls, plan, areas);
     dlg.SetCaption(undoCaption);
     if (!dlg.Execute())
         return false;
-    TUndoAction step(undoCaption);
+    TTabStep step(shell, undoCaption);
+    // The snapshot stays whatever taking the columns over does.
+    step.Changed();
     TakeColumns(dlg, tls, fieldsToTL);
     return true;
 }

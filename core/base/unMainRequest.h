@@ -1,11 +1,14 @@
 // core/base/unMainRequest.h
 #pragma once
+#include <QRect>
 #include <QString>
 #include <QVariant>
 
 #include <functional>
+#include <optional>
 #include <type_traits>
 #include <typeinfo>
+#include <vector>
 
 // Requests from any part of the program to the main window: a code, one argument, an answer.
 // Nothing below the application shell calls the main window in any other way.
@@ -48,10 +51,10 @@ enum TRequestCode : quint8 {
     rqMAGroupsChanged = 34,      // the tabs follow a change of the target groups
     rqLockBookingFaces = 35,     // the booking tables let go of their rows
     rqLockInsertionFace = 36,    // the insertion plan table lets go of its rows
-    rqUpdateData = 37,           // int kind (low seven bits): the tabs it names catch up
+    rqUpdateData = 37,           // TUpdateKind (low seven bits): the tabs it names catch up
     rqProgress = 38,             // text: progress of long work
     rqPointPicked = 39,          // no meaning here
-    rqAreaBooking = 40,          // TGBasis; answer int 0..2: its booking state on the active tab
+    rqAreaBooking = 40,          // TGBasis; answer TGBelegung: its booking state on the active tab
     rqNewspaperSetup = 41,       // answer TZSetup of the plan
     rqOutlineChanged = 42,       // int location ID: its outline is drawn anew
     rqMAView = 43,               // answer TMAView of the plan
@@ -62,6 +65,22 @@ enum TRequestCode : quint8 {
     rqDuplicateData = 48,        // nothing (the cost plan's duplicate operation is empty)
     rqContractDiscount = 49,     // int newspaper code; answer double: its contract discount in per cent
     rqContractCashDiscount = 50, // int newspaper code; answer double: its contract cash discount
+};
+
+// What rqUpdateData brings up to date: the report kind that asks, by its number. The window
+// maps each to the tabs whose tables that report reads; 8 and 11 name none.
+enum TUpdateKind : quint8 {
+    ukGA = 0,   // area selection: the selection tab
+    ukZA = 1,   // newspaper selection: the selection tab
+    ukKO = 2,   // cost plan
+    ukStr = 3,  // distribution plan
+    ukSch = 4,  // insertion plan
+    ukMAP = 5,  // MA plans (also sent by the MA groups and contact classes reports)
+    ukTot = 6,  // summary: selection, cost plan, MA plans
+    ukVAD = 7,  // publishers' addresses: the selection tab
+    ukMAK = 9,  // MA cross table
+    ukZiG = 10, // newspapers in areas: selection, cost plan, locations
+    ukSTA = 12, // locations
 };
 
 // The handler: code, argument, answer (empty on entry).
@@ -111,6 +130,21 @@ template <class T> T* ArgObject(const QVariant& v) {
     return ref.Type && *ref.Type == typeid(TPlain*) ? static_cast<TPlain*>(ref.Ptr) : nullptr;
 }
 
+// ---- one typed sender per code -----------------------------------------------------------
+// Model code below the window sends its requests through these, never through MainRequest with
+// a hand-made argument. A tab frame reaches its window through its shell (app/main/frShell.h)
+// instead. "Send..." tells, "Ask..." answers; an answer nobody gives reads as null, 0 or false.
+
+class TFieldRow;
+class TFields;
+class TGBasis;
+class TMapBox;
+class TMAView;
+class TZBasis;
+class TZSetup;
+struct TBelParam;
+enum TGBelegung : quint8;
+
 // The undo protocol: an undoable action starts with a snapshot under its caption and ends
 // with rqIdle; a dialog that may be cancelled takes its snapshot quietly and drops it on cancel.
 inline void UndoStep(const QString& caption) { MainRequest(rqUndoStep, caption); }
@@ -118,6 +152,58 @@ inline void UndoStepQuiet(const QString& caption) { MainRequest(rqUndoStepQuiet,
 inline void UndoDrop() { MainRequest(rqUndoDrop); }
 inline void Busy(const QString& text) { MainRequest(rqBusy, text); }
 inline void Idle() { MainRequest(rqIdle); }
+
+// Status bar (0, 1, 2, 9, 38).
+void SendPanelPos(const QString& text);
+void SendPanelState(const QString& text);
+void SendPanelMode(const QString& text);
+void SendHint(const QString& text);
+void SendProgress(const QString& text);
+// Finding and showing areas and newspapers on the tab in front (3, 4, 5, 24, 28).
+void SendFindArea(TGBasis* area);
+void SendFindBookArea(TGBasis* area);
+void SendFindEdition(TZBasis* newspaper);
+void SendFindEditionByCode(qint32 code);
+void SendShowArea(TGBasis* area);
+// The maps (14 to 23, 25, 27, 29).
+void SendMapInvalidateArea(TGBasis* area);
+void SendMapInvalidateRect(const QRect& cells);
+void SendMapInvalidate();
+void SendScreenZoomChanged(TMapBox* map);
+void SendPrintZoomChanged(int zoom);
+void SendMapHeadText(const QString& text);
+void SendMapGeoText(const QString& text);
+void SendMapToggleArea(TGBasis* area);
+void SendMapBookList(const TBelParam& param);
+void SendMapFocusArea(TGBasis* area);
+void SendViewsChanged();
+void SendMapElementSelected();
+void SendPrintPercentChanged();
+// The tabs follow the plan (13, 31, 32, 34, 35, 36, 37, 42, 44, 45, 48).
+void SendAreaBookingChanged();
+void SendLocationsChanged();
+void SendBookingValueChanged();
+void SendMAGroupsChanged();
+void SendLockBookingFaces();
+void SendLockInsertionFace();
+void SendUpdateData(TUpdateKind kind);
+void SendOutlineChanged(qint32 locationID);
+void SendAreaBookingComplete();
+void SendFieldsChanged(TFields& fields);
+void SendDuplicateData();
+// Questions (26, 30, 33, 40, 41, 43, 46, 47, 49, 50).
+TFieldRow* AskFocusedAreaRow();
+TFieldRow* AskSelectionAreaRow();
+bool AskMAGroupUsed(qint32 groupID);
+// The area's state as the tab in front shows it (the answer's low byte); none while nobody
+// answers.
+std::optional<TGBelegung> AskAreaBooking(const TGBasis* area);
+TZSetup* AskNewspaperSetup();
+TMAView* AskMAView();
+const std::vector<TFieldRow*>* AskAreaRows();
+QString AskMAPlanName(qint32 planID);
+double AskContractDiscount(qint32 code);
+double AskContractCashDiscount(qint32 code);
 
 // An undoable action for the length of a scope: snapshot at the start, rqIdle at the end,
 // also when the action fails.

@@ -53,6 +53,30 @@ bool IsEmptyCell(const QVariant& value) {
     return !value.isValid() || value.isNull() || (value.typeId() == QMetaType::QString && value.toString().isEmpty());
 }
 
+bool HoldsNumber(const QVariant& value) {
+    switch (value.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Long:
+    case QMetaType::ULong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::SChar:
+    case QMetaType::UChar:
+    case QMetaType::Double:
+    case QMetaType::Float: return true;
+    default: return false;
+    }
+}
+
+bool IsNumberText(const QString& text, qint64& n) {
+    bool ok = false;
+    n = text.toLongLong(&ok);
+    return ok && QString::number(n) == text;
+}
+
 bool CellToNumber(const QVariant& value, double& out) {
     bool ok = false;
     if (value.typeId() == QMetaType::QString)

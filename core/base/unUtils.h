@@ -41,6 +41,11 @@ template <typename E> E EnumInRange(quint8 v, int lo, int hi) { return E(std::cl
 
 // A cell left empty: no value, a null value or an empty text.
 bool IsEmptyCell(const QVariant& value);
+// Whether a value holds a number: an integer or floating-point type, not a text, date or Boolean.
+bool HoldsNumber(const QVariant& value);
+// Whether a text is a whole number exactly as QString::number writes it (no "+", no leading zero,
+// no blank): a key of data columns and data files; its number in n.
+bool IsNumberText(const QString& text, qint64& n);
 // A number typed or pasted into a cell: a text in the user's notation, else the value itself;
 // false for anything that is no finite number.
 bool CellToNumber(const QVariant& value, double& out);

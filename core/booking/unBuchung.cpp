@@ -218,7 +218,7 @@ void TBuchung::DelTermin(qint32 d) {
     const std::unique_ptr<TTermin> gone = std::move(*it);
     Termine.erase(it);
     // The insertion table lets go of its rows first; the date is freed afterwards.
-    MainRequest(rqLockInsertionFace, 0);
+    SendLockInsertionFace();
 }
 
 TETermine TBuchung::GetETermine(qint32 von, qint32 bis) const {

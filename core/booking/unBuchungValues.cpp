@@ -237,7 +237,7 @@ QVariant TTeilBuchung::GetInternalValue(qint32 fid) const {
     case fbAbschlussRabatt:
     case fbAbschlussSkonto: {
         const qint32 code = Haupt->Traeger != 0 ? Haupt->Traeger : Traeger;
-        return MainRequest(fid == fbAbschlussRabatt ? rqContractDiscount : rqContractCashDiscount, code).toDouble();
+        return fid == fbAbschlussRabatt ? AskContractDiscount(code) : AskContractCashDiscount(code);
     }
     case fbBeilBedingungen: return MTyp == 1 && ZStoreLoaded() ? InsertAddressName(Traeger) : QString();
     case fbBKosten: return BKosten;

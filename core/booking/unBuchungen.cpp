@@ -140,6 +140,16 @@ qint32 TBuchungen::IndexOf(const TBuchung* b) const {
     return -1;
 }
 
+void TBuchungen::LockRows() {
+    SendLockBookingFaces();
+    RowsChanging.Raise();
+}
+
+void TBuchungen::LockTermine() {
+    SendLockInsertionFace();
+    TermineChanging.Raise();
+}
+
 void TBuchungen::Invalidate(quint16 bits) {
     FInvalids |= bits;
     Touch();
@@ -149,7 +159,7 @@ void TBuchungen::Invalidate(quint16 bits) {
 
 void TBuchungen::FreeAt(std::vector<qint32> indexes) {
     // The booking tables let go of their rows before a booking is freed, never after.
-    MainRequest(rqLockBookingFaces, 0);
+    LockRows();
     std::sort(indexes.begin(), indexes.end());
     indexes.erase(std::unique(indexes.begin(), indexes.end()), indexes.end());
     for (auto it = indexes.rbegin(); it != indexes.rend(); ++it)
@@ -161,7 +171,7 @@ void TBuchungen::FreeAt(std::vector<qint32> indexes) {
 void TBuchungen::FreeTermine(TBuchung& b) {
     if (b.Termine.empty())
         return;
-    MainRequest(rqLockInsertionFace, 0);
+    LockTermine();
     b.Termine.clear();
 }
 
@@ -267,7 +277,7 @@ void TBuchungen::SetBelegung(qint32 code, bool enable) {
         SetListBuchung(code, enable);
     }
     Invalidate(ivRabatt | ivAuto);
-    MainRequest(rqLockBookingFaces, 0);
+    LockRows();
 }
 
 void TBuchungen::Clear(bool force) {
@@ -374,10 +384,12 @@ void TBuchungen::SetTermin(TBuchung& buchung, qint32 date, bool enable) {
         return;
     TBuchung& b = *buchung.Haupt;
     const std::size_t before = b.Termine.size();
-    if (enable)
+    if (enable) {
         b.AddTermin(date, false, false);
-    else
+    } else if (b.GetTermin(date)) {
+        TermineChanging.Raise();
         b.DelTermin(date);
+    }
     Invalidate(ivRabatt);
     if (b.Fix == bfNicht && b.Termine.size() != before)
         SetState(b, bfPlus, b.Schutz);
@@ -399,7 +411,7 @@ void TBuchungen::SetFrequenz(TBuchung& buchung, int cnt) {
         // The insertion table lets go of the date before it is freed.
         const std::unique_ptr<TTermin> gone = std::move(b.Termine.back());
         b.Termine.pop_back();
-        MainRequest(rqLockInsertionFace, 0);
+        LockTermine();
     }
     Invalidate(ivRabatt);
     if (b.Fix == bfNicht)
@@ -448,9 +460,9 @@ void TBuchungen::SetAusBuchung(TTeilBuchung& buchung, const TAusstattung& aus, c
     const TNeueBuchung r = Bucher->GenerateByBuchung(aus, stichtag, platz, buchung);
     if (r && r.Teil) {
         // The rows and dates of the booking are made anew: the tables let go of the old ones first.
-        MainRequest(rqLockBookingFaces, 0);
+        LockRows();
         if (buchung.IsMain() && !haupt.Termine.empty())
-            MainRequest(rqLockInsertionFace, 0);
+            LockTermine();
         Replace(buchung, *r.Teil);
         if (!buchung.IsMain())
             haupt.AusRef = 0;

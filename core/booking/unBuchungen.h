@@ -1,5 +1,6 @@
 // core/booking/unBuchungen.h
 #pragma once
+#include "base/unEvent.h"
 #include "base/unXBools.h"
 #include "booking/unBuchung.h"
 #include "booking/unZSetup.h"
@@ -138,6 +139,14 @@ public:
     // Test hook: called with each stage as it starts.
     std::function<void(TStage)> OnStage;
 
+    // Bookings, their parts or rows are about to be freed or generated anew; the request for the
+    // booking tables (35) goes out with it. Also in the middle of a recomputation that a read
+    // started: a table locks itself, it reads nothing.
+    TEvent<> RowsChanging;
+    // Insertion dates are about to be freed (request 36 goes out with it, from the booking when
+    // it frees a single date).
+    TEvent<> TermineChanging;
+
 private:
     using TList = std::vector<std::unique_ptr<TBuchung>>;
 
@@ -169,6 +178,9 @@ private:
     // Books or unbooks a newspaper in manual mode.
     void SetListBuchung(qint32 code, bool enable);
     void SyncFix(TBuchung& b);
+    // The tables let go of the rows, the insertion table of the dates (request and event).
+    void LockRows();
+    void LockTermine();
     // Takes the bookings at the indexes out of the list; the tables let go of them first.
     void FreeAt(std::vector<qint32> indexes);
     // Frees every date of a booking, the insertion table letting go of them first.

@@ -75,8 +75,8 @@ void TBuchungen::UpdateParams() {
     const quint16 bits = FInvalids;
     if (bits & ivNeu) {
         // Bookings are made anew with their parts and dates: the tables let go of the old ones.
-        MainRequest(rqLockBookingFaces, 0);
-        MainRequest(rqLockInsertionFace, 0);
+        LockRows();
+        LockTermine();
     }
     const auto update = [&](TBuchung& b, bool inList) {
         if ((bits & ivNeu) && b.Schutz != bsGesetzt) {
@@ -124,7 +124,7 @@ void TBuchungen::UpdateWahl() {
         Touch();
         // The replaced single bookings are freed after the tables let go of them.
         if (!replaced.empty())
-            MainRequest(rqLockBookingFaces, 0);
+            LockRows();
     }
     FInvalids = quint16((FInvalids & ~ivWahl) | ivTermine);
 }
@@ -208,7 +208,7 @@ void TBuchungen::RenumberIDs() {
             renumber(*p);
     }
     FInvalids &= quint16(~ivIDs);
-    MainRequest(rqDuplicateData, 0);
+    SendDuplicateData();
 }
 
 void TBuchungen::AutoBook() {

@@ -122,7 +122,7 @@ struct TNormKombinator::TWork {
 // ---- the cheapest-cover search -------------------------------------------------------------
 
 TNormKombinator::TNormKombinator() {
-    OnProgress = [](const QString& text) { MainRequest(rqProgress, text); };
+    OnProgress = [](const QString& text) { SendProgress(text); };
 }
 
 void TNormKombinator::Init(const TXBools& b) {

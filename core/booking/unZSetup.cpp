@@ -635,7 +635,7 @@ void TZSetup::BlockLoad(TBlockStream& s, bool insert) {
 // ---- the open plan -------------------------------------------------------------------------
 
 const TZSetup& CurrentSetup() {
-    if (const TZSetup* s = ArgObject<TZSetup>(MainRequest(rqNewspaperSetup, 0)))
+    if (const TZSetup* s = AskNewspaperSetup())
         return *s;
     // No plan (start-up, tests): the defaults, made once.
     static const TZSetup Defaults;

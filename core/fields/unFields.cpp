@@ -348,23 +348,12 @@ bool TextDate(const QString& text, TDateTime& value) {
 
 namespace {
 
-// A variant that holds a number (not a text, date or Boolean).
+// A variant that holds a finite number (not a text, date or Boolean).
 bool VariantNumber(const QVariant& v, double& value) {
-    switch (v.typeId()) {
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Long:
-    case QMetaType::ULong:
-    case QMetaType::Short:
-    case QMetaType::UShort:
-    case QMetaType::SChar:
-    case QMetaType::UChar:
-    case QMetaType::Double:
-    case QMetaType::Float: value = v.toDouble(); return std::isfinite(value);
-    default: return false;
-    }
+    if (!HoldsNumber(v))
+        return false;
+    value = v.toDouble();
+    return std::isfinite(value);
 }
 
 // A number typed or imported in the user's notation; "." is read as a decimal point too.
@@ -420,13 +409,6 @@ TDataField::TDataField(TFieldKind kind) : TField(kind) { Properties.Include(fpEd
 
 namespace {
 
-// The number of a code that QString::number writes so.
-bool NumberCode(const QString& code, qint64& n) {
-    bool ok = false;
-    n = code.toLongLong(&ok);
-    return ok && QString::number(n) == code;
-}
-
 } // namespace
 
 const QString* TDataField::Text(qint64 code) const {
@@ -436,7 +418,7 @@ const QString* TDataField::Text(qint64 code) const {
 
 const QString* TDataField::Text(const QString& code) const {
     qint64 n = 0;
-    if (NumberCode(code, n))
+    if (IsNumberText(code, n))
         return Text(n);
     const auto it = ByText.find(code);
     return it == ByText.end() ? nullptr : &it->second;
@@ -491,7 +473,7 @@ void TDataField::SetValue(const QString& code, const QVariant& value) {
         text = StoredText(Kind, value);
     }
     qint64 n = 0;
-    if (NumberCode(code, n))
+    if (IsNumberText(code, n))
         ByNumber[n] = text;
     else
         ByText[code] = text;
@@ -561,7 +543,7 @@ void TDataField::BlockLoad(TBlockStream& s, bool insert) {
                 const qsizetype caret = line.indexOf(QLatin1Char('^'));
                 const QString code = line.left(caret);
                 qint64 n = 0;
-                const bool byNumber = caret >= 0 && NumberCode(code, n);
+                const bool byNumber = caret >= 0 && IsNumberText(code, n);
                 const bool taken = caret < 0 || (byNumber ? ByNumber.contains(n) : ByText.contains(code));
                 if (taken)
                     Shadowed << line;

@@ -1,6 +1,7 @@
 // core/fields/unFields.h
 #pragma once
 #include "base/unDate.h"
+#include "base/unEvent.h"
 #include "refdata/unEnumSet.h"
 #include "fields/unEvaluater.h"
 #include "fields/unFieldBlocks.h"
@@ -386,6 +387,11 @@ public:
     // Changes whenever a field is added, freed or replaced, so that the column lists of tables
     // sharing this catalogue know when to look their fields up again.
     quint64 Generation() const { return ChangeCount; }
+
+    // A table's column list took over new columns for this catalogue (the column manager), with
+    // request 45: the other tables over it lay their columns out anew. The plan follows it for
+    // its area catalogue (plan/unPlanEvents.h).
+    TEvent<> ColumnsChanged;
 
 private:
     void RemoveAt(qint32 i);

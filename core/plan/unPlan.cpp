@@ -18,6 +18,18 @@
 QString DialogColors;
 
 namespace {
+// Counts a scope in which the views' events wait.
+class TQuietScope {
+public:
+    explicit TQuietScope(int& depth) : Depth(depth) { ++Depth; }
+    ~TQuietScope() { --Depth; }
+    TQuietScope(const TQuietScope&) = delete;
+    TQuietScope& operator=(const TQuietScope&) = delete;
+
+private:
+    int& Depth;
+};
+
 // Installations are not told apart; the header fields are only carried through.
 constexpr qint32 InstallationID = 0;
 // Area 1 is the whole country.
@@ -26,44 +38,38 @@ const QString MemoBreak = QStringLiteral("\r\n");
 } // namespace
 
 TPlan::TPlan(TMAData& survey, const QString& edition) : FEdition(edition) {
-    MAView = std::make_unique<TMAView>(survey);
-    GView = std::make_unique<TGView>(*MAView);
-    ZView = std::make_unique<TZView>(*MAView, survey);
-    OView = std::make_unique<TOView>(ZView.get(), *GView);
-    Optimizer = std::make_unique<TOptimizer>(*ZView, *GView);
-    MAView->SetNew();
-    if (const TGBasis* g = GView->GetBasis(GesamtGebiet))
-        ZView->LWerteGesamt = g->GetLWerte();
-    // The location view completes its locations after every completion of the area bookings;
-    // the plan then brings the other views up to the booked areas.
-    GView->OnBelegungComplete = [this, locations = std::move(GView->OnBelegungComplete)] {
-        if (locations)
-            locations();
-        GBelegungChanged();
-    };
+    FMAView = std::make_unique<TMAView>(survey);
+    FGView = std::make_unique<TGView>(*FMAView);
+    FZView = std::make_unique<TZView>(*FMAView, survey);
+    FOView = std::make_unique<TOView>(FZView.get(), *FGView);
+    FOptimizer = std::make_unique<TOptimizer>(*FZView, *FGView);
+    FMAView->SetNew();
+    if (const TGBasis* g = FGView->GetBasis(GesamtGebiet))
+        FZView->LWerteGesamt = g->GetLWerte();
+    Follow();
     MakeCurrent();
 }
 
 TPlan::~TPlan() {
     UnbindPlanRequests(this);
-    GView->OnBelegungComplete = nullptr;
-    Optimizer.reset();
-    OView.reset();
-    GView.reset();
-    ZView.reset();
+    FFollowing.clear();
+    FOptimizer.reset();
+    FOView.reset();
+    FGView.reset();
+    FZView.reset();
 }
 
 void TPlan::MakeCurrent() const {
     BindPlanRequests(this);
-    BindBasisValues(ZView.get());
+    BindBasisValues(FZView.get());
 }
 
 bool TPlan::PlanRequest(quint8 code, const QVariant& arg, QVariant& result) const {
     switch (code) {
-    case rqNewspaperSetup: result = ObjectArg(ZView->Setup.get()); return true;
-    case rqMAView: result = ObjectArg(MAView.get()); return true;
-    case rqContractDiscount: result = ZView->GetAbschlussRabatt(arg.toInt()); return true;
-    case rqContractCashDiscount: result = ZView->GetAbschlussSkonto(arg.toInt()); return true;
+    case rqNewspaperSetup: result = ObjectArg(FZView->Setup.get()); return true;
+    case rqMAView: result = ObjectArg(FMAView.get()); return true;
+    case rqContractDiscount: result = FZView->GetAbschlussRabatt(arg.toInt()); return true;
+    case rqContractCashDiscount: result = FZView->GetAbschlussSkonto(arg.toInt()); return true;
     default: return false;
     }
 }
@@ -80,11 +86,12 @@ void TPlan::SetNew(bool open) {
     DialogColors.clear();
     if (open)
         return;
+    const TQuietScope quiet(FQuiet);
     Memo.clear();
-    GView->SetNew();
-    MAView->SetNew();
-    ZView->SetNew();
-    OView->SetNew();
+    FGView->SetNew();
+    FMAView->SetNew();
+    FZView->SetNew();
+    FOView->SetNew();
     UpdateViews();
 }
 
@@ -105,10 +112,10 @@ void TPlan::Store(TBlockStream& s) const {
     s.WriteStr(bkPlan::VerNew, VerNew);
     s.WriteStr(bkPlan::VerEdit, VerEdit);
     s.WriteStr(bkPlan::DialogColors, DialogColors);
-    MAView->BlockStore(s);
-    ZView->BlockStore(s);
-    GView->BlockStore(s);
-    OView->BlockStore(s);
+    FMAView->BlockStore(s);
+    FZView->BlockStore(s);
+    FGView->BlockStore(s);
+    FOView->BlockStore(s);
     s.WriteEnd(bkPlan::Section);
 }
 
@@ -141,6 +148,7 @@ void TPlan::BlockLoad(TBlockStream& s, bool insert) {
 }
 
 void TPlan::Load(TBlockStream& s, bool insert) {
+    const TQuietScope quiet(FQuiet);
     if (!insert)
         SetNew(false);
     QString memo;
@@ -159,10 +167,10 @@ void TPlan::Load(TBlockStream& s, bool insert) {
             if (DialogColors.isEmpty())
                 DialogColors = s.Str();
             break;
-        case bkMAView::Section: if (section) MAView->BlockLoad(s, insert); break;
-        case bkZView::Section: if (section) ZView->BlockLoad(s, insert); break;
-        case bkGView::Section: if (section) GView->BlockLoad(s, insert); break;
-        case bkOView::Section: if (section) OView->BlockLoad(s, insert); break;
+        case bkMAView::Section: if (section) FMAView->BlockLoad(s, insert); break;
+        case bkZView::Section: if (section) FZView->BlockLoad(s, insert); break;
+        case bkGView::Section: if (section) FGView->BlockLoad(s, insert); break;
+        case bkOView::Section: if (section) FOView->BlockLoad(s, insert); break;
         default: break;
         }
     }
@@ -181,6 +189,38 @@ void TPlan::Load(TBlockStream& s, bool insert) {
 
 // ---- the views in step -------------------------------------------------------------------
 
+void TPlan::Follow() {
+    // The area view has completed the locations by the time it raises its event.
+    FFollowing.push_back(FGView->BelegungChanged.Subscribe([this] {
+        if (Quiet())
+            return;
+        GBelegungChanged();
+        FEvents.AreaBookingsChanged.Raise();
+    }));
+    FFollowing.push_back(FZView->BuchungenChanged.Subscribe([this] {
+        if (Quiet())
+            return;
+        ZBelegungChanged();
+        FEvents.BookingsChanged.Raise();
+    }));
+    FFollowing.push_back(FZView->SetupChanged.Subscribe([this] {
+        if (Quiet())
+            return;
+        ZGesamtChanged();
+        ZBelegungChanged();
+        FEvents.MarketChanged.Raise();
+        FEvents.BookingsChanged.Raise();
+    }));
+    // Objects about to go, locations and outlines: told also while the plan is read, as tables
+    // must let go of rows that stand for them.
+    FFollowing.push_back(FZView->Buchungen->RowsChanging.Subscribe([this] { FEvents.BookingsChanging.Raise(); }));
+    FFollowing.push_back(FZView->Buchungen->TermineChanging.Subscribe([this] { FEvents.InsertionsChanging.Raise(); }));
+    FFollowing.push_back(FOView->LocationsChanged.Subscribe([this] { FEvents.LocationsChanged.Raise(); }));
+    FFollowing.push_back(FOView->OutlineChanged.Subscribe([this](qint32 id) { FEvents.OutlineChanged.Raise(id); }));
+    FFollowing.push_back(
+        FGView->Fields.ColumnsChanged.Subscribe([this] { FEvents.FieldsChanged.Raise(FGView->Fields); }));
+}
+
 void TPlan::UpdateViews() {
     ZGesamtChanged();
     GBelegungChanged();
@@ -189,34 +229,34 @@ void TPlan::UpdateViews() {
 
 void TPlan::SetMAGebiete() {
     std::vector<TGebiet> l;
-    for (const TGBasis* b : GView->GetBelegungsAtome())
+    for (const TGBasis* b : FGView->GetBelegungsAtome())
         l.push_back(b->Gebiet);
-    MAView->SetGebiete(l);
+    FMAView->SetGebiete(l);
 }
 
 void TPlan::GBelegungChanged() {
-    ZView->GAuflagen = GView->GetAuflagen();
-    ZView->LWerte = GView->GetLWerte();
+    FZView->GAuflagen = FGView->GetAuflagen();
+    FZView->LWerte = FGView->GetLWerte();
     SetMAGebiete();
 }
 
 void TPlan::ZBelegungChanged() {
     // Of the fully booked newspapers: those of the plan's kinds make the booked market, those of
     // any kind the booked newspapers.
-    const TZtgArten art = ZView->Setup->Art;
-    GView->SetZBelegt(ZView->GetAtoms(false, {zaRe}), ZView->GetAtoms(false, {zaKa}), ZView->GetAtoms(false, art),
-                      ZView->GetAtoms(false, TZtgArten::FromBits(TZtgArten::Mask)));
+    const TZtgArten art = FZView->Setup->Art;
+    FGView->SetZBelegt(FZView->GetAtoms(false, {zaRe}), FZView->GetAtoms(false, {zaKa}), FZView->GetAtoms(false, art),
+                      FZView->GetAtoms(false, TZtgArten::FromBits(TZtgArten::Mask)));
 }
 
 void TPlan::ZGesamtChanged() {
-    GView->SetZGesamt(ZView->GetAtoms(true, {zaRe}), ZView->GetAtoms(true, {zaKa}),
-                      ZView->GetAtoms(true, ZView->Setup->Art));
+    FGView->SetZGesamt(FZView->GetAtoms(true, {zaRe}), FZView->GetAtoms(true, {zaKa}),
+                      FZView->GetAtoms(true, FZView->Setup->Art));
 }
 
 void TPlan::Optimize() {
     // The optimiser reads the market and the booked areas' circulation as the area view and the
-    // newspaper view hold them; the settings may have changed the market since.
+    // newspaper view hold them; the settings may have changed the market since. Its booking
+    // raises the newspaper view's event, which the plan follows.
     ZGesamtChanged();
-    Optimizer->Run();
-    ZBelegungChanged();
+    FOptimizer->Run();
 }

@@ -5,6 +5,7 @@
 #include "base/unMainRequest.h"
 #include "fields/unFields.h"
 #include "plan/unPlanBlocks.h"
+#include "plan/unPlanEvents.h"
 #include "survey/unMAView.h"
 
 #include <QString>
@@ -47,11 +48,12 @@ struct TAuflageItem {
 // an opened and an inserted plan all reuse it.
 //
 // A plan works without any window: it answers the requests that hand model code its settings,
-// target groups and contract discounts, and it keeps its views in step with each other, as the
-// selection tab would: the booked areas' circulation and L-values in the newspaper view and the
-// target-group view's area restriction after every change of the booked areas, the market's
-// atoms in the area view after a new plan, a load and before the optimiser, and the booked
-// newspapers' atoms after ZBelegungChanged.
+// target groups and contract discounts, and it keeps its views in step with each other by
+// following their events: the booked areas' circulation and L-values in the newspaper view and
+// the target-group view's area restriction after every change of the booked areas, the booked
+// newspapers' atoms in the area view after every change of the bookings, the market's atoms
+// after a change of the settings, a new plan and a load. Then it tells whoever shows the plan
+// through its own events (Events()), so that no tab has to keep the views in step.
 class TPlan : public IPlanRequests {
 public:
     // edition: the running program's edition text ("Ausgabe 17.12.2026"), stamped into the
@@ -79,25 +81,15 @@ public:
     void MakeCurrent() const;
     bool PlanRequest(quint8 code, const QVariant& arg, QVariant& result) const override;
 
-    // ---- the views in step
-    // The booked areas become the target-group view's area restriction.
-    void SetMAGebiete();
-    // After a change of the booked areas (run after every completion of their states): their
-    // circulation and L-values per atom into the newspaper view, the area restriction.
-    void GBelegungChanged();
-    // After a change of the booked newspapers: their atoms into the area view. Reads the booking
-    // list, which brings it up to date.
-    void ZBelegungChanged();
-    // After the market may have changed (settings, ad set-up): the atoms of all
-    // newspapers by kind into the area view.
-    void ZGesamtChanged();
+    // What changed in the plan, for the tables, maps and tabs that show it.
+    TPlanEvents& Events() { return FEvents; }
 
     // ---- the questions of two views
     // Text of a result of the booked plan (MA plan 0 at the plan's total cost) for a target
     // group. The three price kinds raise "Ungültige Parameter".
     QString GetMAResult(qint32 grpID, TMAPResult mp);
-    // Books newspapers for the booked areas (the newspaper optimiser), then the area view learns
-    // the booked newspapers.
+    // Books newspapers for the booked areas (the newspaper optimiser); the views follow the
+    // booking as after any other.
     void Optimize();
     // The circulation of the titles or editions (level) in the area b, over the atoms of all
     // newspapers or only of the booked ones (nurBelegte); equal names make one item, the largest
@@ -129,22 +121,48 @@ public:
     QString VerNew;
     QString VerEdit;
     QString Memo;
-    // Made in the order MAView, GView, ZView, OView, Optimizer; freed in the order Optimizer,
-    // OView, GView, ZView, MAView: the target-group view last, as the others refer to it.
-    std::unique_ptr<TMAView> MAView;
-    std::unique_ptr<TZView> ZView;
-    std::unique_ptr<TGView> GView;
-    std::unique_ptr<TOView> OView;
-    std::unique_ptr<TOptimizer> Optimizer;
+    // The plan's views, made with it and kept for the whole run.
+    TMAView& MAView() const { return *FMAView; }
+    TZView& ZView() const { return *FZView; }
+    TGView& GView() const { return *FGView; }
+    TOView& OView() const { return *FOView; }
+    TOptimizer& Optimizer() const { return *FOptimizer; }
 
 private:
     // Block 3000 as it stands, without new stamps.
     void Store(TBlockStream& s) const;
     void Load(TBlockStream& s, bool insert);
-    // What the selection tab does for the model after a new or loaded plan.
+
+    // ---- the views in step, following their events
+    void Follow();
+    // The booked areas become the target-group view's area restriction.
+    void SetMAGebiete();
+    // After a change of the booked areas (run after every completion of their states): their
+    // circulation and L-values per atom into the newspaper view, the area restriction.
+    void GBelegungChanged();
+    // After a change of the booked newspapers: their atoms into the area view. Reads the booking
+    // list, which brings it up to date.
+    void ZBelegungChanged();
+    // After the market may have changed (settings, ad set-up): the atoms of all newspapers by
+    // kind into the area view.
+    void ZGesamtChanged();
+    // All of them, after a new or loaded plan.
     void UpdateViews();
+    // While the plan is made new or read, the views' events wait: UpdateViews follows at the end
+    // and the tabs rebuild themselves.
+    bool Quiet() const { return FQuiet > 0; }
     // The survey value of an MA column for a newspaper within an area.
     QVariant GetZGMAValue(const TZBasis* zb, const TGBasis* gb, const TMAField& f, TValueFormat vf) const;
 
     QString FEdition;
+    // Made in the order MAView, GView, ZView, OView, Optimizer; freed in the order Optimizer,
+    // OView, GView, ZView, MAView: the target-group view last, as the others refer to it.
+    std::unique_ptr<TMAView> FMAView;
+    std::unique_ptr<TZView> FZView;
+    std::unique_ptr<TGView> FGView;
+    std::unique_ptr<TOView> FOView;
+    std::unique_ptr<TOptimizer> FOptimizer;
+    TPlanEvents FEvents;
+    std::vector<TSubscription> FFollowing;
+    int FQuiet = 0;
 };

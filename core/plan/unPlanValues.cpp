@@ -36,17 +36,17 @@ qint64 Sum(TWAuflage a) { return qint64(a[0]) + qint64(a[1]); }
 QString TPlan::GetMAResult(qint32 grpID, TMAPResult mp) {
     if (mp == mpBPr || mp == mpBPrNRW || mp == mpBPrBRW)
         RaiseError(QStringLiteral("Ungültige Parameter"));
-    return MAView->GetPResultStr(0, grpID, ZView->GetKosten(kaGesamt), mp);
+    return FMAView->GetPResultStr(0, grpID, FZView->GetKosten(kaGesamt), mp);
 }
 
 void TPlan::CopyField(TFieldsID id, const TField& src, TDataField& dst) {
     if (id != fiGView) {
-        ZView->CopyField(id, src, dst);
+        FZView->CopyField(id, src, dst);
         return;
     }
-    for (const auto& o : OView->Basen)
+    for (const auto& o : FOView->Basen)
         dst.SetValue(QString::number(o->DataID()), o->GetValue(src, vfRaw));
-    for (const auto& g : GView->Basen)
+    for (const auto& g : FGView->Basen)
         dst.SetValue(QString::number(g->DataID()), g->GetValue(src, vfRaw));
 }
 
@@ -54,12 +54,12 @@ void TPlan::CopyField(TFieldsID id, const TField& src, TDataField& dst) {
 
 std::vector<TAuflageItem> TPlan::GetAuflageItems(const TGBasis& b, TAuflageLevel level, bool mark,
                                                  bool nurBelegte) const {
-    const TZtgArten art = ZView->Setup->Art;
-    const bool we = ZView->WE();
-    const TXBools atoms = ZView->GetAtoms(!nurBelegte, art);
+    const TZtgArten art = FZView->Setup->Art;
+    const bool we = FZView->WE();
+    const TXBools atoms = FZView->GetAtoms(!nurBelegte, art);
     std::vector<TAuflageItem> items;
     TXBools own;
-    for (const auto& z : ZView->Basen) {
+    for (const auto& z : FZView->Basen) {
         const TTraeger& t = z->Traeger;
         if (t.Kombi() || t.Auflage()[we ? 1 : 0] == 0 || (t.AuflArt() & art).Empty())
             continue;
@@ -99,14 +99,14 @@ std::vector<TAuflageItem> TPlan::GetAuflageItems(const TGBasis& b, TAuflageLevel
 qint64 TPlan::GetGebAuflage(const TTeilBuchung& b) const {
     TXBools atoms;
     NewXBools(MaxAtom + 1, atoms);
-    if (const TZBasis* z = ZView->GetBasis(b.Traeger)) {
+    if (const TZBasis* z = FZView->GetBasis(b.Traeger)) {
         CopyXBools(z->Atoms, atoms);
     } else if (b.Haupt == &b) {
         for (const auto& p : b.Haupt->Teile)
-            if (const TZBasis* z = ZView->GetBasis(p->Traeger))
+            if (const TZBasis* z = FZView->GetBasis(p->Traeger))
                 OrXBools(atoms, z->Atoms, atoms);
     }
-    return SumAuflagen(ZView->GAuflagen, atoms, b.WE);
+    return SumAuflagen(FZView->GAuflagen, atoms, b.WE);
 }
 
 // ---- a column of a newspaper within an area -------------------------------------------------
@@ -117,16 +117,16 @@ QVariant TPlan::GetZGMAValue(const TZBasis* zb, const TGBasis* gb, const TMAFiel
         return {};
     double v;
     if (!gb)
-        v = MAView->GetZGResult(f.GId, code, 0, f.Schaltung, f.MAResult);
+        v = FMAView->GetZGResult(f.GId, code, 0, f.Schaltung, f.MAResult);
     else if (gb->Art() == gaOrt)
-        v = MAView->GetZGResultByList(f.GId, code, gb->GetMAGList(), f.Schaltung, f.MAResult);
+        v = FMAView->GetZGResultByList(f.GId, code, gb->GetMAGList(), f.Schaltung, f.MAResult);
     else
-        v = MAView->GetZGResult(f.GId, code, gb->Code(), f.Schaltung, f.MAResult);
+        v = FMAView->GetZGResult(f.GId, code, gb->Code(), f.Schaltung, f.MAResult);
     return FormatFieldValue(f, vf, v);
 }
 
 QVariant TPlan::GetZGValue(const TZBasis* zb, const TGBasis* gb, const TField& f, TValueFormat vf) const {
-    const bool we = ZView->WE();
+    const bool we = FZView->WE();
     const auto* ma = dynamic_cast<const TMAField*>(&f);
     QVariant v;
     switch (f.Fields ? f.Fields->ID : fiNull) {
@@ -134,7 +134,7 @@ QVariant TPlan::GetZGValue(const TZBasis* zb, const TGBasis* gb, const TField& f
         if (gb) {
             if (f.ID == zvGebietsAuflage) {
                 const TAuflagen table = gb->GetAuflagen();
-                v = FormatFieldValue(f, vf, zb ? zb->GetGebietsAuflage(table, we) : ZView->GetGebietsAuflage(table, we));
+                v = FormatFieldValue(f, vf, zb ? zb->GetGebietsAuflage(table, we) : FZView->GetGebietsAuflage(table, we));
             } else if (ma) {
                 v = GetZGMAValue(zb, gb, *ma, vf);
             } else if (zb) {
@@ -143,7 +143,7 @@ QVariant TPlan::GetZGValue(const TZBasis* zb, const TGBasis* gb, const TField& f
         } else if (zb) {
             v = zb->GetValue(f, vf);
         } else if (f.HasTotal()) {
-            v = ZView->GetTotalValue(f, vf, true);
+            v = FZView->GetTotalValue(f, vf, true);
         }
         break;
     case fiGView:
@@ -154,9 +154,9 @@ QVariant TPlan::GetZGValue(const TZBasis* zb, const TGBasis* gb, const TField& f
             case gvLWertProzent: {
                 double x = 0;
                 if (shared) {
-                    x = double(SumLWerte(gb ? gb->GetLWerte() : ZView->LWerte, zb->Atoms));
+                    x = double(SumLWerte(gb ? gb->GetLWerte() : FZView->LWerte, zb->Atoms));
                     if (f.ID == gvLWertProzent)
-                        x = SafeDiv(x * 100, double(gb ? gb->GetEinwohnerLWert() : GView->GetEinwohnerLWert()));
+                        x = SafeDiv(x * 100, double(gb ? gb->GetEinwohnerLWert() : FGView->GetEinwohnerLWert()));
                 }
                 v = FormatFieldValue(f, vf, x);
                 break;
@@ -165,14 +165,14 @@ QVariant TPlan::GetZGValue(const TZBasis* zb, const TGBasis* gb, const TField& f
             case gvMarktAnt: {
                 double x = 0;
                 if (shared) {
-                    const TAuflagen table = gb ? gb->GetAuflagen() : ZView->GAuflagen;
+                    const TAuflagen table = gb ? gb->GetAuflagen() : FZView->GAuflagen;
                     TXBools atoms;
-                    AndXBools(zb->Atoms, f.ID == gvHaushAbd ? GView->AboGesamt : GView->MarktGesamt, atoms);
+                    AndXBools(zb->Atoms, f.ID == gvHaushAbd ? FGView->AboGesamt : FGView->MarktGesamt, atoms);
                     x = double(SumAuflagen(table, atoms, we));
                     if (f.ID == gvHaushAbd)
-                        x = SafeDiv(x * 100, double(gb ? gb->GetHaushalte() : GView->GetHaushalte()));
+                        x = SafeDiv(x * 100, double(gb ? gb->GetHaushalte() : FGView->GetHaushalte()));
                     else if (x != 0)
-                        x = SafeDiv(x * 100, double(SumAuflagen(table, GView->MarktGesamt, we)));
+                        x = SafeDiv(x * 100, double(SumAuflagen(table, FGView->MarktGesamt, we)));
                 }
                 v = FormatFieldValue(f, vf, x);
                 break;
@@ -187,13 +187,13 @@ QVariant TPlan::GetZGValue(const TZBasis* zb, const TGBasis* gb, const TField& f
         } else if (gb) {
             v = gb->GetValue(f, vf);
         } else if (f.HasTotal()) {
-            v = GView->GetTotalValue(f, vf);
+            v = FGView->GetTotalValue(f, vf);
         }
         break;
     case fiKFace:
         if (!zb) {
             if (f.HasTotal())
-                v = ZView->GetTotalValue(f, vf, true);
+                v = FZView->GetTotalValue(f, vf, true);
         } else if (const auto* ivw = dynamic_cast<const TIVWField*>(&f)) {
             v = zb->GetQuartalsauflage(ivw->Jahr, ivw->Quartal, ivw->Tag, ivw->Typ, ivw->EPaper, f.GetFormat(), vf);
         } else if (f.ID == fbBeilAdresse || f.ID == fbBeilTechnik) {
@@ -215,8 +215,8 @@ bool TPlan::AddVGebietGem(std::vector<TGBasis*>& l, const TZBasis& start) const 
     // Depth first over the parts, in their order; a newspaper met again (the data may link in a
     // cycle, or reach a part twice) adds nothing new.
     std::vector<const TZBasis*> stack{&start};
-    std::vector<bool> seen(ZView->Basen.size(), false);
-    std::vector<bool> inList(GView->ABasen.size(), false);
+    std::vector<bool> seen(FZView->Basen.size(), false);
+    std::vector<bool> inList(FGView->ABasen.size(), false);
     for (const TGBasis* g : l)
         if (g && g->Code() < inList.size())
             inList[g->Code()] = true;
@@ -229,7 +229,7 @@ bool TPlan::AddVGebietGem(std::vector<TGBasis*>& l, const TZBasis& start) const 
         const TRecs<TVGebiet> records(ZStore().Get(zkVGebiet, b.Code()));
         if (!records.Empty()) {
             for (const TVGebiet r : records)
-                if (TGBasis* g = GView->GetBasis(r.Gebiet()); g && !inList[g->Code()]) {
+                if (TGBasis* g = FGView->GetBasis(r.Gebiet()); g && !inList[g->Code()]) {
                     inList[g->Code()] = true;
                     l.push_back(g);
                 }
@@ -248,11 +248,11 @@ std::vector<TGBasis*> TPlan::GetVGebiet(const TZBasis& b) const {
     std::vector<TGBasis*> l;
     if (!AddVGebietGem(l, b))
         return {};
-    std::vector<bool> inList(GView->ABasen.size(), false);
+    std::vector<bool> inList(FGView->ABasen.size(), false);
     for (const TGBasis* g : l)
         inList[g->Code()] = true;
     const auto listed = [&inList](const TGBasis* c) { return c->Code() < inList.size() && inList[c->Code()]; };
-    for (const auto& k : GView->Basen) {
+    for (const auto& k : FGView->Basen) {
         if (k->Art() != gaKreis || k->Children.empty() || !std::all_of(k->Children.begin(), k->Children.end(), listed))
             continue;
         for (const TGBasis* c : k->Children)

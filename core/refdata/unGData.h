@@ -59,21 +59,44 @@ enum : int {
 class TGebiet : public TDataRec {
 public:
     static constexpr qint32 Size = 60;
+    // Where each field lies in the record: read here, written by the locations (which make their
+    // own records), the demo data generator and the tests' data builder.
+    enum TOfs : int {
+        ofCode = 0,           // u16
+        ofArt = 2,            // u8
+        ofGKZ = 3,            // i32
+        ofName = 7,           // i32, string pool offset
+        ofDtHaushalte = 11,   // i32 ...
+        ofDtEinw = 15,
+        ofDtEinwAb14 = 19,
+        ofEinw = 23,
+        ofHaushalte = 27,
+        ofLWertEinw = 31,
+        ofBIKTyp = 35,        // u8
+        ofClipLeft = 36,      // i32 each: left, top, right, bottom
+        ofClipTop = 40,
+        ofClipRight = 44,
+        ofClipBottom = 48,
+        ofCenterX = 52,       // i32 each
+        ofCenterY = 56,
+    };
     using TDataRec::TDataRec;
 
-    quint16 Code() const { return R.U16(0); }
-    TGebietsArt Art() const { return Enum<TGebietsArt>(2, GebietsArtCount); }
-    qint32 GKZ() const { return R.I32(3); } // official key; key of the market values and of circulation
-    qint32 Name() const { return R.I32(7); }
-    qint32 DtHaushalte() const { return R.I32(11); }
-    qint32 DtEinw() const { return R.I32(15); }
-    qint32 DtEinwAb14() const { return R.I32(19); }
-    qint32 Einw() const { return R.I32(23); }
-    qint32 Haushalte() const { return R.I32(27); }
-    qint32 LWertEinw() const { return R.I32(31); }
-    quint8 BIKTyp() const { return R.U8(35); }
-    TRect GrenzenClip() const { return {R.I32(36), R.I32(40), R.I32(44), R.I32(48)}; } // map cells
-    TPoint GrenzenCenter() const { return {R.I32(52), R.I32(56)}; }
+    quint16 Code() const { return R.U16(ofCode); }
+    TGebietsArt Art() const { return Enum<TGebietsArt>(ofArt, GebietsArtCount); }
+    qint32 GKZ() const { return R.I32(ofGKZ); } // official key; key of the market values and of circulation
+    qint32 Name() const { return R.I32(ofName); }
+    qint32 DtHaushalte() const { return R.I32(ofDtHaushalte); }
+    qint32 DtEinw() const { return R.I32(ofDtEinw); }
+    qint32 DtEinwAb14() const { return R.I32(ofDtEinwAb14); }
+    qint32 Einw() const { return R.I32(ofEinw); }
+    qint32 Haushalte() const { return R.I32(ofHaushalte); }
+    qint32 LWertEinw() const { return R.I32(ofLWertEinw); }
+    quint8 BIKTyp() const { return R.U8(ofBIKTyp); }
+    TRect GrenzenClip() const { // map cells
+        return {R.I32(ofClipLeft), R.I32(ofClipTop), R.I32(ofClipRight), R.I32(ofClipBottom)};
+    }
+    TPoint GrenzenCenter() const { return {R.I32(ofCenterX), R.I32(ofCenterY)}; }
 };
 
 // Kind 3: a postcode of an area.

@@ -3,11 +3,9 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QLibraryInfo>
-#include <QThread>
 
 #include <sys/vfs.h>
 
@@ -85,17 +83,6 @@ QString LocalHelpFile(const QString& helpFile) {
         return copy;
     QFile::remove(copy);
     return QFile::copy(helpFile, copy) ? copy : helpFile;
-}
-
-void WaitMS(int milliseconds, bool noMessages) {
-    QElapsedTimer timer;
-    timer.start();
-    while (timer.elapsed() < milliseconds) {
-        if (!noMessages && QCoreApplication::instance())
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        else
-            QThread::msleep(1);
-    }
 }
 
 TQtGerman::TQtGerman() {

@@ -17,8 +17,6 @@ bool IsNetworkPath(const QString& fileName);
 // The help file to use: a file on a network share is copied into the temporary folder once
 // (a copy of the same size is reused) and the copy answered; any other file as it is.
 QString LocalHelpFile(const QString& helpFile);
-// Waits by polling the clock, handling pending events meanwhile unless noMessages.
-void WaitMS(int milliseconds, bool noMessages);
 
 // Qt's own German texts (the reasons of file errors, the standard buttons) for the application
 // while the object lives; nothing changes where they are not installed.

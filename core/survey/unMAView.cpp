@@ -870,7 +870,7 @@ double TMAView::GetZGResultByList(qint32 gid, qint32 tc, std::span<const qint32>
 void TMAView::ClearZGCache() { ReportCache->Clear(); }
 
 TMAView& CurrentMAView() {
-    if (TMAView* v = ArgObject<TMAView>(MainRequest(rqMAView, 0)))
+    if (TMAView* v = AskMAView())
         return *v;
     // No plan (start-up, tests): an empty view over an empty survey, made once.
     static const std::unique_ptr<TMAData> empty = TMAData::Create(QString(), 0, 1, 0, 0, 0);

@@ -449,7 +449,8 @@ void TGView::CompleteBelegung() {
         StepUp(*b);
     if (OnBelegungComplete)
         OnBelegungComplete();
-    MainRequest(rqAreaBookingComplete, 0);
+    BelegungChanged.Raise();
+    SendAreaBookingComplete();
 }
 
 void TGView::Touch(TGBasis& b) {

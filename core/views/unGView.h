@@ -1,5 +1,6 @@
 // core/views/unGView.h
 #pragma once
+#include "base/unEvent.h"
 #include "fields/unFields.h"
 #include "views/unGBasis.h"
 
@@ -54,6 +55,9 @@ public:
     // location view completes its own states here, so that a plan without a window stays
     // consistent.
     std::function<void()> OnBelegungComplete;
+    // The booking states changed and are complete, the locations' too: raised after
+    // OnBelegungComplete, before request 44. The plan follows it (plan/unPlanEvents.h).
+    TEvent<> BelegungChanged;
 
     // A new plan: the catalogue, no distance references, level "Bundesländer", no newspaper
     // atoms, nothing booked.

@@ -93,19 +93,19 @@ TGebiet TOBasis::Record(qint64 dtHaushalte, qint64 dtEinw, qint64 dtEinwAb14, qi
         return qint32(std::clamp<qint64>(v, std::numeric_limits<qint32>::min(), std::numeric_limits<qint32>::max()));
     };
     TRecWriter w(TGebiet::Size);
-    w.U8(2, gaOrt)
-        .I32(11, clamp(dtHaushalte))
-        .I32(15, clamp(dtEinw))
-        .I32(19, clamp(dtEinwAb14))
-        .I32(23, clamp(einw))
-        .I32(27, clamp(haushalte))
-        .I32(31, clamp(lWertEinw))
-        .I32(36, clip.Left)
-        .I32(40, clip.Top)
-        .I32(44, clip.Right)
-        .I32(48, clip.Bottom)
-        .I32(52, center.X)
-        .I32(56, center.Y);
+    w.U8(TGebiet::ofArt, gaOrt)
+        .I32(TGebiet::ofDtHaushalte, clamp(dtHaushalte))
+        .I32(TGebiet::ofDtEinw, clamp(dtEinw))
+        .I32(TGebiet::ofDtEinwAb14, clamp(dtEinwAb14))
+        .I32(TGebiet::ofEinw, clamp(einw))
+        .I32(TGebiet::ofHaushalte, clamp(haushalte))
+        .I32(TGebiet::ofLWertEinw, clamp(lWertEinw))
+        .I32(TGebiet::ofClipLeft, clip.Left)
+        .I32(TGebiet::ofClipTop, clip.Top)
+        .I32(TGebiet::ofClipRight, clip.Right)
+        .I32(TGebiet::ofClipBottom, clip.Bottom)
+        .I32(TGebiet::ofCenterX, center.X)
+        .I32(TGebiet::ofCenterY, center.Y);
     return TGebiet(w.Bytes());
 }
 
@@ -231,7 +231,8 @@ void TOBasis::Update(bool doAuswahl) {
         center = p->Gebiet.GrenzenCenter();
     Gebiet = Record(dtHaushalte, dtEinw, dtEinwAb14, lWertEinw, haushalte, einw, clip, center);
 
-    MainRequest(rqOutlineChanged, ID);
+    SendOutlineChanged(ID);
+    OView->OutlineChanged.Raise(ID);
     if (doAuswahl)
         OView->ToGView();
 }
@@ -396,10 +397,13 @@ void TOView::DeleteBasis(TOBasis* b) {
     const qint32 id = b->ID;
     std::unique_ptr<TOBasis> gone = std::move(*it);
     Basen.erase(it);
-    MainRequest(rqOutlineChanged, id);
+    SendOutlineChanged(id);
+    OutlineChanged.Raise(id);
 }
 
 void TOView::ToGView() {
+    // Before anything reads the areas again: rows of the locations hung so far let go.
+    LocationsChanged.Raise();
     for (const auto& g : GView.Basen)
         if (g->Art() == gaGem || g->Art() == gaPLZ)
             g->Children.clear();
@@ -415,7 +419,7 @@ void TOView::ToGView() {
         }
     }
     GView.CompleteBelegung();
-    MainRequest(rqLocationsChanged, 0);
+    SendLocationsChanged();
 }
 
 void TOView::CompleteBelegung() {

@@ -1,5 +1,6 @@
 // core/views/unOView.h
 #pragma once
+#include "base/unEvent.h"
 #include "views/unGBasis.h"
 #include "views/unGView.h"
 
@@ -108,6 +109,14 @@ public:
     TZView* ZView;
     TGView& GView;
     TGebietsArt GArt = gaGem; // the member kind: gaGem or gaPLZ
+
+    // The locations are hung under their cores anew (ToGView), before the area bookings are
+    // completed and request 31 goes out: rows of municipalities and locations may stand for
+    // freed locations and let go of them here. The plan follows it.
+    TEvent<> LocationsChanged;
+    // The outline of a location (its ID) changed, with request 42: a location recomputed or
+    // deleted.
+    TEvent<qint32> OutlineChanged;
 
     // Section 4350; the current block of s is its begin block. An insert keeps the member kind and
     // drops inserted locations whose ID is present.

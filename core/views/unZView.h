@@ -1,5 +1,6 @@
 // core/views/unZView.h
 #pragma once
+#include "base/unEvent.h"
 #include "booking/unBasisValue.h"
 #include "booking/unBuchungen.h"
 #include "booking/unZSetup.h"
@@ -87,16 +88,30 @@ public:
     qint32 ExklusivCount(const TZBasis& b) const;
     bool WE() const { return Setup->Aus->WE; }
 
+    // ---- events (the plan follows them and tells the tables: plan/unPlanEvents.h)
+    // The bookings changed: raised at the end of every booking operation below once MA plan 0
+    // follows them, or at the end of the outermost update; never by an operation that failed.
+    TEvent<> BuchungenChanged;
+    // The settings or the ad set-up were applied: the newspapers offered, the market and the
+    // prices may differ.
+    TEvent<> SetupChanged;
+
     // ---- settings and bookings (every change rebuilds MA plan 0 unless an update is running)
     void ApplySetup();
     void SetSetup(const TZSetup& setup);
     void SetAus(const TAusstattung& aus);
     void SetBuchAuto(bool enable);
 
-    // Updates nest: the MA plan is rebuilt once when the outermost one ends.
+    // Updates nest: the MA plan is rebuilt and BuchungenChanged raised once, when the outermost
+    // one ends. AbortUpdate ends one that failed: the MA plan follows, no event is raised.
     void BeginUpdate();
     void EndUpdate();
+    void AbortUpdate();
     bool Updating() const { return FUpdating > 0; }
+    // Ends a change of the bookings made through operations told not to update (update false)
+    // or through the rows themselves: MA plan 0 follows and BuchungenChanged is raised, or both
+    // wait for the end of the running update.
+    void EndChange();
 
     void SetBelegung(TZBasis& b, bool enable, bool update);
     void MakeBelegung(const std::vector<TZBasis*>& l);
@@ -152,13 +167,14 @@ private:
     mutable std::vector<std::vector<const TZBasis*>> AtomHolders;
     TAFormatOptimizer Anzeigen;
     int FUpdating = 0;
+    bool FAborted = false; // an update within the running one failed
 
     mutable std::vector<qint32> FExklusiv;
     mutable quint64 FExklusivGeneration = ~quint64(0);
 };
 
-// Suspends the rebuilding of MA plan 0 for a scope; the rebuild runs once at its end, also when
-// the work in between fails.
+// Suspends the rebuilding of MA plan 0 and the change event for a scope; the rebuild runs once at
+// its end, also when the work in between fails, the event only when it did not.
 class TZUpdateScope {
 public:
     explicit TZUpdateScope(TZView& view) : View(view), Exceptions(std::uncaught_exceptions()) { View.BeginUpdate(); }
@@ -167,10 +183,10 @@ public:
             View.EndUpdate();
             return;
         }
-        // Leaving through an exception: the update ends all the same, and a second failure while
-        // rebuilding gives way to the first.
+        // Leaving through an exception: the update ends all the same, without telling anybody of
+        // a change, and a second failure while rebuilding gives way to the first.
         try {
-            View.EndUpdate();
+            View.AbortUpdate();
         } catch (...) {
         }
     }

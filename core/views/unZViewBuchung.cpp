@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -23,6 +24,7 @@ void TZView::ApplySetup() {
     Buchungen->SetParams(qint32(std::floor(s.Von)), s.Skonto, s.Prov, s.BuchAuto, s.BuchWahl, s.BuchErw);
     Buchungen->SetAusstattung(*s.Aus);
     UpdateMAPlan();
+    SetupChanged.Raise();
 }
 
 void TZView::SetSetup(const TZSetup& setup) {
@@ -51,6 +53,20 @@ void TZView::EndUpdate() {
         return;
     UpdateMAPlan();
     ValidateAbschluss();
+    if (!std::exchange(FAborted, false))
+        BuchungenChanged.Raise();
+}
+
+void TZView::AbortUpdate() {
+    FAborted = true;
+    EndUpdate();
+}
+
+void TZView::EndChange() {
+    if (Updating())
+        return;
+    UpdateMAPlan();
+    BuchungenChanged.Raise();
 }
 
 // ---- bookings ------------------------------------------------------------------------------------
@@ -58,7 +74,7 @@ void TZView::EndUpdate() {
 void TZView::SetBelegung(TZBasis& b, bool enable, bool update) {
     Buchungen->SetBelegung(b.Code(), enable);
     if (update)
-        UpdateMAPlan();
+        EndChange();
 }
 
 void TZView::MakeBelegung(const std::vector<TZBasis*>& l) {
@@ -67,40 +83,40 @@ void TZView::MakeBelegung(const std::vector<TZBasis*>& l) {
         Buchungen->SetBelegung(b->Code(), true);
     if (Setup->BuchAuto)
         Buchungen->SetAutoFine();
-    UpdateMAPlan();
+    EndChange();
 }
 
 TBuchung* TZView::AddBuchung(const TBuchung& b) {
     TBuchung* r = Buchungen->AddBuchung(b);
-    UpdateMAPlan();
+    EndChange();
     return r;
 }
 
 void TZView::SetFix(TBuchung& b, TBFix fix, bool update) {
     Buchungen->SetState(b, fix, b.Haupt->Schutz);
     if (update)
-        UpdateMAPlan();
+        EndChange();
 }
 
 void TZView::SetSchutz(TBuchung& b, TBSchutz schutz, bool update) {
     Buchungen->SetState(b, b.Haupt->Fix, schutz);
     if (update)
-        UpdateMAPlan();
+        EndChange();
 }
 
 void TZView::SetAutoFine() {
     Buchungen->SetAutoFine();
-    UpdateMAPlan();
+    EndChange();
 }
 
 void TZView::SetFrequenz(TTeilBuchung& b, int cnt) {
     Buchungen->SetFrequenz(*b.Haupt, cnt);
-    UpdateMAPlan();
+    EndChange();
 }
 
 void TZView::ForceFrequenz(TTeilBuchung* b, int cnt) {
     Buchungen->ForceFrequenz(b, cnt);
-    UpdateMAPlan();
+    EndChange();
 }
 
 void TZView::DeleteBuchungen(const std::vector<TTeilBuchung*>& l) {
@@ -129,39 +145,39 @@ void TZView::DeleteBuchungen(const std::vector<TTeilBuchung*>& l) {
         if (r.Listed)
             gone.push_back(r.Haupt);
     }
-    UpdateMAPlan();
+    EndChange();
 }
 
 void TZView::ClearBuchungen() {
     Buchungen->SetNew();
-    UpdateMAPlan();
+    EndChange();
 }
 
 void TZView::SetAusBuchung(TTeilBuchung& b, const TAusstattung& aus, const QString& platz, qint32 stichtag) {
     Buchungen->SetAusBuchung(b, aus, platz, stichtag);
-    UpdateMAPlan();
+    EndChange();
 }
 
 void TZView::SetTermin(TBuchung& b, qint32 date, bool enable) {
     Buchungen->SetTermin(b, date, enable);
-    UpdateMAPlan();
+    EndChange();
 }
 
 TBuchung* TZView::DuplicateBuchungen(const std::vector<TBuchung*>& l) {
     TBuchung* r = Buchungen->Duplicate(l);
-    UpdateMAPlan();
+    EndChange();
     return r;
 }
 
 TTermin* TZView::SetImportSchaltung(qint32 code, qint32 date) {
     TTermin* r = Buchungen->SetImportSchaltung(code, date);
-    UpdateMAPlan();
+    EndChange();
     return r;
 }
 
 TBuchung* TZView::SetImportBuchung(qint32 code) {
     TBuchung* r = Buchungen->SetImportBuchung(code, qint32(std::floor(Setup->Von)));
-    UpdateMAPlan();
+    EndChange();
     return r;
 }
 

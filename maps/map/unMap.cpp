@@ -22,7 +22,7 @@ double RawNumber(const TGBasis& b, const TField& f) {
 } // namespace
 
 TMap::TMap(TPlan& plan)
-    : Plan(plan), GView(*plan.GView), ElementsSection(bkMap::Elements), OutlinesSection(bkMap::Outlines),
+    : Plan(plan), GView(plan.GView()), ElementsSection(bkMap::Elements), OutlinesSection(bkMap::Outlines),
       FRenderer(std::make_unique<TMapRenderer>(*this)) {
     // Two boxes per label point: a city's marker and its name.
     PClips.reserve(std::size_t(Punkte.Count()) * 2);
@@ -118,7 +118,7 @@ void TMap::MakeSetup() {
     GView.ThemeField = Setup.ThemeMan.FieldID;
     GView.ThemeHeadColor = ThemeHeadColor(Setup.ThemeMan.Color);
     SetTheme();
-    MainRequest(rqViewsChanged);
+    SendViewsChanged();
 }
 
 void TMap::Draw(QPainter& canvas, TPoint cellOffset, double cpi, double ppi, const QRegion* defaultRgn) {
@@ -126,8 +126,7 @@ void TMap::Draw(QPainter& canvas, TPoint cellOffset, double cpi, double ppi, con
 }
 
 quint8 GetAreaBelegung(const TMap&, const TGBasis& area) {
-    const QVariant v = MainRequest(rqAreaBooking, ObjectArg(&area));
-    if (!v.isValid())
-        return quint8(area.Belegung());
-    return quint8(v.toInt() & 0xFF);
+    if (const std::optional<TGBelegung> state = AskAreaBooking(&area))
+        return quint8(*state);
+    return quint8(area.Belegung());
 }

@@ -167,7 +167,7 @@ QString TCustomMatrix::ClipboardText(const QString& title) {
         // Only a new percentage is worth a request: the window repaints its status bar for each.
         const int percent = int(std::nearbyint(double(i + 1) * 100 / double(Rows.size())));
         if (percent != lastPercent)
-            MainRequest(rqProgress, QStringLiteral("Bericht kopieren: %1%").arg(percent));
+            SendProgress(QStringLiteral("Bericht kopieren: %1%").arg(percent));
         lastPercent = percent;
         subtree(subtree, *Rows[i]);
     }

@@ -38,16 +38,16 @@ constexpr TColDefault DefaultCols[] = {
 
 } // namespace
 
-int GBelegungGlyph(const QVariant& raw) {
+TStateGlyph GBelegungGlyph(const QVariant& raw) {
     bool ok = false;
     const int v = raw.toInt(&ok);
     if (!ok)
-        return -1;
+        return sgNone;
     switch (v) {
-    case gbNicht: return 1;
-    case gbTeil: return 2;
-    case gbVoll: return 3;
-    default: return -1;
+    case gbNicht: return sgEmpty;
+    case gbTeil: return sgHalf;
+    case gbVoll: return sgFull;
+    default: return sgNone;
     }
 }
 
@@ -81,7 +81,31 @@ bool TGRow::CanEditing(TField* f) const { return f && f->Properties.Contains(fpE
 
 TGFace::TGFace(TGView& gView) : TFace(gView.Fields), GView(gView) {}
 
-TGFace::TGFace(TPlan& plan) : TGFace(*plan.GView) {}
+TGFace::TGFace(TPlan& plan) : TGFace(plan.GView()) {
+    TPlanEvents& events = plan.Events();
+    Following.push_back(events.AreaBookingsChanged.Subscribe([this] { Changed.Raise({{gvBelegung}}); }));
+    Following.push_back(events.BookingsChanged.Subscribe([this] {
+        Changed.Raise({{gvAboBelegt, gvKaufBelegt, gvMarktBelegt, gvHaushAbd, gvMarktAnt, gvLWert, gvLWertProzent,
+                        gvEPaperMarktBelegt}});
+    }));
+    // The market of all newspapers, and through its formula the market share.
+    Following.push_back(events.MarketChanged.Subscribe([this] {
+        Changed.Raise({{gvMarktGesamt, gvAboGesamt, gvKaufGesamt, gvEPaperMarktGesamt, gvMarktAnt}});
+    }));
+    // Rows of municipalities hold the locations hung under them: rebuilt when next shown.
+    Following.push_back(events.LocationsChanged.Subscribe([this] {
+        Lock();
+        InvalidGem = true;
+    }));
+    Following.push_back(events.FieldsChanged.Subscribe([this](const TFields& fields) {
+        if (&fields != &Fields.Fields())
+            return;
+        Fields.Update();
+        Changed.Raise({{}, false, true});
+    }));
+}
+
+qint32 TGFace::OwnSortID() const { return BelegteOben ? gvBelegung : 0; }
 
 void TGFace::SetNew() {
     TFace::SetNew();
@@ -243,7 +267,7 @@ void TGFace::ToggleBelegung(TGBasis& b) { GView.SetBelegung(b, b.Belegung() != g
 bool TGFace::DrawCell(TFieldRow* r, TField* f, TCanvas& canvas, const QRect& bounds, bool) {
     if (!r || !f || f->ID != gvBelegung)
         return false;
-    if (const int kind = GBelegungGlyph(r->GetValue(f, vfRaw)); kind >= 0)
+    if (const TStateGlyph kind = GBelegungGlyph(r->GetValue(f, vfRaw)); kind != sgNone)
         DrawStateGlyph(canvas, bounds, kind);
     return true;
 }

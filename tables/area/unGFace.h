@@ -1,5 +1,6 @@
 // tables/area/unGFace.h
 #pragma once
+#include "face/unCanvas.h"
 #include "face/unFace.h"
 #include "views/unGBasis.h"
 
@@ -40,7 +41,9 @@ public:
 class TGFace : public TFace {
 public:
     explicit TGFace(TGView& gView);
-    // On the plan's area view.
+    // On the plan's area view, following the plan's events: the columns that depend on the area
+    // bookings, the bookings and the market are refreshed, a change of the locations locks the
+    // rows (InvalidGem), a change of the catalogue's columns lays them out anew.
     explicit TGFace(TPlan& plan);
 
     TGView& GView;
@@ -48,8 +51,8 @@ public:
     bool BelegteOben = false;
     // The rows are a filtered set; only then does the plan keep them one by one.
     bool Filter = false;
-    // The locations changed since the rows were built: the selection tab sets the level again
-    // when it is next updated.
+    // The locations changed since the rows were built (the face locked itself): the selection
+    // tab sets the level again when it is next updated.
     bool InvalidGem = false;
 
     // The default columns, no filter, the area view's level, sorted by name.
@@ -67,6 +70,7 @@ public:
 
     // The user's keys; with BelegteOben the booking state (fully, partly, not) comes first.
     TCompareValues GetSortValue(TFieldRow* r) override;
+    qint32 OwnSortID() const override;
     // The first row showing the area, a row before its children; null for none.
     TGRow* BasisToRow(const TGBasis* basis) const;
 
@@ -109,5 +113,5 @@ private:
     bool OfLevel(const TGBasis& b) const;
 };
 
-// The booking state as the kind of state mark: none 1, partly 2, fully 3; -1 for no mark.
-int GBelegungGlyph(const QVariant& raw);
+// The booking state as its state mark: none empty, partly half, fully full; sgNone for no state.
+TStateGlyph GBelegungGlyph(const QVariant& raw);

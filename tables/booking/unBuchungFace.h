@@ -8,10 +8,15 @@ class TPlan;
 class TZView;
 
 // What the tables of the bookings share (cost, distribution and insertion plan): the plan they
-// show, the head text of their name column, the fix mark of a booking and how it is drawn.
+// show and follow (their rows are built anew after every change of the bookings, and let go of the
+// bookings before those are freed), the head text of their name column, the fix mark of a booking
+// and how it is drawn.
 class TBuchungFace : public TFace {
 public:
     TBuchungFace(TPlan& plan, TFieldsID fieldsID);
+
+    // The rows anew from the bookings.
+    virtual void NewRows() = 0;
 
     TPlan& Plan;
     TZView& ZView;

@@ -233,7 +233,7 @@ void TfrmCols::NewColumn(TNewColumn tag) {
         return;
     switch (tag) {
     case ncMA:
-        FMACols->SetValues(*Plan->MAView, Gebiet);
+        FMACols->SetValues(Plan->MAView(), Gebiet);
         if (FMACols->Execute())
             InsertColumns(FMACols->TakeCols());
         break;

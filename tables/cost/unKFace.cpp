@@ -138,7 +138,10 @@ void TKRow::SetValue(TField* f, const QVariant& value) {
                 d->SetValue(QString::number(Buchung->DataFieldID()), value);
             return;
         }
-        KFace().ZView.SetValueBuchung(*Buchung, f->ID, value);
+        TZView& view = KFace().ZView;
+        view.SetValueBuchung(*Buchung, f->ID, value);
+        // The plan and its tables follow, unless a change over several rows is running.
+        view.EndChange();
     } catch (const EError&) {
         // The booking refuses the value: the cell keeps its own.
     }
@@ -207,6 +210,7 @@ void TKFace::ToggleSchutz(TBuchung& b) { ZView.SetSchutz(b, b.Schutz == bsGesetz
 void TKFace::SetAsExample(const std::vector<TFieldRow*>& l, TFieldRow* r, TField* f) {
     if (!r || !f)
         return;
+    // One change of the bookings: the rows are built anew once, after the last.
     TZUpdateScope update(ZView);
     CopyValueDown(l, r, f);
 }
@@ -215,6 +219,8 @@ void TKFace::FixValue(const std::vector<TFieldRow*>& l, TFieldRow* r, TField* f)
     if (!r || !f)
         return;
     const bool fix = !static_cast<TKRow*>(r)->Buchung->IsFixed(f->ID);
+    // One change of the bookings: the rows are built anew once, after the last.
+    TZUpdateScope update(ZView);
     for (TFieldRow* row : l) {
         auto* k = static_cast<TKRow*>(row);
         if (!k)
@@ -235,7 +241,7 @@ bool TKFace::DrawCell(TFieldRow* r, TField* f, TCanvas& canvas, const QRect& bou
     if (f->ID != fbSchutz)
         return false;
     if (b.IsMain())
-        DrawStateGlyph(canvas, bounds, b.Haupt->Schutz == bsGesetzt ? 5 : 1);
+        DrawStateGlyph(canvas, bounds, b.Haupt->Schutz == bsGesetzt ? sgYellow : sgEmpty);
     return true;
 }
 
@@ -299,8 +305,7 @@ int TKFace::DoImport(std::vector<std::unique_ptr<TField>>& fields) {
         TZUpdateScope update(ZView);
         for (qint32 p = 1; p <= count; ++p) {
             if (p % 10 == 0)
-                MainRequest(
-                    rqProgress,
+                SendProgress(
                     QStringLiteral("Import: %1%").arg(FormatFloat(QStringLiteral("0"), double(p) / count * 100)));
             const TZBasis* b = code ? ZView.GetBasis(code->GetValue(qint64(p)).toInt())
                                     : ZView.GetBasisByZIS(zis->GetValue(qint64(p)).toInt());
@@ -325,9 +330,9 @@ int TKFace::DoImport(std::vector<std::unique_ptr<TField>>& fields) {
             if (m.Values[i].isValid())
                 columns[i]->SetValue(QString::number(m.Target), m.Values[i]);
     if (dropped > 0)
-        MainRequest(rqProgress, QStringLiteral("Import: %1 %2 ohne gefundene Zeitung ausgelassen")
-                                    .arg(dropped)
-                                    .arg(dropped == 1 ? QStringLiteral("Zeile") : QStringLiteral("Zeilen")));
+        SendProgress(QStringLiteral("Import: %1 %2 ohne gefundene Zeitung ausgelassen")
+                         .arg(dropped)
+                         .arg(dropped == 1 ? QStringLiteral("Zeile") : QStringLiteral("Zeilen")));
     NewRows();
     return dropped;
 }

@@ -48,7 +48,7 @@ public:
     // The default columns, sorted by name.
     void SetNew() override;
     // The rows anew from the bookings.
-    void NewRows();
+    void NewRows() override;
     // The first row showing the booking or part; null for none.
     TKRow* GetRow(const TTeilBuchung* b) const;
     // The first top-level row of the newspaper's booking; null for none.

@@ -22,7 +22,7 @@ QRect StateGlyphBox(const QRect& cell) {
     return QRect(cell.left() + (w - s) / 2, cell.top() + (h - s) / 2, s, s);
 }
 
-void DrawStateGlyph(TCanvas& canvas, const QRect& cell, int kind) {
+void DrawStateGlyph(TCanvas& canvas, const QRect& cell, TStateGlyph kind) {
     const QRect box = StateGlyphBox(cell);
     const int s = box.width();
     const int left = box.left();
@@ -38,20 +38,20 @@ void DrawStateGlyph(TCanvas& canvas, const QRect& cell, int kind) {
     const int a = (s - 2) / 2;
     const int b = a - a / 4;
     switch (kind) {
-    case 2: canvas.Polygon({{left, bottom}, {right, bottom}, {right, top}}, clBlack, clBlack); break;
-    case 3: Fill(canvas, left, top, right, bottom, clBlack); break;
-    case 4: Fill(canvas, left, top, right, bottom, clRed); break;
-    case 5: Fill(canvas, left, top, right, bottom, clYellow); break;
-    case 6:
+    case sgHalf: canvas.Polygon({{left, bottom}, {right, bottom}, {right, top}}, clBlack, clBlack); break;
+    case sgFull: Fill(canvas, left, top, right, bottom, clBlack); break;
+    case sgRed: Fill(canvas, left, top, right, bottom, clRed); break;
+    case sgYellow: Fill(canvas, left, top, right, bottom, clYellow); break;
+    case sgRedHalf:
         Fill(canvas, left, top, right, bottom, clRed);
         canvas.Polygon({{left, top}, {right, top}, {left, bottom}}, clBlack, clBlack);
         break;
-    case 7: Fill(canvas, left, top + a, right, bottom - a, clBlack); break;
-    case 8:
+    case sgMinus: Fill(canvas, left, top + a, right, bottom - a, clBlack); break;
+    case sgPlus:
         Fill(canvas, left, top + a, right, bottom - a, clBlack);
         Fill(canvas, left + a, top, right - a, bottom, clBlack);
         break;
-    case 9:
+    case sgCross:
         Fill(canvas, left, top + a, left + b, bottom - a, clBlack);
         Fill(canvas, left + a, top, right - a, top + b, clBlack);
         Fill(canvas, right - b, top + a, right, bottom - a, clBlack);

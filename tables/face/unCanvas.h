@@ -28,10 +28,23 @@ public:
     virtual void TextRect(const QRect& rect, const QString& text, int alignment) = 0;
 };
 
-// The state marks of table cells: an empty box (kinds 0 and 1), a half-filled box (2), boxes
-// filled black (3), red (4) or yellow (5), red with a black half (6), minus (7), plus (8) and a
-// cross with an open centre (9); other kinds draw nothing. The box is centred in the cell, 60 %
-// of its smaller side, with a light upper and a dark lower edge.
-void DrawStateGlyph(TCanvas& canvas, const QRect& cell, int kind);
+// The state marks of table cells (booking, fix and core marks). Numbers outside the members draw
+// nothing; 0 draws an empty box, as sgEmpty does.
+enum TStateGlyph : qint8 {
+    sgNone = -1,   // no mark at all, not even the box
+    sgEmpty = 1,   // an empty box
+    sgHalf = 2,    // the lower right half filled black
+    sgFull = 3,    // filled black
+    sgRed = 4,     // filled red
+    sgYellow = 5,  // filled yellow
+    sgRedHalf = 6, // red with the upper left half black
+    sgMinus = 7,
+    sgPlus = 8,
+    sgCross = 9, // a cross with an open centre
+};
+
+// A state mark: the box centred in the cell, 60 % of its smaller side, with a light upper and a
+// dark lower edge, and the kind's content.
+void DrawStateGlyph(TCanvas& canvas, const QRect& cell, TStateGlyph kind);
 // The box of a state mark within a cell (its frame lies one pixel outside).
 QRect StateGlyphBox(const QRect& cell);

@@ -75,26 +75,6 @@ void TFace::SetFont(TFieldRow*, TField*, TFontRec&) {}
 
 TColor TFace::GetHeadColor(TField*, TColor defaultColor) { return defaultColor; }
 
-namespace {
-
-bool IsNumber(const QVariant& v) {
-    switch (v.typeId()) {
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Short:
-    case QMetaType::UShort:
-    case QMetaType::Long:
-    case QMetaType::ULong:
-    case QMetaType::Double:
-    case QMetaType::Float: return true;
-    default: return false;
-    }
-}
-
-} // namespace
-
 TCompareValues TFace::GetSortValue(TFieldRow* r) {
     TCompareValues keys;
     if (FLocked || !r)
@@ -104,7 +84,7 @@ TCompareValues TFace::GetSortValue(TFieldRow* r) {
         TField* f = Fields.GetField(item.Id);
         QVariant v = f ? r->GetValue(f, vfRaw) : QVariant();
         // Text columns sort as texts, and a number 0 there means no text.
-        if (f && f->Kind == fkStr && IsNumber(v))
+        if (f && f->Kind == fkStr && HoldsNumber(v))
             v = v.toDouble() != 0 ? QVariant(v.toString()) : QVariant(QString());
         keys.push_back(TCompareValue{std::move(v), item.Asc});
     }

@@ -1,6 +1,7 @@
 // tables/face/unFace.h
 #pragma once
 #include "base/unColor.h"
+#include "base/unEvent.h"
 #include "base/unFormat.h"
 #include "base/unUtils.h"
 #include "face/unFieldCols.h"
@@ -100,6 +101,18 @@ protected:
     ~TFaceListener() = default;
 };
 
+// What a face tells the binding that shows it after the model changed under it (the faces on a
+// plan follow the plan's events): which columns' values changed, whether it built its rows anew,
+// whether its catalogue's columns changed.
+struct TFaceChange {
+    // Field IDs: the list re-sorts where its order depends on one of them, else it repaints.
+    std::vector<qint32> Values;
+    // The rows were built anew: the list shows them again, keeping its view state by row key.
+    bool Rows = false;
+    // The catalogue's columns changed: the list lays its columns out anew.
+    bool Columns = false;
+};
+
 // A column of a table's default layout: the field's ID, its width and whether it is shown.
 struct TColDefault {
     qint32 ID;
@@ -153,6 +166,8 @@ public:
     // text column's number 0 reads as the empty text) and the item's direction. Empty while
     // locked or without a row.
     virtual TCompareValues GetSortValue(TFieldRow* r);
+    // The field a face sorts by before the planner's keys (booked areas on top); 0 for none.
+    virtual qint32 OwnSortID() const { return 0; }
 
     // ---- building ----
     // Empties rows, view state, columns and sort keys. A face's own SetNew calls it first, then
@@ -237,6 +252,13 @@ public:
 
     void AddListener(TFaceListener& listener);
     void RemoveListener(TFaceListener& listener);
+
+    // Raised after the model changed under the face; the binding follows it.
+    TEvent<const TFaceChange&> Changed;
+
+protected:
+    // A face made on a plan keeps its subscriptions to the plan's events here.
+    std::vector<TSubscription> Following;
 
 private:
     friend class TFieldRow;

@@ -199,7 +199,8 @@ void TFieldCols::Assign(const TFieldCols& source) {
             c->Width = sc.Width;
         }
     }
-    MainRequest(rqFieldsChanged, ObjectArg(FFields));
+    SendFieldsChanged(*FFields);
+    FFields->ColumnsChanged.Raise();
 }
 
 void TFieldCols::BlockStore(TBlockStream& s) const {

@@ -56,12 +56,12 @@ qint32 ImportNumber(const QVariant& v) {
 
 } // namespace
 
-int KernGlyph(const QVariant& raw) {
+TStateGlyph KernGlyph(const QVariant& raw) {
     bool ok = false;
     const int v = raw.toInt(&ok);
     if (!ok)
-        return -1;
-    return v == 0 ? 1 : v == 1 ? 9 : -1;
+        return sgNone;
+    return v == 0 ? sgEmpty : v == 1 ? sgCross : sgNone;
 }
 
 // ---- TOGRow --------------------------------------------------------------------------------
@@ -97,7 +97,16 @@ bool TOGRow::CanEditing(TField* f) const {
 
 TOGFace::TOGFace(TOView& oView) : TFace(oView.GView.Fields), OView(oView), GView(oView.GView) {}
 
-TOGFace::TOGFace(TPlan& plan) : TOGFace(*plan.OView) {}
+TOGFace::TOGFace(TPlan& plan) : TOGFace(plan.OView()) {
+    TPlanEvents& events = plan.Events();
+    Following.push_back(events.AreaBookingsChanged.Subscribe([this] { Changed.Raise({{gvBelegung}}); }));
+    Following.push_back(events.FieldsChanged.Subscribe([this](const TFields& fields) {
+        if (&fields != &Fields.Fields())
+            return;
+        Fields.Update();
+        Changed.Raise({{}, false, true});
+    }));
+}
 
 void TOGFace::SetNew() {
     TFace::SetNew();
@@ -322,7 +331,7 @@ std::vector<TField*> TOGFace::DoImport(std::vector<std::unique_ptr<TField>>& fie
     const qint32 n = rowCol ? rowCol->MaxNumCode() : 0;
     std::vector<TGBasis*> list;
     for (qint32 q = 1; q <= n; ++q) {
-        MainRequest(rqProgress, QStringLiteral("Import: ") + FormatFloat(QStringLiteral("0 %"), double(q) / n * 100));
+        SendProgress(QStringLiteral("Import: ") + FormatFloat(QStringLiteral("0 %"), double(q) / n * 100));
         TOBasis* loc = OView.AddBasis();
         loc->SetName(rowCol->GetValue(qint64(q)).toString());
         const qint32 p = plz ? ImportNumber(plz->GetValue(qint64(q))) : 0;
@@ -380,14 +389,14 @@ void TOGFace::ToggleBelegung(TGBasis& b) { GView.SetBelegung(b, b.Belegung() != 
 bool TOGFace::DrawCell(TFieldRow* r, TField* f, TCanvas& canvas, const QRect& bounds, bool) {
     if (!r || !f)
         return false;
-    int kind = -1;
+    TStateGlyph kind = sgNone;
     if (f->ID == gvStart)
         kind = KernGlyph(r->GetValue(f, vfRaw));
     else if (f->ID == gvBelegung)
         kind = GBelegungGlyph(r->GetValue(f, vfRaw));
     else
         return false;
-    if (kind >= 0)
+    if (kind != sgNone)
         DrawStateGlyph(canvas, bounds, kind);
     return true;
 }

@@ -41,7 +41,9 @@ enum TOrtImport { oiGem, oiPLZ };
 class TOGFace : public TFace {
 public:
     explicit TOGFace(TOView& oView);
-    // On the plan's location view.
+    // On the plan's location view, following the plan's events: the booking column after a
+    // change of the area bookings, the columns after a change of the catalogue. The face locks
+    // itself around its own operations on the locations; the tab builds its rows anew.
     explicit TOGFace(TPlan& plan);
 
     TOView& OView;
@@ -101,5 +103,5 @@ private:
     std::vector<TGBasis*> MemberAreas(TGBasis& g) const;
 };
 
-// The core-area mark: none 1, core 9; -1 for no mark.
-int KernGlyph(const QVariant& raw);
+// The core-area mark: an empty box for none, a cross for the core; sgNone for neither.
+TStateGlyph KernGlyph(const QVariant& raw);

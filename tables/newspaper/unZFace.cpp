@@ -122,29 +122,29 @@ qint32 ZRowKey(quint16 code, const qint32* parentKey) {
     return qint32((quint64(s) * 2147483647u) >> 32);
 }
 
-int ZBelegungGlyph(const QVariant& raw) {
+TStateGlyph ZBelegungGlyph(const QVariant& raw) {
     qint64 n = 0;
     if (!WholeNumber(raw, n))
-        return -1;
+        return sgNone;
     switch (n & 0x7F) {
-    case zbNicht: return 1;
-    case zbTeil: return 2;
-    case zbVoll: return 3;
-    case zbTGebucht: return 6;
-    case zbVGebucht: return 4;
-    default: return -1;
+    case zbNicht: return sgEmpty;
+    case zbTeil: return sgHalf;
+    case zbVoll: return sgFull;
+    case zbTGebucht: return sgRedHalf;
+    case zbVGebucht: return sgRed;
+    default: return sgNone;
     }
 }
 
-int FixGlyph(const QVariant& raw) {
+TStateGlyph FixGlyph(const QVariant& raw) {
     qint64 n = 0;
     if (!WholeNumber(raw, n))
-        return -1;
+        return sgNone;
     switch (n & 0xFF) {
-    case bfNicht: return 1;
-    case bfPlus: return 8;
-    case bfMinus: return 7;
-    default: return -1;
+    case bfNicht: return sgEmpty;
+    case bfPlus: return sgPlus;
+    case bfMinus: return sgMinus;
+    default: return sgNone;
     }
 }
 
@@ -191,7 +191,24 @@ bool TZRow::CanEditing(TField* f) const { return f && f->Properties.Contains(fpE
 
 TZFace::TZFace(TZView& zView) : TFace(fiZFace), ZView(zView) {}
 
-TZFace::TZFace(TPlan& plan) : TZFace(*plan.ZView) {}
+TZFace::TZFace(TPlan& plan) : TZFace(plan.ZView()) {
+    TPlanEvents& events = plan.Events();
+    // Unless the settings offer every newspaper, those of the booked areas are offered.
+    Following.push_back(events.AreaBookingsChanged.Subscribe([this] {
+        if (ZView.Setup->GebAll) {
+            Changed.Raise({{zvGebietsAuflage}});
+            return;
+        }
+        NewRows();
+        Changed.Raise({{}, true});
+    }));
+    Following.push_back(events.BookingsChanged.Subscribe([this] { Changed.Raise({{zvBelegung, zvProzentBelegt}}); }));
+    // The settings decide the newspapers offered, their prices and which circulations count.
+    Following.push_back(events.MarketChanged.Subscribe([this] {
+        NewRows();
+        Changed.Raise({{}, true});
+    }));
+}
 
 void TZFace::AddDefaultFields() {
     for (const TDefaultField& d : DefaultFields) {
@@ -280,7 +297,7 @@ void TZFace::SetGBasis(const TGBasis* b) {
 void TZFace::SetAsExample(const std::vector<TFieldRow*>& l, TFieldRow* r, TField* f) {
     if (!CopyValueDown(l, r, f))
         return;
-    ZView.UpdateMAPlan();
+    ZView.EndChange();
     ZView.ValidateAbschluss();
 }
 
@@ -407,14 +424,14 @@ const std::vector<std::unique_ptr<TFieldRow>>& TZFace::GetBuchungsRows() {
 bool TZFace::DrawCell(TFieldRow* r, TField* f, TCanvas& canvas, const QRect& bounds, bool) {
     if (!r || !f)
         return false;
-    int kind = -1;
+    TStateGlyph kind = sgNone;
     if (f->ID == zvBelegung)
         kind = ZBelegungGlyph(r->GetValue(f, vfRaw));
     else if (f->ID == zvFix)
         kind = FixGlyph(r->GetValue(f, vfRaw));
     else
         return false;
-    if (kind >= 0)
+    if (kind != sgNone)
         DrawStateGlyph(canvas, bounds, kind);
     return true;
 }

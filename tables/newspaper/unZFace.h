@@ -1,5 +1,6 @@
 // tables/newspaper/unZFace.h
 #pragma once
+#include "face/unCanvas.h"
 #include "face/unFace.h"
 
 #include <memory>
@@ -41,7 +42,8 @@ public:
 class TZFace : public TFace {
 public:
     explicit TZFace(TZView& zView);
-    // On the plan's newspaper view.
+    // On the plan's newspaper view, following the plan's events: the rows are built anew for
+    // the booked areas and the settings, the columns that depend on the bookings refreshed.
     explicit TZFace(TPlan& plan);
 
     TZView& ZView;
@@ -102,6 +104,6 @@ private:
 };
 
 // The state marks of the newspaper table: booking state (masked to its low seven bits) and fix
-// mark; -1 for no mark.
-int ZBelegungGlyph(const QVariant& raw);
-int FixGlyph(const QVariant& raw);
+// mark; sgNone for a value that is neither.
+TStateGlyph ZBelegungGlyph(const QVariant& raw);
+TStateGlyph FixGlyph(const QVariant& raw);

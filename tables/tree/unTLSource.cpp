@@ -109,6 +109,8 @@ TTLSource::TTLSource(TTreeList& trl, TFace& face, TOnDrawLeftHeader onDrawLeftHe
     });
     connect(trl.selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this] { TryShow([&] { Q_EMIT FocusChanged(); }); });
+    // Whatever the list does wrong while following the model is shown; the model's change goes on.
+    FFaceChanged = face.Changed.Subscribe([this](const TFaceChange& c) { TryShow([&] { FaceChanged(c); }); });
 }
 
 TTLSource::~TTLSource() {
@@ -317,6 +319,7 @@ void TTLSource::FieldsToTL() {
     if (state)
         RestoreState(*state);
     NotifyLeftHeader();
+    Q_EMIT FieldsShown();
 }
 
 void TTLSource::FieldsFromTL() {
@@ -428,6 +431,48 @@ void TTLSource::RefreshSorting(bool internal) {
     OnSorted();
     if (FTrl->currentIndex().isValid())
         FTrl->scrollTo(FTrl->currentIndex());
+}
+
+void TTLSource::Refresh(std::span<const qint32> ids) {
+    TFace* face = Face();
+    if (!face || !FTrl || FModel->Stale())
+        return;
+    const auto depends = [ids](const TField* f) {
+        return f && std::any_of(ids.begin(), ids.end(), [f](qint32 id) { return f->IsConcerned(id); });
+    };
+    const int sorted = FTrl->SortColumn();
+    if (const qint32 own = face->OwnSortID(); own != 0 && depends(face->Fields.GetField(own)))
+        RefreshSorting(true);
+    else if (sorted >= 0 && depends(ColumnToField(sorted)))
+        RefreshSorting(false);
+    else
+        Repaint();
+}
+
+void TTLSource::Repaint() {
+    if (!FTrl)
+        return;
+    FTrl->viewport()->update();
+    FTrl->FrozenView().viewport()->update();
+    FTrl->header()->viewport()->update();
+}
+
+void TTLSource::FaceChanged(const TFaceChange& change) {
+    if (!Face() || !FTrl)
+        return;
+    // The list's layout is not read back first: whoever changed the catalogue wrote the columns
+    // into the face, and their order must not give way to the list's old one.
+    if (change.Columns)
+        FieldsToTL();
+    if (change.Rows) {
+        // The face locked itself as it freed the old rows: the view state as the list showed
+        // them then comes back by row key.
+        RowsFromTL();
+        RowsToTL();
+    } else if (!change.Values.empty()) {
+        Refresh(change.Values);
+    }
+    Q_EMIT FaceFollowed();
 }
 
 void TTLSource::MakeTopVisible() {

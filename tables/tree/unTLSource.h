@@ -10,7 +10,9 @@
 #include <QPersistentModelIndex>
 
 #include <functional>
+#include <initializer_list>
 #include <optional>
+#include <span>
 #include <vector>
 
 class QComboBox;
@@ -99,6 +101,13 @@ public:
     // Sorts again by the sorted column (after values changed); with internal the list does not
     // scroll to its top. The focused row is made visible.
     void RefreshSorting(bool internal);
+    // After the values of the columns with these field IDs (or of columns computed from them)
+    // changed: re-sorted where the planner is when the face's own order depends on one (booked
+    // areas on top), re-sorted to the top when the sort column does, else repainted.
+    void Refresh(std::span<const qint32> ids);
+    void Refresh(std::initializer_list<qint32> ids) { Refresh(std::span<const qint32>(ids.begin(), ids.size())); }
+    // Both parts of the list and its header are painted anew.
+    void Repaint();
     // Scrolls the list to its first row.
     void MakeTopVisible();
 
@@ -141,6 +150,11 @@ Q_SIGNALS:
     void MouseMoved(TFieldRow* row, TField* field);
     // An editor of a cell of the field closed: changed when the cell took a new value.
     void Edited(qint32 fieldID, bool changed);
+    // The columns were built from the face (FieldsToTL): a tab that gives columns captions of its
+    // own gives them again here.
+    void FieldsShown();
+    // The list followed a change of the model that its face reported (TFace::Changed).
+    void FaceFollowed();
 
 protected:
     // The view state by row key.
@@ -159,6 +173,8 @@ protected:
     void Reload(const TViewState& state);
 
 private:
+    // What the face reports after the model changed under it.
+    void FaceChanged(const TFaceChange& change);
     void OnSorting();
     void OnSorted();
     void HeaderClicked(int column);
@@ -184,4 +200,5 @@ private:
     QPersistentModelIndex FMouseIndex;
     QPoint FMousePoint;
     QRect FMouseBounds;
+    TSubscription FFaceChanged;
 };

@@ -77,7 +77,10 @@ QStringList AppTest::BoxTexts() const {
 TRecFrame::TRecFrame(const TTabInfo& tab, QWidget* parent, QStringList& log) : TTabFrame(tab, parent), Calls(log) {}
 
 void TRecFrame::Log(const QString& call) { Calls << Tab().Caption + QLatin1Char(':') + call; }
-void TRecFrame::Init(TPlan&) { Log(QStringLiteral("Init")); }
+void TRecFrame::Init(TPlan&, TTabShell& shell) {
+    Shell = &shell;
+    Log(QStringLiteral("Init"));
+}
 void TRecFrame::Done() { Log(QStringLiteral("Done")); }
 void TRecFrame::SetNew() {
     Value = 0;
@@ -193,7 +196,7 @@ void TReqFrame::DoOrtImport(const std::vector<TField*>& fields) {
 void TReqFrame::DoAbschlussImport(TDataFields& fields) {
     Log(QStringLiteral("DoAbschlussImport(%1)").arg(fields.size()));
 }
-quint8 TReqFrame::GetBelegung(TGBasis*) { return 2; }
+TGBelegung TReqFrame::GetBelegung(TGBasis*) { return gbVoll; }
 std::vector<TField*> TReqFrame::DoImport(TDataFields& fields, TOrtImport kind) {
     Log(QStringLiteral("DoImport(%1,%2)")
             .arg(fields.size())

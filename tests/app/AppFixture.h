@@ -54,7 +54,7 @@ private:
 class TRecFrame : public TTabFrame {
 public:
     TRecFrame(const TTabInfo& tab, QWidget* parent, QStringList& log);
-    void Init(TPlan& plan) override;
+    void Init(TPlan& plan, TTabShell& shell) override;
     void Done() override;
     void SetNew() override;
     void NewPlan() override;
@@ -65,6 +65,7 @@ public:
 
     qint32 Value = 0;       // stored in the frame's section
     bool FailStore = false; // BlockStore raises "Schreibfehler" after its first block
+    TTabShell* Shell = nullptr; // as Init handed it over
 
 protected:
     void Log(const QString& call);
@@ -120,7 +121,7 @@ public:
     void DoImport(TDataFields& fields, bool newspapers) override;
     void DoOrtImport(const std::vector<TField*>& fields) override;
     void DoAbschlussImport(TDataFields& fields) override;
-    quint8 GetBelegung(TGBasis* area) override;
+    TGBelegung GetBelegung(TGBasis* area) override;
     std::vector<TField*> DoImport(TDataFields& fields, TOrtImport kind) override;
     void BuchungChanged() override;
     void LockFace() override;

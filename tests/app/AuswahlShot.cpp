@@ -15,7 +15,7 @@
 #include "refdata/unZData.h"
 #include "settings/unReg.h"
 #include "survey/unMAData.h"
-#include "tabs/frAuswahl.h"
+#include "tabs/auswahl/frAuswahl.h"
 #include "gui/unGuiUtils.h"
 #include "tree/unTLSource.h"
 #include "tree/unTreeList.h"
@@ -76,7 +76,6 @@ int main(int argc, char** argv) {
                 state = static_cast<TGRow*>(r.get());
         frame->GClick(state, frame->GFace()->Fields.GetField(gvBelegung));
         plan.Optimize();
-        frame->ZBelegungChanged();
         MainRequest(rqIdle);
 
         // The newspapers by their circulation in the booked area, largest first, as a click on the

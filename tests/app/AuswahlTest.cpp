@@ -2,6 +2,7 @@
 // The selection tab in the main window, offscreen, on the small demo set (a few cases on the
 // test-data builder's sample, where a fault needs its newspapers).
 #include "AppFixture.h"
+#include "FaceFigures.h"
 #include "TestSupport.h"
 #include "WhenModal.h"
 #include "area/unGFace.h"
@@ -21,7 +22,7 @@
 #include "refdata/unGData.h"
 #include "refdata/unZData.h"
 #include "settings/unReg.h"
-#include "tabs/frAuswahl.h"
+#include "tabs/auswahl/frAuswahl.h"
 #include "tree/unTLSource.h"
 #include "tree/unTreeList.h"
 #include "views/unGView.h"
@@ -141,7 +142,7 @@ protected:
     }
     int Steps() const { return Main->States().Cur(); }
     QString UndoName() const { return Main->States().UndoName(); }
-    TZRow* ZRowOf(qint32 code) const { return ZFace().BasisToRow(Plan().ZView->GetBasis(code), true); }
+    TZRow* ZRowOf(qint32 code) const { return ZFace().BasisToRow(Plan().ZView().GetBasis(code), true); }
     // The listed newspaper with the largest circulation within the booked areas that has a price.
     TZRow* BestNewspaper() const {
         TZRow* best = nullptr;
@@ -342,7 +343,7 @@ TEST_F(Auswahl, TheSectionKeepsTheMapSectionsAndRestoresTheArrangement) {
 
 TEST_F(Auswahl, AClickOnTheBookingCellTogglesTheAreaAsOneUndoStep) {
     Start();
-    TGView& view = *Plan().GView;
+    TGView& view = Plan().GView();
     TGRow* state = GRow(0);
     TGBasis* district = nullptr;
     for (TGBasis* c : state->Basis->Children)
@@ -405,7 +406,7 @@ TEST_F(Auswahl, TheListsResortOnlyWhereTheirSortColumnDependsOnTheBooking) {
                           Case{"by the booking column", false, gvBelegung, false, true, true},
                           Case{"by name", false, gvName, true, false, false}}) {
         SCOPED_TRACE(c.name);
-        Plan().GView->ClearBelegung();
+        Plan().GView().ClearBelegung();
         GFace().BelegteOben = c.belegteOben;
         GFace().ClearSortItems();
         GFace().AddSortItem(c.sortID, c.asc);
@@ -433,12 +434,12 @@ TEST_F(Auswahl, NewspaperClicksBookAndFix) {
     ASSERT_NE(z, nullptr);
     const qint32 code = z->Basis->Code();
     Click(ZTLS(), z, zvBelegung);
-    EXPECT_GE(Plan().ZView->GetBasis(code)->GetBelegung(), zbVoll);
+    EXPECT_GE(Plan().ZView().GetBasis(code)->GetBelegung(), zbVoll);
     EXPECT_EQ(UndoName(), "Zeitung belegen");
     EXPECT_EQ(ZRowOf(code)->GetValue(zvProzentBelegt, vfRaw).toInt(), 100);
     const int steps = Steps();
     Click(ZTLS(), ZRowOf(code), zvFix);
-    EXPECT_EQ(Plan().ZView->GetBasis(code)->Buchung()->Fix, bfPlus);
+    EXPECT_EQ(Plan().ZView().GetBasis(code)->Buchung()->Fix, bfPlus);
     EXPECT_EQ(UndoName(), "Buchung fixieren");
     Enter(ZTLS(), ZRowOf(code), zvAuflage);
     EXPECT_EQ(Steps(), steps + 1) << "other columns take no step";
@@ -448,8 +449,8 @@ TEST_F(Auswahl, NewspaperClicksBookAndFix) {
 TEST_F(Auswahl, ANewspaperWithoutPriceIsRefusedWithoutATrace) {
     Start(false);
     // The sample's edition 102 has no tariff; every newspaper is offered.
-    Plan().ZView->Setup->GebAll = true;
-    Plan().ZView->SetBuchAuto(true);
+    Plan().ZView().Setup->GebAll = true;
+    Plan().ZView().SetBuchAuto(true);
     Frame->UpdateData();
     TZRow* z = ZRowOf(102);
     ASSERT_NE(z, nullptr);
@@ -457,7 +458,7 @@ TEST_F(Auswahl, ANewspaperWithoutPriceIsRefusedWithoutATrace) {
     Boxes.clear();
     Click(ZTLS(), z, zvBelegung);
     EXPECT_EQ(BoxTexts(), QStringList{"Eine Ausgabe ohne Preis kann nicht gebucht werden."});
-    EXPECT_EQ(Plan().ZView->GetBasis(102)->GetBelegung(), zbNicht);
+    EXPECT_EQ(Plan().ZView().GetBasis(102)->GetBelegung(), zbNicht);
     EXPECT_EQ(Steps(), steps) << "no undo step";
     EXPECT_EQ(Main->PanelText(paMessage), "") << "no busy text";
     EXPECT_EQ(QApplication::overrideCursor(), nullptr) << "no hourglass";
@@ -467,7 +468,7 @@ TEST_F(Auswahl, ANewspaperWithoutPriceIsRefusedWithoutATrace) {
 TEST_F(Auswahl, WithoutGebAllABookingRebuildsTheNewspapersKeepingTheFocus) {
     Start();
     Frame->SetGebietsArt(gaLand);
-    ASSERT_FALSE(Plan().ZView->Setup->GebAll);
+    ASSERT_FALSE(Plan().ZView().Setup->GebAll);
     EXPECT_TRUE(ZFace().Rows().empty()) << "nothing booked, nothing offered";
     Click(GTLS(), GRow(0), gvBelegung);
     ASSERT_FALSE(ZFace().Rows().empty());
@@ -514,8 +515,8 @@ TEST_F(Auswahl, EveryReloadHandsTheFocusedRowsToTheOtherListAgain) {
     const quint16 areaCode = GRow(1)->Basis->Code();
     const QString paper = z->Basis->Name(), area = GRow(1)->Basis->Name();
     Click(ZTLS(), ZRowOf(paperCode), zvName);
-    Click(GTLS(), GRowOf(Plan().GView->GetBasis(areaCode)), gvName);
-    const auto areaFigure = [&] { return GRowOf(Plan().GView->GetBasis(areaCode))->GetValue(gvAuflage, vfRaw); };
+    Click(GTLS(), GRowOf(Plan().GView().GetBasis(areaCode)), gvName);
+    const auto areaFigure = [&] { return GRowOf(Plan().GView().GetBasis(areaCode))->GetValue(gvAuflage, vfRaw); };
     const auto paperFigure = [&] { return ZRowOf(paperCode)->GetValue(zvFocusAuflage, vfRaw); };
     const QVariant areaAuflage = areaFigure(), paperAuflage = paperFigure();
     ASSERT_GT(areaAuflage.toLongLong(), 0);
@@ -696,7 +697,7 @@ TEST_F(Auswahl, TheHandShowsOverTheCellsAClickChanges) {
 
 TEST_F(Auswahl, FindingAreasAndNewspapers) {
     Start();
-    TGView& view = *Plan().GView;
+    TGView& view = Plan().GView();
     TGBasis* state = GRow(1)->Basis;
     TGBasis* municipality = nullptr;
     TGBasis* postcode = nullptr;
@@ -731,7 +732,7 @@ TEST_F(Auswahl, FindingAreasAndNewspapers) {
 
     // A newspaper hidden by the settings joins the extras.
     TZBasis* hidden = nullptr;
-    for (const auto& z : Plan().ZView->Basen)
+    for (const auto& z : Plan().ZView().Basen)
         if (!z->IsSelected() && !ZFace().BasisToRow(z.get(), true))
             hidden = z.get();
     ASSERT_NE(hidden, nullptr);
@@ -748,11 +749,11 @@ TEST_F(Auswahl, TheLevelChangeIsAnUndoStep) {
     const int index = Frame->cmbGArt->findText("Kreise");
     Frame->cmbGArt->setCurrentIndex(index);
     Q_EMIT Frame->cmbGArt->activated(index);
-    EXPECT_EQ(Plan().GView->Art, gaKreis);
+    EXPECT_EQ(Plan().GView().Art, gaKreis);
     EXPECT_EQ(UndoName(), "Gebietsart ändern");
     EXPECT_EQ(GRow(0)->Basis->Art(), gaKreis);
     Main->Undo();
-    EXPECT_EQ(Plan().GView->Art, gaLand);
+    EXPECT_EQ(Plan().GView().Art, gaLand);
     EXPECT_EQ(Frame->cmbGArt->currentText(), "Bundesländer");
     EXPECT_EQ(GRow(0)->Basis->Art(), gaLand);
 }
@@ -778,7 +779,7 @@ TEST_F(Auswahl, UndoneBookingsGiveThePlanBackByteForByte) {
     TZRow* z = BestNewspaper();
     ASSERT_NE(z, nullptr);
     Click(ZTLS(), z, zvBelegung);
-    ASSERT_GT(Plan().ZView->GetKosten(kaBrutto), 0);
+    ASSERT_GT(Plan().ZView().GetKosten(kaBrutto), 0);
     const QByteArray after = plan();
     Main->Undo();
     Main->Undo();
@@ -786,6 +787,32 @@ TEST_F(Auswahl, UndoneBookingsGiveThePlanBackByteForByte) {
     Main->Redo();
     Main->Redo();
     EXPECT_TRUE(plan() == after) << "redone";
+}
+
+TEST_F(Auswahl, UndoingABookingGivesTheFiguresOfAFreshLoad) {
+    Start();
+    Frame->SetGebietsArt(gaKreis);
+    Click(GTLS(), GRow(0), gvBelegung);
+    TZRow* z = BestNewspaper();
+    ASSERT_NE(z, nullptr);
+    const qint32 code = z->Basis->Code();
+    Click(ZTLS(), z, zvBelegung);
+    // Every figure of both tables, the columns that follow the other list's focused row too.
+    const auto figures = [this] { return FaceFigures(GFace()) + FaceFigures(ZFace()); };
+    const QStringList booked = figures();
+    // The newspaper unbooked: the district's booked market, the newspaper's marks change.
+    Click(ZTLS(), ZRowOf(code), zvBelegung);
+    ASSERT_NE(figures(), booked);
+
+    Main->Undo();
+    EXPECT_EQ(figures(), booked);
+    // The same plan opened from its file after a new one.
+    const QString file = Path(QStringLiteral("kreis.orv4"));
+    ASSERT_TRUE(Main->SavePlan(file));
+    Main->PlanNew(true);
+    ASSERT_NE(figures(), booked);
+    Main->LoadPlan(file, false);
+    EXPECT_EQ(figures(), booked);
 }
 
 // ---- as a planner works ------------------------------------------------------------------------
@@ -811,7 +838,7 @@ TEST_F(Auswahl, APlannerBooksADistrictAndANewspaperUndoesRedoesSavesAndReopens) 
     EXPECT_EQ(Main->actUndo->text(), "Rückgängig machen: Gebiet belegen");
     ASSERT_FALSE(ZFace().Rows().empty());
     TField* gebiet = ZFace().Fields.GetField(zvGebietsAuflage);
-    EXPECT_EQ(Plan().ZView->GetTotalValue(*gebiet, vfRaw, false).toLongLong(), 0) << "no newspaper booked";
+    EXPECT_EQ(Plan().ZView().GetTotalValue(*gebiet, vfRaw, false).toLongLong(), 0) << "no newspaper booked";
 
     // The newspaper that covers most of it: booked at its price; the district's market share
     // and the plan's cost follow.
@@ -820,43 +847,43 @@ TEST_F(Auswahl, APlannerBooksADistrictAndANewspaperUndoesRedoesSavesAndReopens) 
     const qint32 code = z->Basis->Code();
     EXPECT_GT(z->GetValue(zvGebietsAuflage, vfRaw).toLongLong(), 0);
     Click(ZTLS(), z, zvBelegung);
-    TZBasis* paper = Plan().ZView->GetBasis(code);
+    TZBasis* paper = Plan().ZView().GetBasis(code);
     EXPECT_GE(paper->GetBelegung(), zbVoll);
-    const double cost = Plan().ZView->GetKosten(kaBrutto);
+    const double cost = Plan().ZView().GetKosten(kaBrutto);
     EXPECT_GT(cost, 0);
     const double share = GRowOf(district)->GetValue(gvMarktAnt, vfRaw).toDouble();
     EXPECT_GT(share, 0);
-    const qint64 total = Plan().ZView->GetTotalValue(*gebiet, vfRaw, false).toLongLong();
+    const qint64 total = Plan().ZView().GetTotalValue(*gebiet, vfRaw, false).toLongLong();
     EXPECT_EQ(total, z->GetValue(zvGebietsAuflage, vfRaw).toLongLong()) << "the booked circulation within the area";
     EXPECT_EQ(ZRowOf(code)->GetValue(zvProzentBelegt, vfRaw).toInt(), 100);
 
     // Undo twice, redo twice.
     Main->Undo();
-    EXPECT_EQ(Plan().ZView->GetBasis(code)->GetBelegung(), zbNicht);
-    EXPECT_EQ(Plan().ZView->GetKosten(kaBrutto), 0);
-    EXPECT_EQ(Plan().GView->GetBasis(districtCode)->Belegung(), gbVoll);
+    EXPECT_EQ(Plan().ZView().GetBasis(code)->GetBelegung(), zbNicht);
+    EXPECT_EQ(Plan().ZView().GetKosten(kaBrutto), 0);
+    EXPECT_EQ(Plan().GView().GetBasis(districtCode)->Belegung(), gbVoll);
     Main->Undo();
-    EXPECT_EQ(Plan().GView->GetBasis(districtCode)->Belegung(), gbNicht);
+    EXPECT_EQ(Plan().GView().GetBasis(districtCode)->Belegung(), gbNicht);
     EXPECT_TRUE(ZFace().Rows().empty());
     EXPECT_EQ(Frame->cmbGArt->currentText(), "Kreise");
     Main->Redo();
     Main->Redo();
-    EXPECT_EQ(Plan().GView->GetBasis(districtCode)->Belegung(), gbVoll);
-    EXPECT_GE(Plan().ZView->GetBasis(code)->GetBelegung(), zbVoll);
-    EXPECT_DOUBLE_EQ(Plan().ZView->GetKosten(kaBrutto), cost);
-    EXPECT_DOUBLE_EQ(GRowOf(Plan().GView->GetBasis(districtCode))->GetValue(gvMarktAnt, vfRaw).toDouble(), share);
+    EXPECT_EQ(Plan().GView().GetBasis(districtCode)->Belegung(), gbVoll);
+    EXPECT_GE(Plan().ZView().GetBasis(code)->GetBelegung(), zbVoll);
+    EXPECT_DOUBLE_EQ(Plan().ZView().GetKosten(kaBrutto), cost);
+    EXPECT_DOUBLE_EQ(GRowOf(Plan().GView().GetBasis(districtCode))->GetValue(gvMarktAnt, vfRaw).toDouble(), share);
 
     // Saved, a new plan, reopened: the same bookings.
     const QString file = Path(QStringLiteral("kreis.orv4"));
     ASSERT_TRUE(Main->SavePlan(file));
     Main->PlanNew(true);
-    EXPECT_EQ(Plan().GView->GetBasis(districtCode)->Belegung(), gbNicht);
-    EXPECT_EQ(Plan().ZView->GetKosten(kaBrutto), 0);
+    EXPECT_EQ(Plan().GView().GetBasis(districtCode)->Belegung(), gbNicht);
+    EXPECT_EQ(Plan().ZView().GetKosten(kaBrutto), 0);
     Main->LoadPlan(file, false);
     ASSERT_TRUE(Boxes.empty()) << BoxTexts().join('\n').toStdString();
-    EXPECT_EQ(Plan().GView->GetBasis(districtCode)->Belegung(), gbVoll);
-    EXPECT_GE(Plan().ZView->GetBasis(code)->GetBelegung(), zbVoll);
-    EXPECT_DOUBLE_EQ(Plan().ZView->GetKosten(kaBrutto), cost);
+    EXPECT_EQ(Plan().GView().GetBasis(districtCode)->Belegung(), gbVoll);
+    EXPECT_GE(Plan().ZView().GetBasis(code)->GetBelegung(), zbVoll);
+    EXPECT_DOUBLE_EQ(Plan().ZView().GetKosten(kaBrutto), cost);
     EXPECT_EQ(Frame->cmbGArt->currentText(), "Kreise");
     ASSERT_NE(ZRowOf(code), nullptr);
     EXPECT_EQ(ZRowOf(code)->GetValue(zvProzentBelegt, vfRaw).toInt(), 100);
@@ -864,7 +891,7 @@ TEST_F(Auswahl, APlannerBooksADistrictAndANewspaperUndoesRedoesSavesAndReopens) 
 
 TEST_F(Auswahl, APlannerAddsNewspaperColumnsUndoesRedoesSavesAndReopens) {
     Start();
-    Plan().ZView->Setup->GebAll = true; // every newspaper offered
+    Plan().ZView().Setup->GebAll = true; // every newspaper offered
     Frame->UpdateData();
     ASSERT_FALSE(ZFace().Rows().empty());
     QAction* spalten = Frame->Actions().Get(QStringLiteral("actZSpalten"));

@@ -14,7 +14,7 @@
 #include "refdata/unZData.h"
 #include "settings/unReg.h"
 #include "survey/unMAData.h"
-#include "tabs/frAuswahl.h"
+#include "tabs/auswahl/frAuswahl.h"
 #include "views/unGView.h"
 
 #include <QCheckBox>
@@ -230,7 +230,7 @@ TEST_F(ImportDialog, APlannerImportsDataOfMunicipalitiesIntoTheAreaTable) {
     // Every municipality of the first district with its key and a number.
     TPlan& plan = *Main->Plan();
     const TGBasis* kreis = nullptr;
-    for (const auto& g : plan.GView->Basen)
+    for (const auto& g : plan.GView().Basen)
         if (g->Art() == gaKreis && !g->Children.empty()) {
             kreis = g.get();
             break;
@@ -259,9 +259,9 @@ TEST_F(ImportDialog, APlannerImportsDataOfMunicipalitiesIntoTheAreaTable) {
         EXPECT_EQ(Engine().LinkedCount(), n);
         QTest::mouseClick(Dlg->butOK, Qt::LeftButton);
     });
-    const qint32 before = plan.GView->Fields.Count();
+    const qint32 before = plan.GView().Fields.Count();
     Main->ImportData();
-    ASSERT_EQ(plan.GView->Fields.Count(), before + 4);
+    ASSERT_EQ(plan.GView().Fields.Count(), before + 4);
     EXPECT_EQ(Main->States().UndoName(), QStringLiteral("Importieren"));
 
     auto* frame = static_cast<TfraAuswahl*>(Main->Frame(tiAuswahl));
@@ -271,12 +271,12 @@ TEST_F(ImportDialog, APlannerImportsDataOfMunicipalitiesIntoTheAreaTable) {
             einwohner = frame->GFace()->Fields.Get(i);
     ASSERT_TRUE(einwohner);
     EXPECT_TRUE(frame->GFace()->Fields.GetVisible(einwohner->ID));
-    plan.GView->SetBelegung(*plan.GView->GetBasis(kreis->Code()), true);
-    plan.GView->CompleteBelegung();
-    EXPECT_EQ(plan.GView->GetTotalValue(*einwohner, vfRaw).toDouble(), sum);
+    plan.GView().SetBelegung(*plan.GView().GetBasis(kreis->Code()), true);
+    plan.GView().CompleteBelegung();
+    EXPECT_EQ(plan.GView().GetTotalValue(*einwohner, vfRaw).toDouble(), sum);
 
     Main->Undo();
-    EXPECT_EQ(plan.GView->Fields.Count(), before);
+    EXPECT_EQ(plan.GView().Fields.Count(), before);
 }
 
 } // namespace

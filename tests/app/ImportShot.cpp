@@ -55,7 +55,7 @@ int main(int argc, char** argv) {
                               {QStringLiteral("Einwohner")},
                               {QStringLiteral("Fläche km²")},
                               {QStringLiteral("Stand")}}}};
-        for (const auto& g : main.Plan()->GView->Basen) {
+        for (const auto& g : main.Plan()->GView().Basen) {
             if (g->Art() != gaGem || sheet.Rows.size() > 10649)
                 continue;
             const double n = double(sheet.Rows.size());

@@ -70,7 +70,7 @@ protected:
     }
     // The area number of the first area with a full key; -1 for none.
     qint32 AreaOf(qint32 gkz) const {
-        const TGBasis* b = Plan->GView->GetBasisByGKZ(gkz);
+        const TGBasis* b = Plan->GView().GetBasisByGKZ(gkz);
         return b ? b->Code() : -1;
     }
 
@@ -248,7 +248,7 @@ TEST(ImportKeys, KeysAreIntegersAndAreaKeysAreNormalised) {
 TEST_F(Import, AreaKeysLinkOnceAndNothingBelowOne) {
     // A state's short key and the same key times 1000 name the same areas.
     qint32 state = 0;
-    for (const auto& g : Plan->GView->Basen)
+    for (const auto& g : Plan->GView().Basen)
         if (g->Art() == gaLand && g->Gebiet.GKZ() > 0) {
             state = g->Gebiet.GKZ();
             break;
@@ -332,8 +332,8 @@ TEST_F(Import, WhatATargetNeedsToExecute) {
 TEST_F(Import, NewspapersByCodeOrZisKey) {
     // Two newspapers that their ZIS keys find.
     std::vector<const TZBasis*> found;
-    for (const auto& z : Plan->ZView->Basen)
-        if (found.size() < 2 && Plan->ZView->GetBasisByZIS(z->Traeger.ZIS()) == z.get())
+    for (const auto& z : Plan->ZView().Basen)
+        if (found.size() < 2 && Plan->ZView().GetBasisByZIS(z->Traeger.ZIS()) == z.get())
             found.push_back(z.get());
     ASSERT_EQ(found.size(), 2u);
     const TZBasis* a = found[0];
@@ -388,13 +388,13 @@ TEST_F(Import, NewspapersByCodeOrZisKey) {
 TEST_F(Import, LocationRowsPassUnderTheirPositions) {
     // A municipality's key and a postcode of the demo set.
     const TGBasis* gem = nullptr;
-    for (const auto& g : Plan->GView->Basen)
+    for (const auto& g : Plan->GView().Basen)
         if (g->Art() == gaGem && g->Gebiet.GKZ() > 1000000) {
             gem = g.get();
             break;
         }
     ASSERT_TRUE(gem);
-    const qint32 plz = Plan->GView->GetPLZList().empty() ? 0 : Plan->GView->GetPLZList().front();
+    const qint32 plz = Plan->GView().GetPLZList().empty() ? 0 : Plan->GView().GetPLZList().front();
     Read(Text(
         ("Ort;Schlüssel\nA;" + QByteArray::number(gem->Gebiet.GKZ()) + "\nB;1\nC;" + QByteArray::number(plz) + "\n")
             .constData()));
@@ -411,18 +411,18 @@ TEST_F(Import, LocationRowsPassUnderTheirPositions) {
     EXPECT_EQ(f[0]->Values(), QStringList({"1^A", "2^B", "3^C"}));
 
     // Into the plan: three locations, the first with the municipality as member.
-    const qint32 before = Plan->GView->Fields.Count();
+    const qint32 before = Plan->GView().Fields.Count();
     const std::vector<TField*> made = ImportOrte(*Plan, f, false);
-    ASSERT_EQ(Plan->OView->Basen.size(), 3u);
-    EXPECT_EQ(Plan->OView->Basen[0]->Name(), QStringLiteral("A"));
-    EXPECT_EQ(Plan->OView->Basen[0]->Children.size(), 1u);
+    ASSERT_EQ(Plan->OView().Basen.size(), 3u);
+    EXPECT_EQ(Plan->OView().Basen[0]->Name(), QStringLiteral("A"));
+    EXPECT_EQ(Plan->OView().Basen[0]->Children.size(), 1u);
     EXPECT_EQ(made.size(), 1u); // the name column is the locations' names, the key a column
-    EXPECT_EQ(Plan->GView->Fields.Count(), before + 1);
+    EXPECT_EQ(Plan->GView().Fields.Count(), before + 1);
 }
 
 TEST_F(Import, BookingsAndInsertionDatesThroughThePlan) {
     const TZBasis* z = nullptr;
-    for (const auto& b : Plan->ZView->Basen)
+    for (const auto& b : Plan->ZView().Basen)
         if (ZStore().Get(zkAnzeigenTarif, b->Code()).FCount > 0) {
             z = b.get();
             break;
@@ -436,13 +436,13 @@ TEST_F(Import, BookingsAndInsertionDatesThroughThePlan) {
     Engine->SetLinkCol(0);
     Engine->SetXCol(1, -1);
     EXPECT_EQ(ImportSchaltungen(*Plan, Engine->GetFields()), 0);
-    ASSERT_GE(Plan->ZView->BuchungenCount(), 1);
-    EXPECT_EQ(Plan->ZView->GetBuchung(0)->Traeger, z->Code());
+    ASSERT_GE(Plan->ZView().BuchungenCount(), 1);
+    EXPECT_EQ(Plan->ZView().GetBuchung(0)->Traeger, z->Code());
 
     Engine->SetTarget(taBuch);
-    const int before = Plan->ZView->BuchungenCount();
+    const int before = Plan->ZView().BuchungenCount();
     EXPECT_EQ(ImportBuchungen(*Plan, Engine->GetFields()), 0);
-    EXPECT_EQ(Plan->ZView->BuchungenCount(), before + 2);
+    EXPECT_EQ(Plan->ZView().BuchungenCount(), before + 2);
 }
 
 // ---- workbooks ---------------------------------------------------------------------------------

@@ -62,7 +62,7 @@ int main(int argc, char** argv) {
         QApplication::setActiveWindow(&main);
         MakeLargePlan(*main.Plan());
         // And the largest combination: a booking with its parts.
-        TZView& view = *main.Plan()->ZView;
+        TZView& view = main.Plan()->ZView();
         TZBasis* kombi = nullptr;
         for (const auto& b : view.Basen)
             if (b->Traeger.Kombi() && (!kombi || b->Preis() > kombi->Preis()))

@@ -15,7 +15,7 @@
 #include "settings/unReg.h"
 #include "area/unGFace.h"
 #include "fields/unGViewFIDs.h"
-#include "tabs/frAuswahl.h"
+#include "tabs/auswahl/frAuswahl.h"
 #include "tabs/kosten/frKosten.h"
 #include "tree/unTLSource.h"
 #include "tree/unTreeList.h"
@@ -73,7 +73,7 @@ protected:
     }
 
     TPlan& Plan() const { return *Main->Plan(); }
-    TZView& View() const { return *Plan().ZView; }
+    TZView& View() const { return Plan().ZView(); }
     TKFace& Face() const { return *Frame->Face(); }
     TTLSource& TLS() const { return *Frame->TLS(); }
     TField* Field(qint32 id) const { return Face().Fields.GetField(id); }
@@ -293,7 +293,6 @@ TEST_F(Kosten, APlannerBooksFixesDiscountsExportsUndoesSavesAndReopens) {
         auswahl->GClick(auswahl->GFace()->Rows().at(std::size_t(i)).get(),
                         auswahl->GFace()->Fields.GetField(gvBelegung));
     Plan().Optimize();
-    auswahl->ZBelegungChanged();
     MainRequest(rqIdle);
     Main->SetActiveTab(tiKosten);
     QCoreApplication::processEvents();

@@ -24,6 +24,25 @@ const QStringList AllTabs{"Auswahl", "Standorte", "Kostenplan", "Streuplan", "Sc
 
 class MainWindow : public MainTest {};
 
+TEST_F(MainWindow, AFrameReachesItsWindowThroughItsShell) {
+    Open();
+    for (TRecFrame* f : Rec)
+        EXPECT_EQ(f->Shell, static_cast<TTabShell*>(Main.get())) << f->Tab().Caption.toStdString();
+    TTabShell& shell = *Rec[tiKosten]->Shell;
+    shell.SetPanelText(paPos, QStringLiteral("3/120"));
+    EXPECT_EQ(Main->PanelText(paPos), "3/120 ");
+    // A step that changed the plan stays; one that did not leaves nothing; both end idle.
+    {
+        TTabStep step(shell, QStringLiteral("Zelle ändern"));
+        EXPECT_EQ(Main->PanelText(paMessage), " Zelle ändern");
+        step.Changed();
+    }
+    EXPECT_EQ(Main->States().UndoName(), "Zelle ändern");
+    { TTabStep step(shell, QStringLiteral("Nichts geändert")); }
+    EXPECT_EQ(Main->States().UndoName(), "Zelle ändern");
+    EXPECT_EQ(Main->PanelText(paMessage), "");
+}
+
 TEST_F(MainWindow, FrameProtocolOnStartNewOpenInsertAndUndo) {
     Open();
     EXPECT_EQ(FramesCalled(Log, "Init"), AllTabs);

@@ -386,9 +386,9 @@ TEST_F(PlanFiles, NewFromTheTemplatePlan) {
     Main->Plan()->Memo = QStringLiteral("Vorlage");
     Main->Plan()->DateNew = EncodeDate(QDate(2020, 1, 1));
     // A planning period of four weeks that lies in the past.
-    Main->Plan()->ZView->Setup->SetTime(Today() - 60, Today() - 60 + 27);
-    ASSERT_LT(Main->Plan()->ZView->Setup->Bis, Today());
-    const TDateTime span = Main->Plan()->ZView->Setup->Bis - Main->Plan()->ZView->Setup->Von;
+    Main->Plan()->ZView().Setup->SetTime(Today() - 60, Today() - 60 + 27);
+    ASSERT_LT(Main->Plan()->ZView().Setup->Bis, Today());
+    const TDateTime span = Main->Plan()->ZView().Setup->Bis - Main->Plan()->ZView().Setup->Von;
     const QString templ = SavedPlan(QStringLiteral("vorlage.orv4"));
     Reg->OptNewPlan = templ;
     Main->PlanNew(true);
@@ -402,7 +402,7 @@ TEST_F(PlanFiles, NewFromTheTemplatePlan) {
     EXPECT_EQ(Reg->GetLastPlan(0), TReg::NewPlanName());
     EXPECT_EQ(int(Main->Plan()->DateNew), int(Today()));
     // Its planning period moved forward to the week two weeks from today, as long as it was.
-    const TZSetup& setup = *Main->Plan()->ZView->Setup;
+    const TZSetup& setup = *Main->Plan()->ZView().Setup;
     const TDateTime start = Today() + 14;
     EXPECT_TRUE(setup.Von <= start && start < setup.Von + 7) << setup.Von;
     EXPECT_GE(setup.Bis - setup.Von, span);

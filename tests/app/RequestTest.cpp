@@ -41,7 +41,7 @@ protected:
             done << QStringLiteral("= ") + TReqFrame::Name(row);
         else if (const auto* rows = ArgObject<const std::vector<TFieldRow*>>(answer))
             done << QStringLiteral("= ") + TReqFrame::Name(rows);
-        else if (ArgObject<TMAView>(answer) == Main->Plan()->MAView.get())
+        else if (ArgObject<TMAView>(answer) == &Main->Plan()->MAView())
             done << QStringLiteral("= MA view");
         else
             done << QStringLiteral("= ") + answer.toString();
@@ -159,7 +159,7 @@ TEST_F(Requests, EveryCodeReachesItsTabAndAnswers) {
 TEST_F(Requests, TheBookingStateIsTheLocationsTabsOrTheAreasOwn) {
     const TRefDataScope data(TRefDataBuilder::Sample());
     Open();
-    TGView view(*Main->Plan()->MAView);
+    TGView view(Main->Plan()->MAView());
     view.SetNew();
     view.SetBelegung(*view.GetBasis(2), true); // a state: the nation is booked in part
     const QVariant nation = ObjectArg(view.GetBasis(1));
@@ -215,7 +215,7 @@ TEST_F(Requests, PlaceholderTabsLetEveryRequestPass) {
 
     const TRefDataScope data(TRefDataBuilder::Sample());
     Main->Init(std::make_unique<TPlan>(*Survey, QStringLiteral("Ausgabe 08.04.2024")), {});
-    TGView view(*Main->Plan()->MAView);
+    TGView view(Main->Plan()->MAView());
     view.SetNew();
     const QVariant area = ObjectArg(view.GetBasis(2));
     for (int tab = 0; tab < TabCount; ++tab) {
@@ -228,13 +228,13 @@ TEST_F(Requests, PlaceholderTabsLetEveryRequestPass) {
             if (code == rqMAGroupUsed) {
                 EXPECT_EQ(answer, false);
             } else if (code == rqNewspaperSetup) {
-                EXPECT_EQ(ArgObject<TZSetup>(answer), Main->Plan()->ZView->Setup.get());
+                EXPECT_EQ(ArgObject<TZSetup>(answer), Main->Plan()->ZView().Setup.get());
             } else if (code == rqContractDiscount || code == rqContractCashDiscount) {
                 EXPECT_EQ(answer, 0.0) << "the plan's discounts answer without a tab";
             } else if (code == rqAreaBooking && tab != tiOrte) {
                 EXPECT_EQ(answer, int(gbNicht));
             } else if (code == rqNewspaperSetup) {
-                EXPECT_EQ(ArgObject<TZSetup>(answer), Main->Plan()->ZView->Setup.get());
+                EXPECT_EQ(ArgObject<TZSetup>(answer), Main->Plan()->ZView().Setup.get());
             } else if (code == rqContractDiscount || code == rqContractCashDiscount) {
                 EXPECT_EQ(answer, 0.0) << "no newspaper has the code";
             } else if (code != rqMAView) {

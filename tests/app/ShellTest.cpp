@@ -1,6 +1,9 @@
 // tests/app/ShellTest.cpp
 #include "AppFixture.h"
 #include "TestSupport.h"
+#include "base/frAreaMap.h"
+#include "base/unSplitter.h"
+#include "tree/unTreeList.h"
 #include "base/unBusy.h"
 #include "base/unError.h"
 #include "base/unHelp.h"
@@ -229,6 +232,49 @@ TEST_F(AppTest, HelpWithoutAHelpFileSaysSoOnlyWhenAskedFor) {
     ShowHelp(1100);
     EXPECT_EQ(BoxTexts(), QStringList{QStringLiteral("Für Orv ist keine Hilfe installiert.")});
     SetHelpFile({});
+}
+
+} // namespace
+
+namespace {
+
+// The area list beside the map as the locations tab has it: the panel is the frame's whole area.
+TEST(AreaMapPanel, TheListKeepsItsShareAndADragSetsIt) {
+    QWidget frame;
+    frame.resize(603, 400);
+    auto* panel = new TAreaMapPanel(&frame);
+    frame.show();
+    struct Case {
+        Qt::Orientation orientation;
+        double ratio;
+        QRect trl, map; // in a panel of 603 x 400: 600 or 397 pixels shared, the bar 3 thick
+    };
+    for (const Case& c : {Case{Qt::Horizontal, 0.25, {0, 0, 150, 400}, {153, 0, 450, 400}},
+                          Case{Qt::Vertical, 0.5, {0, 0, 603, 198}, {0, 201, 603, 199}},
+                          Case{Qt::Horizontal, 1.0, {0, 0, 598, 400}, {601, 0, 2, 400}}}) {
+        SCOPED_TRACE(c.ratio);
+        panel->SetOrientation(c.orientation);
+        panel->setGeometry(0, 0, 603, 400);
+        panel->SetRatio(c.ratio, c.orientation == Qt::Horizontal ? 603 : 400);
+        panel->Place();
+        EXPECT_EQ(panel->trl->geometry(), c.trl);
+        EXPECT_EQ(panel->Map->geometry(), c.map);
+        EXPECT_EQ(panel->Ratio(), c.ratio);
+    }
+    // A drag of the bar sets the length; the ratio follows, and a wider panel keeps it.
+    panel->SetOrientation(Qt::Horizontal);
+    panel->SetRatio(0.5, 603);
+    panel->Place();
+    int moved = 0;
+    panel->Moved = [&] { ++moved; };
+    panel->spl->Moving(200);
+    EXPECT_EQ(moved, 1);
+    EXPECT_EQ(panel->trl->width(), 200);
+    panel->FollowRatio();
+    EXPECT_DOUBLE_EQ(panel->Ratio(), 200.0 / 600);
+    panel->resize(903, 400);
+    EXPECT_EQ(panel->trl->width(), 300);
+    EXPECT_EQ(panel->Map->x(), 303);
 }
 
 } // namespace

@@ -131,9 +131,9 @@ TEST_F(GViewTest, BuildsTheHierarchyWithDistrictsAndCompletedAtoms) {
 
 TEST_F(GViewTest, BookingPassesDownAndUpButNeverIntoLocations) {
     TFakeLocation loc(View, Area(501), {501, 502});
-    int completed = 0, requests = 0;
+    int completed = 0;
     View.OnBelegungComplete = [&] { ++completed; };
-    SetOnMainRequest([&](quint8 code, const QVariant&, QVariant&) { requests += code == rqAreaBookingComplete; });
+    const TRequestLog log;
 
     // A district: everything below full, the district the booking atom, its parents partly.
     View.SetBelegung(Area(47), true);
@@ -146,7 +146,7 @@ TEST_F(GViewTest, BookingPassesDownAndUpButNeverIntoLocations) {
     EXPECT_EQ(loc.Loc->Belegung(), gbNicht);
     EXPECT_EQ(Codes(View.GetBelegungsAtome()), (std::vector<qint32>{47}));
     EXPECT_EQ(completed, 1);
-    EXPECT_EQ(requests, 1);
+    EXPECT_EQ(log.Count(rqAreaBookingComplete), 1);
 
     // One municipality of two: the district and its parents partly; the municipality an atom.
     View.SetBelegung(Area(47), false);
@@ -166,7 +166,6 @@ TEST_F(GViewTest, BookingPassesDownAndUpButNeverIntoLocations) {
     View.ClearBelegung();
     for (const auto& b : View.Basen)
         EXPECT_EQ(b->Belegung(), gbNicht) << b->Code();
-    SetOnMainRequest({});
 }
 
 TEST_F(GViewTest, BookingTheNationBooksEveryBookableArea) {

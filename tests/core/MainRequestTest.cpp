@@ -1,5 +1,7 @@
 // tests/core/MainRequestTest.cpp
+#include "TestSupport.h"
 #include "base/unMainRequest.h"
+#include "views/unGBasis.h"
 
 #include <gtest/gtest.h>
 
@@ -7,11 +9,6 @@ namespace {
 
 struct TSetup {
     int Value = 0;
-};
-
-struct HandlerScope {
-    explicit HandlerScope(TMainRequestEvent h) { SetOnMainRequest(std::move(h)); }
-    ~HandlerScope() { SetOnMainRequest({}); }
 };
 
 } // namespace
@@ -26,7 +23,7 @@ TEST(MainRequest, WithoutAHandlerTheAnswerIsEmpty) {
 TEST(MainRequest, TheHandlerAnswersWithTypedObjects) {
     TSetup setup{7};
     std::vector<std::pair<int, QVariant>> seen;
-    HandlerScope scope([&](quint8 code, const QVariant& arg, QVariant& result) {
+    THandlerScope scope([&](quint8 code, const QVariant& arg, QVariant& result) {
         seen.emplace_back(code, arg);
         if (code == rqNewspaperSetup)
             result = ObjectArg(&setup);
@@ -45,4 +42,23 @@ TEST(MainRequest, TheHandlerAnswersWithTypedObjects) {
     EXPECT_EQ(seen[3].second, "Zeitung belegen");
     EXPECT_EQ(seen[4].first, rqProgress);
     EXPECT_EQ(seen[5].first, rqIdle);
+}
+
+TEST(MainRequest, AnAreaBookingIsOneOfTheThreeStatesOrNone) {
+    QVariant answer;
+    THandlerScope scope([&](quint8 code, const QVariant&, QVariant& result) {
+        if (code == rqAreaBooking)
+            result = answer;
+    });
+    struct Case {
+        QVariant answer;
+        std::optional<TGBelegung> state;
+    };
+    for (const Case& c : {Case{QVariant(), std::nullopt}, Case{0, gbNicht}, Case{1, gbTeil}, Case{2, gbVoll},
+                          Case{0x102, gbVoll}, Case{3, std::nullopt}, Case{-1, std::nullopt},
+                          Case{QStringLiteral("voll"), std::nullopt}}) {
+        SCOPED_TRACE(c.answer.toString().toStdString());
+        answer = c.answer;
+        EXPECT_EQ(AskAreaBooking(nullptr), c.state);
+    }
 }

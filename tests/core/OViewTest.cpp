@@ -1,5 +1,6 @@
 // tests/core/OViewTest.cpp
 #include "RefDataBuilder.h"
+#include "TestSupport.h"
 #include "base/unMainRequest.h"
 #include "base/unRandom.h"
 #include "fields/unFields.h"
@@ -29,23 +30,17 @@ std::vector<qint32> Codes(const std::vector<TGBasis*>& l) {
     return r;
 }
 
-struct THandlerScope {
-    explicit THandlerScope(TMainRequestEvent h) { SetOnMainRequest(std::move(h)); }
-    ~THandlerScope() { SetOnMainRequest({}); }
-};
-
 class OViewTest : public ::testing::Test {
 protected:
     TRefDataScope Data{Fixture()};
-    std::vector<std::pair<quint8, QVariant>> Requests;
-    THandlerScope Handler{[this](quint8 code, const QVariant& arg, QVariant&) { Requests.push_back({code, arg}); }};
+    TRequestLog Log;
     TGView GView{CurrentMAView()};
     TOView View{nullptr, GView};
 
     void SetUp() override {
         GView.SetNew();
         View.SetNew();
-        Requests.clear();
+        Log.Requests.clear();
     }
 
     TGBasis& Area(quint16 code) { return *GView.GetBasis(code); }
@@ -58,9 +53,7 @@ protected:
         o.Update(true);
         return o;
     }
-    int Count(quint8 code) const {
-        return int(std::count_if(Requests.begin(), Requests.end(), [code](const auto& r) { return r.first == code; }));
-    }
+    int Count(quint8 code) const { return Log.Count(code); }
     QVariant Value(const TGBasis& b, qint32 fid) { return b.GetValue(*GView.Fields.GetField(fid), vfRaw); }
 };
 
@@ -213,14 +206,14 @@ TEST_F(OViewTest, DeletingUnhooksAtOnce) {
     TOBasis& a = Location(QStringLiteral("A"), {500, 501});
     Location(QStringLiteral("B"), {501});
     const qint32 id = a.ID;
-    Requests.clear();
+    Log.Requests.clear();
     View.DeleteBasis(&a);
     // Nothing under Flensburg points at the freed location, even before the projection.
     EXPECT_TRUE(Area(500).Children.empty());
     EXPECT_EQ(Area(500).Belegung(), gbNicht);
     EXPECT_EQ(Area(501).Belegung(), gbVoll);
     EXPECT_EQ(View.Basen.size(), 1u);
-    EXPECT_EQ(Requests.back(), (std::pair<quint8, QVariant>{rqOutlineChanged, id}));
+    EXPECT_EQ(Log.Requests.back(), (std::pair<quint8, QVariant>{rqOutlineChanged, id}));
     View.ToGView();
     EXPECT_EQ(Count(rqLocationsChanged), 1);
 }

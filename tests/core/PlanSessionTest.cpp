@@ -63,19 +63,19 @@ protected:
 
     static TFigures Read(TPlan& p, const std::vector<TGBasis*>& kreise) {
         TFigures f;
-        for (int i = 0; i < p.ZView->BuchungenCount(); ++i) {
-            const TBuchung& b = *p.ZView->GetBuchung(i);
-            const TZBasis* z = p.ZView->GetBasis(b.Traeger);
+        for (int i = 0; i < p.ZView().BuchungenCount(); ++i) {
+            const TBuchung& b = *p.ZView().GetBuchung(i);
+            const TZBasis* z = p.ZView().GetBasis(b.Traeger);
             f.Buchungen.emplace_back(b.Traeger, z ? z->Name() : QString(), int(b.Termine.size()),
                                      b.GetKosten(kaBrutto), b.GetKosten(kaKNetto), b.GetKosten(kaANetto),
                                      b.GetKosten(kaGesamt));
             f.Auflage += p.GetGebAuflage(b);
         }
         for (const TKostenart k : {kaBrutto, kaKNetto, kaANetto, kaANettoSkt, kaKPreis, kaGesamt})
-            f.Kosten.push_back(p.ZView->GetKosten(k));
+            f.Kosten.push_back(p.ZView().GetKosten(k));
         for (const TMAPResult mp : {mpNRWPro, mpNRWTsd, mpPrNRW, mpBRWPro, mpBRWTsd, mpPrBRW, mpFal, mpKonNut})
             f.Ergebnisse.push_back(p.GetMAResult(1, mp));
-        for (const TGBasis* g : p.GView->GetBelegungsAtome())
+        for (const TGBasis* g : p.GView().GetBelegungsAtome())
             f.Gebiete.push_back(g->Code());
         TFields fields(fiZFace);
         const TField& gebiet = *fields.AddField(zvGebietsAuflage, fkNum, QStringLiteral("Auflage (Gebiet)"),
@@ -94,13 +94,13 @@ TEST_F(PlanSession, APlanBookedSavedOpenedAndRestoredKeepsEveryFigure) {
     TPlan p(*Survey, QStringLiteral("Ausgabe 17.12.2026"));
     p.SetNew(false);
     std::vector<TGBasis*> kreise;
-    for (const auto& g : p.GView->Basen)
+    for (const auto& g : p.GView().Basen)
         if (g->Art() == gaKreis && kreise.size() < 2)
             kreise.push_back(g.get());
     ASSERT_EQ(kreise.size(), 2u);
     for (TGBasis* k : kreise)
-        p.GView->SetBelegung(*k, true);
-    p.ZView->SetBuchAuto(true);
+        p.GView().SetBelegung(*k, true);
+    p.ZView().SetBuchAuto(true);
     p.Optimize();
 
     const TFigures booked = Read(p, kreise);
@@ -109,7 +109,7 @@ TEST_F(PlanSession, APlanBookedSavedOpenedAndRestoredKeepsEveryFigure) {
     EXPECT_GT(booked.Auflage, 0);
     EXPECT_EQ(booked.Gebiete, (std::vector<int>{kreise[0]->Code(), kreise[1]->Code()}));
     // Some of target group 1 is reached.
-    EXPECT_GT(p.MAView->GetPResult(1, 0, 0, mrNRWPro), 0);
+    EXPECT_GT(p.MAView().GetPResult(1, 0, 0, mrNRWPro), 0);
 
     // Saved to a file and opened into the plan, which starts afresh.
     QTemporaryDir dir;
@@ -133,7 +133,7 @@ TEST_F(PlanSession, APlanBookedSavedOpenedAndRestoredKeepsEveryFigure) {
     // An undo step: the plan written to memory before a change and read back afterwards.
     auto snapshot = TBlockStream::MemCreate();
     p.BlockStore(*snapshot);
-    p.GView->SetBelegung(*kreise[1], false);
+    p.GView().SetBelegung(*kreise[1], false);
     p.Optimize();
     ASSERT_NE(Read(p, kreise), booked);
     snapshot->Stm()->seek(0);

@@ -21,7 +21,7 @@ namespace {
 // The area numbers of the target-group view's area restriction.
 std::vector<int> MAGebiete(const TPlan& p) {
     std::vector<int> l;
-    for (const TGebiet& g : p.MAView->Gebiete)
+    for (const TGebiet& g : p.MAView().Gebiete)
         l.push_back(g.Code());
     return l;
 }
@@ -36,8 +36,8 @@ std::vector<int> Codes(const std::vector<TGBasis*>& l) {
 // The newspaper codes of the plan's bookings, in list order.
 std::vector<int> Gebucht(const TPlan& p) {
     std::vector<int> r;
-    for (int i = 0; i < p.ZView->BuchungenCount(); ++i)
-        r.push_back(p.ZView->GetBuchung(i)->Traeger);
+    for (int i = 0; i < p.ZView().BuchungenCount(); ++i)
+        r.push_back(p.ZView().GetBuchung(i)->Traeger);
     return r;
 }
 
@@ -69,14 +69,13 @@ protected:
         p->SetNew(false);
         return p;
     }
-    static TGBasis& Area(const TPlan& p, qint32 code) { return *p.GView->GetBasis(code); }
-    static TZBasis& Zeitung(const TPlan& p, qint32 code) { return *p.ZView->GetBasis(code); }
+    static TGBasis& Area(const TPlan& p, qint32 code) { return *p.GView().GetBasis(code); }
+    static TZBasis& Zeitung(const TPlan& p, qint32 code) { return *p.ZView().GetBasis(code); }
     // Books newspapers as the planner does by hand, without the automatic booking.
     static void BookByHand(TPlan& p, std::initializer_list<qint32> codes) {
-        p.ZView->SetBuchAuto(false);
+        p.ZView().SetBuchAuto(false);
         for (const qint32 c : codes)
-            p.ZView->SetBelegung(Zeitung(p, c), true, true);
-        p.ZBelegungChanged();
+            p.ZView().SetBelegung(Zeitung(p, c), true, true);
     }
 
     QDateTime Clock{QDate(2025, 3, 3), QTime(9, 30)};
@@ -145,14 +144,14 @@ TEST_F(Plan, SavingLoadingAndSavingAgainGivesTheSameBytesButTheStamps) {
     auto p = NewPlan();
     p->Memo = "Nordkampagne\r\nzweite Zeile";
     DialogColors = "ColorA=FF0000";
-    p->MAView->AddGroup(p->MAView->NewGroup())->Name = "Leser";
-    p->GView->Art = gaKreis;
-    p->GView->SetBelegung(Area(*p, 47), true);
-    TOBasis& ort = *p->OView->AddBasis();
+    p->MAView().AddGroup(p->MAView().NewGroup())->Name = "Leser";
+    p->GView().Art = gaKreis;
+    p->GView().SetBelegung(Area(*p, 47), true);
+    TOBasis& ort = *p->OView().AddBasis();
     ort.SetName("Ort Flensburg");
     ort.SetBasen({&Area(*p, 500)}, true, true);
     BookByHand(*p, {101, 200});
-    p->ZView->Basen.front()->AbschlussRabatt = 3;
+    p->ZView().Basen.front()->AbschlussRabatt = 3;
     const QByteArray first = Stored(*p);
 
     Clock = Clock.addDays(2);
@@ -167,32 +166,32 @@ TEST_F(Plan, SavingLoadingAndSavingAgainGivesTheSameBytesButTheStamps) {
     EXPECT_NE(first, second);
     EXPECT_EQ(withoutSaveTime(second), withoutSaveTime(first));
     EXPECT_EQ(Gebucht(*back), (std::vector<int>{101, 200}));
-    EXPECT_EQ(back->OView->Basen.size(), 1u);
+    EXPECT_EQ(back->OView().Basen.size(), 1u);
 }
 
 TEST_F(Plan, AnInsertMergesBookingsAreasAndLocationsAndKeepsHeaderAndSettings) {
     auto other = NewPlan("Ausgabe 01.01.2020");
     other->Memo = "B";
-    other->GView->Art = gaGem;
-    other->GView->SetBelegung(Area(*other, 48), true);
-    TOBasis& ortB = *other->OView->AddBasis();
+    other->GView().Art = gaGem;
+    other->GView().SetBelegung(Area(*other, 48), true);
+    TOBasis& ortB = *other->OView().AddBasis();
     ortB.SetName("Ort B");
     ortB.ID = 40000; // IDs are drawn; on the tests' fixed clock both plans would draw the same
     TZSetup setup;
-    setup.Assign(*other->ZView->Setup);
+    setup.Assign(*other->ZView().Setup);
     setup.Prov = 5;
-    other->ZView->SetSetup(setup);
+    other->ZView().SetSetup(setup);
     BookByHand(*other, {200});
     const QByteArray inserted = Stored(*other);
     other.reset();
 
     auto p = NewPlan();
-    p->GView->Art = gaKreis;
-    p->GView->SetBelegung(Area(*p, 46), true);
-    p->OView->AddBasis()->SetName("Ort A");
-    setup.Assign(*p->ZView->Setup);
+    p->GView().Art = gaKreis;
+    p->GView().SetBelegung(Area(*p, 46), true);
+    p->OView().AddBasis()->SetName("Ort A");
+    setup.Assign(*p->ZView().Setup);
     setup.Prov = 15;
-    p->ZView->SetSetup(setup);
+    p->ZView().SetSetup(setup);
     BookByHand(*p, {101});
     const double dateNew = p->DateNew;
     Clock = Clock.addDays(1);
@@ -200,27 +199,27 @@ TEST_F(Plan, AnInsertMergesBookingsAreasAndLocationsAndKeepsHeaderAndSettings) {
 
     EXPECT_EQ(p->VerNew, "Ausgabe 17.12.2026");
     EXPECT_DOUBLE_EQ(p->DateNew, dateNew);
-    EXPECT_EQ(p->ZView->Setup->Prov, 15);
-    EXPECT_EQ(p->GView->Art, gaKreis);
+    EXPECT_EQ(p->ZView().Setup->Prov, 15);
+    EXPECT_EQ(p->GView().Art, gaKreis);
     EXPECT_EQ(p->Memo, "Eingefügt:\r\nB");
-    EXPECT_EQ(Codes(p->GView->GetBelegungsAtome()), (std::vector<int>{46, 48}));
+    EXPECT_EQ(Codes(p->GView().GetBelegungsAtome()), (std::vector<int>{46, 48}));
     EXPECT_EQ(MAGebiete(*p), (std::vector<int>{46, 48}));
     EXPECT_EQ(Gebucht(*p), (std::vector<int>{101, 200}));
-    ASSERT_EQ(p->OView->Basen.size(), 2u);
-    EXPECT_EQ(p->OView->Basen[1]->Name(), "Ort B");
+    ASSERT_EQ(p->OView().Basen.size(), 2u);
+    EXPECT_EQ(p->OView().Basen[1]->Name(), "Ort B");
 }
 
 TEST_F(Plan, ALoadThatFailsPartWayLeavesANewPlanAndAFailedInsertThePlanAsItWas) {
     auto other = NewPlan("Ausgabe 01.01.2026");
     other->Memo = "eingefügt";
-    other->GView->SetBelegung(Area(*other, 48), true);
+    other->GView().SetBelegung(Area(*other, 48), true);
     BookByHand(*other, {200});
     const QByteArray whole = Stored(*other);
     other.reset();
 
     auto p = NewPlan();
     p->Memo = "offen";
-    p->GView->SetBelegung(Area(*p, 46), true);
+    p->GView().SetBelegung(Area(*p, 46), true);
     BookByHand(*p, {101});
     const QByteArray open = Stored(*p);
     // Cut inside the header, the target-group view, the newspaper view, the area view, and just
@@ -249,16 +248,16 @@ TEST_F(Plan, ALoadThatFailsPartWayLeavesANewPlanAndAFailedInsertThePlanAsItWas) 
 TEST_F(Plan, ANewPlanForgetsThePreviousOne) {
     auto p = NewPlan();
     p->Memo = "alt";
-    p->MAView->AddGroup(p->MAView->NewGroup());
-    p->GView->SetBelegung(Area(*p, 47), true);
-    p->OView->AddBasis();
+    p->MAView().AddGroup(p->MAView().NewGroup());
+    p->GView().SetBelegung(Area(*p, 47), true);
+    p->OView().AddBasis();
     BookByHand(*p, {101});
     DialogColors = "x";
     p->SetNew(false);
     EXPECT_EQ(p->Memo, "");
-    EXPECT_EQ(p->MAView->Groups().size(), 2u); // "Gesamtheit" and "Gesamtheit (Gebiet)"
-    EXPECT_TRUE(p->GView->GetBelegungsAtome().empty());
-    EXPECT_TRUE(p->OView->Basen.empty());
+    EXPECT_EQ(p->MAView().Groups().size(), 2u); // "Gesamtheit" and "Gesamtheit (Gebiet)"
+    EXPECT_TRUE(p->GView().GetBelegungsAtome().empty());
+    EXPECT_TRUE(p->OView().Basen.empty());
     EXPECT_TRUE(Gebucht(*p).empty());
     EXPECT_EQ(DialogColors, "");
     EXPECT_DOUBLE_EQ(p->DateNew, p->DateEdit);
@@ -270,18 +269,18 @@ TEST_F(Plan, ANewPlanForgetsThePreviousOne) {
 TEST_F(Plan, ThePlanAnswersItsRequestsWithoutAWindow) {
     ASSERT_FALSE(HasMainRequestHandler());
     auto first = NewPlan();
-    first->ZView->Basen.front()->AbschlussRabatt = 4;
-    const qint32 code = first->ZView->Basen.front()->Code();
-    EXPECT_EQ(&CurrentSetup(), first->ZView->Setup.get());
-    EXPECT_EQ(&CurrentMAView(), first->MAView.get());
+    first->ZView().Basen.front()->AbschlussRabatt = 4;
+    const qint32 code = first->ZView().Basen.front()->Code();
+    EXPECT_EQ(&CurrentSetup(), first->ZView().Setup.get());
+    EXPECT_EQ(&CurrentMAView(), &first->MAView());
     EXPECT_EQ(MainRequest(rqContractDiscount, code).toDouble(), 4);
     {
         auto second = NewPlan();
-        EXPECT_EQ(&CurrentSetup(), second->ZView->Setup.get()) << "the last plan made answers";
+        EXPECT_EQ(&CurrentSetup(), second->ZView().Setup.get()) << "the last plan made answers";
         first->MakeCurrent();
-        EXPECT_EQ(&CurrentSetup(), first->ZView->Setup.get());
+        EXPECT_EQ(&CurrentSetup(), first->ZView().Setup.get());
     }
-    EXPECT_EQ(&CurrentMAView(), first->MAView.get());
+    EXPECT_EQ(&CurrentMAView(), &first->MAView());
     EXPECT_FALSE(MainRequest(rqBusy, "x").isValid());
     first.reset();
     EXPECT_FALSE(MainRequest(rqMAView).isValid());
@@ -289,22 +288,22 @@ TEST_F(Plan, ThePlanAnswersItsRequestsWithoutAWindow) {
 
 TEST_F(Plan, TheViewsFollowTheBookedAreas) {
     auto p = NewPlan();
-    p->GView->SetBelegung(Area(*p, 48), true);
-    p->GView->SetBelegung(Area(*p, 501), true);
+    p->GView().SetBelegung(Area(*p, 48), true);
+    p->GView().SetBelegung(Area(*p, 501), true);
     EXPECT_EQ(MAGebiete(*p), (std::vector<int>{48, 501}));
     // Atom 3 (Hamburg) and atom 2 of Husum alone, weekday and weekend.
-    EXPECT_EQ(p->ZView->GAuflagen[3], (std::array<qint32, 2>{180000, 175000}));
-    EXPECT_EQ(p->ZView->GAuflagen[2], (std::array<qint32, 2>{5000, 5200}));
-    EXPECT_EQ(p->ZView->LWerte[3], 400000);
+    EXPECT_EQ(p->ZView().GAuflagen[3], (std::array<qint32, 2>{180000, 175000}));
+    EXPECT_EQ(p->ZView().GAuflagen[2], (std::array<qint32, 2>{5000, 5200}));
+    EXPECT_EQ(p->ZView().LWerte[3], 400000);
 
     auto back = NewPlan();
     Load(*back, Stored(*p), false);
     EXPECT_EQ(MAGebiete(*back), (std::vector<int>{48, 501}));
-    EXPECT_EQ(back->ZView->GAuflagen, p->ZView->GAuflagen);
+    EXPECT_EQ(back->ZView().GAuflagen, p->ZView().GAuflagen);
 
-    p->GView->SetBelegung(Area(*p, 2), false);
+    p->GView().SetBelegung(Area(*p, 2), false);
     EXPECT_EQ(MAGebiete(*p), std::vector<int>{48});
-    EXPECT_EQ(p->ZView->GAuflagen[2], (std::array<qint32, 2>{0, 0}));
+    EXPECT_EQ(p->ZView().GAuflagen[2], (std::array<qint32, 2>{0, 0}));
 }
 
 // ---- the questions of two views ----------------------------------------------------------------
@@ -354,7 +353,7 @@ TEST_F(Plan, AuflageItemsMergeEqualNamesAndShareTheWhole) {
 
 TEST_F(Plan, ZGValueOfANewspaperColumnWithinAnArea) {
     auto p = NewPlan();
-    p->GView->SetBelegung(Area(*p, 2), true);
+    p->GView().SetBelegung(Area(*p, 2), true);
     BookByHand(*p, {102});
     TFields z(fiZFace);
     const TField& gebiet = *z.AddField(zvGebietsAuflage, fkNum, "Auflage (Gebiet)", "#,##0", {fpTot});
@@ -388,7 +387,6 @@ TEST_F(Plan, ZGValueOfANewspaperColumnWithinAnArea) {
         // No value comes out: 0 raw, an empty text for a text column.
         {none, 0, &name, QString()},
     };
-    p->ZGesamtChanged();
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.zb ? c.zb->Code() : 0) + " in " + std::to_string(c.area) + ", " +
                      c.f->Name.toStdString());
@@ -406,22 +404,22 @@ TEST_F(Plan, ZGValueOfANewspaperColumnWithinAnArea) {
 
 TEST_F(Plan, BookedCirculationOfABooking) {
     auto p = NewPlan();
-    p->GView->SetBelegung(Area(*p, 47), true);
+    p->GView().SetBelegung(Area(*p, 47), true);
     BookByHand(*p, {102, 101});
-    EXPECT_EQ(p->GetGebAuflage(*p->ZView->GetBuchung(0)), 9000);
-    EXPECT_EQ(p->GetGebAuflage(*p->ZView->GetBuchung(1)), 0);
+    EXPECT_EQ(p->GetGebAuflage(*p->ZView().GetBuchung(0)), 9000);
+    EXPECT_EQ(p->GetGebAuflage(*p->ZView().GetBuchung(1)), 0);
 }
 
 TEST_F(Plan, CopyingAnAreaColumnTakesLocationsAndAreas) {
     auto p = NewPlan();
-    TOBasis& ort = *p->OView->AddBasis();
+    TOBasis& ort = *p->OView().AddBasis();
     ort.SetBasen({&Area(*p, 500), &Area(*p, 501)}, true, true);
-    const TField& einw = *p->GView->Fields.GetField(gvEinw);
+    const TField& einw = *p->GView().Fields.GetField(gvEinw);
     TDataField kopie;
     p->CopyField(fiGView, einw, kopie);
     EXPECT_EQ(kopie.GetValue(QString::number(ort.ID)).toDouble(), 90000 + 23000);
     EXPECT_EQ(kopie.GetValue("47").toDouble(), 41000);
-    EXPECT_EQ(kopie.Values().size(), p->GView->Basen.size() + 1);
+    EXPECT_EQ(kopie.Values().size(), p->GView().Basen.size() + 1);
 }
 
 } // namespace
@@ -452,7 +450,7 @@ TEST_P(VGebiet, Cases) {
     const auto survey = TMAData::Create(QString(), 2025, 1, 0, 0, 0);
     TPlan p(*survey, "Ausgabe 17.12.2026");
     p.SetNew(false);
-    EXPECT_EQ(Codes(p.GetVGebiet(*p.ZView->GetBasis(c.code))), c.result);
+    EXPECT_EQ(Codes(p.GetVGebiet(*p.ZView().GetBasis(c.code))), c.result);
 }
 
 // The districts stand for their municipalities when all are in the list.

@@ -4,6 +4,7 @@
 #include "base/unRandom.h"
 #include "base/unUtils.h"
 
+#include <QDate>
 #include <QLocale>
 
 #include <gtest/gtest.h>
@@ -229,4 +230,27 @@ TEST(Utils, RandomGeneratorRepeatsFromItsSeed) {
         const int r = Random(3);
         EXPECT_TRUE(r >= 0 && r < 3);
     }
+}
+
+TEST(Utils, NumberTextsAreWrittenAsQtWritesNumbers) {
+    struct Case {
+        const char* text;
+        bool number;
+        qint64 n;
+    };
+    for (const Case& c : {Case{"12", true, 12}, Case{"-5", true, -5}, Case{"0", true, 0}, Case{"012", false, 0},
+                          Case{"+5", false, 0}, Case{" 5", false, 0}, Case{"5 ", false, 0}, Case{"1.0", false, 0},
+                          Case{"", false, 0}, Case{"-0", false, 0}, Case{"9223372036854775807", true, INT64_MAX},
+                          Case{"9223372036854775808", false, 0}}) {
+        SCOPED_TRACE(c.text);
+        qint64 n = 0;
+        EXPECT_EQ(IsNumberText(QString::fromLatin1(c.text), n), c.number);
+        if (c.number) {
+            EXPECT_EQ(n, c.n);
+        }
+    }
+    EXPECT_TRUE(HoldsNumber(QVariant(2.5)));
+    EXPECT_TRUE(HoldsNumber(QVariant(qint64(7))));
+    for (const QVariant& v : {QVariant(QStringLiteral("7")), QVariant(true), QVariant(QDate(2025, 1, 1)), QVariant()})
+        EXPECT_FALSE(HoldsNumber(v)) << v.typeName();
 }

@@ -25,13 +25,13 @@ using namespace buchung_test;
 struct TViewFixture {
     explicit TViewFixture(const TRefDataBuilder& b, const TSurveyFixture& survey = OnePerson())
         : Clock(QDateTime(QDate(2025, 3, 5), QTime(10, 0))), Ref(b), Survey(survey.Build()),
-          MA(std::make_unique<TMAView>(*Survey)), Handler([this](quint8 code, const QVariant& arg, QVariant& result) {
+          MA(std::make_unique<TMAView>(*Survey)), Log([this](quint8 code, const QVariant& arg, QVariant& result) {
               switch (code) {
               case rqNewspaperSetup: result = ObjectArg(View->Setup.get()); break;
               case rqMAView: result = ObjectArg(MA.get()); break;
               case rqContractDiscount: result = View->GetAbschlussRabatt(arg.toInt()); break;
               case rqContractCashDiscount: result = View->GetAbschlussSkonto(arg.toInt()); break;
-              default: Requests.push_back(code); break;
+              default: break;
               }
           }) {
         MA->SetNew();
@@ -52,15 +52,14 @@ struct TViewFixture {
         return *b;
     }
 
-    int CountRequests(quint8 code) const { return int(std::count(Requests.begin(), Requests.end(), code)); }
+    int CountRequests(quint8 code) const { return Log.Count(code); }
 
     TClockScope Clock;
     TRefDataScope Ref;
     std::unique_ptr<TMAData> Survey;
     std::unique_ptr<TMAView> MA;
     std::unique_ptr<TZView> View;
-    std::vector<quint8> Requests;
-    THandlerScope Handler;
+    TRequestLog Log;
 };
 
 // Section 3100 of a view written to memory.

@@ -26,30 +26,30 @@ void Check(bool ok) {
 }
 
 void Exercise(TPlan& p) {
-    TZView& z = *p.ZView;
+    TZView& z = p.ZView();
     for (int i = 0; i < z.BuchungenCount(); ++i) {
         const TBuchung& b = *z.GetBuchung(i);
         Check(std::isfinite(b.GetKosten(kaGesamt)));
         Check(p.GetGebAuflage(b) >= 0);
     }
     Check(std::isfinite(z.GetKosten(kaGesamt)));
-    for (const auto& g : p.MAView->Groups())
+    for (const auto& g : p.MAView().Groups())
         p.GetMAResult(g->ID, mpNRWPro);
     for (const qint32 area : {1, 2, 47, 500}) {
-        const TGBasis* gb = p.GView->GetBasis(area);
+        const TGBasis* gb = p.GView().GetBasis(area);
         double anteil = 0;
         for (const TAuflageItem& i : p.GetAuflageItems(*gb, lvTitel1, true, false)) {
             Check(i.Auflage > 0);
             anteil += i.Anteil;
         }
         Check(anteil <= 1 + 1e-9);
-        for (qint32 f = 0; f < p.GView->Fields.Count(); ++f)
+        for (qint32 f = 0; f < p.GView().Fields.Count(); ++f)
             for (const auto& zb : z.Basen)
-                p.GetZGValue(zb.get(), gb, *p.GView->Fields.Get(f), vfCooked3);
+                p.GetZGValue(zb.get(), gb, *p.GView().Fields.Get(f), vfCooked3);
     }
-    for (const auto& o : p.OView->Basen)
-        for (qint32 f = 0; f < p.GView->Fields.Count(); ++f)
-            p.GetZGValue(nullptr, o.get(), *p.GView->Fields.Get(f), vfRaw);
+    for (const auto& o : p.OView().Basen)
+        for (qint32 f = 0; f < p.GView().Fields.Count(); ++f)
+            p.GetZGValue(nullptr, o.get(), *p.GView().Fields.Get(f), vfRaw);
     for (const auto& zb : z.Basen)
         for (const TGBasis* g : p.GetVGebiet(*zb))
             Check(g != nullptr);
@@ -59,7 +59,7 @@ void Exercise(TPlan& p) {
 // does; the next input starts without it.
 void Reset(TPlan& p) {
     p.SetNew(false);
-    p.ZView->Setup->NurMitPreis = false;
+    p.ZView().Setup->NurMitPreis = false;
 }
 
 } // namespace
@@ -86,7 +86,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         }
     } catch (const EError&) {
         // A new plan keeps the listing filter of the settings, as File|New does.
-        p.ZView->Setup->NurMitPreis = false;
+        p.ZView().Setup->NurMitPreis = false;
         const QByteArray now = StoredPlan(p);
         Check(now == before);
         Reset(p);

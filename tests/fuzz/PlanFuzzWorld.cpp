@@ -53,8 +53,8 @@ struct TWorld {
     std::unique_ptr<TPlan> Plan;
 };
 
-TGBasis& Area(TPlan& p, qint32 code) { return *p.GView->GetBasis(code); }
-TZBasis& Zeitung(TPlan& p, qint32 code) { return *p.ZView->GetBasis(code); }
+TGBasis& Area(TPlan& p, qint32 code) { return *p.GView().GetBasis(code); }
+TZBasis& Zeitung(TPlan& p, qint32 code) { return *p.ZView().GetBasis(code); }
 
 } // namespace
 
@@ -88,45 +88,44 @@ std::vector<std::pair<QString, QByteArray>> SeedPlans() {
     // Areas and newspapers by hand, a location, a target group, a data column, a memo.
     p.SetNew(false);
     p.Memo = QStringLiteral("Nordkampagne\r\nmit Standort");
-    p.GView->Art = gaKreis;
-    p.GView->SetBelegung(Area(p, 46), true);
-    p.GView->SetBelegung(Area(p, 502), true);
-    TOBasis& ort = *p.OView->AddBasis();
+    p.GView().Art = gaKreis;
+    p.GView().SetBelegung(Area(p, 46), true);
+    p.GView().SetBelegung(Area(p, 502), true);
+    TOBasis& ort = *p.OView().AddBasis();
     ort.SetName(QStringLiteral("Flensburg Umland"));
     ort.SetBasen({&Area(p, 500), &Area(p, 501)}, true, true);
     ort.SetKern(Area(p, 500));
-    p.MAView->AddGroup(p.MAView->NewGroup())->Name = QStringLiteral("Leser");
+    p.MAView().AddGroup(p.MAView().NewGroup())->Name = QStringLiteral("Leser");
     auto daten = std::make_unique<TDataField>();
-    daten->ID = p.GView->Fields.GetNewID();
+    daten->ID = p.GView().Fields.GetNewID();
     daten->Name = QStringLiteral("Umsatz");
     daten->Format = QStringLiteral("#,##0");
     daten->SetValue(QStringLiteral("46"), 1250.5);
-    p.GView->Fields.Add(std::move(daten));
-    p.ZView->SetBuchAuto(false);
-    p.ZView->SetBelegung(Zeitung(p, 101), true, true);
-    p.ZView->SetBelegung(Zeitung(p, 200), true, true);
-    p.ZView->Basen.front()->AbschlussRabatt = 3;
-    p.ZBelegungChanged();
+    p.GView().Fields.Add(std::move(daten));
+    p.ZView().SetBuchAuto(false);
+    p.ZView().SetBelegung(Zeitung(p, 101), true, true);
+    p.ZView().SetBelegung(Zeitung(p, 200), true, true);
+    p.ZView().Basen.front()->AbschlussRabatt = 3;
     keep("hand");
 
     // Dates, a fixed booking, an excluded and an extra newspaper.
-    if (p.ZView->BuchungenCount() > 0) {
-        TBuchung& b = *p.ZView->GetBuchung(0);
-        p.ZView->SetTermin(b, qint32(Today()) + 14, true);
-        p.ZView->SetFix(b, bfPlus, true);
+    if (p.ZView().BuchungenCount() > 0) {
+        TBuchung& b = *p.ZView().GetBuchung(0);
+        p.ZView().SetTermin(b, qint32(Today()) + 14, true);
+        p.ZView().SetFix(b, bfPlus, true);
     }
     if (TBuchung* d = Zeitung(p, 102).Buchung())
-        p.ZView->SetFix(*d, bfMinus, true);
+        p.ZView().SetFix(*d, bfMinus, true);
     Zeitung(p, 300).SetExtra(true);
     keep("termine");
 
     // The optimiser with the automatic booking, at municipality level.
     p.SetNew(false);
-    p.GView->Art = gaGem;
-    p.GView->SetBelegung(Area(p, 2), true);
-    p.ZView->SetBuchAuto(true);
+    p.GView().Art = gaGem;
+    p.GView().SetBelegung(Area(p, 2), true);
+    p.ZView().SetBuchAuto(true);
     p.Optimize();
-    p.ZView->BuchungenCount();
+    p.ZView().BuchungenCount();
     keep("automatik");
     return seeds;
 }

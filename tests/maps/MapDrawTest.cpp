@@ -417,15 +417,15 @@ TEST(MapDemo, TheSmallDemoSetDrawsEveryLayer) {
     TMapPlan w;
     TMap& m = *w.Map;
     m.BasenArt = gaGem;
-    for (const auto& b : w.Plan->GView->Basen)
+    for (const auto& b : w.Plan->GView().Basen)
         if (b->Art() == gaGem)
             m.Basen.push_back(b.get());
     TGBasis* kreis = nullptr;
-    for (const auto& b : w.Plan->GView->Basen)
+    for (const auto& b : w.Plan->GView().Basen)
         if (!kreis && b->Art() == gaKreis)
             kreis = b.get();
     ASSERT_TRUE(kreis);
-    w.Plan->GView->SetBelegung(*kreis, true);
+    w.Plan->GView().SetBelegung(*kreis, true);
     m.Setup.ThemeMan.FieldID = gvDtEinw;
     m.Setup.Styles = {msBackground, msGrund, msStadt, msPLZ};
     m.Setup.Flaechen = {faFlussG, faFlussK, faSee, faBAB, faBS};

@@ -25,7 +25,7 @@ struct TMapPlan {
         Plan->SetNew(false);
         Map = std::make_unique<TMap>(*Plan);
     }
-    TGBasis& Area(qint64 code) const { return *Plan->GView->GetBasis(code); }
+    TGBasis& Area(qint64 code) const { return *Plan->GView().GetBasis(code); }
     // Basen: the areas of the numbers, at their level.
     void Show(std::initializer_list<qint64> codes, TGebietsArt art) {
         Map->Basen.clear();

@@ -49,7 +49,7 @@ int main(int argc, char** argv) {
     OpenGStore(demo.filePath(QStringLiteral("orvg.dat")));
     TMapWorld w(QStringLiteral("Niedersachsen"));
 
-    const TRect country = w.Plan->GView->GetBasis(1)->Gebiet.GrenzenClip();
+    const TRect country = w.Plan->GView().GetBasis(1)->Gebiet.GrenzenClip();
     const double span = std::max(country.Right - country.Left, country.Bottom - country.Top);
     Shot(*w.Map, out.filePath(QStringLiteral("map-country.png")), {900, 1000}, RectCenter(country),
          span * 1.05 / 1000 * 96);

@@ -98,15 +98,15 @@ TEST(Map, MakeSetupPublishesTheThemeAndRepaintsTheViews) {
     THandlerScope handler([&](quint8 code, const QVariant&, QVariant&) { repaints += code == rqViewsChanged; });
     m.MakeSetup();
     EXPECT_EQ(repaints, 1);
-    EXPECT_EQ(w.Plan->GView->ThemeField, gvDtEinw);
-    EXPECT_EQ(w.Plan->GView->ThemeHeadColor, RGBColor(192, 192, 240));
+    EXPECT_EQ(w.Plan->GView().ThemeField, gvDtEinw);
+    EXPECT_EQ(w.Plan->GView().ThemeHeadColor, RGBColor(192, 192, 240));
     EXPECT_EQ(w.Area(604).ThemeIndex, 8);
 }
 
 TEST(Map, TheWindowAnswersTheBookingState) {
     TRefDataScope ref(Row({1, 2}));
     TMapPlan w;
-    w.Plan->GView->SetBelegung(w.Area(601), true);
+    w.Plan->GView().SetBelegung(w.Area(601), true);
     // Without a window the area's own state counts.
     EXPECT_EQ(GetAreaBelegung(*w.Map, w.Area(600)), 0);
     EXPECT_EQ(GetAreaBelegung(*w.Map, w.Area(601)), 2);

@@ -83,7 +83,7 @@ bool TDemoFace::DrawCell(TFieldRow* r, TField* f, TCanvas& canvas, const QRect& 
         RaiseError(QStringLiteral("Zeichenfehler"));
     if (f->ID != fidDemoState)
         return false;
-    DrawStateGlyph(canvas, bounds, static_cast<TDemoRow*>(r)->Item->State);
+    DrawStateGlyph(canvas, bounds, TStateGlyph(static_cast<TDemoRow*>(r)->Item->State));
     return true;
 }
 

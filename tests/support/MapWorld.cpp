@@ -10,7 +10,7 @@ TMapWorld::TMapWorld(const QString& stateName) {
     Survey = TMAData::Create(QString(), 2026, 1, 0, 0, 0);
     Plan = std::make_unique<TPlan>(*Survey, QStringLiteral("Ausgabe 17.12.2026"));
     Plan->SetNew(false);
-    TGView& g = *Plan->GView;
+    TGView& g = Plan->GView();
     Map = std::make_unique<TMap>(*Plan);
     Map->BasenArt = gaGem;
     std::map<TGBasis*, int> municipalities;

@@ -145,22 +145,22 @@ TRecBytes& TRefDataBuilder::Gebiet(quint16 code, quint8 art, qint32 gkz, const Q
     const TPoint center = RectCenter(clip);
     const qint32 dtEinw = qint32(einw * 0.87);
     TRecBytes& r = AddG(1, code)
-                       .U16(0, code)
-                       .U8(2, art)
-                       .I32(3, gkz)
-                       .I32(7, GText(name))
-                       .I32(11, qint32(einw / 2 * 0.9))
-                       .I32(15, dtEinw)
-                       .I32(19, qint32(dtEinw * 0.86))
-                       .I32(23, einw)
-                       .I32(27, einw / 2)
-                       .I32(31, qint32(einw * 0.88 * 0.86))
-                       .I32(36, clip.Left)
-                       .I32(40, clip.Top)
-                       .I32(44, clip.Right)
-                       .I32(48, clip.Bottom)
-                       .I32(52, center.X)
-                       .I32(56, center.Y);
+                       .U16(TGebiet::ofCode, code)
+                       .U8(TGebiet::ofArt, art)
+                       .I32(TGebiet::ofGKZ, gkz)
+                       .I32(TGebiet::ofName, GText(name))
+                       .I32(TGebiet::ofDtHaushalte, qint32(einw / 2 * 0.9))
+                       .I32(TGebiet::ofDtEinw, dtEinw)
+                       .I32(TGebiet::ofDtEinwAb14, qint32(dtEinw * 0.86))
+                       .I32(TGebiet::ofEinw, einw)
+                       .I32(TGebiet::ofHaushalte, einw / 2)
+                       .I32(TGebiet::ofLWertEinw, qint32(einw * 0.88 * 0.86))
+                       .I32(TGebiet::ofClipLeft, clip.Left)
+                       .I32(TGebiet::ofClipTop, clip.Top)
+                       .I32(TGebiet::ofClipRight, clip.Right)
+                       .I32(TGebiet::ofClipBottom, clip.Bottom)
+                       .I32(TGebiet::ofCenterX, center.X)
+                       .I32(TGebiet::ofCenterY, center.Y);
     for (const TPolyLine& outline : outlines) {
         const qint32 polygon = NextPolygon++;
         AddG(6, code).I32(0, polygon);

@@ -245,7 +245,7 @@ TEST(Columns, NewColumnsFollowTheCurrentOne) {
     TColumns t;
     t.Dlg.SetValues(t.Papers.Fields, t.Plan, false);
     t.Dlg.lstVis->setCurrentRow(1);
-    const QString group = t.Plan.MAView->Groups().front()->Name;
+    const QString group = t.Plan.MAView().Groups().front()->Name;
     WhenModal([&](QDialog& d) {
         auto& ma = As<TfrmMACols>(d);
         Tick(*ma.clbGruppen, group);
@@ -295,7 +295,7 @@ TEST(Columns, CopiedValuesStayInTheCopyUntilTheTableTakesIt) {
     t.SetCurrent(QStringLiteral("Eigene"));
     WhenModal(copyFromEinw);
     t.Dlg.EditColumn();
-    const TGBasis& area = *t.Plan.GView->Basen.front();
+    const TGBasis& area = *t.Plan.GView().Basen.front();
     const QString code = QString::number(area.DataID());
     const QVariant einwohner = area.GetValue(*t.Areas.Fields.GetField(gvEinw), vfRaw);
     ASSERT_GT(einwohner.toDouble(), 0);
@@ -437,7 +437,7 @@ TEST(Columns, AFormulaOverItselfIsTakenAndGivesZero) {
         if (t.Papers.Fields.Get(i)->Name == QStringLiteral("Selbst"))
             selbst = t.Papers.Fields.Get(i);
     ASSERT_NE(selbst, nullptr);
-    t.Plan.ZView->Setup->GebAll = true; // every newspaper offered
+    t.Plan.ZView().Setup->GebAll = true; // every newspaper offered
     t.Papers.NewRows();
     ASSERT_FALSE(t.Papers.Rows().empty());
     ASSERT_GT(t.Papers.Rows().front()->GetValue(zvAuflage, vfRaw).toDouble(), 0); // "A/1000" alone is not 0
@@ -449,7 +449,7 @@ TEST(Columns, AFormulaOverItselfIsTakenAndGivesZero) {
 TEST(Columns, TheMADialogMakesGroupTimesKindTimesMode) {
     TColumns t;
     TfrmMACols& dlg = t.Dlg.MACols();
-    const auto& groups = t.Plan.MAView->Groups();
+    const auto& groups = t.Plan.MAView().Groups();
     ASSERT_GE(groups.size(), 2u);
     struct TCol {
         qint32 Gid;
@@ -468,7 +468,7 @@ TEST(Columns, TheMADialogMakesGroupTimesKindTimesMode) {
     };
 
     // The newspaper table: reach (1) and (Z), affinity once.
-    dlg.SetValues(*t.Plan.MAView, false);
+    dlg.SetValues(t.Plan.MAView(), false);
     EXPECT_TRUE(dlg.clbSchaltungen->isEnabled());
     EXPECT_EQ(CheckedTags(*dlg.clbSchaltungen), std::vector<int>{msOne});
     for (const auto& g : groups)
@@ -487,7 +487,7 @@ TEST(Columns, TheMADialogMakesGroupTimesKindTimesMode) {
                                          {g2, mrAffin, msOne}}));
 
     // The area table: the group's own figures lead, no affinity or cost per thousand, "Nach Plan".
-    dlg.SetValues(*t.Plan.MAView, true);
+    dlg.SetValues(t.Plan.MAView(), true);
     EXPECT_EQ(Texts(*dlg.clbTypen).mid(0, 6),
               (QStringList{QStringLiteral("Zielgruppe[%]"), QStringLiteral("Zielgruppe[Tsd]"),
                            QStringLiteral("Zielgruppe[Fälle]"), QStringLiteral("Zielgruppe[Interviews]"),

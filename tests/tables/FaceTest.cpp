@@ -280,15 +280,12 @@ TEST(FieldCols, AssigningIntoASharedCatalogueLeavesNoListOnFreedFields) {
     d->ID = 10001;
     copy.Add(std::move(d));
 
-    QVariant told;
-    SetOnMainRequest([&](quint8 code, const QVariant& arg, QVariant&) {
-        if (code == rqFieldsChanged)
-            told = arg;
-    });
-    areas.Fields.Assign(copy);
-    SetOnMainRequest({});
-
-    EXPECT_EQ(ArgObject<TFields>(told), &catalogue);
+    {
+        const TRequestLog log;
+        areas.Fields.Assign(copy);
+        ASSERT_EQ(log.Count(rqFieldsChanged), 1);
+        EXPECT_EQ(ArgObject<TFields>(log.Requests.back().second), &catalogue);
+    }
     EXPECT_EQ(Layout(areas.Fields), QStringLiteral("1:16:v 3:16:v 10001:16:v"));
     // The other table sharing the catalogue only sees fields the catalogue holds now.
     ASSERT_EQ(locations.Fields.Count(), 2);
@@ -389,7 +386,7 @@ TEST(StateGlyph, BoxIsCentredAtSixtyPercentMadeEven) {
                           Case{QRect(100, 40, 30, 18), QRect(110, 44, 10, 10)}}) {
         EXPECT_EQ(StateGlyphBox(c.Cell), c.Box);
         TRecordingCanvas canvas;
-        DrawStateGlyph(canvas, c.Cell, 3);
+        DrawStateGlyph(canvas, c.Cell, sgFull);
         const QRect& b = c.Box;
         ASSERT_EQ(canvas.Fills.size(), 5u);
         // Light edges above and left, dark ones below and right, then the filled box.
@@ -407,22 +404,22 @@ TEST(StateGlyph, BoxIsCentredAtSixtyPercentMadeEven) {
 TEST(StateGlyph, KindsDrawTheirMarks) {
     // A 20 × 20 cell: box (4, 4) to (16, 16) exclusive, s = 12, a = 5, b = 4.
     struct Case {
-        int Kind;
+        TStateGlyph Kind;
         std::vector<QRect> Content;
         std::vector<TColor> Colors;
         std::size_t Polygons;
     };
     const Case cases[] = {
-        {0, {}, {}, 0},
-        {1, {}, {}, 0},
-        {2, {}, {}, 1},
-        {4, {QRect(4, 4, 12, 12)}, {clRed}, 0},
-        {5, {QRect(4, 4, 12, 12)}, {clYellow}, 0},
-        {6, {QRect(4, 4, 12, 12)}, {clRed}, 1},
-        {7, {QRect(4, 9, 12, 2)}, {clBlack}, 0},
-        {8, {QRect(4, 9, 12, 2), QRect(9, 4, 2, 12)}, {clBlack, clBlack}, 0},
-        {9, {QRect(4, 9, 4, 2), QRect(9, 4, 2, 4), QRect(12, 9, 4, 2), QRect(9, 12, 2, 4)}, {clBlack, clBlack, clBlack, clBlack}, 0},
-        {10, {}, {}, 0},
+        {TStateGlyph(0), {}, {}, 0},
+        {sgEmpty, {}, {}, 0},
+        {sgHalf, {}, {}, 1},
+        {sgRed, {QRect(4, 4, 12, 12)}, {clRed}, 0},
+        {sgYellow, {QRect(4, 4, 12, 12)}, {clYellow}, 0},
+        {sgRedHalf, {QRect(4, 4, 12, 12)}, {clRed}, 1},
+        {sgMinus, {QRect(4, 9, 12, 2)}, {clBlack}, 0},
+        {sgPlus, {QRect(4, 9, 12, 2), QRect(9, 4, 2, 12)}, {clBlack, clBlack}, 0},
+        {sgCross, {QRect(4, 9, 4, 2), QRect(9, 4, 2, 4), QRect(12, 9, 4, 2), QRect(9, 12, 2, 4)}, {clBlack, clBlack, clBlack, clBlack}, 0},
+        {TStateGlyph(10), {}, {}, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Kind);

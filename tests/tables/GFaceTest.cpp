@@ -49,7 +49,7 @@ protected:
 class GFaceDemo : public ::testing::Test {
 protected:
     TDemoPlan P;
-    TGView& View = *P.Plan.GView;
+    TGView& View = P.Plan.GView();
     TGFace Face{P.Plan};
 
     void SetUp() override { Face.SetNew(); }
@@ -216,9 +216,10 @@ TEST_F(GFaceSample, MunicipalityKeysOfOverlappingRowsOnceAscending) {
 TEST(GFace, BookingGlyphs) {
     struct Case {
         QVariant Raw;
-        int Kind;
+        TStateGlyph Kind;
     };
-    for (const Case& c : {Case{0, 1}, Case{1, 2}, Case{2, 3}, Case{3, -1}, Case{-1, -1}, Case{QString(), -1}}) {
+    for (const Case& c : {Case{0, sgEmpty}, Case{1, sgHalf}, Case{2, sgFull}, Case{3, sgNone}, Case{-1, sgNone},
+                          Case{QString(), sgNone}}) {
         SCOPED_TRACE(c.Raw.toString().toStdString());
         EXPECT_EQ(GBelegungGlyph(c.Raw), c.Kind);
     }

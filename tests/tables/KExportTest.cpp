@@ -23,7 +23,7 @@ constexpr qint32 Lokalkombi = 7001, StadtAnzeiger = 1100;
 
 struct TKExport : TDemoPlan {
     TKFace Face{Plan};
-    TZView& View = *Plan.ZView;
+    TZView& View = Plan.ZView();
     TBuchung* Kombi = nullptr;
     TBuchung* Single = nullptr;
 

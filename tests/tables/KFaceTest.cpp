@@ -17,7 +17,7 @@ constexpr qint32 Lokalkombi = 7001, StadtAnzeiger = 1100, Luebeck = 1061, Wester
 
 struct TKPlan : TDemoPlan {
     TKFace Face{Plan};
-    TZView& View = *Plan.ZView;
+    TZView& View = Plan.ZView();
 
     TKPlan() {
         View.SetBuchAuto(false);
@@ -134,53 +134,54 @@ TEST(KFace, FixAndLockMarksCycle) {
 TEST(KFace, EditsBecomeFixedValuesOfTheBooking) {
     TKPlan t;
     TBuchung* kombi = t.Book(Lokalkombi);
-    TKRow* main = t.Row(kombi);
-    TKRow* part = t.Row(kombi->Teile[0].get());
+    // A value that goes through has the rows built anew: they are looked up after each.
+    const auto main = [&] { return t.Row(kombi); };
+    const auto part = [&] { return t.Row(kombi->Teile[0].get()); };
     TField* brutto = t.Field(fbBrutto);
     TField* freq = t.Field(fbFreq);
     TField* name = t.Field(fbName);
 
     // A booking with parts adds up their prices: only the parts take one, and only the booking
     // takes a frequency.
-    EXPECT_FALSE(main->CanEditing(brutto));
-    EXPECT_TRUE(part->CanEditing(brutto));
-    EXPECT_TRUE(main->CanEditing(freq));
-    EXPECT_FALSE(part->CanEditing(freq));
-    EXPECT_FALSE(main->CanEditing(nullptr));
+    EXPECT_FALSE(main()->CanEditing(brutto));
+    EXPECT_TRUE(part()->CanEditing(brutto));
+    EXPECT_TRUE(main()->CanEditing(freq));
+    EXPECT_FALSE(part()->CanEditing(freq));
+    EXPECT_FALSE(main()->CanEditing(nullptr));
     const double before = kombi->GetKosten(kaBrutto);
-    main->SetValue(brutto, 1.0);
+    main()->SetValue(brutto, 1.0);
     EXPECT_EQ(kombi->GetKosten(kaBrutto), before);
     EXPECT_EQ(kombi->Fix, bfNicht);
 
-    part->SetValue(brutto, 1000.0);
+    part()->SetValue(brutto, 1000.0);
     EXPECT_TRUE(kombi->Teile[0]->IsFixed(fbBrutto));
-    EXPECT_EQ(part->GetValue(brutto, vfRaw).toDouble(), 1000.0);
+    EXPECT_EQ(part()->GetValue(brutto, vfRaw).toDouble(), 1000.0);
     EXPECT_EQ(kombi->Fix, bfPlus); // what the planner typed counts as fixed by hand
     TFontRec font;
     t.Face.Unlock();
-    t.Face.SetFont(part, brutto, font);
+    t.Face.SetFont(part(), brutto, font);
     EXPECT_EQ(font.Color, clRed);
     font = TFontRec();
-    t.Face.SetFont(part, name, font);
+    t.Face.SetFont(part(), name, font);
     EXPECT_NE(font.Color, clRed);
 
-    part->SetValue(brutto, QVariant()); // an emptied cell unfixes
+    part()->SetValue(brutto, QVariant()); // an emptied cell unfixes
     EXPECT_FALSE(kombi->Teile[0]->IsFixed(fbBrutto));
-    part->SetValue(brutto, QStringLiteral("viel")); // no number: nothing changes
+    part()->SetValue(brutto, QStringLiteral("viel")); // no number: nothing changes
     EXPECT_FALSE(kombi->Teile[0]->IsFixed(fbBrutto));
 
     // The marks are set through their cells although no editor opens on them.
-    EXPECT_FALSE(main->CanEditing(t.Field(fbSchutz)));
-    main->SetValue(t.Field(fbSchutz), int(bsGesetzt));
+    EXPECT_FALSE(main()->CanEditing(t.Field(fbSchutz)));
+    main()->SetValue(t.Field(fbSchutz), int(bsGesetzt));
     EXPECT_EQ(kombi->Schutz, bsGesetzt);
 
     // A column of the planner's keeps values under the booking's row code.
     auto* d = static_cast<TDataField*>(t.Face.Fields.Add(std::make_unique<TDataField>(fkNum)));
     d->ID = t.Face.Fields.NewFieldID();
-    EXPECT_TRUE(part->CanEditing(d));
-    part->SetValue(d, 12.5);
+    EXPECT_TRUE(part()->CanEditing(d));
+    part()->SetValue(d, 12.5);
     EXPECT_EQ(d->GetValue(qint64(kombi->Teile[0]->DataFieldID())).toDouble(), 12.5);
-    EXPECT_EQ(part->GetValue(d, vfRaw).toDouble(), 12.5);
+    EXPECT_EQ(part()->GetValue(d, vfRaw).toDouble(), 12.5);
 }
 
 TEST(KFace, FormulaColumnsReckonWithTheRowsValues) {

@@ -14,24 +14,13 @@
 
 namespace {
 
-struct TRequests {
-    QStringList Progress;
-    TRequests() {
-        SetOnMainRequest([this](quint8 code, const QVariant& arg, QVariant&) {
-            if (code == rqProgress)
-                Progress << arg.toString();
-        });
-    }
-    ~TRequests() { SetOnMainRequest({}); }
-};
-
 // The location view and its table over the sample areas (nation 1 > states 2, 3 > districts 46,
 // 47, 48 > municipalities 500 Flensburg, 501 Husum, 502 Sylt, 503 Hamburg; postcode areas 20001
 // "24937" and 20002 "24939" delivered in Flensburg, 20003 "25813" in Husum).
 class OGFaceTest : public ::testing::Test {
 protected:
     TRefDataScope Data{TRefDataBuilder::SampleWithPostcodeAreas()};
-    TRequests Requests;
+    TRequestLog Requests;
     TGView GView{CurrentMAView()};
     TOView View{nullptr, GView};
     TOGFace Face{View};
@@ -231,7 +220,7 @@ TEST_F(OGFaceTest, ImportMakesALocationPerRow) {
                            {500, fkNum, {1.5, 2.5, 3.5}}});
     const std::vector<TField*> added = Face.DoImport(fields, oiPLZ);
     EXPECT_TRUE(fields.empty());
-    EXPECT_EQ(Requests.Progress, (QStringList{QStringLiteral("Import: 33 %"), QStringLiteral("Import: 67 %"),
+    EXPECT_EQ(Requests.Texts(rqProgress), (QStringList{QStringLiteral("Import: 33 %"), QStringLiteral("Import: 67 %"),
                                               QStringLiteral("Import: 100 %")}));
     ASSERT_EQ(View.Basen.size(), 3u);
     ASSERT_EQ(added.size(), 2u);
@@ -301,9 +290,9 @@ TEST_F(OGFaceTest, SetAsExampleOfTheBookingCompletesTheLocations) {
 TEST(OGFace, CoreAndBookingGlyphs) {
     struct Case {
         QVariant Raw;
-        int Kern;
+        TStateGlyph Kern;
     };
-    for (const Case& c : {Case{0, 1}, Case{1, 9}, Case{2, -1}, Case{QString(), -1}}) {
+    for (const Case& c : {Case{0, sgEmpty}, Case{1, sgCross}, Case{2, sgNone}, Case{QString(), sgNone}}) {
         SCOPED_TRACE(c.Raw.toString().toStdString());
         EXPECT_EQ(KernGlyph(c.Raw), c.Kern);
     }

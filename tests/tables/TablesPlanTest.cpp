@@ -3,6 +3,7 @@
 // booked in the area table, a newspaper booked in the newspaper table, a location made in the
 // location table; then the plan saved with the tables and opened again, every table as before.
 // Locations imported in the location table reach the area table with their columns.
+#include "FaceFigures.h"
 #include "FaceTestSupport.h"
 #include "TestSupport.h"
 #include "area/unGFace.h"
@@ -104,17 +105,17 @@ TEST(TablesPlan, ThePlansTablesAreSavedAndOpenedWithIt) {
     // A location around the first district's municipalities; the area view learns it, so the area
     // table is built after it, as the selection tab rebuilds it when the locations changed.
     TOGRow* loc = t.Locations.AddBasis();
-    loc->SetValue(plan.GView->Fields.GetField(gvName), QStringLiteral("Filiale Nord"));
+    loc->SetValue(plan.GView().Fields.GetField(gvName), QStringLiteral("Filiale Nord"));
     t.Locations.ExpandedRows = {loc->Key()};
     t.Locations.AddGebiet(*kreise[0]);
-    ASSERT_FALSE(plan.OView->Basen.front()->Children.empty());
+    ASSERT_FALSE(plan.OView().Basen.front()->Children.empty());
     t.Locations.NewRows();
 
     // Both districts booked in their booking cells, completed as the tab does after an edit; the
     // table then shows only the booked ones.
     for (TGRow* r : kreisRows)
-        r->SetValue(plan.GView->Fields.GetField(gvBelegung), 2);
-    plan.GView->CompleteBelegung();
+        r->SetValue(plan.GView().Fields.GetField(gvBelegung), 2);
+    plan.GView().CompleteBelegung();
     t.Areas.FilterByBelegung();
     t.Areas.BelegteOben = true;
     t.Areas.SelectedRows = {kreise[1]->Code()};
@@ -160,7 +161,7 @@ TEST(TablesPlan, ThePlansTablesAreSavedAndOpenedWithIt) {
     } while (s->ReadBlock(0xFFFF));
     t.Locations.NewRows();
     EXPECT_EQ(Seen(t), before);
-    EXPECT_GE(plan.ZView->GetBasis(booked)->GetBelegung(), zbVoll);
+    EXPECT_GE(plan.ZView().GetBasis(booked)->GetBelegung(), zbVoll);
     EXPECT_EQ(kreise[0]->Belegung(), gbVoll);
 }
 
@@ -170,7 +171,7 @@ TEST(TablesPlan, ImportedLocationsShowTheirColumnsInTheAreaTable) {
     t.Areas.SetNew();
     t.Locations.SetNew();
     std::vector<TGBasis*> gemeinden;
-    for (const auto& b : d.Plan.GView->Basen)
+    for (const auto& b : d.Plan.GView().Basen)
         if (b->Art() == gaGem && gemeinden.size() < 2)
             gemeinden.push_back(b.get());
     ASSERT_EQ(gemeinden.size(), 2u);
@@ -190,7 +191,7 @@ TEST(TablesPlan, ImportedLocationsShowTheirColumnsInTheAreaTable) {
     fields.push_back(std::move(filialen));
     const std::vector<TField*> added = t.Locations.DoImport(fields, oiGem);
     t.Areas.DoOrtImport(added);
-    ASSERT_EQ(d.Plan.OView->Basen.size(), 2u);
+    ASSERT_EQ(d.Plan.OView().Basen.size(), 2u);
 
     // In the area table each location is a row below its municipality, with the imported value,
     // and the municipality counts it.
@@ -205,7 +206,127 @@ TEST(TablesPlan, ImportedLocationsShowTheirColumnsInTheAreaTable) {
         EXPECT_EQ(gem->GetValue(t.Areas.Fields.GetField(gvAnzahlStandorte), vfRaw).toInt(), 1);
         ASSERT_EQ(gem->Children().size(), 1u);
         const TFieldRow& loc = *gem->Children().front();
-        EXPECT_EQ(loc.Key(), d.Plan.OView->Basen[i]->ID);
+        EXPECT_EQ(loc.Key(), d.Plan.OView().Basen[i]->ID);
         EXPECT_EQ(loc.GetValue(value, vfRaw).toDouble(), double(i + 3));
+    }
+}
+
+// ---- following the plan --------------------------------------------------------------------------
+
+namespace {
+
+// What a face told its binding, in order.
+struct TToldProbe {
+    std::vector<TFaceChange> Told;
+    TSubscription Sub;
+    explicit TToldProbe(TFace& face)
+        : Sub(face.Changed.Subscribe([this](const TFaceChange& c) { Told.push_back(c); })) {}
+    bool ValuesOf(qint32 id) const {
+        return std::any_of(Told.begin(), Told.end(), [id](const TFaceChange& c) {
+            return std::find(c.Values.begin(), c.Values.end(), id) != c.Values.end();
+        });
+    }
+    bool Rows() const {
+        return std::any_of(Told.begin(), Told.end(), [](const TFaceChange& c) { return c.Rows; });
+    }
+};
+
+} // namespace
+
+TEST(TablesPlan, AChangeThroughThePlanAloneKeepsEveryFaceInStep) {
+    TDemoPlan d;
+    TPlan& plan = d.Plan;
+    TTables t(plan);
+    t.Areas.SetNew();
+    t.Papers.SetNew();
+    t.Areas.SetArt(gaKreis);
+    ASSERT_TRUE(t.Papers.Rows().empty()) << "nothing booked, nothing offered";
+    TGBasis* district = static_cast<TGRow*>(t.Areas.Rows().front().get())->Basis;
+
+    // A district booked in the area view, no table involved: the newspapers offered follow.
+    TToldProbe areas(t.Areas), papers(t.Papers);
+    plan.GView().SetBelegung(*district, true);
+    EXPECT_TRUE(areas.ValuesOf(gvBelegung));
+    EXPECT_TRUE(papers.Rows());
+    ASSERT_FALSE(t.Papers.Rows().empty());
+    TZBasis* paper = nullptr;
+    for (const auto& r : t.Papers.Rows())
+        if (TZBasis* b = static_cast<TZRow*>(r.get())->Basis;
+            !paper && b->Preis() > 0 && b->GetGebietsAuflage(plan.ZView().GAuflagen, false) > 0)
+            paper = b;
+    ASSERT_TRUE(paper);
+
+    // A newspaper booked in the newspaper view: the district's share of the booked market follows.
+    areas.Told.clear();
+    papers.Told.clear();
+    plan.ZView().SetBuchAuto(false);
+    plan.ZView().SetBelegung(*paper, true, true);
+    for (qint32 id : {gvMarktBelegt, gvMarktAnt, gvHaushAbd, gvLWert})
+        EXPECT_TRUE(areas.ValuesOf(id)) << id;
+    EXPECT_TRUE(papers.ValuesOf(zvBelegung));
+    const TGRow& row = *t.Areas.BasisToRow(district);
+    EXPECT_GT(row.GetValue(gvMarktBelegt, vfRaw).toDouble(), 0);
+    EXPECT_GT(row.GetValue(gvMarktAnt, vfRaw).toDouble(), 0);
+
+    // Every figure of both tables is the one the same plan shows when it is opened afresh.
+    const QStringList areaFigures = FaceFigures(t.Areas), paperFigures = FaceFigures(t.Papers);
+    const QByteArray file = Written([&](TBlockStream& s) { plan.BlockStore(s); });
+    plan.SetNew(false);
+    auto s = OpenSection(file);
+    plan.BlockLoad(*s, false);
+    t.Areas.SetArt(plan.GView().Art);
+    t.Papers.NewRows();
+    EXPECT_EQ(FaceFigures(t.Areas), areaFigures);
+    EXPECT_EQ(FaceFigures(t.Papers), paperFigures);
+}
+
+TEST(TablesPlan, AChangeThatFailsTellsNobody) {
+    TDemoPlan d;
+    TPlan& plan = d.Plan;
+    TTables t(plan);
+    t.Areas.SetNew();
+    t.Papers.SetNew();
+    plan.ZView().Setup->GebAll = true;
+    plan.ZView().SetBuchAuto(true);
+    TZBasis* free = nullptr;
+    TZBasis* priced = nullptr;
+    for (const auto& b : plan.ZView().Basen) {
+        if (!free && !b->Traeger.Kombi() && (!b->Buchung() || b->Buchung()->GetKosten(kaBrutto) == 0))
+            free = b.get();
+        if (!priced && !b->Traeger.Kombi() && b->Preis() > 0)
+            priced = b.get();
+    }
+    ASSERT_TRUE(free && priced);
+    int changed = 0;
+    const TSubscription counting = plan.Events().BookingsChanged.Subscribe([&] { ++changed; });
+    TToldProbe papers(t.Papers);
+    struct Case {
+        const char* name;
+        std::function<void()> change;
+        bool fails;
+    };
+    const Case cases[] = {
+        {"a newspaper without a price", [&] { t.Papers.ToggleBelegung(*free); }, true},
+        {"an update that fails part-way",
+         [&] {
+             TZUpdateScope update(plan.ZView());
+             plan.ZView().SetBelegung(*priced, true, true);
+             RaiseError(QStringLiteral("Abbruch"));
+         },
+         true},
+        {"the same update that goes through",
+         [&] {
+             TZUpdateScope update(plan.ZView());
+             plan.ZView().SetBelegung(*priced, false, true);
+         },
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        changed = 0;
+        papers.Told.clear();
+        EXPECT_EQ(!ErrorOf(c.change).isEmpty(), c.fails);
+        EXPECT_EQ(changed, c.fails ? 0 : 1);
+        EXPECT_EQ(papers.Told.empty(), c.fails);
     }
 }

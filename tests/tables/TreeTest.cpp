@@ -122,15 +122,15 @@ TEST(TreeList, ComboBoxesSitInsideTheHeaderCell) {
 TEST(StateGlyph, PaintsItsPixels) {
     const QColor back(0, 255, 255);
     struct Case {
-        int Kind;
+        TStateGlyph Kind;
         QPoint Inside;     // a pixel in the lower right half of the box
         QColor InsideColor;
         QPoint UpperLeft;  // a pixel in the upper left half
         QColor UpperLeftColor;
     };
-    for (const Case& c : {Case{1, {12, 9}, back, {7, 4}, back}, Case{2, {12, 9}, Qt::black, {7, 4}, back},
-                          Case{3, {12, 9}, Qt::black, {7, 4}, Qt::black}, Case{4, {12, 9}, Qt::red, {7, 4}, Qt::red},
-                          Case{6, {12, 9}, Qt::red, {7, 4}, Qt::black}}) {
+    for (const Case& c : {Case{sgEmpty, {12, 9}, back, {7, 4}, back}, Case{sgHalf, {12, 9}, Qt::black, {7, 4}, back},
+                          Case{sgFull, {12, 9}, Qt::black, {7, 4}, Qt::black}, Case{sgRed, {12, 9}, Qt::red, {7, 4}, Qt::red},
+                          Case{sgRedHalf, {12, 9}, Qt::red, {7, 4}, Qt::black}}) {
         SCOPED_TRACE(c.Kind);
         QImage img(20, 15, QImage::Format_RGB32);
         img.fill(back);
@@ -145,7 +145,7 @@ TEST(StateGlyph, PaintsItsPixels) {
             EXPECT_EQ(img.pixelColor(x, 2), QColor(Qt::white)) << x;
         for (int y = 3; y <= 10; ++y)
             EXPECT_EQ(img.pixelColor(5, y), QColor(Qt::white)) << y;
-        if (c.Kind != 2 && c.Kind != 6) {
+        if (c.Kind != sgHalf && c.Kind != sgRedHalf) {
             for (int y = 4; y <= 10; ++y)
                 EXPECT_EQ(img.pixelColor(14, y), QColor(128, 128, 128)) << y;
             for (int x = 6; x <= 14; ++x)

@@ -179,11 +179,12 @@ TEST(ZFace, CellEdits) {
 TEST(ZFace, Glyphs) {
     struct Case {
         QVariant Raw;
-        int Belegung, Fix;
+        TStateGlyph Belegung, Fix;
     };
     const Case cases[] = {
-        {0, 1, 1},   {1, 2, 8},     {2, 3, 7},     {3, 6, -1},          {4, 4, -1},
-        {5, -1, -1}, {0x83, 6, -1}, {0x102, 3, 7}, {QString(), -1, -1},
+        {0, sgEmpty, sgEmpty},       {1, sgHalf, sgPlus},         {2, sgFull, sgMinus},
+        {3, sgRedHalf, sgNone},      {4, sgRed, sgNone},          {5, sgNone, sgNone},
+        {0x83, sgRedHalf, sgNone},   {0x102, sgFull, sgMinus},    {QString(), sgNone, sgNone},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Raw.toString().toStdString());

@@ -5,6 +5,7 @@
 #include "unDemoWrite.h"
 
 #include "base/unError.h"
+#include "base/unUtils.h"
 #include "files/unRecSizes.h"
 #include "files/unSaveFile.h"
 #include "survey/unMAData.h"
@@ -50,11 +51,7 @@ namespace {
 constexpr int ArtBE = taBE;
 
 // A key code that must be a decimal number as the generator writes it: no sign, no leading zero.
-bool Zahl(const QString& code, qint64& v) {
-    bool ok = false;
-    v = code.toLongLong(&ok);
-    return ok && QString::number(v) == code && v >= 0;
-}
+bool Zahl(const QString& code, qint64& v) { return IsNumberText(code, v) && v >= 0; }
 
 qint32 Jahresanfang(int jahr) { return qint32(QDate(1899, 12, 30).daysTo(QDate(jahr, 1, 1))); }
 

@@ -3,6 +3,7 @@
 
 #include "files/unBytes.h"
 #include "files/unRecSizes.h"
+#include "refdata/unGData.h"
 #include "unDemoZtg.h"
 #include "base/unError.h"
 
@@ -109,20 +110,20 @@ std::unique_ptr<TRecStream> BuildGeoStore(const TGeoModel& m) {
     TRun run(*s, 1);
     for (const TGeoGebiet& g : m.Gebiete) {
         run.Add(TRec(GRecSizes[1])
-                    .U16(0, g.Code)
-                    .U8(2, quint8(g.Art))
-                    .I32(3, g.GKZ)
-                    .I32(7, text(g.Name))
-                    .I32(11, g.DtHaushalte)
-                    .I32(15, g.DtEinw)
-                    .I32(19, g.DtEinwAb14)
-                    .I32(23, g.Einw)
-                    .I32(27, g.Haushalte)
-                    .I32(31, g.LWertEinw)
-                    .U8(35, g.BIKTyp)
-                    .I32s(36, Ints(g.GrenzenClip))
-                    .I32(52, g.GrenzenCenter.X)
-                    .I32(56, g.GrenzenCenter.Y));
+                    .U16(TGebiet::ofCode, g.Code)
+                    .U8(TGebiet::ofArt, quint8(g.Art))
+                    .I32(TGebiet::ofGKZ, g.GKZ)
+                    .I32(TGebiet::ofName, text(g.Name))
+                    .I32(TGebiet::ofDtHaushalte, g.DtHaushalte)
+                    .I32(TGebiet::ofDtEinw, g.DtEinw)
+                    .I32(TGebiet::ofDtEinwAb14, g.DtEinwAb14)
+                    .I32(TGebiet::ofEinw, g.Einw)
+                    .I32(TGebiet::ofHaushalte, g.Haushalte)
+                    .I32(TGebiet::ofLWertEinw, g.LWertEinw)
+                    .U8(TGebiet::ofBIKTyp, g.BIKTyp)
+                    .I32s(TGebiet::ofClipLeft, Ints(g.GrenzenClip))
+                    .I32(TGebiet::ofCenterX, g.GrenzenCenter.X)
+                    .I32(TGebiet::ofCenterY, g.GrenzenCenter.Y));
         run.Flush(g.Code);
     }
 

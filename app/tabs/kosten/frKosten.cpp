@@ -3,12 +3,12 @@
 
 #include "base/unAnsi.h"
 #include "base/unAppError.h"
-#include "base/unMainRequest.h"
 #include "cost/unKFace.h"
 #include "fields/unBuchungFIDs.h"
 #include "files/unBlockStream.h"
 #include "files/unSaveFile.h"
 #include "gui/unExcelShow.h"
+#include "main/frShell.h"
 #include "main/unMenus.h"
 #include "main/unTabColumns.h"
 #include "office/unExcelSheet.h"
@@ -20,6 +20,7 @@
 
 #include <QKeyEvent>
 #include <QMenu>
+#include <QScopeGuard>
 
 namespace {
 
@@ -30,21 +31,13 @@ QFont FrameFont() {
 }
 
 // The context menu over the table, in its order; empty names are separators.
-const char* const PopupActions[] = {"actABuchung",
-                                    "actBBuchung",
-                                    "actDuplicate",
-                                    "actNewBuchung",
-                                    "",
-                                    "actZSetup",
-                                    "actSpalten",
-                                    "actZInfo",
-                                    "",
-                                    "actFind",
-                                    "actKFind",
-                                    "",
-                                    "actDelBuchung",
-                                    "actExample",
-                                    "actFixValue"};
+// clang-format off
+const char* const PopupActions[] = {
+    "actABuchung", "actBBuchung", "actDuplicate", "actNewBuchung", "",
+    "actZSetup", "actSpalten", "actZInfo", "",
+    "actFind", "actKFind", "",
+    "actDelBuchung", "actExample", "actFixValue"};
+// clang-format on
 
 TKRow* KRow(TFieldRow* r) { return static_cast<TKRow*>(r); }
 
@@ -96,27 +89,25 @@ void TfraKosten::CreateActions() {
     });
     acl.Connect(QStringLiteral("actExcel"), [this] { Excel(); });
     acl.Connect(QStringLiteral("actDelBuchung"), [this] {
-        Step(QStringLiteral("Buchungen löschen"), [this] {
-            std::vector<TTeilBuchung*> bookings;
-            for (TFieldRow* r : FTLS->GetSelected(false))
-                bookings.push_back(KRow(r)->Buchung);
-            FTLS->FocusUnselectedNode();
-            Plan->ZView->DeleteBuchungen(bookings);
-        });
+        std::vector<TTeilBuchung*> bookings;
+        for (TFieldRow* r : FTLS->GetSelected(false))
+            bookings.push_back(KRow(r)->Buchung);
+        FTLS->FocusUnselectedNode();
+        Step(QStringLiteral("Buchungen löschen"), [this, &bookings] { Plan->ZView().DeleteBuchungen(bookings); });
     });
     acl.Connect(QStringLiteral("actPreis"),
-                [this] { Step(QStringLiteral("Kostenreduktion"), [this] { Plan->ZView->SetAutoFine(); }); });
+                [this] { Step(QStringLiteral("Kostenreduktion"), [this] { Plan->ZView().SetAutoFine(); }); });
     acl.Connect(QStringLiteral("actDuplicate"), [this] {
         std::vector<TBuchung*> bookings;
         for (TFieldRow* r : FTLS->GetSelected(false))
             if (TBuchung* b = MainBooking(r))
                 bookings.push_back(b);
-        Step(QStringLiteral("Neue Buchung"), [this, &bookings] { Plan->ZView->DuplicateBuchungen(bookings); });
+        Step(QStringLiteral("Neue Buchung"), [this, &bookings] { Plan->ZView().DuplicateBuchungen(bookings); });
     });
     acl.Connect(QStringLiteral("actNewBuchung"), [this] {
         qint32 id = 0;
         Step(QStringLiteral("Neue Buchung"), [this, &id] {
-            if (const TBuchung* b = Plan->ZView->DuplicateBuchungen({}))
+            if (const TBuchung* b = Plan->ZView().DuplicateBuchungen({}))
                 id = b->ID;
         });
         if (const TFieldRow* row = FFace->KeyToRow(id))
@@ -149,7 +140,7 @@ void TfraKosten::UpdateActions() {
     const bool insert = row && KRow(row)->Buchung->Art == taBE;
     get("actABuchung")->setChecked(row && !insert);
     get("actBBuchung")->setChecked(insert);
-    const bool beilage = Plan->ZView->Setup->Aus->Art == taBE;
+    const bool beilage = Plan->ZView().Setup->Aus->Art == taBE;
     get("actAnzeige")->setChecked(!beilage);
     get("actBeilage")->setChecked(beilage);
 
@@ -159,7 +150,7 @@ void TfraKosten::UpdateActions() {
     if (example->isEnabled())
         example->setEnabled(row && field && (row->CanEditing(field) || field->ID == fbFix || field->ID == fbSchutz));
     if (QAction* preis = get("actPreis"); preis->isEnabled())
-        preis->setEnabled(Plan->ZView->Setup->BuchAuto);
+        preis->setEnabled(Plan->ZView().Setup->BuchAuto);
     QAction* fix = get("actFixValue");
     const bool canFix = row && field && KRow(row)->Buchung->CanEditing(field->ID);
     fix->setText(canFix && KRow(row)->Buchung->IsFixed(field->ID) ? QStringLiteral("Fixierung aufheben")
@@ -170,9 +161,12 @@ void TfraKosten::UpdateActions() {
 
 // ---- frame protocol --------------------------------------------------------------------------
 
-void TfraKosten::Init(TPlan& plan) {
+void TfraKosten::Init(TPlan& plan, TTabShell& shell) {
     FFace = std::make_unique<TKFace>(plan);
-    Bind(plan, *FFace, [this](TFieldRow* row, TField* field) { return Editing(row, field); });
+    Bind(plan, shell, *FFace, [this](TFieldRow* row, TField* field) { return Editing(row, field); });
+    // The footer shows the plan's gross with every insertion, whichever columns are shown.
+    FTLS->SetFooters({fbBrutto},
+                     [this](TField* f) { return Plan->ZView().GetTotalValue(*f, vfCooked3, true).toString(); });
     connect(FTLS.get(), &TTLSource::CellClicked, this, [this](TFieldRow* r, TField* f) { ToggleMark(r, f); });
     connect(FTLS.get(), &TTLSource::CellDoubleClicked, this, [this](TFieldRow* r, TField*) { DoubleClicked(r); });
     connect(FTLS.get(), &TTLSource::MouseMoved, this, [this](TFieldRow* r, TField* f) { MouseMoved(r, f); });
@@ -194,7 +188,7 @@ void TfraKosten::Done() {
 void TfraKosten::SetNew() { FFace->SetNew(); }
 
 void TfraKosten::NewPlan() {
-    FieldsToTL();
+    FTLS->FieldsToTL();
     NewRows(false);
 }
 
@@ -221,18 +215,6 @@ void TfraKosten::UpdateData() {
         return;
     NewRows(true);
     FTLS->FieldsFromTL();
-}
-
-void TfraKosten::FaceNewRows() { FFace->NewRows(); }
-
-void TfraKosten::FieldsToTL() {
-    TfraBuchungTab::FieldsToTL();
-    SetFooters();
-}
-
-void TfraKosten::SetFooters() {
-    FTLS->SetFooters({fbBrutto},
-                     [this](TField* f) { return Plan->ZView->GetTotalValue(*f, vfCooked3, true).toString(); });
 }
 
 // ---- clicks, keys, mouse ---------------------------------------------------------------------
@@ -297,7 +279,7 @@ void TfraKosten::MouseMoved(TFieldRow* row, TField* field) {
     // Sent only when it changes: each hint repaints the window.
     if (hint != FHint) {
         FHint = hint;
-        MainRequest(rqHint, hint);
+        Shell->SetHint(hint);
     }
 }
 
@@ -332,30 +314,26 @@ bool TfraKosten::eventFilter(QObject* watched, QEvent* event) {
 TEditorKind TfraKosten::Editing(TFieldRow* row, TField* field) {
     if (!row || !field || !row->CanEditing(field))
         return ekNone;
-    UndoStepQuiet(QStringLiteral("Buchungen ändern"));
+    Shell->UndoStepQuiet(QStringLiteral("Buchungen ändern"));
     return ekText;
 }
 
 void TfraKosten::Edited(qint32 fieldID, bool changed) {
     if (fieldID == fbAbschlussRabatt || fieldID == fbAbschlussSkonto) {
-        Plan->ZView->ValidateAbschluss();
+        Plan->ZView().ValidateAbschluss();
         UpdateData();
     }
-    if (!changed) {
-        UndoDrop();
-        return;
-    }
-    // A change that made the bookings anew let the table go of its rows.
-    if (FFace->Locked())
-        NewRows(true);
-    else
-        BuchungChanged();
+    // A cell that took a value had the plan's tables follow already, the head text with them.
+    if (!changed)
+        Shell->UndoDrop();
 }
 
 // ---- exports ---------------------------------------------------------------------------------
 
 void TfraKosten::Excel() {
-    TBusyAction busy(QStringLiteral("Nach Excel kopieren"));
+    // The busy text and the hourglass go on every path, also when the sheet cannot be shown.
+    Shell->Busy(QStringLiteral("Nach Excel kopieren"));
+    const auto idle = qScopeGuard([this] { Shell->Idle(); });
     FTLS->FieldsFromTL();
     TExcelSheet sheet(QStringLiteral("Kostenplan"));
     FFace->ToExcel(FTLS->GetRows(), sheet);
@@ -377,7 +355,7 @@ void TfraKosten::ZFind(TZBasis* newspaper, bool force) {
         return;
     if (force && newspaper->GetBelegung() < zbVGebucht)
         if (TBuchung* b = newspaper->Buchung())
-            Step(QStringLiteral("Buchung hinzusetzen"), [this, b] { Plan->ZView->SetFix(*b, bfPlus, true); });
+            Step(QStringLiteral("Buchung hinzusetzen"), [this, b] { Plan->ZView().SetFix(*b, bfPlus, true); });
     if (const TKRow* row = FFace->BasisToRow(newspaper))
         FTLS->SetFocusedRow(row);
     ShowStatus();
@@ -400,7 +378,7 @@ void TfraKosten::DoImport(TDataFields& fields) {
     FTLS->FieldsFromTL();
     FTLS->RowsFromTL();
     FFace->DoImport(columns);
-    FieldsToTL();
+    FTLS->FieldsToTL();
     FTLS->RowsToTL();
     ShowStatus();
 }
@@ -408,7 +386,7 @@ void TfraKosten::DoImport(TDataFields& fields) {
 void TfraKosten::SetColumnManager(TfrmCols& dlg) {
     Cols = &dlg;
     Actions().Connect(QStringLiteral("actSpalten"), [this] {
-        EditColumns(*Cols, *FTLS, *Plan, false, QStringLiteral("Buchungsspalten ändern"), [this] { FieldsToTL(); });
+        EditColumns(*Cols, *Shell, *FTLS, *Plan, false, QStringLiteral("Buchungsspalten ändern"));
         ShowStatus();
     });
 }

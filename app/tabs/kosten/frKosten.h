@@ -30,7 +30,7 @@ public:
     ~TfraKosten() override;
 
     // ---- frame protocol
-    void Init(TPlan& plan) override;
+    void Init(TPlan& plan, TTabShell& shell) override;
     void Done() override;
     void SetNew() override;
     void NewPlan() override;
@@ -60,15 +60,12 @@ public:
     QMenu* pop;
 
 protected:
-    void FaceNewRows() override;
-    void FieldsToTL() override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void leaveEvent(QEvent* event) override;
 
 private:
     void CreateActions();
     void UpdateActions();
-    void SetFooters();
     void MouseMoved(TFieldRow* row, TField* field);
     void DoubleClicked(TFieldRow* row);
     // Before an editor opens on an editable cell: the snapshot of the edit, taken quietly.

@@ -1,16 +1,17 @@
-// app/tabs/frAuswahl.cpp
-#include "tabs/frAuswahl.h"
+// app/tabs/auswahl/frAuswahl.cpp
+#include "tabs/auswahl/frAuswahl.h"
 
 #include "area/unGFace.h"
+#include "base/frAreaMap.h"
 #include "base/unAppError.h"
 #include "base/unBusy.h"
 #include "base/unError.h"
-#include "base/unMainRequest.h"
 #include "base/unSplitter.h"
 #include "fields/unGViewFIDs.h"
 #include "fields/unZViewFIDs.h"
 #include "files/unBlockStream.h"
 #include "gui/unControls.h"
+#include "main/frShell.h"
 #include "main/unMenus.h"
 #include "main/unTabColumns.h"
 #include "newspaper/unZFace.h"
@@ -20,13 +21,9 @@
 #include "views/unGView.h"
 #include "views/unZView.h"
 
-#include <QApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
-#include <QLabel>
 #include <QResizeEvent>
-#include <QSlider>
-#include <QVBoxLayout>
 
 #include <algorithm>
 
@@ -35,23 +32,11 @@ namespace {
 // The area levels the level box offers, in its order.
 constexpr TGebietsArt OfferedArten[] = {gaNation, gaLand, gaBezirk, gaKreis, gaGem, gaNGebiet, gaNRaum};
 
-constexpr int MapHeadHeight = 24;
-constexpr int ZoomWidth = 150;
-constexpr int ZoomStart = 10;
-
-// The map head while the map has the focus: the colour of the tables' odd rows.
-const QColor MapHeadFocusColor(238, 245, 251);
-
 QFont FrameFont() {
     QFont f(QStringLiteral("Tahoma"));
     f.setPixelSize(11);
     return f;
 }
-
-// The area columns whose values the market of all newspapers feeds: "Markt Gesamt", "Abo Gesamt",
-// "Kauf Gesamt", "Markt Gesamt E-Paper" and, through its formula, "Markt-Ant. [%]".
-constexpr std::initializer_list<qint32> GesamtIDs = {gvMarktGesamt, gvAboGesamt, gvKaufGesamt, gvEPaperMarktGesamt,
-                                                     gvMarktAnt};
 
 bool IsNavigationKey(int key) {
     switch (key) {
@@ -65,43 +50,27 @@ bool IsNavigationKey(int key) {
     }
 }
 
-// A step of the tab that the planner can undo: the snapshot before the change, and at the end the
-// idle request that clears the busy text and the hourglass, also when the step fails. A step that
-// fails before the plan changed takes its snapshot back: it leaves no undo step behind.
-class TTabStep {
-public:
-    explicit TTabStep(const QString& caption) { UndoStep(caption); }
-    ~TTabStep() {
-        if (!FChanged)
-            UndoDrop();
-        Idle();
-    }
-    TTabStep(const TTabStep&) = delete;
-    TTabStep& operator=(const TTabStep&) = delete;
-    // The plan has changed: the snapshot stays.
-    void Changed() { FChanged = true; }
-
-private:
-    bool FChanged = false;
-};
-
 } // namespace
-
-void TLevelBox::showPopup() {
-    ComboDropWidth(*this);
-    QComboBox::showPopup();
-}
 
 TfraAuswahl::TfraAuswahl(const TTabInfo& tab, QWidget* parent) : TTabFrame(tab, parent) {
     setFont(FrameFont());
     setFocusPolicy(Qt::NoFocus);
 
-    panG = new QWidget(this);
+    // The area list beside the map, with the level box in the list's first header cell.
+    panG = new TAreaMapPanel(this);
     panG->setObjectName(QStringLiteral("panG"));
-    trlG = new TTreeList(panG);
+    trlG = panG->trl;
     trlG->setObjectName(QStringLiteral("trlG"));
-    splG = new TSplitter(Qt::Vertical, panG);
+    splG = panG->spl;
     splG->setObjectName(QStringLiteral("splG"));
+    panMapTotal = panG->Map;
+    panMapHead = panG->Map->panMapHead;
+    labMapHead = panG->Map->labMapHead;
+    trbZoom = panG->Map->trbZoom;
+    panMap = panG->Map->panMap;
+    cmbGArt = panG->cmbGArt;
+    connect(cmbGArt, &QComboBox::activated, this, [this](int index) { TryShow([&] { cmbGArtClick(index); }); });
+    panG->Moved = [this] { splMoved(); };
     splT = new TSplitter(Qt::Horizontal, this);
     splT->setObjectName(QStringLiteral("splT"));
     trlZ = new TTreeList(this);
@@ -109,74 +78,14 @@ TfraAuswahl::TfraAuswahl(const TTabInfo& tab, QWidget* parent) : TTabFrame(tab, 
     for (TTreeList* trl : {trlG, trlZ})
         trl->installEventFilter(this);
 
-    // The map with its head: a text on the left, the zoom bar on the right.
-    panMapTotal = new QWidget(panG);
-    panMapTotal->setObjectName(QStringLiteral("panMapTotal"));
-    panMapTotal->setFocusPolicy(Qt::ClickFocus);
-    auto* mapLayout = new QVBoxLayout(panMapTotal);
-    mapLayout->setContentsMargins(0, 0, 0, 0);
-    mapLayout->setSpacing(0);
-    panMapHead = new QWidget(panMapTotal);
-    panMapHead->setObjectName(QStringLiteral("panMapHead"));
-    panMapHead->setFixedHeight(MapHeadHeight);
-    panMapHead->setAutoFillBackground(true);
-    panMapHead->installEventFilter(this);
-    labMapHead = new QLabel(panMapHead);
-    labMapHead->setObjectName(QStringLiteral("labMapHead"));
-    trbZoom = new QSlider(Qt::Horizontal, panMapHead);
-    trbZoom->setObjectName(QStringLiteral("trbZoom"));
-    trbZoom->setRange(0, 100);
-    trbZoom->setValue(ZoomStart);
-    trbZoom->setPageStep(1);
-    trbZoom->setTickInterval(5);
-    trbZoom->setTickPosition(QSlider::TicksBelow);
-    trbZoom->setToolTip(QStringLiteral("Karte zoomen"));
-    trbZoom->setFixedWidth(ZoomWidth);
-    connect(trbZoom, &QSlider::valueChanged, this, Guard([this] { panMapTotal->setFocus(); }));
-    panMap = new QFrame(panMapTotal);
-    panMap->setObjectName(QStringLiteral("panMap"));
-    panMap->setFocusProxy(panMapTotal);
-    panMap->setAutoFillBackground(true);
-    QPalette mapPalette = panMap->palette();
-    mapPalette.setColor(QPalette::Window, Qt::white);
-    panMap->setPalette(mapPalette);
-    auto* mapNote = new QLabel(QStringLiteral("Die Karte folgt in einer späteren Ausgabe von Orv."), panMap);
-    mapNote->setObjectName(QStringLiteral("labMapNote"));
-    mapNote->setAlignment(Qt::AlignCenter);
-    mapNote->setWordWrap(true);
-    QPalette notePalette = mapNote->palette();
-    notePalette.setColor(QPalette::WindowText, QColor(128, 128, 128));
-    mapNote->setPalette(notePalette);
-    auto* noteLayout = new QVBoxLayout(panMap);
-    noteLayout->addWidget(mapNote);
-    mapLayout->addWidget(panMapHead);
-    mapLayout->addWidget(panMap, 1);
-    MapFocusChanged(false);
-    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
-        const bool map = now && (now == panMapTotal || panMapTotal->isAncestorOf(now));
-        if (map != FMapFocused)
-            MapFocusChanged(map);
-    });
-
-    // The level box sits in the area list's first header cell.
-    cmbGArt = new TLevelBox(trlG);
-    cmbGArt->setObjectName(QStringLiteral("cmbGArt"));
-    cmbGArt->setMaxVisibleItems(9);
-    cmbGArt->setFocusPolicy(Qt::ClickFocus);
-    cmbGArt->hide();
-    connect(cmbGArt, &QComboBox::activated, this, [this](int index) { TryShow([&] { cmbGArtClick(index); }); });
-
-    for (TSplitter* s : {splT, splG}) {
-        s->Moving = [this, s](int length) {
-            TryShow([&] {
-                const int total = s == splT ? FrameLength() : PanGLength();
-                (s == splT ? FPanGSize : FTrlGSize) = std::clamp(length, 1, std::max(total - 1, 1));
-                PlaceParts();
-                splMoved();
-            });
-        };
-        s->Moved = [this] { TryShow([this] { splMoved(); }); };
-    }
+    splT->Moving = [this](int length) {
+        TryShow([&] {
+            FPanGSize = std::clamp(length, 1, std::max(FrameLength() - 1, 1));
+            PlaceParts();
+            splMoved();
+        });
+    };
+    splT->Moved = [this] { TryShow([this] { splMoved(); }); };
 
     CreateActions();
     SizesFromRatios();
@@ -215,12 +124,10 @@ void TfraAuswahl::CreateActions() {
 
 int TfraAuswahl::FrameLength() const { return (FVertical ? width() : height()) - TSplitter::Thickness; }
 
-int TfraAuswahl::PanGLength() const { return (FVertical ? panG->height() : panG->width()) - TSplitter::Thickness; }
-
 void TfraAuswahl::SizesFromRatios() {
     FPanGSize = RatioSize(FrameLength(), FTRatio);
     // The area panel's other side is the frame's whole width (or height).
-    FTrlGSize = RatioSize((FVertical ? height() : width()) - TSplitter::Thickness, FGRatio);
+    panG->LengthFromRatio(FVertical ? height() : width());
 }
 
 void TfraAuswahl::PlaceParts() {
@@ -232,20 +139,13 @@ void TfraAuswahl::PlaceParts() {
         panG->setGeometry(0, 0, w, g);
         splT->setGeometry(0, g, w, t);
         trlZ->setGeometry(0, g + t, w, std::max(h - g - t, 0));
-        const int l = std::clamp(FTrlGSize, 0, std::max(w - t, 0));
-        trlG->setGeometry(0, 0, l, g);
-        splG->setGeometry(l, 0, t, g);
-        panMapTotal->setGeometry(l + t, 0, std::max(w - l - t, 0), g);
     } else {
         const int g = std::clamp(FPanGSize, 0, std::max(w - t, 0));
         panG->setGeometry(0, 0, g, h);
         splT->setGeometry(g, 0, t, h);
         trlZ->setGeometry(g + t, 0, std::max(w - g - t, 0), h);
-        const int l = std::clamp(FTrlGSize, 0, std::max(h - t, 0));
-        trlG->setGeometry(0, 0, g, l);
-        splG->setGeometry(0, l, g, t);
-        panMapTotal->setGeometry(0, l + t, g, std::max(h - l - t, 0));
     }
+    panG->Place();
 }
 
 void TfraAuswahl::SetVertical(bool vertical) {
@@ -254,7 +154,8 @@ void TfraAuswahl::SetVertical(bool vertical) {
     TUpdateLock lock(*this);
     FVertical = vertical;
     splT->SetOrientation(vertical ? Qt::Vertical : Qt::Horizontal);
-    splG->SetOrientation(vertical ? Qt::Horizontal : Qt::Vertical);
+    // Beside the newspaper list the area list stands above the map, else beside it.
+    panG->SetOrientation(vertical ? Qt::Vertical : Qt::Horizontal);
     SizesFromRatios();
     PlaceParts();
     Actions().Update();
@@ -262,28 +163,23 @@ void TfraAuswahl::SetVertical(bool vertical) {
 
 void TfraAuswahl::SetRatios(double tRatio, double gRatio) {
     FTRatio = tRatio;
-    FGRatio = gRatio;
+    panG->SetRatio(gRatio, FVertical ? height() : width());
     SizesFromRatios();
     PlaceParts();
     splMoved();
 }
 
 void TfraAuswahl::splMoved() {
-    if (trlG->model() == nullptr || trlG->model()->columnCount() == 0)
+    if (!panG->UpdateLevelBox())
         return;
-    cmbGArt->setVisible(cmbGArt->y() + cmbGArt->height() + 5 < trlG->height() &&
-                        trlG->header()->sectionSize(trlG->header()->logicalIndex(0)) + 5 < trlG->width());
     // Sizes of a frame not shown yet are no sizes the planner chose: the ratios stay as they are.
     if (!isVisible())
         return;
     // A ratio that still gives the present length stays as it is: read back from the rounded
     // length it would move a little with every undo and every reopening of the plan.
-    const auto follow = [](double& ratio, int length, int total) {
-        if (!(ratio >= 0 && ratio <= 1) || RatioSize(total, ratio) != length)
-            ratio = SizeRatio(length, total);
-    };
-    follow(FTRatio, FPanGSize, FrameLength());
-    follow(FGRatio, FTrlGSize, PanGLength());
+    if (!(FTRatio >= 0 && FTRatio <= 1) || RatioSize(FrameLength(), FTRatio) != FPanGSize)
+        FTRatio = SizeRatio(FPanGSize, FrameLength());
+    panG->FollowRatio();
 }
 
 double TfraAuswahl::NormalRatio() const {
@@ -303,28 +199,16 @@ void TfraAuswahl::resizeEvent(QResizeEvent* event) {
     PlaceParts();
 }
 
-void TfraAuswahl::MapFocusChanged(bool focused) {
-    FMapFocused = focused;
-    QPalette p = panMapHead->palette();
-    p.setColor(QPalette::Window, focused ? MapHeadFocusColor : QApplication::palette().color(QPalette::Button));
-    panMapHead->setPalette(p);
-    trbZoom->update();
-}
-
 // ---- frame protocol --------------------------------------------------------------------------
 
-void TfraAuswahl::Init(TPlan& plan) {
+void TfraAuswahl::Init(TPlan& plan, TTabShell& shell) {
     Plan = &plan;
-    FGFace = std::make_unique<TGFace>(*plan.GView);
-    FZFace = std::make_unique<TZFace>(*plan.ZView);
-    FGTLS = std::make_unique<TTLSource>(*trlG, *FGFace, [this](const QRect& bounds, bool) {
-        if (bounds.isEmpty()) {
-            cmbGArt->hide();
-            return;
-        }
-        PlaceComboInHeader(*cmbGArt, bounds);
-        cmbGArt->setVisible(cmbGArt->y() + cmbGArt->height() + 5 < trlG->height());
-    });
+    Shell = &shell;
+    // The faces follow the plan's events first; the tab's own subscriptions below come after them.
+    FGFace = std::make_unique<TGFace>(plan);
+    FZFace = std::make_unique<TZFace>(plan);
+    FGTLS = std::make_unique<TTLSource>(*trlG, *FGFace,
+                                        [this](const QRect& bounds, bool) { panG->PlaceLevelBox(bounds); });
     FZTLS = std::make_unique<TTLSource>(*trlZ, *FZFace);
     connect(FGTLS.get(), &TTLSource::CellClicked, this, [this](TFieldRow* r, TField* f) { GClick(r, f); });
     connect(FZTLS.get(), &TTLSource::CellClicked, this, [this](TFieldRow* r, TField* f) { ZClick(r, f); });
@@ -334,12 +218,20 @@ void TfraAuswahl::Init(TPlan& plan) {
     connect(FZTLS.get(), &TTLSource::MouseMoved, this, [this](TFieldRow* r, TField* f) { ZMouseMoved(r, f); });
     connect(&FZTLS->Model(), &TFaceModel::ValueEdited, this,
             [this](const QModelIndex& index) { TryShow([&] { ZValueEdited(index); }); });
+    connect(FGTLS.get(), &TTLSource::FieldsShown, this, [this] { GCaptions(); });
+    connect(FZTLS.get(), &TTLSource::FieldsShown, this, [this] { ZCaptions(); });
+    for (TTLSource* tls : {FGTLS.get(), FZTLS.get()})
+        connect(tls, &TTLSource::FaceFollowed, this, [this] { ShowStatus(); });
+    // The settings name the newspaper kinds and whether the weekend's circulation counts.
+    Following.push_back(plan.Events().MarketChanged.Subscribe([this] { ZCaptions(); }));
+    Following.push_back(plan.Events().AreaBookingsChanged.Subscribe([this] { panMap->update(); }));
     for (TGebietsArt a : OfferedArten)
         ComboAddObject(*cmbGArt, GebietsArtNamen(a), int(a));
     SetActive(false);
 }
 
 void TfraAuswahl::Done() {
+    Following.clear();
     FZTLS.reset();
     FGTLS.reset();
     FZFace.reset();
@@ -356,20 +248,20 @@ void TfraAuswahl::SetNew() {
 }
 
 void TfraAuswahl::NewPlan() {
-    // The plan's views were read anew and know no focused row: the captions start as those of a
+    // The plan is in step with itself after a new plan, an open, an insert and an undo: the lists
+    // show it. The newspapers offered follow the booked areas and the settings; the area rows were
+    // read with the plan. The plan's views know no focused row: the captions start as those of a
     // new plan, and the rows the lists focus again are handed over below.
     FGFocusKey = FZFocusKey = -1;
     FGFocusName = FZFocusName = QString();
     GFieldsToTL();
     ZFieldsToTL();
-    ZBelegungChanged();
-    ZGesamtChanged(true);
-    WEChanged();
-    GBelegungChanged(true);
+    RebuildZRows(false);
     FGTLS->RowsToTL();
+    ShowStatus();
     // The rows read with the plan already show the plan's level, filtered as they were saved:
     // building them anew would drop a filter on every undo.
-    ComboSelectObject(*cmbGArt, int(Plan->GView->Art));
+    ComboSelectObject(*cmbGArt, int(Plan->GView().Art));
     trlZFocusedNodeChanged();
     trlGFocusedNodeChanged();
     if (FZFocusKey < 0)
@@ -417,7 +309,7 @@ void TfraAuswahl::BlockStore(TBlockStream& s) {
     s.WriteBegin(bkAuswahl::Section);
     s.WriteBoo(bkAuswahl::Vertical, FVertical);
     s.WriteDou(bkAuswahl::TRatio, FTRatio);
-    s.WriteDou(bkAuswahl::GRatio, FGRatio);
+    s.WriteDou(bkAuswahl::GRatio, GRatio());
     FGTLS->FieldsFromTL();
     FGTLS->RowsFromTL();
     FGFace->BlockStore(s);
@@ -450,75 +342,26 @@ void TfraAuswahl::UpdateData() {
         return;
     // The locations changed: the municipalities' rows are built anew.
     if (FGFace->InvalidGem)
-        SetGebietsArt(Plan->GView->Art);
-    ZBelegungChanged();
-    ZGesamtChanged(false);
-    GBelegungChanged(false);
+        SetGebietsArt(Plan->GView().Art);
+    // The lists follow the plan's events; what the plan cannot tell (newspapers added by hand,
+    // settings changed in place) comes with the offer built anew.
+    RebuildZRows(true);
+    FGTLS->Repaint();
+    ShowStatus();
     FGTLS->FieldsFromTL();
     FZTLS->FieldsFromTL();
 }
 
-// ---- the refresh chain -------------------------------------------------------------------------
-// The plan keeps its views in step by itself (circulation of the booked areas in the newspaper
-// view, the target groups' area restriction, the newspapers' atoms in the area view); the tab
-// brings the lists up to what changed.
+// ---- following the plan ----------------------------------------------------------------------
+// The plan keeps its views in step and tells the faces, which tell their lists what to refresh
+// (tables/face TFaceChange). The tab gives the columns their captions, paints the map and shows
+// the status texts.
 
-void TfraAuswahl::GBelegungChanged(bool newPlan) {
-    TUpdateLock lock(*this);
-    RefreshAfterChange(*FGTLS, {gvBelegung});
-    RefreshAfterChange(*FZTLS, {zvGebietsAuflage});
-    // Without the setting the newspapers offered are those of the booked areas.
-    if (Plan->ZView->Setup->GebAll)
-        RefreshAfterChange(*FZTLS, {zvGebietsAuflage});
-    else
-        RebuildZRows(!newPlan);
-}
-
-void TfraAuswahl::ZBelegungChanged() {
-    Plan->ZBelegungChanged();
-    RefreshAfterChange(*FZTLS, {zvBelegung, zvProzentBelegt});
-    RefreshAfterChange(*FGTLS, {gvAboBelegt, gvKaufBelegt, gvMarktBelegt, gvHaushAbd, gvMarktAnt, gvLWert,
-                                gvLWertProzent, gvEPaperMarktBelegt});
-}
-
-void TfraAuswahl::ZGesamtChanged(bool newPlan) {
-    Plan->ZGesamtChanged();
-    RebuildZRows(!newPlan);
-    RefreshAfterChange(*FGTLS, GesamtIDs);
-    FZTLS->SetColumnName(zvName, FZFace->GetHeadStr());
-}
-
-void TfraAuswahl::WEChanged() {
-    const bool we = Plan->ZView->WE();
-    FZTLS->SetColumnName(zvAuflage, we ? QStringLiteral("Auflage (WE)") : QStringLiteral("Auflage"));
-    FZTLS->SetColumnName(zvGebietsAuflage,
-                         we ? QStringLiteral("Auflage (WE/Gebiet)") : QStringLiteral("Auflage (Gebiet)"));
-    FZTLS->SetColumnName(zvEPaper, we ? QStringLiteral("E-Paper-Auflage (WE)") : QStringLiteral("E-Paper-Auflage"));
-    ZGesamtChanged(false);
-    ZBelegungChanged();
-    RefreshAfterChange(*FZTLS, {zvPreis, zvAuflage, zvGebietsAuflage, zvTKP, zvGebietsTKP});
-}
-
-void TfraAuswahl::RefreshAfterChange(TTLSource& tls, std::initializer_list<qint32> ids) {
-    const auto depends = [ids](const TField* f) {
-        return f && std::any_of(ids.begin(), ids.end(), [f](qint32 id) { return f->IsConcerned(id); });
-    };
-    const int sorted = tls.Trl().SortColumn();
-    const bool sortDepends = sorted >= 0 && depends(tls.ColumnToField(sorted));
-    if (&tls == FGTLS.get() && FGFace->BelegteOben && depends(FGFace->Fields.GetField(gvBelegung)))
-        // Booked areas on top: re-sorted where the planner is.
-        tls.RefreshSorting(true);
-    else if (sortDepends)
-        tls.RefreshSorting(false);
-    else
-        Repaint(tls);
+void TfraAuswahl::GBelegungChanged(bool) {
+    FGTLS->Refresh({gvBelegung});
+    FZTLS->Refresh({zvGebietsAuflage});
+    panMap->update();
     ShowStatus();
-}
-
-void TfraAuswahl::Repaint(TTLSource& tls) {
-    tls.Trl().viewport()->update();
-    tls.Trl().FrozenView().viewport()->update();
-    tls.Trl().header()->viewport()->update();
 }
 
 void TfraAuswahl::RebuildZRows(bool keepState) {
@@ -528,18 +371,20 @@ void TfraAuswahl::RebuildZRows(bool keepState) {
     FZTLS->RowsToTL();
 }
 
-void TfraAuswahl::GFieldsToTL() {
-    FGTLS->FieldsToTL();
+void TfraAuswahl::GFieldsToTL() { FGTLS->FieldsToTL(); }
+
+void TfraAuswahl::ZFieldsToTL() { FZTLS->FieldsToTL(); }
+
+void TfraAuswahl::GCaptions() {
     if (!FZFocusName.isNull()) {
         FGTLS->SetColumnName(gvAuflage, QStringLiteral("Auflage von ") + FZFocusName);
         FGTLS->SetColumnName(gvEPaper, QStringLiteral("EPaper von ") + FZFocusName);
     }
 }
 
-void TfraAuswahl::ZFieldsToTL() {
-    FZTLS->FieldsToTL();
+void TfraAuswahl::ZCaptions() {
     FZTLS->SetColumnName(zvName, FZFace->GetHeadStr());
-    const bool we = Plan->ZView->WE();
+    const bool we = Plan->ZView().WE();
     FZTLS->SetColumnName(zvAuflage, we ? QStringLiteral("Auflage (WE)") : QStringLiteral("Auflage"));
     FZTLS->SetColumnName(zvGebietsAuflage,
                          we ? QStringLiteral("Auflage (WE/Gebiet)") : QStringLiteral("Auflage (Gebiet)"));
@@ -556,11 +401,12 @@ void TfraAuswahl::GClick(TFieldRow* row, TField* field) {
     auto* r = dynamic_cast<TGRow*>(row);
     if (!r || !field || field->ID != gvBelegung)
         return;
-    TTabStep step(QStringLiteral("Gebiet belegen"));
+    TTabStep step(*Shell, QStringLiteral("Gebiet belegen"));
+    // The lists follow the booking as the plan tells them; the frame paints once, at the end.
+    TUpdateLock lock(*this);
     FGFace->ToggleBelegung(*r->Basis);
     step.Changed();
     MapInvalidateBasis(r->Basis);
-    GBelegungChanged(false);
 }
 
 void TfraAuswahl::ZClick(TFieldRow* row, TField* field) {
@@ -568,16 +414,14 @@ void TfraAuswahl::ZClick(TFieldRow* row, TField* field) {
     if (!r || !field)
         return;
     if (field->ID == zvBelegung) {
-        TTabStep step(QStringLiteral("Zeitung belegen"));
+        TTabStep step(*Shell, QStringLiteral("Zeitung belegen"));
         // Refused without a price under automatic booking: nothing has changed then.
         FZFace->ToggleBelegung(*r->Basis);
         step.Changed();
-        ZBelegungChanged();
     } else if (field->ID == zvFix) {
-        TTabStep step(QStringLiteral("Buchung fixieren"));
+        TTabStep step(*Shell, QStringLiteral("Buchung fixieren"));
         FZFace->ToggleFix(*r->Basis);
         step.Changed();
-        ZBelegungChanged();
     }
 }
 
@@ -592,12 +436,11 @@ void TfraAuswahl::trlGFocusedNodeChanged() {
     FGFocusName = r->Basis->Name();
     FZTLS->SetColumnName(zvFocusAuflage, QStringLiteral("Auflage in ") + FGFocusName);
     FZTLS->SetColumnName(zvFocusEPaper, QStringLiteral("E-Paper in ") + FGFocusName);
-    Repaint(*FGTLS);
-    Repaint(*FZTLS);
+    FGTLS->Repaint();
+    FZTLS->Repaint();
     if (!FKeyDown)
-        RefreshAfterChange(*FZTLS, {zvFocusAuflage, zvFocusEPaper});
-    else
-        ShowStatus();
+        FZTLS->Refresh({zvFocusAuflage, zvFocusEPaper});
+    ShowStatus();
 }
 
 void TfraAuswahl::trlZFocusedNodeChanged() {
@@ -609,12 +452,11 @@ void TfraAuswahl::trlZFocusedNodeChanged() {
     FZFocusName = r->Basis->Name();
     FGTLS->SetColumnName(gvAuflage, QStringLiteral("Auflage von ") + FZFocusName);
     FGTLS->SetColumnName(gvEPaper, QStringLiteral("EPaper von ") + FZFocusName);
-    Repaint(*FGTLS);
-    Repaint(*FZTLS);
+    FGTLS->Repaint();
+    FZTLS->Repaint();
     if (!FKeyDown)
-        RefreshAfterChange(*FGTLS, {gvAuflage, gvEPaper});
-    else
-        ShowStatus();
+        FGTLS->Refresh({gvAuflage, gvEPaper});
+    ShowStatus();
 }
 
 bool TfraAuswahl::ListKey(TTreeList& trl, QKeyEvent& event) {
@@ -636,19 +478,16 @@ bool TfraAuswahl::ListKey(TTreeList& trl, QKeyEvent& event) {
     if (IsNavigationKey(event.key()) && !event.isAutoRepeat() && FKeyDown) {
         FKeyDown = false;
         if (areas)
-            RefreshAfterChange(*FZTLS, {zvFocusAuflage, zvFocusEPaper});
+            FZTLS->Refresh({zvFocusAuflage, zvFocusEPaper});
         else
-            RefreshAfterChange(*FGTLS, {gvAuflage, gvEPaper});
+            FGTLS->Refresh({gvAuflage, gvEPaper});
+        ShowStatus();
     }
     return false;
 }
 
 bool TfraAuswahl::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == panMapHead && event->type() == QEvent::Resize) {
-        const int left = panMapHead->width() - trbZoom->width() - 5;
-        trbZoom->move(left, (panMapHead->height() - trbZoom->height()) / 2);
-        labMapHead->setGeometry(5, 0, std::max(left - 10, 0), panMapHead->height());
-    } else if ((watched == trlG || watched == trlZ) && FGTLS) {
+    if ((watched == trlG || watched == trlZ) && FGTLS) {
         auto& trl = *static_cast<TTreeList*>(watched);
         switch (event->type()) {
         case QEvent::KeyPress:
@@ -683,7 +522,7 @@ void TfraAuswahl::ZMouseMoved(TFieldRow* row, TField* field) {
     // Sent only when it changes: each hint repaints the window.
     if (hint != FHint) {
         FHint = hint;
-        MainRequest(rqHint, hint);
+        Shell->SetHint(hint);
     }
 }
 
@@ -697,7 +536,7 @@ void TfraAuswahl::ZValueEdited(const QModelIndex& index) {
     const TField* f = FZTLS->ColumnToField(index.column());
     // Contract discounts apply to the bookings at once.
     if (f && (f->ID == zvAbschlussRabatt || f->ID == zvAbschlussSkonto))
-        Plan->ZView->ValidateAbschluss();
+        Plan->ZView().ValidateAbschluss();
 }
 
 void TfraAuswahl::ShowStatus() {
@@ -710,14 +549,14 @@ void TfraAuswahl::ShowStatus() {
             mode = QStringLiteral("Belegte oben");
     } else if (FZTLS && FZTLS->Focused()) {
         pos = FZTLS->RowPosition();
-        if (Plan->ZView->ExtraCount() > 0)
+        if (Plan->ZView().ExtraCount() > 0)
             state = QStringLiteral("Zusätze");
         if (const auto* r = dynamic_cast<const TZRow*>(FocusedZRow()); r && r->Basis->IsExtra())
             mode = QStringLiteral("Zusatz");
     }
-    MainRequest(rqPanelPos, pos);
-    MainRequest(rqPanelState, state);
-    MainRequest(rqPanelMode, mode);
+    Shell->SetPanelText(paPos, pos);
+    Shell->SetPanelText(paState, state);
+    Shell->SetPanelText(paMode, mode);
 }
 
 // ---- levels, finding ---------------------------------------------------------------------------
@@ -732,7 +571,7 @@ void TfraAuswahl::SetGebietsArt(TGebietsArt art) {
 void TfraAuswahl::cmbGArtClick(int index) {
     const QVariant tag = cmbGArt->itemData(index);
     {
-        TTabStep step(QStringLiteral("Gebietsart ändern"));
+        TTabStep step(*Shell, QStringLiteral("Gebietsart ändern"));
         step.Changed();
         SetGebietsArt(TGebietsArt(tag.toInt()));
     }
@@ -743,11 +582,11 @@ void TfraAuswahl::GFind(TGBasis* area, bool belegen, bool force) {
     if (!area)
         return;
     if (belegen && area->Belegung() != gbVoll) {
-        TTabStep step(QStringLiteral("Gebiet belegen"));
+        TTabStep step(*Shell, QStringLiteral("Gebiet belegen"));
+        TUpdateLock lock(*this);
         FGFace->ToggleBelegung(*area);
         step.Changed();
         MapInvalidateBasis(area);
-        GBelegungChanged(false);
     }
     if (const TGRow* row = FGFace->BasisToRow(area); row && FGTLS->RowToNode(row).isValid())
         FGTLS->SetFocusedRow(row);
@@ -772,11 +611,13 @@ TFieldRow* TfraAuswahl::FocusedGRow() { return FGTLS && !FGFace->Locked() ? FGTL
 void TfraAuswahl::SetColumnManager(TfrmCols& dlg) {
     Cols = &dlg;
     Actions().Connect(QStringLiteral("actGSpalten"), [this] {
-        EditColumns(*Cols, *FGTLS, *Plan, true, QStringLiteral("Gebietsspalten ändern"), [this] { GFieldsToTL(); });
+        EditColumns(*Cols, *Shell, *FGTLS, *Plan, true, QStringLiteral("Gebietsspalten ändern"),
+                    [this] { GFieldsToTL(); });
         ShowStatus();
     });
     Actions().Connect(QStringLiteral("actZSpalten"), [this] {
-        EditColumns(*Cols, *FZTLS, *Plan, false, QStringLiteral("Zeitungsspalten ändern"), [this] { ZFieldsToTL(); });
+        EditColumns(*Cols, *Shell, *FZTLS, *Plan, false, QStringLiteral("Zeitungsspalten ändern"),
+                    [this] { ZFieldsToTL(); });
         ShowStatus();
     });
 }
@@ -789,25 +630,27 @@ void TfraAuswahl::MapInvalidateRect(const QRect&) { panMap->update(); }
 
 void TfraAuswahl::MapInvalidate() { panMap->update(); }
 
-void TfraAuswahl::SetMapHeadText(const QString& text) { labMapHead->setText(text); }
+void TfraAuswahl::SetMapHeadText(const QString& text) { panG->Map->SetHeadText(text); }
 
 void TfraAuswahl::ShowGebiet(TGBasis*) {}
 
 void TfraAuswahl::ViewsChanged() {
-    Repaint(*FGTLS);
+    FGTLS->Repaint();
     panMap->update();
 }
 
 void TfraAuswahl::MapBelegungBasis(TGBasis* area) {
     if (!area)
         return;
+    TUpdateLock lock(*this);
     FGFace->ToggleBelegung(*area);
-    GBelegungChanged(false);
+    ShowStatus();
 }
 
 void TfraAuswahl::MapBelegungList(const TBelParam& param) {
-    Plan->GView->MakeBelegung(param.List, param.Enable);
-    GBelegungChanged(false);
+    TUpdateLock lock(*this);
+    Plan->GView().MakeBelegung(param.List, param.Enable);
+    ShowStatus();
 }
 
 const std::vector<TFieldRow*>* TfraAuswahl::AreaRows() { return FGFace ? &FGFace->AllRows() : nullptr; }
@@ -826,6 +669,8 @@ void TfraAuswahl::MapInvalidateBasis(TGBasis*) { panMap->update(); }
 bool TfraAuswahl::IsScreenMap(const TMapBox*) const { return false; }
 
 void TfraAuswahl::LocationsChanged() {
+    // The area table has locked itself already when the plan told it; a request without that
+    // event locks it here.
     FGFace->Lock();
     FGFace->InvalidGem = true;
 }

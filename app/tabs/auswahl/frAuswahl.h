@@ -1,14 +1,14 @@
-// app/tabs/frAuswahl.h
+// app/tabs/auswahl/frAuswahl.h
 #pragma once
+#include "base/frAreaMap.h"
+#include "base/unEvent.h"
 #include "files/unKeptSection.h"
 #include "main/frRequests.h"
 #include "main/frTab.h"
 #include "main/unMainBlocks.h"
 #include "refdata/unGData.h"
 
-#include <QComboBox>
-
-#include <initializer_list>
+#include <vector>
 #include <memory>
 
 class QLabel;
@@ -32,20 +32,16 @@ constexpr quint16 Map = 3400;
 constexpr quint16 ScreenMap = 3600;
 } // namespace bkAuswahl
 
-// The level box in the area list's header: its list opens as wide as its widest level.
-class TLevelBox : public QComboBox {
-    Q_OBJECT
-public:
-    using QComboBox::QComboBox;
-    void showPopup() override;
-};
-
 // The selection tab ("Auswahl"), where a plan is put together: the planner books areas in the
 // area list, sees them on the map beside it, and books newspapers in the newspaper list, whose
 // figures follow the booked areas. Every booking is an undo step; after it the tab carries the new
 // state across both lists: the newspapers offered and their circulation within the booked areas,
 // the areas' share of the booked newspapers, re-sorting a list only where its sort column depends
 // on what changed.
+//
+// The lists follow the plan by themselves: their faces subscribe to the plan's events and tell
+// their bindings which columns to refresh; the tab names columns, paints the map and shows the
+// status texts.
 //
 // Two arrangements: horizontal (the area list and the map on top, the newspaper list below) and
 // vertical (the area list above the map on the left, the newspaper list on the right). Two
@@ -59,7 +55,7 @@ public:
     ~TfraAuswahl() override;
 
     // ---- frame protocol
-    void Init(TPlan& plan) override;
+    void Init(TPlan& plan, TTabShell& shell) override;
     void Done() override;
     void SetNew() override;
     void NewPlan() override;
@@ -76,7 +72,7 @@ public:
     // that resulted.
     void SetRatios(double tRatio, double gRatio);
     double TRatio() const { return FTRatio; }
-    double GRatio() const { return FGRatio; }
+    double GRatio() const { return panG->Ratio(); }
     // The share of the area panel that "Normalisiert" gives: one half in the horizontal
     // arrangement; in the vertical one what the area list's shown columns need, at most one half.
     double NormalRatio() const;
@@ -84,13 +80,6 @@ public:
     // ---- booking clicks: a mouse click passes the cell under the mouse, Enter the focused one
     void GClick(TFieldRow* row, TField* field);
     void ZClick(TFieldRow* row, TField* field);
-    // The refresh after the newspaper bookings changed.
-    void ZBelegungChanged();
-    // The refresh after the market of all newspapers may have changed.
-    void ZGesamtChanged(bool newPlan);
-    // After the ad or insert set-up changed: its weekday or weekend choice decides which
-    // circulations count.
-    void WEChanged();
     // Shows another area level: an undo step of its own when the planner chooses it.
     void SetGebietsArt(TGebietsArt art);
     // Null while the newspaper table's rows are stale.
@@ -129,17 +118,17 @@ public:
     TTLSource* GTLS() const { return FGTLS.get(); }
     TTLSource* ZTLS() const { return FZTLS.get(); }
     bool KeyDown() const { return FKeyDown; }
+    TAreaMapPanel* panG; // the area list beside the map, from app/base; its parts:
     TTreeList* trlG;
-    TTreeList* trlZ;
-    QWidget* panG;
-    TSplitter* splT;
     TSplitter* splG;
-    QWidget* panMapTotal;
+    TMapPanel* panMapTotal;
     QWidget* panMapHead;
     QLabel* labMapHead;
     QSlider* trbZoom;
     QWidget* panMap;
     TLevelBox* cmbGArt;
+    TSplitter* splT;
+    TTreeList* trlZ;
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -155,20 +144,18 @@ private:
     // After a splitter moved or the ratios were applied: the level box shows only where it fits,
     // and the ratios follow the sizes.
     void splMoved();
-    // The length the frame and the area panel share out, along the arrangement's axis.
+    // The length the frame shares out between the area panel and the newspaper list.
     int FrameLength() const;
-    int PanGLength() const;
-    void MapFocusChanged(bool focused);
 
-    // Re-sorts a list when its sort column depends on one of the changed columns, else repaints
-    // it; then the status texts.
-    void RefreshAfterChange(TTLSource& tls, std::initializer_list<qint32> ids);
-    void Repaint(TTLSource& tls);
     // The newspaper rows anew; with keepState the list's view state is kept by row key.
     void RebuildZRows(bool keepState);
-    // The columns of a list from its face, with the captions that the tab gives them.
+    // The columns of a list from its face; the captions that the tab gives them follow
+    // (GCaptions, ZCaptions: the focused row of the other list, the settings' newspaper kinds
+    // and weekday or weekend circulation).
     void GFieldsToTL();
     void ZFieldsToTL();
+    void GCaptions();
+    void ZCaptions();
     void trlGFocusedNodeChanged();
     void trlZFocusedNodeChanged();
     void GMouseMoved(TFieldRow* row, TField* field);
@@ -180,17 +167,16 @@ private:
     bool ListKey(TTreeList& trl, QKeyEvent& event);
 
     TPlan* Plan = nullptr;
+    TTabShell* Shell = nullptr;
+    std::vector<TSubscription> Following; // of the plan's events
     TfrmCols* Cols = nullptr;
     std::unique_ptr<TGFace> FGFace;
     std::unique_ptr<TZFace> FZFace;
     std::unique_ptr<TTLSource> FGTLS;
     std::unique_ptr<TTLSource> FZTLS;
     bool FVertical = false;
-    double FTRatio = 0.5;
-    double FGRatio = 0.5;
-    int FPanGSize = 0; // the area panel's length along the frame's axis
-    int FTrlGSize = 0; // the area list's length along the area panel's axis
-    bool FMapFocused = false;
+    double FTRatio = 0.5; // the area panel's share; the panel keeps the area list's (GRatio)
+    int FPanGSize = 0;    // the area panel's length along the frame's axis
     bool FKeyDown = false;
     // The focused rows by key, so that a change of only the focused column does nothing.
     qint32 FGFocusKey = -1;

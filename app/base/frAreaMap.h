@@ -1,0 +1,97 @@
+// app/base/frAreaMap.h
+#pragma once
+#include <QComboBox>
+#include <QWidget>
+
+#include <functional>
+
+class QLabel;
+class QSlider;
+class TSplitter;
+class TTreeList;
+
+// The level box in an area list's first header cell: its list opens as wide as its widest level.
+class TLevelBox : public QComboBox {
+    Q_OBJECT
+public:
+    using QComboBox::QComboBox;
+    void showPopup() override;
+};
+
+// A screen map with its head: the head's text on the left, the zoom bar (0..100, "Karte zoomen")
+// on the right. While the map has the focus its head takes the colour of the tables' odd rows. The
+// map itself (panMap) comes with the maps; until then it says so.
+class TMapPanel : public QWidget {
+    Q_OBJECT
+public:
+    explicit TMapPanel(QWidget* parent);
+
+    void SetHeadText(const QString& text);
+    bool MapFocused() const { return FMapFocused; }
+
+    QWidget* panMapHead;
+    QLabel* labMapHead;
+    QSlider* trbZoom;
+    QWidget* panMap;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void MapFocusChanged(bool focused);
+
+    bool FMapFocused = false;
+};
+
+// An area list beside a screen map, the bar between them dragged by the planner: the selection
+// tab's area panel, the locations tab's frame. Horizontal: the list left of the map; vertical:
+// the list above it. The list's share of the panel (Ratio) decides its length whenever the panel
+// is laid out anew (a resize, another arrangement); a drag of the bar sets the length, and the
+// ratio follows it (FollowRatio). The level box sits in the list's first header cell.
+//
+// The owner places the panel and then calls Place, so that the parts follow at once, also while
+// the panel is not shown yet.
+class TAreaMapPanel : public QWidget {
+    Q_OBJECT
+public:
+    explicit TAreaMapPanel(QWidget* parent);
+
+    Qt::Orientation Orientation() const { return FOrientation; }
+    void SetOrientation(Qt::Orientation orientation);
+    double Ratio() const { return FRatio; }
+    // Stores the ratio and the list's length from it, for a panel of that length along its axis
+    // (known to the owner before the panel is placed).
+    void SetRatio(double ratio, int panelLength);
+    void LengthFromRatio(int panelLength);
+    // What the list and the map share along the axis: the panel's length less the bar.
+    int Length() const;
+    int ListLength() const { return FListLength; }
+    // Lays the list, the bar and the map out within the panel; no part gets a negative size.
+    void Place();
+    // After a drag or a new layout: the ratio takes the list's length, unless it still gives it
+    // (read back from the rounded length it would move with every undo and reopening).
+    void FollowRatio();
+
+    // The level box in the header cell the list's binding reports (empty bounds: no first
+    // column); shown where it fits.
+    void PlaceLevelBox(const QRect& bounds);
+    // Shows the level box only where it fits into the list's height and first column; false while
+    // the list has no columns yet.
+    bool UpdateLevelBox();
+
+    // The bar moved (while dragged and when let go), the parts are placed: the owner follows.
+    std::function<void()> Moved;
+
+    TTreeList* trl;
+    TSplitter* spl;
+    TMapPanel* Map;
+    TLevelBox* cmbGArt;
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    Qt::Orientation FOrientation = Qt::Horizontal;
+    double FRatio = 0.5;
+    int FListLength = 0;
+};
