@@ -43,7 +43,7 @@ struct TKostenSetup : TBenchWindow {
         QApplication::processEvents();
     }
     TKFace& Face() const { return *Frame->Face(); }
-    TZView& View() const { return *Main->Plan()->ZView; }
+    TZView& View() const { return Main->Plan()->ZView(); }
 
     // The booking rows in the table's order: every booking, its parts after it.
     std::vector<const TTeilBuchung*> Bookings() const {
@@ -169,8 +169,8 @@ void BM_KostenEdit(benchmark::State& state) {
         TFieldRow* row = s.Face().Rows()[i++ % s.Face().Rows().size()].get();
         v = v == 0 ? 3 : 0;
         s.Main->SaveUndoState(QStringLiteral("Buchungen ändern"));
+        // The bookings' event has the rows built anew and the list follow them, the head text too.
         row->SetValue(nachlass, v);
-        s.Frame->NewRows(true);
         Paint(*s.Frame->trl);
     }
 }
