@@ -2,19 +2,21 @@
 #include "main/foMain.h"
 
 #include "base/unAppError.h"
-#include "base/unBusy.h"
 #include "base/unHelp.h"
 #include "base/unMainRequest.h"
 #include "columns/foCols.h"
 #include "columns/foGfKCols.h"
 #include "columns/foIVWCols.h"
+#include "dialogs/unBuchungDialogs.h"
 #include "files/unBlockStream.h"
+#include "gui/unBusy.h"
 #include "gui/unRegForms.h"
 #include "main/frPlaceholder.h"
 #include "plan/unPlan.h"
 #include "settings/unReg.h"
 #include "tabs/auswahl/frAuswahl.h"
 #include "tabs/kosten/frKosten.h"
+#include "tabs/reports/frReports.h"
 
 #include <QCloseEvent>
 #include <QDragEnterEvent>
@@ -51,11 +53,13 @@ QAction* NewAction(QWidget* owner, const char* name, const char* caption, const 
 
 } // namespace
 
-TTabFrame* CreateFrame(const TTabInfo& tab, QWidget* parent) {
+TTabFrame* CreateFrame(const TTabInfo& tab, TReg& reg, QWidget* parent) {
     if (tab.Index == tiAuswahl)
         return new TfraAuswahl(tab, parent);
     if (tab.Index == tiKosten)
         return new TfraKosten(tab, parent);
+    if (tab.Index == tiReports)
+        return new TfraReports(tab, reg, parent);
     return new TfraPlaceholder(tab, parent);
 }
 
@@ -78,7 +82,7 @@ TfrmMain::TfrmMain(TReg& reg, TFrameFactory factory, QWidget* parent) : QMainWin
     setCentralWidget(panMain);
     for (int i = 0; i < TabCount; ++i) {
         const TTabInfo& tab = TabInfo(i);
-        TTabFrame* frame = factory(tab, pgc);
+        TTabFrame* frame = factory ? factory(tab, pgc) : CreateFrame(tab, Reg, pgc);
         Frames[std::size_t(i)] = frame;
         pgc->addTab(frame, tab.Caption);
         frame->Actions().Suspend(true);
@@ -101,12 +105,16 @@ TfrmMain::TfrmMain(TReg& reg, TFrameFactory factory, QWidget* parent) : QMainWin
     statusBar()->setSizeGripEnabled(true);
 
     FCols = new TfrmCols(TDialogEnv{&Reg, ShowHelp}, this);
-    if (auto* auswahl = dynamic_cast<TfraAuswahl*>(Frames[tiAuswahl]))
+    FDialogs = std::make_unique<TBuchungDialogs>(&Reg, this);
+    if (auto* auswahl = dynamic_cast<TfraAuswahl*>(Frames[tiAuswahl])) {
         auswahl->SetColumnManager(*FCols);
+        auswahl->SetBuchungDialogs(*FDialogs);
+    }
     if (auto* kosten = dynamic_cast<TfraKosten*>(Frames[tiKosten]))
         kosten->SetColumnManager(*FCols);
 
     CreateActions();
+    CreateTools();
     CreateMenus();
     ShowMenus(tiAuswahl);
     connect(pgc, &QTabWidget::currentChanged, this, [this](int index) {
@@ -130,6 +138,7 @@ TfrmMain::~TfrmMain() {
     if (Initialised)
         SetOnMainRequest({});
     TryShow([this] { SaveForm(Reg, *this, QStringLiteral("Orv")); });
+    FDialogs.reset();
     if (Initialised)
         for (TTabFrame* f : Frames)
             TryShow([f] { f->Done(); });
@@ -191,10 +200,6 @@ void TfrmMain::CreateActions() {
     connect(help, &QShortcut::activated, this, Guard([this] {
                 ShowHelp(ActiveTab() >= 0 ? TabInfo(ActiveTab()).HelpContext : HelpContext::Content);
             }));
-
-    // Their dialogs, windows and tabs come with later editions of the program.
-    for (QAction* a : {actProperties, actOptions, actTotals})
-        a->setEnabled(false);
 }
 
 QAction* TfrmMain::WindowAction(const QString& name) const { return findChild<QAction*>(name); }
@@ -293,6 +298,16 @@ void TfrmMain::Init(std::unique_ptr<TPlan> plan, const QStringList& args) {
     SetOnMainRequest([this](quint8 code, const QVariant& arg, QVariant& result) { HandleRequest(code, arg, result); });
     for (TTabFrame* f : Frames)
         f->Init(*FPlan, *this);
+    // The reports read the tables of the other tabs, which have them now.
+    if (auto* reports = Requests<TReportsRequests>(tiReports)) {
+        TReportTables tables;
+        tables.Plan = FPlan.get();
+        for (TTabFrame* f : Frames)
+            if (auto* source = dynamic_cast<TReportSource*>(f))
+                source->AddReportTables(tables);
+        reports->SetTables(tables);
+    }
+    InitTools();
     Initialised = true;
 
     if (args.size() == 1) {
@@ -337,8 +352,10 @@ QString TfrmMain::PanelText(int panel) const { return Panels.at(std::size_t(pane
 // ---- frame protocol ----------------------------------------------------------------------
 
 void TfrmMain::FramesNewPlan() {
+    FDialogs->PlanChanged();
     for (TTabFrame* f : Frames)
         f->NewPlan();
+    ToolsNewPlan();
     if (Active >= 0)
         SetFrameActive(Active, true);
 }

@@ -1,5 +1,6 @@
 // app/main/foMain.h
 #pragma once
+#include "dialogs/unAreaWindows.h"
 #include "main/frRequests.h"
 #include "main/frShell.h"
 #include "main/frTab.h"
@@ -19,15 +20,18 @@ class QMenu;
 class QTabWidget;
 class TBlockStream;
 class TBusyCursor;
+class TBuchungDialogs;
 class TFields;
 class TPlan;
 class TReg;
 class TZSetup;
 class TfrmCols;
+class TfrmOptions;
+class TfrmProperties;
 
-// Makes the frame of a tab; the program's own frames unless a test puts in others.
+// Makes the frame of a tab; the program's own frames (CreateFrame) unless a test puts in others.
 using TFrameFactory = std::function<TTabFrame*(const TTabInfo& tab, QWidget* parent)>;
-TTabFrame* CreateFrame(const TTabInfo& tab, QWidget* parent);
+TTabFrame* CreateFrame(const TTabInfo& tab, TReg& reg, QWidget* parent);
 
 // The caption of the undo or redo action: "Rückgängig machen: Gebiet belegen", the action alone
 // when there is no step.
@@ -43,7 +47,7 @@ class TfrmMain : public QMainWindow, public TTabShell {
     Q_OBJECT
 public:
     // Runs while the loader still reads the data: touches neither data nor plan.
-    explicit TfrmMain(TReg& reg, TFrameFactory factory = CreateFrame, QWidget* parent = nullptr);
+    explicit TfrmMain(TReg& reg, TFrameFactory factory = {}, QWidget* parent = nullptr);
     ~TfrmMain() override;
 
     // After the loader: takes the plan, installs the request handler, initialises the frames
@@ -53,6 +57,10 @@ public:
     TPlan* Plan() const { return FPlan.get(); }
     // The column manager of every table tab, with the editors and generators it opens.
     TfrmCols* ColumnManager() const { return FCols; }
+    // The windows beside the main window that the tabs open, and those of its own actions.
+    const TAreaWindows& AreaWindows() const { return FAreaWindows; }
+    TfrmOptions* Options() const { return FOptions; }
+    TfrmProperties* Properties() const { return FProperties; }
     TStates& States() { return FStates; }
     TTabFrame* Frame(int index) const { return Frames[std::size_t(index)]; }
     int ActiveTab() const;
@@ -165,6 +173,8 @@ public:
     // Windows made by the start-up that requests reach; null while there is none.
     TMapEditRequests* MapEditor = nullptr;
     TImportDialog* ImportDialog = nullptr;
+    // The dialogs of booking that the tabs share, made with the window.
+    TBuchungDialogs& Dialogs() const { return *FDialogs; }
 
 Q_SIGNALS:
     // The window was closed for good: the program ends.
@@ -178,6 +188,13 @@ protected:
 private:
     void CreateActions();
     void CreateMenus();
+    // The windows beside the main window (foMainTools.cpp): made with it, bound at Init, brought up
+    // to date after every new, opened, inserted or undone plan.
+    void CreateTools();
+    void InitTools();
+    void ToolsNewPlan();
+    void EditOptions();
+    void EditProperties();
     QMenu* BuildMenu(const QString& title, const std::vector<TMenuItem>& items, TTabFrame& frame);
     void AddItems(QMenu& menu, const std::vector<TMenuItem>& items, TTabFrame& frame);
     void TabChanged(int index);
@@ -257,9 +274,13 @@ private:
     std::array<std::vector<QMenu*>, TabCount> Menus;
     QMenu* mnuOpenAgain = nullptr;
     TfrmCols* FCols = nullptr;
+    TfrmOptions* FOptions = nullptr;
+    TfrmProperties* FProperties = nullptr;
+    TAreaWindows FAreaWindows;
     std::array<QLabel*, 4> Panels{};
     int Active = -1;
     std::unique_ptr<TBusyCursor> RequestBusy;
+    std::unique_ptr<TBuchungDialogs> FDialogs;
     bool Initialised = false;
     bool Finished = false;
 };

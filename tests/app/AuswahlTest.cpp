@@ -6,15 +6,27 @@
 #include "TestSupport.h"
 #include "WhenModal.h"
 #include "area/unGFace.h"
-#include "base/unBusy.h"
+#include "base/unFormat.h"
 #include "base/unMainRequest.h"
 #include "base/unSplitter.h"
+#include "base/unUpDownEdit.h"
 #include "columns/foCols.h"
 #include "columns/foIVWCols.h"
 #include "columns/foMathCol.h"
+#include "dialogs/foAnzeigeNorm.h"
+#include "dialogs/foBeilage.h"
+#include "dialogs/foDVorlagen.h"
+#include "dialogs/foGFilter.h"
+#include "dialogs/foGFind.h"
+#include "dialogs/foGInfo.h"
+#include "dialogs/foTotal.h"
+#include "dialogs/foWahlKombi.h"
+#include "dialogs/unBuchungDialogs.h"
+#include "dialogs/unSetzer.h"
 #include "fields/unGViewFIDs.h"
 #include "fields/unZViewFIDs.h"
 #include "files/unBlockStream.h"
+#include "gui/unBusy.h"
 #include "main/foMain.h"
 #include "newspaper/unZFace.h"
 #include "plan/unPlan.h"
@@ -30,16 +42,25 @@
 
 #include <QApplication>
 #include <QBuffer>
+#include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPlainTextEdit>
+#include <QRadioButton>
+#include <QTableWidget>
 #include <QScrollBar>
 #include <QSlider>
 #include <QTest>
 
+#include <cmath>
 #include <functional>
 #include <limits>
 
@@ -889,6 +910,213 @@ TEST_F(Auswahl, APlannerBooksADistrictAndANewspaperUndoesRedoesSavesAndReopens) 
     EXPECT_EQ(ZRowOf(code)->GetValue(zvProzentBelegt, vfRaw).toInt(), 100);
 }
 
+// ---- dialogs of booking --------------------------------------------------------------------------
+
+// The plan as a plan file holds it.
+QByteArray PlanBytes(TPlan& p) {
+    auto s = TBlockStream::MemCreate();
+    p.BlockStore(*s);
+    return static_cast<QBuffer*>(s->Stm())->data();
+}
+
+// The booking of the list that books the newspaper itself or as a part; null for none.
+TTeilBuchung* BookingOf(TZView& v, qint32 code) {
+    for (int i = 0; i < v.BuchungenCount(); ++i)
+        if (TTeilBuchung* t = v.GetBuchung(i)->GetTeil(code))
+            return t;
+    return nullptr;
+}
+
+class AuswahlDialogs : public Auswahl {
+protected:
+    // A district booked and the newspaper with most circulation in it: the newspaper's code.
+    qint32 BookDistrictAndNewspaper() {
+        Frame->SetGebietsArt(gaKreis);
+        Click(GTLS(), GRow(0), gvBelegung);
+        TZRow* z = BestNewspaper();
+        EXPECT_NE(z, nullptr);
+        const qint32 code = z ? z->Basis->Code() : 0;
+        if (z)
+            Click(ZTLS(), z, zvBelegung);
+        return code;
+    }
+};
+
+TEST_F(AuswahlDialogs, APlannerMakesTheAdOfABookedNewspaperHigher) {
+    Start();
+    const qint32 code = BookDistrictAndNewspaper();
+    TTeilBuchung* b = BookingOf(Plan().ZView(), code);
+    ASSERT_NE(b, nullptr);
+    const double before = b->Haupt->GetKosten(kaBrutto);
+    const int hoehe = b->Hoehe;
+
+    // The dialog as the cost plan opens it on the booking; the planner drags the ad's top edge up.
+    int dragged = 0;
+    double shown = 0;
+    Main->Dialogs().Exec = [&](QDialog& dialog) {
+        auto& d = static_cast<TfrmAnzeigeNorm&>(dialog);
+        d.show();
+        QCoreApplication::processEvents();
+        const QString price = d.ediBrutto->text();
+        TSetzer& s = d.Setzer();
+        EXPECT_TRUE(s.Layout(d.pai->size()));
+        const QPoint edge(s.Anz.center().x(), s.Anz.y());
+        QTest::mousePress(d.pai, Qt::LeftButton, {}, edge);
+        QTest::mouseMove(d.pai, edge - QPoint(0, 40));
+        QTest::mouseRelease(d.pai, Qt::LeftButton, {}, edge - QPoint(0, 40));
+        dragged = d.Teil()->Hoehe;
+        EXPECT_EQ(d.ediHoe->Text(), QString::number(dragged));
+        EXPECT_NE(d.ediBrutto->text(), price) << "the price follows the drag";
+        shown = d.Vorschau()->Haupt->GetKosten(kaBrutto);
+        d.hide();
+        return int(QDialog::Accepted);
+    };
+    const std::optional<TAusResult> r = Main->Dialogs().Ausstattung(*b, false);
+    ASSERT_TRUE(r);
+    EXPECT_GT(dragged, hoehe);
+    EXPECT_EQ(b->Hoehe, hoehe) << "nothing changed before the caller applies it";
+
+    const int steps = Steps();
+    {
+        TUndoAction step(QStringLiteral("Ausstattung ändern"));
+        Plan().ZView().SetAusBuchung(*b, *r->Aus, r->Platz, r->Stichtag);
+    }
+    b = BookingOf(Plan().ZView(), code);
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(b->Hoehe, dragged);
+    EXPECT_DOUBLE_EQ(b->Haupt->GetKosten(kaBrutto), shown);
+    EXPECT_GT(shown, before);
+    EXPECT_EQ(Steps(), steps + 1);
+    EXPECT_EQ(UndoName(), "Ausstattung ändern");
+
+    Main->Undo();
+    b = BookingOf(Plan().ZView(), code);
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(b->Hoehe, hoehe);
+    EXPECT_DOUBLE_EQ(b->Haupt->GetKosten(kaBrutto), before);
+    ASSERT_TRUE(Boxes.empty()) << BoxTexts().join('\n').toStdString();
+}
+
+TEST_F(AuswahlDialogs, TheDefaultSetupsAndTheOptionalCombinationFromTheNewspaperMenu) {
+    const TClockScope clock(QDateTime(QDate(2026, 3, 2), QTime(10, 0))); // the plan's bytes hold the time
+    Start();
+    TZView& v = Plan().ZView();
+    QAction* anzeige = Frame->Actions().Get(QStringLiteral("actAnzeige"));
+    QAction* beilage = Frame->Actions().Get(QStringLiteral("actBeilage"));
+    QAction* wahl = Frame->Actions().Get(QStringLiteral("actWahlKombi"));
+    ASSERT_TRUE(anzeige && beilage && wahl);
+    EXPECT_TRUE(anzeige->isChecked());
+    EXPECT_FALSE(beilage->isChecked());
+
+    struct Case {
+        const char* name;
+        QAction* action;
+        std::function<void(QDialog&)> edit; // what the planner does in the dialog
+        std::function<bool()> done;         // the change applied
+        const char* step;
+    };
+    const auto art = [](QDialog& d) {
+        auto& a = static_cast<TfrmAnzeigeNorm&>(d);
+        a.cmbArt->setCurrentIndex(a.cmbArt->findData(int(taAN)));
+    };
+    const auto we = [](QDialog& d) { static_cast<TfrmBeilage&>(d).chkWE->click(); };
+    const auto group = [](QDialog& d) {
+        auto& w = static_cast<TfrmWahlKombi&>(d);
+        w.ediName->setText(QStringLiteral("Nachlassgruppe L"));
+        EXPECT_TRUE(w.butOK->isEnabled()) << w.ediResult->text().toStdString();
+    };
+    for (const Case& c : {Case{"Anzeige", anzeige, art, [&] { return v.Setup->Aus->Art == taAN; }, "Anzeigen-Vorgabe ändern"},
+                          Case{"Beilage", beilage, we, [&] { return v.Setup->Aus->Art == taBE && v.WE(); },
+                               "Beilagen-Vorgabe ändern"},
+                          Case{"Wahlkombination", wahl, group, [&] { return v.BuchungenCount() == 1 && v.GetBuchung(0)->NLGruppe != 0; },
+                               "Wahlkombination buchen"}}) {
+        SCOPED_TRACE(c.name);
+        const QByteArray bytes = PlanBytes(Plan());
+        const int steps = Steps();
+        // Cancelled: no step, the plan as it was.
+        Main->Dialogs().Exec = [&](QDialog& d) {
+            c.edit(d);
+            return int(QDialog::Rejected);
+        };
+        c.action->trigger();
+        EXPECT_EQ(Steps(), steps);
+        EXPECT_EQ(PlanBytes(Plan()), bytes);
+        EXPECT_FALSE(c.done());
+        // Confirmed: one step with its caption.
+        Main->Dialogs().Exec = [&](QDialog& d) {
+            c.edit(d);
+            return int(QDialog::Accepted);
+        };
+        c.action->trigger();
+        EXPECT_TRUE(c.done());
+        EXPECT_EQ(Steps(), steps + 1);
+        EXPECT_EQ(UndoName(), QString::fromUtf8(c.step));
+        EXPECT_EQ(Main->PanelText(paMessage), "");
+    }
+    EXPECT_FALSE(anzeige->isChecked());
+    EXPECT_TRUE(beilage->isChecked());
+    Main->Undo();
+    Main->Undo();
+    EXPECT_EQ(v.Setup->Aus->Art, taAN);
+    EXPECT_TRUE(anzeige->isChecked());
+    EXPECT_EQ(v.BuchungenCount(), 0);
+    ASSERT_TRUE(Boxes.empty()) << BoxTexts().join('\n').toStdString();
+}
+
+TEST_F(AuswahlDialogs, TheDialogsOfBookingChangeNothingOnCancel) {
+    const TClockScope clock(QDateTime(QDate(2026, 3, 2), QTime(10, 0)));
+    Start();
+    BookDistrictAndNewspaper();
+    TZView& v = Plan().ZView();
+    ASSERT_GT(v.BuchungenCount(), 0);
+    TBuchungDialogs& dialogs = Main->Dialogs();
+    const QByteArray bytes = PlanBytes(Plan());
+    // The planner changes everything a dialog offers, then cancels.
+    dialogs.Exec = [](QDialog& d) {
+        if (auto* a = qobject_cast<TfrmAnzeigeNorm*>(&d)) {
+            a->ediHoe->SetText(QStringLiteral("77"));
+            a->chkWE->click();
+            a->pgc->setCurrentWidget(a->tabSF);
+        } else if (auto* b = qobject_cast<TfrmBeilage*>(&d)) {
+            b->ediMasse->setText(QStringLiteral("55"));
+            Q_EMIT b->ediMasse->editingFinished();
+        } else if (auto* w = qobject_cast<TfrmWahlKombi*>(&d)) {
+            w->ediName->setText(QStringLiteral("*"));
+        } else if (auto* t = qobject_cast<TfrmDVorlagen*>(&d)) {
+            t->speBreite->SetText(QStringLiteral("9"));
+        }
+        return int(QDialog::Rejected);
+    };
+    EXPECT_EQ(dialogs.Vorgabe(*v.Setup->Aus, false), nullptr);
+    EXPECT_EQ(dialogs.Vorgabe(*v.Setup->Aus, true), nullptr);
+    EXPECT_FALSE(dialogs.Ausstattung(*v.GetBuchung(0), false));
+    EXPECT_FALSE(dialogs.Ausstattung(*v.GetBuchung(0), true));
+    EXPECT_EQ(dialogs.WahlKombi(v), nullptr);
+    dialogs.DVorlagen(v);
+    EXPECT_EQ(PlanBytes(Plan()), bytes);
+}
+
+TEST_F(AuswahlDialogs, ADialogOpenWhileThePlanChangesClosesAsCancelled) {
+    Start();
+    TZView& v = Plan().ZView();
+    struct Case {
+        const char* name;
+        std::function<void()> change;
+    };
+    for (const Case& c : {Case{"new", [this] { Main->PlanNew(true); }}, Case{"undo", [this] { Main->Undo(); }}}) {
+        SCOPED_TRACE(c.name);
+        BookDistrictAndNewspaper();
+        ASSERT_GT(v.BuchungenCount(), 0);
+        Main->Dialogs().Exec = [&](QDialog& d) {
+            d.show();
+            c.change();
+            return d.isVisible() ? int(QDialog::Accepted) : d.result();
+        };
+        EXPECT_FALSE(Main->Dialogs().Ausstattung(*v.GetBuchung(0), false));
+        EXPECT_EQ(v.BuchungenCount(), 0);
+    }
+}
+
 TEST_F(Auswahl, APlannerAddsNewspaperColumnsUndoesRedoesSavesAndReopens) {
     Start();
     Plan().ZView().Setup->GebAll = true; // every newspaper offered
@@ -985,6 +1213,181 @@ TEST_F(Auswahl, TheAreaListTakesTheManagersOrder) {
     const int first = GTLS().Trl().FixedCount();
     EXPECT_EQ(GTLS().Model().headerData(first, Qt::Horizontal).toString(), moved);
     EXPECT_EQ(UndoName(), QStringLiteral("Gebietsspalten ändern"));
+}
+
+// ---- the area windows and the summary ---------------------------------------------------------
+
+TEST_F(Auswahl, TheSummaryFollowsBookingsUndoAndColumnChanges) {
+    Start();
+    TfrmTotal& total = *Main->AreaWindows().Total;
+    ASSERT_FALSE(total.isVisible());
+    const auto values = [&total] {
+        std::vector<double> v;
+        for (const TTotal& t : total.Totals())
+            v.push_back(t.Value);
+        return v;
+    };
+    const auto everyChangeZero = [&total] {
+        for (const TTotal& t : total.Totals())
+            EXPECT_EQ(t.Value, t.OldValue) << t.Name.toStdString();
+    };
+    ASSERT_GE(total.Totals().size(), 4u);
+    EXPECT_EQ(total.Totals()[0].Name, QStringLiteral("Schaltungen"));
+    EXPECT_TRUE(std::any_of(total.Totals().begin(), total.Totals().end(), [](const TTotal& t) { return t.Gebiet; }));
+    everyChangeZero();
+    // A state and the newspaper reaching most of it.
+    Click(GTLS(), GRow(0), gvBelegung);
+    TZRow* z = BestNewspaper();
+    ASSERT_NE(z, nullptr);
+    Click(ZTLS(), z, zvBelegung);
+    QCoreApplication::processEvents();
+    const std::vector<double> before = values();
+    EXPECT_NE(before[0], 0.0) << "the newspaper's insertions";
+
+    // Another state booked refreshes it once the click is through, hidden as it is; the change is
+    // coloured by whether a rising total is good.
+    Click(GTLS(), GRow(1), gvBelegung);
+    EXPECT_TRUE(total.RefreshPending());
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(total.RefreshPending());
+    int changed = 0;
+    for (int r = 0; r < int(total.Totals().size()); ++r) {
+        const TTotal& t = total.Totals()[std::size_t(r)];
+        const QColor colour = total.liv->item(r, 2)->foreground().color();
+        if (t.Value == t.OldValue) {
+            EXPECT_EQ(colour, TfrmTotal::RowColor(t)) << t.Name.toStdString();
+            continue;
+        }
+        ++changed;
+        EXPECT_EQ(colour, (t.Value > t.OldValue) == t.PosIndex ? QColor(0, 128, 0) : QColor(255, 0, 0))
+            << t.Name.toStdString();
+        EXPECT_EQ(total.liv->item(r, 2)->text(), FormatFloat(t.Format, t.Value - t.OldValue));
+    }
+    EXPECT_GT(changed, 0);
+
+    // Undone: the totals of before.
+    Main->Undo();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(values(), before);
+
+    // The columns shown anew: the rows built anew, every change 0.
+    Click(GTLS(), GRow(1), gvBelegung);
+    QCoreApplication::processEvents();
+    WhenModal([](QDialog& d) {
+        auto& cols = As<TfrmCols>(d);
+        cols.lstVis->clearSelection();
+        cols.lstVis->item(cols.lstVis->count() - 1)->setSelected(true);
+        cols.lstVis->DropFrom(*cols.lstVis, cols.lstVis->visualItemRect(cols.lstVis->item(0)).center());
+        cols.ClickOK();
+    });
+    Frame->Actions().Get(QStringLiteral("actGSpalten"))->trigger();
+    QCoreApplication::processEvents();
+    everyChangeZero();
+
+    // Ctrl+C copies the header and the selected rows, tab-separated, CR LF between.
+    total.ShowWindow();
+    total.liv->clearSelection();
+    total.liv->selectionModel()->select(total.liv->model()->index(0, 0),
+                                        QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    total.liv->selectionModel()->select(total.liv->model()->index(2, 0),
+                                        QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    total.actCopy->trigger();
+    const auto line = [&total](int r) {
+        return total.liv->item(r, 0)->text() + u'\t' + total.liv->item(r, 1)->text() + u'\t' +
+               total.liv->item(r, 2)->text();
+    };
+    EXPECT_EQ(QGuiApplication::clipboard()->text(),
+              QStringLiteral("Name\tNeuer Wert\tÄnderung\r\n") + line(0) + QStringLiteral("\r\n") + line(2));
+}
+
+TEST_F(Auswahl, TheAreaWindowsFromTheMenus) {
+    Start();
+    const TAreaWindows& w = Main->AreaWindows();
+    const auto focus = [this](const TFieldRow* row) {
+        GTLS().Trl().setFocus();
+        GTLS().Trl().setCurrentIndex(GTLS().RowToNode(row));
+    };
+
+    // "Information" shows the focused area, and follows the focus while it is shown.
+    focus(GRow(0));
+    Frame->Actions().Get(QStringLiteral("actGInfo"))->trigger();
+    ASSERT_TRUE(w.GInfo->isVisible());
+    EXPECT_TRUE(w.GInfo->ediName->text().endsWith(GRow(0)->Basis->Name()));
+    focus(GRow(1));
+    EXPECT_TRUE(w.GInfo->ediName->text().endsWith(GRow(1)->Basis->Name()));
+    w.GInfo->hide();
+
+    // "Suchen...": the level shown; a found area booked through the main window, one step.
+    TGBasis* state = GRow(1)->Basis;
+    Frame->Actions().Get(QStringLiteral("actGFind"))->trigger();
+    ASSERT_TRUE(w.GFind->isVisible());
+    EXPECT_EQ(w.GFind->Art(), gaLand);
+    w.GFind->edi->setText(state->Name());
+    const QList<QListWidgetItem*> lines = w.GFind->lst->findItems(state->Name() + QStringLiteral(" (Bundesland"), Qt::MatchStartsWith);
+    ASSERT_EQ(lines.size(), 1);
+    w.GFind->lst->setCurrentItem(lines.front());
+    w.GFind->chkMap->setChecked(false);
+    w.GFind->chkMark->setChecked(true);
+    int steps = Steps();
+    w.GFind->TakeResult();
+    EXPECT_EQ(state->Belegung(), gbVoll);
+    EXPECT_EQ(Steps(), steps + 1);
+    EXPECT_EQ(GTLS().FocusedRow(), GRowOf(state));
+    w.GFind->hide();
+    Main->Undo();
+    ASSERT_EQ(state->Belegung(), gbNicht);
+
+    // "Datenbereich filtern/belegen..." on the postcode column, "Von" equal to "Bis": books the
+    // areas delivered under that postcode, one step; cancelled, nothing.
+    GFace().Fields.SetVisible(gvPLZBereich, true);
+    qint32 code = -1;
+    const auto delivered = [&code](const TGBasis& b) {
+        const std::vector<qint32> l = b.GetPLZList(true);
+        return std::find(l.begin(), l.end(), code) != l.end();
+    };
+    // A postcode of the state's alone: some lie across the border.
+    for (qint32 p : state->GetPLZList(true)) {
+        code = p;
+        if (!delivered(*GRow(0)->Basis))
+            break;
+    }
+    ASSERT_FALSE(delivered(*GRow(0)->Basis));
+    WhenModal([&](QDialog& d) {
+        auto& f = As<TfrmGFilter>(d);
+        f.cmbSpalte->setCurrentIndex(f.cmbSpalte->findData(gvPLZBereich));
+        f.ediVon->setText(QString::number(code));
+        f.ediBis->setText(QString::number(code));
+        f.radBelegen->setChecked(true);
+        EXPECT_TRUE(f.ClickOK());
+    });
+    steps = Steps();
+    Frame->Actions().Get(QStringLiteral("actFilter"))->trigger();
+    EXPECT_EQ(Steps(), steps + 1);
+    EXPECT_EQ(UndoName(), QStringLiteral("Filter setzen"));
+    std::size_t within = 0;
+    for (const auto& r : GFace().Rows()) {
+        const TGBasis* b = static_cast<TGRow*>(r.get())->Basis;
+        within += delivered(*b);
+        EXPECT_EQ(b->Belegung() == gbVoll, delivered(*b)) << b->Name().toStdString();
+    }
+    EXPECT_EQ(state->Belegung(), gbVoll);
+    WhenModal([](QDialog& d) { d.reject(); });
+    Frame->Actions().Get(QStringLiteral("actFilter"))->trigger();
+    EXPECT_EQ(Steps(), steps + 1);
+
+    // Filtering keeps the areas within the range in the list; undone, the list is whole again.
+    const std::size_t all = GFace().Rows().size();
+    WhenModal([](QDialog& d) {
+        auto& f = As<TfrmGFilter>(d);
+        f.radFiltern->setChecked(true);
+        f.ClickOK();
+    });
+    Frame->Actions().Get(QStringLiteral("actFilter"))->trigger();
+    EXPECT_EQ(GFace().Rows().size(), within);
+    EXPECT_LT(within, all);
+    EXPECT_NE(GRowOf(state), nullptr);
+    Main->Undo();
+    EXPECT_EQ(GFace().Rows().size(), all);
 }
 
 } // namespace

@@ -4,12 +4,18 @@
 #include "area/unGFace.h"
 #include "base/frAreaMap.h"
 #include "base/unAppError.h"
-#include "base/unBusy.h"
 #include "base/unError.h"
 #include "base/unSplitter.h"
+#include "booking/unBuchung.h"
+#include "dialogs/foGFilter.h"
+#include "dialogs/foGFind.h"
+#include "dialogs/foGInfo.h"
+#include "dialogs/foTotal.h"
+#include "dialogs/unBuchungDialogs.h"
 #include "fields/unGViewFIDs.h"
 #include "fields/unZViewFIDs.h"
 #include "files/unBlockStream.h"
+#include "gui/unBusy.h"
 #include "gui/unControls.h"
 #include "main/frShell.h"
 #include "main/unMenus.h"
@@ -18,12 +24,14 @@
 #include "plan/unPlan.h"
 #include "tree/unTLSource.h"
 #include "tree/unTreeList.h"
+#include "view/frKindReport.h"
 #include "views/unGView.h"
 #include "views/unZView.h"
 
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QResizeEvent>
+#include <QScopeGuard>
 
 #include <algorithm>
 
@@ -114,9 +122,17 @@ void TfraAuswahl::CreateActions() {
     acl.Connect(QStringLiteral("actGMView"), [this] { SetRatios(1, 0.5); });
     acl.Connect(QStringLiteral("actZView"), [this] { SetRatios(0, 0.5); });
     acl.Connect(QStringLiteral("actGZView"), [this] { SetRatios(NormalRatio(), 1); });
+    for (const char* name : {"actAnzeige", "actBeilage"})
+        if (QAction* a = acl.Get(QString::fromLatin1(name)))
+            a->setCheckable(true);
     acl.SetUpdate([this] {
         if (QAction* vert = Actions().Get(QStringLiteral("actVert")))
             vert->setChecked(FVertical);
+        const bool beilage = Plan && Plan->ZView().Setup->Aus->Art == taBE;
+        if (QAction* a = Actions().Get(QStringLiteral("actAnzeige")))
+            a->setChecked(Plan && !beilage);
+        if (QAction* a = Actions().Get(QStringLiteral("actBeilage")))
+            a->setChecked(beilage);
     });
 }
 
@@ -438,8 +454,10 @@ void TfraAuswahl::trlGFocusedNodeChanged() {
     FZTLS->SetColumnName(zvFocusEPaper, QStringLiteral("E-Paper in ") + FGFocusName);
     FGTLS->Repaint();
     FZTLS->Repaint();
-    if (!FKeyDown)
+    if (!FKeyDown) {
         FZTLS->Refresh({zvFocusAuflage, zvFocusEPaper});
+        GInfoFollow(false);
+    }
     ShowStatus();
 }
 
@@ -477,9 +495,10 @@ bool TfraAuswahl::ListKey(TTreeList& trl, QKeyEvent& event) {
     // The key's release: what waited for it follows now.
     if (IsNavigationKey(event.key()) && !event.isAutoRepeat() && FKeyDown) {
         FKeyDown = false;
-        if (areas)
+        if (areas) {
             FZTLS->Refresh({zvFocusAuflage, zvFocusEPaper});
-        else
+            GInfoFollow(false);
+        } else
             FGTLS->Refresh({gvAuflage, gvEPaper});
         ShowStatus();
     }
@@ -622,6 +641,31 @@ void TfraAuswahl::SetColumnManager(TfrmCols& dlg) {
     });
 }
 
+void TfraAuswahl::SetBuchungDialogs(TBuchungDialogs& dialogs) {
+    Dialogs = &dialogs;
+    // Each dialog hands back what the tab applies as one undo step; the lists follow the plan's
+    // events.
+    const auto vorgabe = [this](bool beilage) {
+        // The check marks name the set-up's kind, also after a cancel.
+        const auto marks = qScopeGuard([this] { Actions().Update(); });
+        const std::unique_ptr<TAusstattung> aus = Dialogs->Vorgabe(*Plan->ZView().Setup->Aus, beilage);
+        if (!aus)
+            return;
+        TTabStep step(*Shell, beilage ? QStringLiteral("Beilagen-Vorgabe ändern") : QStringLiteral("Anzeigen-Vorgabe ändern"));
+        Plan->ZView().SetAus(*aus);
+        step.Changed();
+    };
+    Actions().Connect(QStringLiteral("actAnzeige"), [vorgabe] { vorgabe(false); });
+    Actions().Connect(QStringLiteral("actBeilage"), [vorgabe] { vorgabe(true); });
+    Actions().Connect(QStringLiteral("actWahlKombi"), [this] {
+        const std::unique_ptr<TBuchung> b = Dialogs->WahlKombi(Plan->ZView());
+        if (!b)
+            return;
+        Shell->UndoStepQuiet(QStringLiteral("Wahlkombination buchen"));
+        Plan->ZView().AddBuchung(*b);
+    });
+}
+
 TFieldRow* TfraAuswahl::FocusedZRow() { return FZTLS && !FZFace->Locked() ? FZTLS->FocusedRow() : nullptr; }
 
 // ---- requests of the main window -------------------------------------------------------------
@@ -723,4 +767,47 @@ void TfraAuswahl::DoAbschlussImport(TDataFields& fields) {
     FZFace->DoAbschlussImport(columns);
     ZFieldsToTL();
     FZTLS->RowsToTL();
+}
+
+// ---- the area windows ------------------------------------------------------------------------
+
+void TfraAuswahl::SetAreaWindows(const TAreaWindows& windows) {
+    Windows = windows;
+    Actions().Connect(QStringLiteral("actGInfo"), [this] {
+        GInfoFollow(true);
+        Windows.GInfo->ShowWindow();
+    });
+    Actions().Connect(QStringLiteral("actGFind"), [this] {
+        Windows.GFind->SetValues(Plan->GView(), Plan->GView().Art);
+        Windows.GFind->ShowWindow();
+    });
+    Actions().Connect(QStringLiteral("actFilter"), [this] {
+        Windows.GFilter->SetValues(*FGFace);
+        if (!Windows.GFilter->Execute())
+            return;
+        TTabStep step(*Shell, QStringLiteral("Filter setzen"));
+        TUpdateLock lock(*this);
+        FGTLS->RowsFromTL();
+        FGFace->FilterByRange(Windows.GFilter->Field, Windows.GFilter->Min, Windows.GFilter->Max,
+                              Windows.GFilter->Belegen());
+        step.Changed();
+        FGTLS->RowsToTL();
+        GBelegungChanged(false);
+    });
+    // The summary's rows are the shown columns with a total: built anew whenever a list shows its
+    // columns anew (a new plan, the column manager, an import, changed target groups).
+    for (TTLSource* tls : {FGTLS.get(), FZTLS.get()})
+        connect(tls, &TTLSource::FieldsShown, this, Guard([this] { Windows.Total->BuildTotals(); }));
+}
+
+void TfraAuswahl::GInfoFollow(bool always) {
+    if (!Windows.GInfo || (!always && !Windows.GInfo->isVisible()))
+        return;
+    const auto* r = dynamic_cast<const TGRow*>(FocusedGRow());
+    Windows.GInfo->SetValues(r ? r->Basis : nullptr);
+}
+
+void TfraAuswahl::AddReportTables(TReportTables& tables) {
+    tables.GFace = FGFace.get();
+    tables.ZFace = FZFace.get();
 }

@@ -1,5 +1,5 @@
 // app/base/unFileDialog.cpp
-#include "base/unFileDialog.h"
+#include "gui/unFileDialog.h"
 
 #include "base/unFormat.h"
 
@@ -51,6 +51,10 @@ std::unique_ptr<QFileDialog> CreateFileDialog(QWidget* parent, const TFileDialog
     if (dialog.Kind == TFileDialog::fdOpen) {
         dlg->setAcceptMode(QFileDialog::AcceptOpen);
         dlg->setFileMode(QFileDialog::ExistingFile);
+    } else if (dialog.Kind == TFileDialog::fdFolder) {
+        dlg->setAcceptMode(QFileDialog::AcceptOpen);
+        dlg->setFileMode(QFileDialog::Directory);
+        dlg->setOption(QFileDialog::ShowDirsOnly);
     } else {
         // Asking before overwriting is the dialog's default.
         dlg->setAcceptMode(QFileDialog::AcceptSave);
