@@ -17,6 +17,7 @@
 #include "plan/unPlan.h"
 #include "settings/unReg.h"
 #include "tabs/auswahl/frAuswahl.h"
+#include "tabs/kosten/frKosten.h"
 #include "tabs/reports/frReports.h"
 
 #include <QCloseEvent>
@@ -57,6 +58,8 @@ QAction* NewAction(QWidget* owner, const char* name, const char* caption, const 
 TTabFrame* CreateFrame(const TTabInfo& tab, TReg& reg, QWidget* parent) {
     if (tab.Index == tiAuswahl)
         return new TfraAuswahl(tab, parent);
+    if (tab.Index == tiKosten)
+        return new TfraKosten(tab, parent);
     if (tab.Index == tiReports)
         return new TfraReports(tab, reg, parent);
     return new TfraPlaceholder(tab, parent);
@@ -111,6 +114,8 @@ TfrmMain::TfrmMain(TReg& reg, TFrameFactory factory, QWidget* parent) : QMainWin
         auswahl->SetZDialogs(*FZDialogs);
         auswahl->SetBuchungDialogs(*FDialogs);
     }
+    if (auto* kosten = dynamic_cast<TfraKosten*>(Frames[tiKosten]))
+        kosten->SetColumnManager(*FCols);
 
     CreateActions();
     CreateTools();
@@ -207,6 +212,8 @@ void TfrmMain::CreateActions() {
 QAction* TfrmMain::WindowAction(const QString& name) const { return findChild<QAction*>(name); }
 
 void TfrmMain::AddItems(QMenu& menu, const std::vector<TMenuItem>& items, TTabFrame& frame) {
+    // Commands not built yet say so.
+    menu.setToolTipsVisible(true);
     for (const TMenuItem& i : items) {
         if (i.IsSeparator()) {
             menu.addSeparator();

@@ -23,6 +23,13 @@ const TTabInfo& TabInfo(int index) {
 
 // ---- actions -------------------------------------------------------------------------------
 
+namespace {
+
+// The tooltip of an action whose command another issue of the program brings.
+const QString NotBuiltYet = QStringLiteral("Folgt in einer späteren Ausgabe von Orv");
+
+} // namespace
+
 QAction* TFrameActions::Add(const QString& name, const QString& caption, const QKeySequence& shortcut) {
     if (QAction* a = Get(name))
         return a;
@@ -30,6 +37,7 @@ QAction* TFrameActions::Add(const QString& name, const QString& caption, const Q
     a->setObjectName(name);
     a->setShortcut(shortcut);
     a->setEnabled(false);
+    a->setToolTip(NotBuiltYet);
     // Also on the frame, so that its shortcuts work while the frame is shown.
     Owner.addAction(a);
     QObject::connect(a, &QAction::triggered, &Owner, [this, a] {
@@ -49,6 +57,7 @@ QAction* TFrameActions::Get(const QString& name) const {
 
 void TFrameActions::Connect(const QString& name, std::function<void()> execute) {
     if (QAction* a = Get(name)) {
+        a->setToolTip(QString()); // the caption again
         Commands[a] = std::move(execute);
         Update();
     }

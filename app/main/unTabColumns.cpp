@@ -8,6 +8,7 @@
 bool EditColumns(TfrmCols& dlg, TTabShell& shell, TTLSource& tls, TPlan& plan, bool areas, const QString& undoCaption,
                  const std::function<void()>& fieldsToTL) {
     OpenColumns(dlg, tls, plan, areas);
+    dlg.SetCaption(undoCaption);
     if (!dlg.Execute())
         return false;
     TTabStep step(shell, undoCaption);

@@ -24,16 +24,22 @@ QDate DecodeDate(TDateTime value) {
     return DayZero.addDays(static_cast<qint64>(std::trunc(value)));
 }
 
-QDateTime DecodeDateTime(TDateTime value) {
-    const QDate d = DecodeDate(value);
-    if (!d.isValid())
+QTime DecodeTime(TDateTime value) {
+    if (!std::isfinite(value))
         return {};
     // Before day 0 the fraction still counts forward from midnight.
     const double frac = std::fabs(value - std::trunc(value));
     auto ms = static_cast<int>(std::llround(frac * 86400000.0));
     if (ms >= 86400000)
         ms = 86400000 - 1;
-    return QDateTime(d, QTime::fromMSecsSinceStartOfDay(ms));
+    return QTime::fromMSecsSinceStartOfDay(ms);
+}
+
+QDateTime DecodeDateTime(TDateTime value) {
+    const QDate d = DecodeDate(value);
+    if (!d.isValid())
+        return {};
+    return QDateTime(d, DecodeTime(value));
 }
 
 void SetClock(TClock clock) { Clock = std::move(clock); }

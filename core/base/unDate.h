@@ -12,6 +12,8 @@ TDateTime EncodeDate(const QDate& date);
 TDateTime EncodeDateTime(const QDateTime& dateTime);
 // The date of a day number; an invalid date for numbers outside the calendar.
 QDate DecodeDate(TDateTime value);
+// The time of day of a day number, without a date: no time zone is asked.
+QTime DecodeTime(TDateTime value);
 QDateTime DecodeDateTime(TDateTime value);
 
 // "Now" and "today" of the whole program. Tests and reproducible runs put in their own clock;

@@ -405,11 +405,11 @@ QString FormatFloat(const QString& format, double value, const TFormatSettings& 
 }
 
 QString FormatDateTime(const QString& format, TDateTime value, const TFormatSettings& fs) {
-    const QDateTime dt = DecodeDateTime(value);
-    if (!dt.isValid())
+    // Date and time apart: a local date and time would ask the system's time zone for every text.
+    const QDate d = DecodeDate(value);
+    if (!d.isValid())
         return {};
-    const QDate d = dt.date();
-    const QTime t = dt.time();
+    const QTime t = DecodeTime(value);
     QString out;
     bool lastWasHour = false;
     const qsizetype len = format.size();

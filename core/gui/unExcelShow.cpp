@@ -7,7 +7,12 @@
 #include <QDir>
 
 QString ShowExcelSheet(const TExcelSheet& sheet) {
-    const QString file = sheet.SaveToTempFolder();
+    QString file;
+    try {
+        file = sheet.SaveToTempFolder();
+    } catch (const EError& e) {
+        RaiseError(QStringLiteral("Zugriff auf Excel nicht möglich. ") + e.Message());
+    }
     try {
         ShellOpen(file);
     } catch (const EError&) {

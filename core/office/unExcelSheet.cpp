@@ -288,6 +288,7 @@ void TExcelSheet::SetCell(const QString& address, const QVariant& value) {
     }
     if (value.isNull() && value.typeId() != QMetaType::QString)
         v = QVariant();
+    FResults.clear();
     ForCells(address, [&](TCell& c) {
         c.Value = v;
         c.Formula = formula;
@@ -313,10 +314,13 @@ QVariant TExcelSheet::FormulaValue(TExcelPos pos, std::set<TExcelPos>& open) con
         return 0.0;
     const TCell& c = it->second;
     if (c.Formula) {
+        if (const auto known = FResults.find(pos); known != FResults.end())
+            return known->second;
         if (!open.insert(pos).second)
             return {}; // a formula that needs itself
         const QVariant v = EvalExcelFormula(c.Value.toString(), [&](TExcelPos p) { return FormulaValue(p, open); });
         open.erase(pos);
+        FResults.emplace(pos, v);
         return v;
     }
     switch (c.Value.typeId()) {

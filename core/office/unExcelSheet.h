@@ -85,6 +85,9 @@ private:
 
     QString FTitle;
     std::map<TExcelPos, TCell> FCells;
+    // Results of formulas computed since a cell was last set: reading the sheet back, fitting its
+    // columns and writing it ask for each formula again, and a sum asks for the rows it adds.
+    mutable std::map<TExcelPos, QVariant> FResults;
     std::map<qint32, TCell> ColumnDefaults; // formats of whole columns
     std::map<qint32, double> Widths;
     std::set<qint32> Hidden;

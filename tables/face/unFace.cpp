@@ -215,32 +215,41 @@ bool TFace::CopyValueDown(const std::vector<TFieldRow*>& l, TFieldRow* r, TField
 }
 
 QString TFace::RowsText(const std::vector<TFieldRow*>& rows, const QString& nameCaption) const {
-    // The name column is fixed and so comes first; it heads a line without a tab before it.
+    QString text;
+    for (const QString& line : RowLines(rows, nameCaption))
+        text += line + QStringLiteral("\r\n");
+    return text;
+}
+
+QStringList TFace::RowLines(const std::vector<TFieldRow*>& rows, const QString& nameCaption, QChar sep,
+                            std::initializer_list<qint32> skip) const {
+    // The name column is fixed and so comes first; it heads a line without a separator before it.
     constexpr qint32 nameID = 1;
     std::vector<TField*> cols;
     for (qint32 i = 0; i < Fields.Count(); ++i)
-        if (Fields.Col(i).Visible)
+        if (Fields.Col(i).Visible && std::find(skip.begin(), skip.end(), Fields.Col(i).ID) == skip.end())
             cols.push_back(Fields.Get(i));
-    QString text;
+    QStringList lines;
+    QString header;
     for (const TField* f : cols) {
         if (f->ID == nameID)
-            text = nameCaption;
+            header = nameCaption;
         else
-            text += u'\t' + f->Name;
+            header += sep + f->Name;
     }
-    text += QStringLiteral("\r\n");
+    lines << header;
     for (TFieldRow* r : rows) {
         if (!r)
             continue;
         QString line(3 * r->Indent(), u' ');
         for (TField* f : cols) {
             if (f->ID != nameID)
-                line += u'\t';
+                line += sep;
             line += r->GetValue(f, vfCooked1).toString();
         }
-        text += line + QStringLiteral("\r\n");
+        lines << line;
     }
-    return text;
+    return lines;
 }
 
 void TFace::AddSortItem(qint32 id, bool asc) {

@@ -10,8 +10,10 @@
 #include <QList>
 #include <QPoint>
 #include <QRect>
+#include <QStringList>
 #include <QVariant>
 
+#include <initializer_list>
 #include <memory>
 #include <span>
 #include <vector>
@@ -217,6 +219,10 @@ public:
     // indented by three blanks per level, with the row's copy texts (vfCooked1); tab-separated,
     // every line ended by CR LF.
     QString RowsText(const std::vector<TFieldRow*>& rows, const QString& nameCaption) const;
+    // The same lines, without their ends, the cells separated by sep; the columns of skip are
+    // left out.
+    QStringList RowLines(const std::vector<TFieldRow*>& rows, const QString& nameCaption, QChar sep = u'\t',
+                         std::initializer_list<qint32> skip = {}) const;
     // A value copied down: the raw value of row r in column f set on every row of l. False, and
     // nothing set, without r or f; the tables then leave their views alone.
     static bool CopyValueDown(const std::vector<TFieldRow*>& l, TFieldRow* r, TField* f);

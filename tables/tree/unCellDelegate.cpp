@@ -16,6 +16,8 @@
 namespace {
 
 const QColor GridColor(160, 160, 160);
+// The property of a text editor that holds the text it started with.
+constexpr const char* StartText = "orvStartText";
 const QColor FocusColor(0, 0, 0);
 
 } // namespace
@@ -32,8 +34,9 @@ void TCellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
     const bool selected = option.state & QStyle::State_Selected;
     const QPalette::ColorGroup group = option.state & QStyle::State_Active ? QPalette::Active : QPalette::Inactive;
     const QColor back = selected ? option.palette.color(group, QPalette::Highlight)
-                        : option.features & QStyleOptionViewItem::Alternate ? option.palette.color(QPalette::AlternateBase)
-                                                                            : option.palette.color(QPalette::Base);
+                        : option.features & QStyleOptionViewItem::Alternate
+                            ? option.palette.color(QPalette::AlternateBase)
+                            : option.palette.color(QPalette::Base);
     painter->save();
     painter->fillRect(r, back);
     painter->setPen(GridColor);
@@ -60,8 +63,8 @@ void TCellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
             TPainterCanvas canvas(*painter);
             if (!face->DrawCell(row, field, canvas, r, focused)) {
                 const QRect box = r.adjusted(2, 0, -3, 0);
-                const QString s = QFontMetrics(font).elidedText(index.data(Qt::DisplayRole).toString(),
-                                                               Qt::ElideRight, box.width());
+                const QString s =
+                    QFontMetrics(font).elidedText(index.data(Qt::DisplayRole).toString(), Qt::ElideRight, box.width());
                 const auto align = index.data(Qt::TextAlignmentRole).value<Qt::Alignment>();
                 painter->drawText(box, int(align), s);
             }
@@ -90,6 +93,17 @@ QWidget* TCellDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem
     } catch (...) {
         return nullptr;
     }
+    QWidget* e = MakeEditor(parent, kind, *field);
+    if (e) {
+        // Opening an editor changes no cell; the delegate only tells of it.
+        auto* self = const_cast<TCellDelegate*>(this);
+        connect(e, &QObject::destroyed, self, &TCellDelegate::EditorClosed);
+        Q_EMIT self->EditorOpened(index);
+    }
+    return e;
+}
+
+QWidget* TCellDelegate::MakeEditor(QWidget* parent, TEditorKind kind, const TField& field) {
     switch (kind) {
     case ekNone: return nullptr;
     case ekDate:
@@ -108,7 +122,7 @@ QWidget* TCellDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem
     }
     auto* e = new QLineEdit(parent);
     e->setFrame(false);
-    if (field->Kind == fkNum)
+    if (field.Kind == fkNum)
         e->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     return e;
 }
@@ -182,6 +196,7 @@ void TCellDelegate::setEditorData(QWidget* editor, const QModelIndex& index) con
         e->setChecked(raw.typeId() == QMetaType::Bool ? raw.toBool() : raw.toDouble() != 0);
     } else if (auto* e = qobject_cast<QLineEdit*>(editor)) {
         e->setText(ValueToText(raw, field->Kind));
+        e->setProperty(StartText, e->text());
         e->selectAll();
     }
 }
@@ -196,7 +211,8 @@ void TCellDelegate::setModelData(QWidget* editor, QAbstractItemModel* model, con
     } else if (auto* e = qobject_cast<QCheckBox*>(editor)) {
         value = e->isChecked();
     } else if (auto* e = qobject_cast<QLineEdit*>(editor)) {
-        if (!TextToValue(e->text(), field->Kind, value))
+        // Leaving an editor as it was is no edit: a booking would take the value shown as fixed.
+        if (e->property(StartText).toString() == e->text() || !TextToValue(e->text(), field->Kind, value))
             return;
     } else {
         return;
@@ -204,6 +220,7 @@ void TCellDelegate::setModelData(QWidget* editor, QAbstractItemModel* model, con
     model->setData(index, value, Qt::EditRole);
 }
 
-void TCellDelegate::updateEditorGeometry(QWidget* editor, const QStyleOptionViewItem& option, const QModelIndex&) const {
+void TCellDelegate::updateEditorGeometry(QWidget* editor, const QStyleOptionViewItem& option,
+                                         const QModelIndex&) const {
     editor->setGeometry(option.rect.adjusted(0, 0, -1, 0));
 }

@@ -31,7 +31,8 @@ public:
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
     QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
     void setEditorData(QWidget* editor, const QModelIndex& index) const override;
-    // Converts the input to the column's kind; an input that does not convert leaves the old value.
+    // Converts the input to the column's kind; an input that does not convert leaves the old value,
+    // and so does a text left as the editor showed it.
     void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override;
     void updateEditorGeometry(QWidget* editor, const QStyleOptionViewItem& option,
                               const QModelIndex& index) const override;
@@ -41,7 +42,14 @@ public:
     // The text an editor starts with for a raw value.
     static QString ValueToText(const QVariant& value, int kind);
 
+Q_SIGNALS:
+    // An editor opened on the cell; it closed again (taken or not: the model says which).
+    void EditorOpened(const QModelIndex& index);
+    void EditorClosed();
+
 private:
+    static QWidget* MakeEditor(QWidget* parent, TEditorKind kind, const TField& field);
+
     TFaceModel& Model;
     TOnGetEditor OnGetEditor;
 };

@@ -77,6 +77,7 @@ void TFaceModel::Drop() {
 }
 
 void TFaceModel::Reload() {
+    ++FGeneration;
     beginResetModel();
     FStale = FFace == nullptr;
     ReadRows();
@@ -211,10 +212,15 @@ bool TFaceModel::setData(const QModelIndex& index, const QVariant& value, int ro
         return false;
     TFieldRow* r = RowOf(index);
     TField* f = ColumnToField(index.column());
+    const quint64 generation = FGeneration;
     // A value the row cannot take it leaves as it is; anything it raises the planner sees.
     TryShow([&] { r->SetValue(f, value); });
-    if (!Live()) // the row rebuilt its face
+    // The row may have rebuilt its face, and the view may have read the new rows already: the
+    // index stands for a freed row then.
+    if (!Live() || generation != FGeneration) {
+        Q_EMIT ValueEdited(QModelIndex());
         return true;
+    }
     Q_EMIT dataChanged(index.siblingAtColumn(0), index.siblingAtColumn(columnCount() - 1));
     Q_EMIT ValueEdited(index);
     return true;

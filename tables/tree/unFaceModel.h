@@ -69,7 +69,8 @@ Q_SIGNALS:
     // The face is being locked and the model is about to let go of its rows, which are still
     // alive: the last moment to read the view state by row key.
     void RowsDropping();
-    // A cell took an edited value; other cells of the table may have changed with it.
+    // A cell took an edited value; other cells of the table may have changed with it. The index is
+    // invalid when the face built its rows anew on the way (the list shows the new rows then).
     void ValueEdited(const QModelIndex& index);
 
 private:
@@ -82,6 +83,8 @@ private:
 
     TFace* FFace;
     bool FStale = true;
+    // Counts the reads of the face's rows: indexes of an earlier count stand for freed rows.
+    quint64 FGeneration = 0;
     std::vector<qint32> FColIDs;
     std::vector<QString> FCaptions;
     int FFixedCount = 0;

@@ -9,12 +9,14 @@
 #include <QGuiApplication>
 
 #include <QComboBox>
+#include <QPainter>
 #include <QItemSelectionModel>
 #include <QScrollBar>
 #include <QSet>
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -34,6 +36,9 @@ private:
     QWidget& W;
     bool Was;
 };
+
+// The texts of the footer.
+const QColor FooterTextColor(0, 0, 128);
 
 } // namespace
 
@@ -77,7 +82,22 @@ TTLSource::TTLSource(TTreeList& trl, TFace& face, TOnDrawLeftHeader onDrawLeftHe
         if (!FLockedState)
             FLockedState = CaptureState();
     });
-    connect(FModel, &TFaceModel::ValueEdited, this, &TTLSource::ValueEdited);
+    connect(FModel, &TFaceModel::ValueEdited, this, [this] {
+        FEditChanged = true;
+        ValueEdited();
+    });
+    for (TCellDelegate* d : {FDelegate, FFrozenDelegate}) {
+        connect(d, &TCellDelegate::EditorOpened, this, [this](const QModelIndex& index) {
+            const TField* f = ColumnToField(index.column());
+            FEditField = f ? f->ID : 0;
+            FEditChanged = false;
+        });
+        connect(d, &TCellDelegate::EditorClosed, this, [this] {
+            const qint32 field = std::exchange(FEditField, 0);
+            if (field != 0)
+                TryShow([&] { Q_EMIT Edited(field, std::exchange(FEditChanged, false)); });
+        });
+    }
     connect(&trl, &TTreeList::HeaderClicked, this, &TTLSource::HeaderClicked);
     connect(&trl, &TTreeList::LeftHeaderChanged, this, &TTLSource::NotifyLeftHeader);
     connect(&trl, &TTreeList::MouseHit, this, &TTLSource::MouseHit);
@@ -207,8 +227,8 @@ void TTLSource::RestoreState(const TViewState& state) {
         const QModelIndex parent = RowToNode(p);
         int first = -1;
         for (int i = 0; i <= int(children.size()); ++i) {
-            const bool sel = i < int(children.size()) &&
-                             (selected.contains(children[std::size_t(i)]->Key()) || children[std::size_t(i)] == focusRow);
+            const bool sel = i < int(children.size()) && (selected.contains(children[std::size_t(i)]->Key()) ||
+                                                          children[std::size_t(i)] == focusRow);
             if (sel && first < 0)
                 first = i;
             if (!sel && first >= 0) {
@@ -325,6 +345,47 @@ void TTLSource::SetColumnVisible(qint32 id, bool enable) {
     FieldsToTL();
 }
 
+// ---- footer --------------------------------------------------------------------------------
+
+void TTLSource::SetFooters(std::vector<qint32> ids, TOnFooterText text) {
+    if (ids.empty() || !text) {
+        SetFooterPainter(0, {});
+        return;
+    }
+    const auto draw = [this, ids = std::move(ids), text = std::move(text)](QPainter& p, const QRect& cell, TField* f) {
+        if (!f || std::find(ids.begin(), ids.end(), f->ID) == ids.end() || !Face() || Face()->Locked())
+            return;
+        QFont font = FTrl->font();
+        font.setBold(true);
+        p.setFont(font);
+        p.setPen(FooterTextColor);
+        // A total wider than its column shows whole, reaching to the left.
+        const QString t = text(f);
+        QRect box = cell.adjusted(2, 0, -3, 0);
+        if (const int w = QFontMetrics(font).horizontalAdvance(t); w > box.width())
+            box.setLeft(box.right() - w);
+        p.drawText(box, Qt::AlignVCenter | (f->Kind == fkNum ? Qt::AlignRight : Qt::AlignLeft), t);
+    };
+    SetFooterPainter(1, draw);
+}
+
+void TTLSource::SetFooterPainter(int lines, TOnDrawFooterCell draw) {
+    if (!FTrl)
+        return;
+    if (lines <= 0 || !draw) {
+        FTrl->SetFooter(0, {});
+        return;
+    }
+    FTrl->SetFooter(lines * FTrl->DefaultRowHeight() + 4,
+                    [this, draw = std::move(draw)](QPainter& p, const QRect& cell, int column) {
+                        try {
+                            draw(p, cell, ColumnToField(column));
+                        } catch (...) {
+                            // A footer cell that fails to draw stays as it was filled.
+                        }
+                    });
+}
+
 // ---- sorting -------------------------------------------------------------------------------
 
 void TTLSource::OnSorting() {
@@ -346,7 +407,8 @@ void TTLSource::OnSorting() {
 void TTLSource::OnSorted() {
     if (FTrl->SortColumn() >= 0 && !FInternalSort)
         // After the view has taken the new order.
-        QMetaObject::invokeMethod(this, [this] { TryShow([this] { MakeTopVisible(); }); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this] { TryShow([this] { MakeTopVisible(); }); }, Qt::QueuedConnection);
     FInternalSort = false;
 }
 

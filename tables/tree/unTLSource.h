@@ -16,6 +16,7 @@
 #include <vector>
 
 class QComboBox;
+class QPainter;
 
 // Column widths: stored in 1/18 inch, shown in pixels at ppi pixels per inch, both ways rounded to
 // the nearest (ties to even); a column starts at most 500 pixels wide.
@@ -86,6 +87,17 @@ public:
     void SetColumnName(qint32 id, const QString& name);
     void SetColumnVisible(qint32 id, bool enable);
 
+    // ---- the footer under the columns
+    // Under the columns of the field IDs the texts that the callback answers for their fields
+    // (bold, navy, aligned as the column's values); no IDs hide the footer. Drawn afresh whenever
+    // the rows or columns change.
+    using TOnFooterText = std::function<QString(TField* f)>;
+    void SetFooters(std::vector<qint32> ids, TOnFooterText text);
+    // A footer lines rows high whose cells the callback draws itself (field null for a column
+    // without one); 0 lines hide it. What the callback raises is swallowed: the cell stays as filled.
+    using TOnDrawFooterCell = std::function<void(QPainter& painter, const QRect& cell, TField* f)>;
+    void SetFooterPainter(int lines, TOnDrawFooterCell draw);
+
     // Sorts again by the sorted column (after values changed); with internal the list does not
     // scroll to its top. The focused row is made visible.
     void RefreshSorting(bool internal);
@@ -136,6 +148,8 @@ Q_SIGNALS:
     void CellDoubleClicked(TFieldRow* row, TField* field);
     // The mouse moved over a cell (or off all cells: null row).
     void MouseMoved(TFieldRow* row, TField* field);
+    // An editor of a cell of the field closed: changed when the cell took a new value.
+    void Edited(qint32 fieldID, bool changed);
     // The columns were built from the face (FieldsToTL): a tab that gives columns captions of its
     // own gives them again here.
     void FieldsShown();
@@ -180,6 +194,9 @@ private:
     std::optional<TViewState> FLockedState;
     // The field of the focused column when the view state was last read.
     mutable qint32 FFocusedColumnID = 0;
+    // The field of the cell an editor is open on (0: none), and whether the cell took a value.
+    qint32 FEditField = 0;
+    bool FEditChanged = false;
     QPersistentModelIndex FMouseIndex;
     QPoint FMousePoint;
     QRect FMouseBounds;

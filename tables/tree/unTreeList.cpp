@@ -24,6 +24,7 @@ const QColor OddColor(238, 245, 251);
 const QColor SelectColor(165, 204, 239);
 const QColor InactiveSelectColor(184, 214, 241);
 const QColor HeaderLineColor(128, 128, 128);
+const QColor FooterColor(255, 255, 225);
 
 // Runs a scope with a flag set, so that the views' mutual updates do not echo.
 class TSyncScope {
@@ -65,13 +66,56 @@ private:
     QPersistentModelIndex EditIndex;
 };
 
+// The footer band: the list lays it out under its rows and draws its cells through the painter it
+// was given.
+class TTreeFooter : public QWidget {
+public:
+    explicit TTreeFooter(TTreeList& list) : QWidget(&list), List(list) { hide(); }
+
+    int Height = 0;
+    TTreeList::TOnDrawFooter Draw;
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.fillRect(rect(), FooterColor);
+        if (!Draw || !List.model())
+            return;
+        const int frozen = List.FixedCount() > 0 ? List.FrozenWidth() : 0;
+        for (int c = 0; c < List.model()->columnCount(); ++c) {
+            const QRect cell = List.FooterCell(c);
+            if (cell.isEmpty())
+                continue;
+            painter.save();
+            painter.setPen(HeaderLineColor);
+            painter.drawLine(cell.topRight(), cell.bottomRight());
+            // A figure wider than its cell may reach into the cells to its left (a footer shows a
+            // few totals, rarely side by side); a scrolling cell never shows under the fixed ones.
+            const int left = c < List.FixedCount() ? 0 : frozen;
+            painter.setClipRect(QRect(left, 0, std::max(cell.right() + 1 - left, 0), height()));
+            Draw(painter, cell, c);
+            painter.restore();
+        }
+        painter.setPen(HeaderLineColor);
+        painter.drawLine(0, 0, width(), 0);
+    }
+
+private:
+    TTreeList& List;
+};
+
 // ---- TTreeHeader ---------------------------------------------------------------------------
 
 QStringList HeaderLines(const QString& caption, const QFont& font, int width, int maxLines) {
     QStringList lines;
     if (caption.isEmpty() || width <= 0 || maxLines <= 0)
         return lines;
-    QTextLayout layout(caption, font);
+    // A line break in the caption (the head text of a name column) starts a new line.
+    QString text = caption;
+    text.replace(QLatin1String("\r\n"), QString(QChar::LineSeparator));
+    text.replace(u'\n', QChar::LineSeparator);
+    text.replace(u'\r', QChar::LineSeparator);
+    QTextLayout layout(text, font);
     QTextOption option;
     option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     layout.setTextOption(option);
@@ -80,11 +124,11 @@ QStringList HeaderLines(const QString& caption, const QFont& font, int width, in
         line.setLineWidth(width);
         if (int(lines.size()) == maxLines - 1) {
             // The last line there is room for takes the rest of the caption, cut where it is wider.
-            const QString rest = caption.mid(line.textStart()).trimmed();
+            const QString rest = text.mid(line.textStart()).replace(QChar::LineSeparator, u' ').trimmed();
             lines << QFontMetrics(font).elidedText(rest, Qt::ElideRight, width);
             break;
         }
-        lines << caption.mid(line.textStart(), line.textLength()).trimmed();
+        lines << text.mid(line.textStart(), line.textLength()).trimmed();
     }
     layout.endLayout();
     return lines;
@@ -193,7 +237,7 @@ void TTreeHeader::mouseReleaseEvent(QMouseEvent* event) {
 
 TTreeList::TTreeList(QWidget* parent)
     : QTreeView(parent), FHeader(new TTreeHeader(this)), FFrozen(new TFrozenView(this)),
-      FFrozenHeader(new TTreeHeader(FFrozen)) {
+      FFrozenHeader(new TTreeHeader(FFrozen)), FFooter(new TTreeFooter(*this)) {
     setHeader(FHeader);
     FFrozen->setHeader(FFrozenHeader);
     QFont f(QStringLiteral("Tahoma"));
@@ -230,12 +274,18 @@ TTreeList::TTreeList(QWidget* parent)
         connect(h, &QHeaderView::geometriesChanged, this, &TTreeList::LeftHeaderChanged);
     }
     connect(horizontalScrollBar(), &QScrollBar::valueChanged, this, &TTreeList::LeftHeaderChanged);
+    // The footer follows the columns and the values under it.
+    connect(horizontalScrollBar(), &QScrollBar::valueChanged, FFooter, qOverload<>(&QWidget::update));
+    for (TTreeHeader* h : {FHeader, FFrozenHeader}) {
+        connect(h, &QHeaderView::sectionResized, FFooter, qOverload<>(&QWidget::update));
+        connect(h, &QHeaderView::sectionMoved, FFooter, qOverload<>(&QWidget::update));
+    }
 }
 
 TTreeList::~TTreeList() {
     // The parts outlive this class's destructor; nothing they still signal may reach it.
     for (QObject* part : std::initializer_list<QObject*>{FHeader, FFrozenHeader, FFrozen, FFrozen->verticalScrollBar(),
-                                                         verticalScrollBar(), horizontalScrollBar()})
+                                                         verticalScrollBar(), horizontalScrollBar(), FFooter})
         part->disconnect(this);
 }
 
@@ -265,7 +315,14 @@ void TTreeList::ApplyLook(QTreeView& view) {
 }
 
 void TTreeList::setModel(QAbstractItemModel* model) {
+    if (QAbstractItemModel* old = this->model())
+        old->disconnect(FFooter);
     QTreeView::setModel(model);
+    if (model) {
+        connect(model, &QAbstractItemModel::dataChanged, FFooter, qOverload<>(&QWidget::update));
+        connect(model, &QAbstractItemModel::modelReset, FFooter, qOverload<>(&QWidget::update));
+        connect(model, &QAbstractItemModel::layoutChanged, FFooter, qOverload<>(&QWidget::update));
+    }
     QItemSelectionModel* own = FFrozen->selectionModel();
     FFrozen->setModel(model);
     if (FFrozen->selectionModel() != own)
@@ -423,11 +480,54 @@ bool TTreeList::edit(const QModelIndex& index, EditTrigger trigger, QEvent* even
 void TTreeList::resizeEvent(QResizeEvent* event) {
     QTreeView::resizeEvent(event);
     UpdateFrozenGeometry();
+    UpdateFooterGeometry();
 }
 
 void TTreeList::updateGeometries() {
     QTreeView::updateGeometries();
+    // The tree view keeps room for its header above the rows; the footer takes its room below.
+    if (FFooter && FFooter->Height > 0 && viewportMargins().bottom() != FFooter->Height) {
+        const QMargins m = viewportMargins();
+        setViewportMargins(m.left(), m.top(), m.right(), FFooter->Height);
+    }
     UpdateFrozenGeometry();
+    UpdateFooterGeometry();
+}
+
+void TTreeList::SetFooter(int height, TOnDrawFooter draw) {
+    FFooter->Height = draw ? std::max(height, 0) : 0;
+    FFooter->Draw = std::move(draw);
+    const QMargins m = viewportMargins();
+    setViewportMargins(m.left(), m.top(), m.right(), FFooter->Height);
+    UpdateFrozenGeometry();
+    UpdateFooterGeometry();
+    FFooter->update();
+}
+
+int TTreeList::FooterHeight() const { return FFooter->Height; }
+
+QWidget& TTreeList::Footer() const { return *FFooter; }
+
+QRect TTreeList::FooterCell(int column) const {
+    if (!model() || column < 0 || column >= model()->columnCount() || FHeader->isSectionHidden(column))
+        return {};
+    const bool fixed = column < FFixedCount && FFrozen->isVisible();
+    const TTreeHeader& h = fixed ? *FFrozenHeader : *FHeader;
+    const QRect cell(h.sectionViewportPosition(column), 0, h.sectionSize(column), FFooter->height());
+    return cell.width() > 0 ? cell : QRect();
+}
+
+void TTreeList::UpdateFooterGeometry() {
+    if (!FFooter)
+        return;
+    if (FFooter->Height <= 0) {
+        FFooter->hide();
+        return;
+    }
+    const QRect v = viewport()->geometry();
+    FFooter->setGeometry(v.left(), v.bottom() + 1, v.width(), FFooter->Height);
+    FFooter->show();
+    FFooter->raise();
 }
 
 void TTreeList::UpdateFrozenGeometry() {

@@ -7,9 +7,10 @@
 #include <functional>
 
 class TFrozenView;
+class TTreeFooter;
 
-// The lines a header caption takes in a cell that width: broken at word boundaries (inside a word
-// that is wider than the cell), at most maxLines; where the caption goes on, the last line ends
+// The lines a header caption takes in a cell that width: broken at its own line breaks (CR LF or
+// LF) and at word boundaries (inside a word that is wider than the cell), at most maxLines; where the caption goes on, the last line ends
 // with "…", as a cell's text does.
 QStringList HeaderLines(const QString& caption, const QFont& font, int width, int maxLines);
 
@@ -100,6 +101,18 @@ public:
     // Fixed cells never scroll sideways, and others never hide under them.
     void scrollTo(const QModelIndex& index, ScrollHint hint = EnsureVisible) override;
 
+    // ---- the footer: a band under the rows, its cells beneath the columns, on the footer colour
+    // Draws one column's cell of the footer (by logical index); the cell's rectangle in the
+    // footer's coordinates. Fixed cells stay at the left, the others scroll with the rows. A cell
+    // may draw into the cells to its left, which are drawn before it.
+    using TOnDrawFooter = std::function<void(QPainter& painter, const QRect& cell, int column)>;
+    // Shown while height is above 0 and a painter is set; repainted with the rows and columns.
+    void SetFooter(int height, TOnDrawFooter draw);
+    int FooterHeight() const;
+    QWidget& Footer() const;
+    // The cell of a column in the footer; empty while the column is not shown.
+    QRect FooterCell(int column) const;
+
 Q_SIGNALS:
     // The user clicked a column header (after the header turned its sort indicator).
     void HeaderClicked(int column);
@@ -117,6 +130,7 @@ protected:
 private:
     void ApplyLook(QTreeView& view);
     void UpdateFrozenGeometry();
+    void UpdateFooterGeometry();
     void SectionResized(TTreeHeader& from, int column, int size);
     void SectionMoved(TTreeHeader& header, int column, int from, int to);
     void SortIndicatorClicked(TTreeHeader& header, int column);
@@ -125,6 +139,7 @@ private:
     TTreeHeader* FHeader;
     TFrozenView* FFrozen;
     TTreeHeader* FFrozenHeader;
+    TTreeFooter* FFooter;
     int FFixedCount = 0;
     bool FSyncing = false;
     std::function<bool(int column)> FCanMove;

@@ -270,4 +270,38 @@ TEST(ExcelSheet, WithoutAProgramThePlannerIsToldWhereTheFileIs) {
     QDir(QFileInfo(file).path()).removeRecursively();
 }
 
+TEST(ExcelSheet, AFormulaFollowsTheCellsItReads) {
+    TExcelSheet s("Kostenplan");
+    s.SetCell("A1", 1.0);
+    s.SetCell("B1", "=A1*2");
+    s.SetCell("C1", "=round(sum(A1:B1),2)");
+    EXPECT_EQ(s.GetCell("C1").toDouble(), 3.0);
+    s.SetCell("A1", 5.0);
+    EXPECT_EQ(s.GetCell("B1").toDouble(), 10.0);
+    EXPECT_EQ(s.GetCell("C1").toDouble(), 15.0);
+    s.SetCell("B1", QVariant());
+    EXPECT_EQ(s.GetCell("C1").toDouble(), 5.0);
+}
+
+TEST(ExcelSheet, AnExportThatCannotBeWrittenSaysWhy) {
+    // The temporary folder is a file: no folder can be made in it, not even by root.
+    QTemporaryDir dir;
+    const QString notFolder = dir.filePath("datei");
+    QFile f(notFolder);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.close();
+    const bool had = qEnvironmentVariableIsSet("TMPDIR");
+    const QByteArray tmp = qgetenv("TMPDIR");
+    qputenv("TMPDIR", QFile::encodeName(notFolder));
+    TExcelSheet s("Kostenplan");
+    const QString error = ErrorOf([&] { ShowExcelSheet(s); });
+    if (had)
+        qputenv("TMPDIR", tmp);
+    else
+        qunsetenv("TMPDIR");
+    EXPECT_TRUE(error.startsWith(QStringLiteral("Zugriff auf Excel nicht möglich. Im Ordner \"%1")
+                                     .arg(QDir::toNativeSeparators(notFolder))))
+        << error.toStdString();
+}
+
 #include "ExcelSheetTest.moc"

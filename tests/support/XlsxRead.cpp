@@ -162,8 +162,18 @@ std::vector<QStringList> ParseCsv(const QString& text) {
 std::vector<QStringList> CalcCells(const QString& xlsxFile, QString& error) {
     QTemporaryDir work;
     // A profile of its own: no settings of the machine's user, and tests running side by side do
-    // not wait for each other's profile lock.
+    // not wait for each other's profile lock. Calc computes every formula itself on loading instead
+    // of showing the results stored with them.
     const QString profile = QUrl::fromLocalFile(work.filePath(QStringLiteral("profile"))).toString();
+    QDir(work.path()).mkpath(QStringLiteral("profile/user"));
+    QFile settings(work.filePath(QStringLiteral("profile/user/registrymodifications.xcu")));
+    if (settings.open(QIODevice::WriteOnly))
+        settings.write(R"(<?xml version="1.0" encoding="UTF-8"?>
+<oor:items xmlns:oor="http://openoffice.org/2001/registry" xmlns:xs="http://www.w3.org/2001/XMLSchema" xmlns:xsi="http://www.w3.org/2001/XMLSchema-instance">
+<item oor:path="/org.openoffice.Office.Calc/Formula/Load"><prop oor:name="OOXMLRecalcMode" oor:op="fuse"><value>0</value></prop></item>
+</oor:items>
+)");
+    settings.close();
     QProcess p;
     // Separator ",", quote '"', UTF-8, from line 1; stored values, not as shown.
     const QString filter = QStringLiteral("csv:Text - txt - csv (StarCalc):44,34,76,1,,1033,false,true,false");

@@ -38,7 +38,8 @@ QByteArray ZipMember(const QString& zipFile, const QString& member);
 TXlsxBook ReadXlsx(const QString& file);
 
 // The first sheet as LibreOffice Calc reads the workbook, converted headless (soffice, package
-// libreoffice-calc-nogui) to CSV with the stored values, not as shown: numbers with ".", dates as
-// "MM/DD/YYYY", truth values "TRUE" and "FALSE", texts as they are; rows from 1, columns from "A".
+// libreoffice-calc-nogui) to CSV with the stored values, not as shown, every formula computed by
+// Calc itself: numbers with ".", dates as "MM/DD/YYYY", truth values "TRUE" and "FALSE", texts as
+// they are; rows from 1, columns from "A".
 // Empty with the reason in error when Calc cannot be started or converts nothing.
 std::vector<QStringList> CalcCells(const QString& xlsxFile, QString& error);

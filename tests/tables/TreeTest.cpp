@@ -571,6 +571,10 @@ TEST(TreeList, HeaderCaptionsCutShortEndWithAnEllipsisAndShowWholeAsTooltip) {
             EXPECT_LE(fm.horizontalAdvance(lines[i]), c.Width);
         }
     }
+    // A head text's own line break starts a new line.
+    EXPECT_EQ(HeaderLines(QStringLiteral("Brutto\r\n1.234,50 €"), font, 500, 2),
+              (QStringList{QStringLiteral("Brutto"), QStringLiteral("1.234,50 €")}));
+    EXPECT_EQ(HeaderLines(QStringLiteral("Brutto\r\n1.234,50 €"), font, 500, 1), QStringList{"Brutto 1.234,50 €"});
     // A word wider than the cell is broken inside, and marked where it goes on.
     const QStringList word = HeaderLines(QStringLiteral("Donnerstagsausgabenauflage"), font, narrow / 2, 2);
     ASSERT_EQ(word.size(), 2);
@@ -585,4 +589,84 @@ TEST(TreeList, HeaderCaptionsCutShortEndWithAnEllipsisAndShowWholeAsTooltip) {
     EXPECT_EQ(h.CutCaption(column), caption);
     h.resizeSection(column, fm.horizontalAdvance(caption) + 40);
     EXPECT_EQ(h.CutCaption(column), QString());
+}
+
+TEST(TreeList, TheFooterShowsTotalsUnderTheirColumnsAndScrollsWithThem) {
+    TBound b({400, 300});
+    double total = 0;
+    for (const auto& r : b.Face.Rows())
+        total += static_cast<const TDemoRow*>(r.get())->Item->Value;
+    int asked = 0;
+    b.TLS->SetFooters({fidDemoValue}, [&](TField* f) {
+        ++asked;
+        return FormatFloat(f->Format, total);
+    });
+    QApplication::processEvents();
+    QWidget& footer = b.Trl.Footer();
+    ASSERT_TRUE(footer.isVisible());
+    EXPECT_EQ(footer.height(), b.Trl.DefaultRowHeight() + 4);
+    // Right under the rows, above the scroll bar.
+    EXPECT_EQ(footer.geometry().top(), b.Trl.viewport()->geometry().bottom() + 1);
+    EXPECT_EQ(footer.width(), b.Trl.viewport()->width());
+
+    const int value = b.TLS->GetColumnByID(fidDemoValue);
+    const QRect cell = b.Trl.FooterCell(value);
+    EXPECT_EQ(cell.left(), b.Trl.Header().sectionViewportPosition(value));
+    EXPECT_EQ(cell.width(), b.Trl.Header().sectionSize(value));
+    const QImage shot = footer.grab().toImage();
+    EXPECT_GT(asked, 0);
+    // Text in the value's cell, none in the next one.
+    const auto inked = [&](QRect r) {
+        r = r.intersected(shot.rect());
+        for (int x = r.left() + 2; x < r.right() - 2; ++x)
+            for (int y = 2; y < r.height() - 2; ++y)
+                if (shot.pixelColor(x, y) != QColor(255, 255, 225))
+                    return true;
+        return false;
+    };
+    EXPECT_TRUE(inked(cell));
+    EXPECT_FALSE(inked(b.Trl.FooterCell(b.TLS->GetColumnByID(fidDemoDate))));
+
+    // Scrolled sideways, the cell moves with its column; a fixed column's stays.
+    const int name = b.TLS->GetColumnByID(fidDemoName);
+    const QRect fixedBefore = b.Trl.FooterCell(name);
+    b.Trl.horizontalScrollBar()->setValue(b.Trl.horizontalScrollBar()->maximum());
+    ASSERT_GT(b.Trl.horizontalScrollBar()->maximum(), 0);
+    EXPECT_LT(b.Trl.FooterCell(value).left(), cell.left());
+    EXPECT_EQ(b.Trl.FooterCell(name), fixedBefore);
+
+    b.TLS->SetFooters({}, {});
+    QApplication::processEvents();
+    EXPECT_FALSE(footer.isVisible());
+    EXPECT_EQ(b.Trl.viewport()->geometry().bottom() + 1 + b.Trl.horizontalScrollBar()->height(),
+              b.Trl.height() - b.Trl.frameWidth());
+}
+
+TEST(TreeList, AClosedEditorSaysWhetherItsCellTookAValue) {
+    TBound b;
+    TErrorCatcher errors;
+    b.Face.FailEditing = true; // every value that reaches the row is an error shown
+    QSignalSpy edited(b.TLS.get(), &TTLSource::Edited);
+    struct Case {
+        const char* Text; // null: left as shown
+        bool Taken;
+    };
+    for (const Case& c : {Case{nullptr, false}, Case{"viel", false}, Case{"12,5", true}}) {
+        SCOPED_TRACE(c.Text ? c.Text : "unchanged");
+        errors.Messages.clear();
+        edited.clear();
+        const QModelIndex cell = b.Node(1, fidDemoValue);
+        b.Trl.edit(cell);
+        auto* editor = qobject_cast<QLineEdit*>(b.Trl.indexWidget(cell));
+        ASSERT_NE(editor, nullptr);
+        if (c.Text)
+            editor->setText(QString::fromLatin1(c.Text));
+        QTest::keyClick(editor, Qt::Key_Return);
+        QTest::qWait(1); // the editor goes
+        ASSERT_EQ(edited.count(), 1);
+        EXPECT_EQ(edited[0][0].toInt(), fidDemoValue);
+        EXPECT_EQ(edited[0][1].toBool(), c.Taken);
+        // An editor left as it was hands nothing to the row.
+        EXPECT_EQ(errors.Messages.size(), c.Taken ? 1 : 0);
+    }
 }

@@ -1,0 +1,104 @@
+// tests/app/KostenShot.cpp
+// Draws the main window with the cost plan tab of the large plan (a state booked at district
+// level, every edition with a price booked by hand, four dates each): a combination opened with its
+// parts, a rebate typed in (red), the list sorted by "Gesamt [€]". Not a test (run by hand, see the
+// README):
+//   KostenShot <data folder> <file.png> <width> <height> [plan file to write]
+#include "BenchPlan.h"
+#include "base/unFormat.h"
+#include "base/unMainRequest.h"
+#include "cost/unKFace.h"
+#include "fields/unBuchungFIDs.h"
+#include "gui/unGuiUtils.h"
+#include "main/foMain.h"
+#include "plan/unPlan.h"
+#include "refdata/unGData.h"
+#include "refdata/unZData.h"
+#include "settings/unReg.h"
+#include "survey/unMAData.h"
+#include "tabs/kosten/frKosten.h"
+#include "tree/unTLSource.h"
+#include "tree/unTreeList.h"
+#include "views/unZBasis.h"
+#include "views/unZView.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QHeaderView>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <cstdio>
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    if (argc < 5) {
+        std::fprintf(stderr, "usage: KostenShot <data folder> <file.png> <width> <height> [plan]\n");
+        return 2;
+    }
+    const QDir data(QString::fromLocal8Bit(argv[1]));
+    const QString png = QString::fromLocal8Bit(argv[2]);
+    const int width = QString::fromLocal8Bit(argv[3]).toInt();
+    const int height = QString::fromLocal8Bit(argv[4]).toInt();
+    const QString planFile = argc > 5 ? QString::fromLocal8Bit(argv[5]) : QString();
+
+    InitFormatSettings(TFormatSettings::German());
+    InstallFontSubstitutes();
+    QTemporaryDir settings;
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settings.path());
+    OpenZStore(data.filePath(QStringLiteral("orvz.dat")));
+    OpenGStore(data.filePath(QStringLiteral("orvg.dat")));
+    const std::unique_ptr<TMAData> survey = TMAData::Open(data.filePath(QStringLiteral("orvm.dat")));
+    TReg reg;
+    reg.OptLastPlan = false;
+    int result = 0;
+    {
+        TfrmMain main(reg);
+        main.Init(std::make_unique<TPlan>(*survey, reg.AppVersion()), {});
+        main.setWindowState(Qt::WindowNoState);
+        main.setGeometry(0, 0, width, height);
+        main.show();
+        QApplication::setActiveWindow(&main);
+        MakeLargePlan(*main.Plan());
+        // And the largest combination: a booking with its parts.
+        TZView& view = main.Plan()->ZView();
+        TZBasis* kombi = nullptr;
+        for (const auto& b : view.Basen)
+            if (b->Traeger.Kombi() && (!kombi || b->Preis() > kombi->Preis()))
+                kombi = b.get();
+        if (kombi)
+            view.SetBelegung(*kombi, true, true);
+        main.SetActiveTab(tiKosten);
+        QApplication::processEvents();
+
+        auto* frame = static_cast<TfraKosten*>(main.Frame(tiKosten));
+        TKFace& face = *frame->Face();
+        TTLSource& tls = *frame->TLS();
+        // The largest total first, as a click on the column's header sorts them.
+        QHeaderView* header = frame->trl->header();
+        const int column = tls.GetColumnByID(fbGesamt);
+        QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+                          QPoint(header->sectionViewportPosition(column) + header->sectionSize(column) / 2, 5));
+        QApplication::processEvents();
+        // A rebate agreed with the first publisher, and a combination with its parts open.
+        TFieldRow* first = tls.NodeToRow(tls.Model().index(0, 0));
+        first->SetValue(face.Fields.GetField(fbNachlass), 5.0);
+        frame->BuchungChanged();
+        if (TKRow* row = face.BasisToRow(kombi))
+            frame->trl->expand(tls.RowToNode(row));
+        tls.SetFocusedRow(first);
+        frame->trl->setFocus();
+        MainRequest(rqIdle);
+        QApplication::processEvents();
+        if (!main.grab().save(png)) {
+            std::fprintf(stderr, "cannot write %s\n", argv[2]);
+            result = 1;
+        }
+        if (!planFile.isEmpty() && !main.SavePlan(planFile))
+            result = 1;
+    }
+    FreeGStore();
+    FreeZStore();
+    return result;
+}
