@@ -144,9 +144,9 @@ TEST_F(Reports, ThirteenKindsInTheirOrder) {
                                      "Schaltungsplan", "Verlagsadressen", "Zusammenfassung", "Zeitungen in Gebieten",
                                      "MA-Gruppen", "MA-Pläne", "MA-Kontaktklassen", "MA-Kreuztabelle"}));
     // Kinds not built yet name themselves.
-    auto* pending = dynamic_cast<TfraKindPending*>(Tab->KindFrame(1));
+    auto* pending = dynamic_cast<TfraKindPending*>(Tab->KindFrame(7));
     ASSERT_TRUE(pending);
-    EXPECT_EQ(pending->labPending->text(), QStringLiteral("„Zeitungsauswahl“ folgt in einer späteren Ausgabe von Orv."));
+    EXPECT_EQ(pending->labPending->text(), QStringLiteral("„Verlagsadressen“ folgt in einer späteren Ausgabe von Orv."));
     EXPECT_TRUE(GA().Frame());
     EXPECT_TRUE(ZiG().Frame());
 }
@@ -154,35 +154,35 @@ TEST_F(Reports, ThirteenKindsInTheirOrder) {
 TEST_F(Reports, BlockKeepsTheSectionsOfKindsNotBuiltByteForByte) {
     GA().Report()->Params.Head = QStringLiteral("Kopf");
     GA().GAReport()->GA().Filter = fiGrenze;
-    const QByteArray za = Written([](TBlockStream& s) {
-        s.WriteBegin(bkReports::ZA);
+    const QByteArray vad = Written([](TBlockStream& s) {
+        s.WriteBegin(bkReports::VAD);
         s.WriteBegin(bkCustomReport::Section);
         s.WriteLon(8431, 7);
-        s.WriteStr(8432, QStringLiteral("Zeitungen"));
+        s.WriteStr(8432, QStringLiteral("Verlage"));
         s.WriteEnd(bkCustomReport::Section);
-        s.WriteEnd(bkReports::ZA);
+        s.WriteEnd(bkReports::VAD);
     });
     const QByteArray unknown = Written([](TBlockStream& s) {
         s.WriteBegin(8999);
         s.WriteLon(9000, 1);
         s.WriteEnd(8999);
     });
-    const QByteArray file = Block({KindSection(0, bkReports::GA), za, unknown});
+    const QByteArray file = Block({KindSection(0, bkReports::GA), vad, unknown});
     Tab->SetNew();
     EXPECT_TRUE(GA().Report()->Params.Head.isEmpty());
     Load(file, false);
     EXPECT_EQ(GA().Report()->Params.Head, QStringLiteral("Kopf"));
     EXPECT_EQ(GA().GAReport()->GA().Filter, fiGrenze);
     const QByteArray again = Stored();
-    EXPECT_EQ(SectionBytes(again, bkReports::ZA), za);
+    EXPECT_EQ(SectionBytes(again, bkReports::VAD), vad);
     EXPECT_EQ(SectionBytes(again, bkReports::GA), KindSection(0, bkReports::GA));
     EXPECT_TRUE(SectionBytes(again, 8999).isEmpty());
-    // Saved in the order of the block: the areas, the newspapers ... the newspapers in areas.
-    EXPECT_LT(again.indexOf(SectionBytes(again, bkReports::GA)), again.indexOf(za));
-    EXPECT_LT(again.indexOf(za), again.indexOf(SectionBytes(again, bkReports::ZiG)));
+    // Saved in the order of the block: the areas ... the publishers ... the newspapers in areas.
+    EXPECT_LT(again.indexOf(SectionBytes(again, bkReports::GA)), again.indexOf(vad));
+    EXPECT_LT(again.indexOf(vad), again.indexOf(SectionBytes(again, bkReports::ZiG)));
     // A new plan forgets it.
     Tab->SetNew();
-    EXPECT_TRUE(SectionBytes(Stored(), bkReports::ZA).isEmpty());
+    EXPECT_TRUE(SectionBytes(Stored(), bkReports::VAD).isEmpty());
 }
 
 TEST_F(Reports, SectionsAreReadByTheirNumbers) {
@@ -239,7 +239,7 @@ TEST_F(Reports, CommandsGoToTheKindShown) {
     copy->trigger();
     EXPECT_TRUE(copied.contains(QStringLiteral("\r\nGesamt\t")));
     // A kind not built yet offers nothing.
-    Show(1);
+    Show(7);
     EXPECT_FALSE(copy->isEnabled());
     EXPECT_FALSE(print->isEnabled());
     // The popup menu offers the same commands.

@@ -3,6 +3,7 @@
 
 #include "ga/frGAReport.h"
 #include "tabs/reports/unReportsBlocks.h"
+#include "za/frZAReport.h"
 #include "zig/frZiGReport.h"
 
 namespace {
@@ -12,6 +13,7 @@ template <class F> std::function<TfraKindReport*(QWidget*)> Make() {
 }
 
 bool AreaTables(const TReportTables& t) { return t.Plan && t.GFace && t.ZFace; }
+bool PaperTable(const TReportTables& t) { return t.ZFace; }
 
 TReportKind Kind(int index, const char* caption, quint16 section, int blockOrder, int help,
                  std::function<TfraKindReport*(QWidget*)> create = {},
@@ -25,7 +27,7 @@ const std::vector<TReportKind>& ReportKinds() {
     // clang-format off
     static const std::vector<TReportKind> kinds{
         Kind(0, "Gebietssauswahl", bkReports::GA, 0, 1310, Make<TfraGAReport>(), AreaTables),
-        Kind(1, "Zeitungsauswahl", bkReports::ZA, 1, 1420),
+        Kind(1, "Zeitungsauswahl", bkReports::ZA, 1, 1420, Make<TfraZAReport>(), PaperTable),
         Kind(12, "Standorte", bkReports::STA, 12, 1380),
         Kind(2, "Kostenplan", bkReports::KO, 2, 1320),
         Kind(3, "Streuplan", bkReports::Str, 3, 1390),
