@@ -97,4 +97,3 @@ inline std::vector<qint32> RowIDs(const TMatrix& m) {
 inline QByteArray Stored(const TCustomReport& r) {
     return Written([&](TBlockStream& s) { r.BlockStore(s); });
 }
-

@@ -3,6 +3,12 @@
 #include "KindsFixture.h"
 #include "engine/unReportBlocks.h"
 #include "fields/unZViewFIDs.h"
+#include "booking/unBuchung.h"
+#include "booking/unZSetup.h"
+#include "plan/unPlan.h"
+#include "survey/unMAView.h"
+#include "tot/frTotReport.h"
+#include "tot/unTotReport.h"
 #include "za/frZAReport.h"
 #include "za/unZAReport.h"
 #include "za/unZAReportBlocks.h"
@@ -65,8 +71,8 @@ TEST_F(ZAKinds, NewspapersReportLevelsInTreeAndFlatView) {
         qint32 level;
         bool tree;
     };
-    for (const Case& c : {Case{0, true}, Case{0, false}, Case{1, true}, Case{2, true}, Case{2, false},
-                          Case{9, false}}) {
+    for (const Case& c :
+         {Case{0, true}, Case{0, false}, Case{1, true}, Case{2, true}, Case{2, false}, Case{9, false}}) {
         SCOPED_TRACE(testing::Message() << c.level << (c.tree ? " tree" : " flat"));
         m.Level = c.level;
         m.Treeview = c.tree;
@@ -118,9 +124,9 @@ TEST_F(ZAKinds, NewspapersReportGroupsAndEachNewspaperOnce) {
         qint32 group;
         std::set<TZBelegung> states; // of the top-level newspapers
     };
-    for (const Case& c : {Case{zaAlle, {zbNicht, zbTeil, zbVoll, zbTGebucht, zbVGebucht}},
-                          Case{zaGebuchte, {zbTGebucht, zbVGebucht}},
-                          Case{zaBelegte, {zbVoll, zbTGebucht, zbVGebucht}}}) {
+    for (const Case& c :
+         {Case{zaAlle, {zbNicht, zbTeil, zbVoll, zbTGebucht, zbVGebucht}}, Case{zaGebuchte, {zbTGebucht, zbVGebucht}},
+          Case{zaBelegte, {zbVoll, zbTGebucht, zbVGebucht}}}) {
         SCOPED_TRACE(c.group);
         m.Group = c.group;
         r.Build();
@@ -175,9 +181,8 @@ TEST_F(ZAKinds, NewspapersReportCaptionsWidthsAndTableHead) {
     r.ZA().Treeview = false;
     r.ZA().Level = 1;
     r.Build();
-    EXPECT_EQ(ColNames(r.Matrix()),
-              (QStringList{QStringLiteral("Ebene 1"), QStringLiteral("Auflage in Bonn"),
-                           QStringLiteral("E-Paper in Bonn"), Z.Fields.GetField(zvArt)->Name}));
+    EXPECT_EQ(ColNames(r.Matrix()), (QStringList{QStringLiteral("Ebene 1"), QStringLiteral("Auflage in Bonn"),
+                                                 QStringLiteral("E-Paper in Bonn"), Z.Fields.GetField(zvArt)->Name}));
     EXPECT_TRUE(static_cast<const TMatrixCol&>(*r.Matrix().Cols[0]).LeftAligned);
     EXPECT_FALSE(static_cast<const TMatrixCol&>(*r.Matrix().Cols[1]).LeftAligned);
     Z.Fields.SetWidth(zvFocusAuflage, 25);
@@ -258,4 +263,198 @@ TEST_F(ZAKinds, NewspapersFrameRebuildsOnEveryChoice) {
     f.ShowValues();
     EXPECT_EQ(f.cmbLevel->currentIndex(), 9);
     f.Done();
+}
+
+// ---- summary -------------------------------------------------------------------------------
+
+namespace {
+
+TMatrixRow& Section(const TMatrix& m, int i) { return static_cast<TMatrixRow&>(*m.Rows.at(std::size_t(i))); }
+TMatrixRow& Child(const TMatrix& m, int section, int i) {
+    return static_cast<TMatrixRow&>(*Section(m, section).Children.at(std::size_t(i)));
+}
+QStringList Heads(const TMatrix& m, int section) {
+    QStringList out;
+    for (const auto& c : Section(m, section).Children)
+        out << static_cast<const TMatrixRow&>(*c).Name;
+    return out;
+}
+QStringList Cells(TTotMatrix& m, int section) {
+    QStringList out;
+    for (const auto& c : Section(m, section).Children)
+        out << m.GetValue(static_cast<const TMatrixRow&>(*c), static_cast<const TMatrixCol&>(*m.Cols[0]), vfCooked2)
+                   .toString();
+    return out;
+}
+
+} // namespace
+
+TEST(Summary, APlanWithoutBookings) {
+    TDemoPlan d;
+    TGFace g{d.Plan};
+    TZFace z{d.Plan};
+    TTotReport r(d.Plan, z, g);
+    r.Build();
+    TTotMatrix& m = r.Tot();
+    ASSERT_EQ(m.Rows.size(), 3u);
+    EXPECT_EQ(Section(m, 2).Name, QStringLiteral("Gebuchte Ausgaben\t"));
+    EXPECT_EQ(m.GetValue(Section(m, 2), static_cast<const TMatrixCol&>(*m.Cols[0]), vfCooked2).toString(),
+              QStringLiteral("Belegte Gebiete\t"));
+    EXPECT_EQ(Heads(m, 2), (QStringList{QString(), QString()}));
+    EXPECT_EQ(Cells(m, 2), (QStringList{QStringLiteral("PLZ\t"), QStringLiteral("  \t")}));
+    EXPECT_EQ(Child(m, 1, 0).Name, QStringLiteral("  Agentur-Netto nach Skonto [€]\t-"));
+    EXPECT_EQ(Child(m, 1, 1).Name, QStringLiteral("  Schaltungen\t-"));
+    // The survey lines of the population in the booked areas, then empty ones.
+    const QStringList cells = Cells(m, 1);
+    ASSERT_GE(cells.size(), 12);
+    EXPECT_EQ(cells[0], QStringLiteral("  Zielgruppe\t") + d.Plan.MAView().GetGroup(TTotMatrix::MAGroup)->Name);
+    EXPECT_EQ(cells[9], QStringLiteral("  Kostenart\tAgentur-Netto nach Skonto"));
+    EXPECT_TRUE(cells[10].startsWith(QStringLiteral("  Kontakte pro Nutzer\t")));
+    EXPECT_EQ(cells[11], QStringLiteral("\t"));
+    EXPECT_EQ(Child(m, 0, 5).Name, QString());
+    EXPECT_EQ(r.GetWidth(nullptr), int(std::nearbyint(r.PhysicalPage.Size().width() / 10.0)) / 2);
+    EXPECT_EQ(r.PhysicalPage.Orientation, 0);
+    EXPECT_EQ(r.Params.Fonts[rpTableHead].Size, 14);
+
+    // Without the group the figures are empty lines.
+    d.Plan.MAView().DeleteGroup(TTotMatrix::MAGroup);
+    r.Build();
+    EXPECT_EQ(Cells(r.Tot(), 1).front(), QStringLiteral("\t"));
+}
+
+TEST(Summary, SpecificationOfAdsAndInserts) {
+    TDemoPlan d;
+    TGFace g{d.Plan};
+    TZFace z{d.Plan};
+    TTotReport r(d.Plan, z, g);
+    TAusstattung& aus = *d.Plan.ZView().Setup->Aus;
+    struct Case {
+        TTarifArt art;
+        qint32 auflage;
+        QStringList cells; // of rows 1300000 to 1500000
+    };
+    aus.Farbe = fa4c;
+    aus.FarbVar = fvFix;
+    aus.Fix = afPro;
+    const TAusTeil* ref = aus.GetTeil(aus.Referenz);
+    ASSERT_TRUE(ref);
+    for (const Case& c :
+         {Case{taBE, 12345, {"  Gewicht\t20 g", "  Beilagen\t12 Tsd. Exemplare", "\t"}},
+          Case{taBE, 0, {"  Gewicht\t20 g", "  Beilagen\tGesamtauflage", "\t"}},
+          Case{taTS, 0, {"  Farbe\t4c - fixiert", "  Fixiert\tProportional", "  Referenzformat\t" + ref->GetName()}}}) {
+        SCOPED_TRACE(int(c.art));
+        aus.Art = c.art;
+        aus.Auflage = c.auflage;
+        r.Build();
+        EXPECT_EQ(Cells(r.Tot(), 0).mid(2, 3), c.cells);
+        EXPECT_EQ(Cells(r.Tot(), 0)[1], QStringLiteral("  Art\t") + TarifArtName(c.art));
+    }
+    EXPECT_EQ(Heads(r.Tot(), 0)[2], QStringLiteral("  Gewünschte Haushaltsabdeckung [%]\t0"));
+    EXPECT_EQ(Heads(r.Tot(), 0)[3], QStringLiteral("  Gewünschter Marktanteil [%]\t70"));
+}
+
+TEST(Summary, DatesCountOncePerPartOfAnotherNewspapersBooking) {
+    auto booking = [](qint32 traeger, int dates, std::initializer_list<qint32> parts) {
+        auto b = std::make_unique<TBuchung>();
+        b->Traeger = traeger;
+        for (int i = 0; i < dates; ++i)
+            b->NewTermin();
+        for (qint32 p : parts)
+            b->AddTeil().Traeger = p;
+        return b;
+    };
+    const auto own = booking(100, 2, {});
+    const auto kombi = booking(900, 3, {900, 100, 100, 200});
+    const auto dates = DatesPerNewspaper({own.get(), kombi.get(), nullptr});
+    EXPECT_EQ(dates.at(100), 2 + 3 + 3);
+    EXPECT_EQ(dates.at(200), 3);
+    EXPECT_EQ(dates.at(900), 3);
+}
+
+TEST_F(ZAKinds, SummaryListsTheBookedEditionsAndTheStates) {
+    const std::vector<std::pair<QString, int>> booked = BookedEditions(P.ZView());
+    ASSERT_FALSE(booked.empty());
+    EXPECT_TRUE(std::is_sorted(booked.begin(), booked.end(),
+                               [](const auto& x, const auto& y) { return x.first.localeAwareCompare(y.first) < 0; }));
+    // The combination's members, booked only through it, are no booked editions of their own.
+    const QString member = Kombi->Children.back()->Name();
+    for (const auto& entry : booked) {
+        EXPECT_FALSE(entry.first.startsWith(member)) << entry.first.toStdString();
+    }
+    TTotReport r(P, Z, G);
+    r.Build();
+    const QStringList heads = Heads(r.Tot(), 2);
+    ASSERT_FALSE(heads.isEmpty());
+    EXPECT_EQ(heads[0], QStringLiteral("[%1]  ").arg(booked[0].second) + booked[0].first + QStringLiteral("\t"));
+    // Every state is booked: the states are listed, their districts and municipalities not.
+    const QStringList cells = Cells(r.Tot(), 2);
+    EXPECT_TRUE(cells.contains(QStringLiteral("Bundesländer\t")));
+    EXPECT_FALSE(cells.contains(QStringLiteral("Kreise\t")));
+    EXPECT_FALSE(cells.contains(QStringLiteral("Gemeinden\t")));
+    const int states = int(G.Rows().size());
+    EXPECT_EQ(cells.size(), std::max<qsizetype>(heads.size(), 3 + (states + 2) / 3));
+    EXPECT_EQ(cells[3].count(QStringLiteral("; ")), std::min(states, 3) - 1);
+}
+
+TEST_F(Kinds, SummaryListsTheBookedDistrictsAndPostcodes) {
+    TTotReport r(P, Z, G);
+    r.Build();
+    QStringList names;
+    for (TGBasis* k : Kreise)
+        names << k->Name();
+    std::sort(names.begin(), names.end(),
+              [](const QString& a, const QString& b) { return a.localeAwareCompare(b) < 0; });
+    const QStringList cells = Cells(r.Tot(), 2);
+    EXPECT_EQ(cells.mid(0, 4),
+              (QStringList{QStringLiteral("PLZ\t"), QStringLiteral("  ") + P.GView().GetPLZStr() + QStringLiteral("\t"),
+                           QStringLiteral("Kreise\t"),
+                           QStringLiteral("  ") + names.join(QStringLiteral("; ")) + QStringLiteral("\t")}));
+    // The fonts: titles bold, entries plain, section rows in the column-head font.
+    TPartInfo info;
+    info.Part = rpCell;
+    info.Row = &Child(r.Tot(), 2, 2);
+    info.Col = r.Tot().Cols[0].get();
+    EXPECT_EQ(r.GetText(info), QStringLiteral("#JL#F4Kreise#JR#F5"));
+    info.Row = &Child(r.Tot(), 2, 3);
+    EXPECT_TRUE(r.GetText(info).startsWith(QStringLiteral("#JL#F5  ")));
+    info.Part = rpLineHead;
+    info.Row = &Section(r.Tot(), 0);
+    EXPECT_EQ(r.GetText(info), QStringLiteral("#JL#F3Zeitungsauswahl#JR#F5"));
+    info.Row = &Child(r.Tot(), 0, 5);
+    EXPECT_EQ(r.GetText(info), QStringLiteral("#F4"));
+}
+
+TEST_F(Kinds, SummaryTotalsOfTheShownColumns) {
+    std::vector<qint32> zTotals, gTotals;
+    for (qint32 i = 0; i < Z.Fields.Count(); ++i)
+        if (const TField* f = Z.Fields.Get(i); f->HasTotal() && f->ID != zvPreis)
+            zTotals.push_back(f->ID);
+    for (qint32 i = 0; i < G.Fields.Count(); ++i)
+        if (const TField* f = G.Fields.Get(i); f->HasTotal())
+            gTotals.push_back(f->ID);
+    ASSERT_GE(zTotals.size() + gTotals.size(), 12u);
+    TTotReport r(P, Z, G);
+    struct Case {
+        std::size_t shown;
+        std::size_t children;
+    };
+    for (const Case& c : {Case{0, 12}, Case{7, 12}, Case{9, 12}, Case{10, 13}, Case{12, 15}}) {
+        SCOPED_TRACE(c.shown);
+        for (qint32 i = 0; i < Z.Fields.Count(); ++i)
+            Z.Fields.SetVisible(Z.Fields.Col(i).ID, false);
+        for (qint32 i = 0; i < G.Fields.Count(); ++i)
+            G.Fields.SetVisible(G.Fields.Col(i).ID, false);
+        // The price has a total in the table but never here.
+        Z.Fields.SetVisible(zvPreis, true);
+        for (std::size_t i = 0; i < c.shown; ++i)
+            i < zTotals.size() ? Z.Fields.SetVisible(zTotals[i], true)
+                               : G.Fields.SetVisible(gTotals[i - zTotals.size()], true);
+        r.Build();
+        EXPECT_EQ(Section(r.Tot(), 1).Children.size(), c.children);
+        std::set<qint32> ids;
+        for (const auto& ch : Section(r.Tot(), 1).Children) {
+            EXPECT_TRUE(ids.insert(static_cast<const TMatrixRow&>(*ch).ID).second);
+        }
+        EXPECT_FALSE(ids.contains(TTotMatrix::RowZField + zvPreis));
+    }
 }
