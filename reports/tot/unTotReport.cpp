@@ -123,6 +123,30 @@ QString TwoPartText(const QString& text, TReportSection labelFont, const QString
 
 int HalfPageWidth(TCustomReport& report) { return int(std::nearbyint(report.PhysicalPage.Size().width() / 10.0)) / 2; }
 
+void InitTwoPartFonts(TRepParam& params, int tableHeadSize) {
+    const QString font = QStringLiteral("Tahoma");
+    params.InitFont(rpTableHead, font, tableHeadSize, TFontRec::fsBold, clBlack);
+    params.InitFont(rpColHead, font, 10, TFontRec::fsBold, clBlack);
+    params.InitFont(rpLineHead, font, 9, TFontRec::fsBold, clBlack);
+    params.InitFont(rpCell, font, 9, 0, clBlack);
+}
+
+QString TwoPartReportText(const TPartInfo& info, const QString& fallback, qint32 listSection,
+                          const std::function<QString(const TMatrixRow&, const TMatrixCol*)>& cellText) {
+    const auto* row = dynamic_cast<const TMatrixRow*>(info.Row);
+    if (!row || (info.Part != rpLineHead && info.Part != rpCell))
+        return fallback;
+    const bool head = info.Part == rpLineHead;
+    const QString text = head ? row->Name : cellText(*row, dynamic_cast<const TMatrixCol*>(info.Col));
+    TReportSection font = rpLineHead;
+    if (!row->Parent)
+        font = rpColHead;
+    else if (static_cast<const TMatrixRow*>(row->Parent)->ID == listSection &&
+             (head || text.startsWith(QStringLiteral("  "))))
+        font = rpCell;
+    return TwoPartText(text, font, fallback);
+}
+
 // ---- matrix --------------------------------------------------------------------------------
 
 TTotMatrix::TTotMatrix(TPlan& plan, TZFace& zFace, TGFace& gFace)
@@ -323,27 +347,13 @@ TTotReport::TTotReport(TPlan& plan, TZFace& zFace, TGFace& gFace)
 
 void TTotReport::SetNew() {
     Init(0, QStringLiteral("Zusammenfassung"));
-    const QString font = QStringLiteral("Tahoma");
-    Params.InitFont(rpTableHead, font, 14, TFontRec::fsBold, clBlack);
-    Params.InitFont(rpColHead, font, 10, TFontRec::fsBold, clBlack);
-    Params.InitFont(rpLineHead, font, 9, TFontRec::fsBold, clBlack);
-    Params.InitFont(rpCell, font, 9, 0, clBlack);
+    InitTwoPartFonts(Params, 14);
 }
 
 int TTotReport::GetWidth(const TMatrixCol*) { return HalfPageWidth(*this); }
 
 QString TTotReport::GetText(const TPartInfo& info) {
-    const QString fallback = TCustomReport::GetText(info);
-    const auto* row = dynamic_cast<const TMatrixRow*>(info.Row);
-    if (!row || (info.Part != rpLineHead && info.Part != rpCell))
-        return fallback;
-    const bool head = info.Part == rpLineHead;
-    const QString text = head ? row->Name : Tot().Text(*row, dynamic_cast<const TMatrixCol*>(info.Col), vfCooked2);
-    TReportSection font = rpLineHead;
-    if (!row->Parent)
-        font = rpColHead;
-    else if (static_cast<const TMatrixRow*>(row->Parent)->ID == TTotMatrix::SecBooked &&
-             (head || text.startsWith(QStringLiteral("  "))))
-        font = rpCell;
-    return TwoPartText(text, font, fallback);
+    return TwoPartReportText(
+        info, TCustomReport::GetText(info), TTotMatrix::SecBooked,
+        [this](const TMatrixRow& row, const TMatrixCol* col) { return Tot().Text(row, col, vfCooked2); });
 }

@@ -4,6 +4,7 @@
 
 #include <QStringList>
 
+#include <functional>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -41,6 +42,16 @@ QString TwoPartText(const QString& text, TReportSection labelFont, const QString
 
 // Half the printable page width in points: the line-head column and the one column each.
 int HalfPageWidth(TCustomReport& report);
+
+// The fonts of the one-column kinds: Tahoma, black; the table head bold in its size, column heads
+// 10 bold, line heads 9 bold, cells 9.
+void InitTwoPartFonts(TRepParam& params, int tableHeadSize);
+
+// The text of a line head or cell of a one-column kind: the section rows' labels in the column-head
+// font; in the list section, the line heads and indented labels plain, titles bold; elsewhere
+// labels bold. Other parts keep the fallback.
+QString TwoPartReportText(const TPartInfo& info, const QString& fallback, qint32 listSection,
+                          const std::function<QString(const TMatrixRow&, const TMatrixCol*)>& cellText);
 
 // ---- summary -------------------------------------------------------------------------------
 

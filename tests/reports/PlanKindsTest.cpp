@@ -4,7 +4,11 @@
 #include "engine/unReportBlocks.h"
 #include "fields/unZViewFIDs.h"
 #include "booking/unBuchung.h"
+#include "gui/unControls.h"
 #include "booking/unZSetup.h"
+#include "mag/frMAGReport.h"
+#include "mag/unMAGReport.h"
+#include "mag/unMAGReportBlocks.h"
 #include "plan/unPlan.h"
 #include "survey/unMAView.h"
 #include "tot/frTotReport.h"
@@ -15,6 +19,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QGroupBox>
 
 #include <set>
 
@@ -457,4 +462,243 @@ TEST_F(Kinds, SummaryTotalsOfTheShownColumns) {
         }
         EXPECT_FALSE(ids.contains(TTotMatrix::RowZField + zvPreis));
     }
+}
+
+// ---- MA groups -----------------------------------------------------------------------------
+
+namespace {
+
+// A planner's group on the plan: a leaf of the first items of the survey, the items of each leaf
+// answers of the same question where the survey has them.
+TMAGroup& AddGroup(TPlan& plan, const QString& name, TMAGebArt art) {
+    auto g = plan.MAView().NewGroup();
+    g->ID = plan.MAView().GetNewGID();
+    g->Name = name;
+    g->Art = art;
+    return *plan.MAView().AddGroup(std::move(g));
+}
+
+QStringList ColumnTexts(TMAGMatrix& m, int section, bool cells) {
+    QStringList out;
+    for (const auto& c : Section(m, section).Children) {
+        const auto& row = static_cast<const TMatrixRow&>(*c);
+        out << (cells ? m.Text(row, static_cast<const TMatrixCol*>(m.Cols[0].get())) : row.Name);
+    }
+    return out;
+}
+
+} // namespace
+
+TEST(MAGroups, DefinitionLinesAndRoomForTheSurveyFigures) {
+    TDemoPlan d;
+    const TMAData& data = *d.Survey;
+    ASSERT_GE(data.ItemCount(), 20);
+    TMAGroup& g = AddGroup(d.Plan, QStringLiteral("Viele"), mgKeins);
+    auto* leaf = g.Node->AddNode(std::make_unique<TMANode>());
+    TMAGReport r(d.Plan);
+    struct Case {
+        int items;
+        int children;
+    };
+    // A leaf of n items shows n + 2 lines, then an empty line and the restriction.
+    for (const Case& c : {Case{1, 16}, Case{11, 16}, Case{12, 17}, Case{16, 21}}) {
+        SCOPED_TRACE(c.items);
+        leaf->MAItems.Clear();
+        for (int i = 0; i < c.items; ++i)
+            leaf->AddMAItem(data.Item(i));
+        r.MAG().SetGroup(g.ID);
+        r.Build();
+        TMAGMatrix& m = r.MAG();
+        EXPECT_EQ(Section(m, 0).Name, QStringLiteral("Viele\t"));
+        const QStringList heads = ColumnTexts(m, 0, false);
+        ASSERT_EQ(heads.size(), c.children);
+        EXPECT_EQ(m.Definition.size(), c.items + 4);
+        const TMAItem* first = leaf->MAItems.Item(0);
+        EXPECT_EQ(heads[0], QStringLiteral("  (") + data.GetName(first->Rec.MName) + QStringLiteral(":\t"));
+        EXPECT_EQ(heads[1], QStringLiteral("     ") + data.GetName(first->Rec.WName) + QStringLiteral("\t"));
+        EXPECT_EQ(heads[2].startsWith(QStringLiteral("     oder ")), c.items > 1);
+        EXPECT_EQ(heads[c.items + 1], QStringLiteral("  )\t"));
+        EXPECT_EQ(heads[c.items + 2], QStringLiteral("\t"));
+        EXPECT_EQ(heads[c.items + 3], QStringLiteral("Keine Gebietsbeschränkung\t"));
+        EXPECT_EQ(heads.back(), QStringLiteral("\t"));
+        const QStringList cells = ColumnTexts(m, 0, true);
+        EXPECT_EQ(cells[6], QStringLiteral("Brutto\t"));
+        EXPECT_EQ(cells[11], QStringLiteral("Netto\t"));
+        EXPECT_TRUE(cells[14].startsWith(QStringLiteral("  € pro 1000 Nutzer\t")));
+        for (int i = TMAGMatrix::MALines; i < c.children; ++i)
+            EXPECT_EQ(cells[i], QStringLiteral("\t"));
+    }
+}
+
+TEST(MAGroups, NestedCriteriaWithOperatorsAndNegation) {
+    TDemoPlan d;
+    const TMAData& data = *d.Survey;
+    TMAGroup& g = AddGroup(d.Plan, QStringLiteral("Klammern"), mgKeins);
+    auto* bracket = g.Node->AddNode(std::make_unique<TMANode>());
+    bracket->AddNode(std::make_unique<TMANode>())->AddMAItem(data.Item(0));
+    auto* second = bracket->AddNode(std::make_unique<TMANode>());
+    second->Op = boOr;
+    second->OpNot = true;
+    second->AddMAItem(data.Item(1));
+    auto* third = g.Node->AddNode(std::make_unique<TMANode>());
+    third->AddMAItem(data.Item(2));
+    TMAGReport r(d.Plan);
+    r.MAG().SetGroup(g.ID);
+    r.Build();
+    auto q = [&](int i) { return data.GetName(data.Item(i)->Rec.MName); };
+    auto a = [&](int i) { return data.GetName(data.Item(i)->Rec.WName); };
+    EXPECT_EQ(r.MAG().Definition.mid(0, 11),
+              (QStringList{QStringLiteral("  ("), QStringLiteral("     (") + q(0) + QLatin1Char(':'),
+                           QStringLiteral("        ") + a(0), QStringLiteral("     )"),
+                           QStringLiteral("     oder nicht (") + q(1) + QLatin1Char(':'),
+                           QStringLiteral("        ") + a(1), QStringLiteral("     )"), QStringLiteral("  )"),
+                           QStringLiteral("  und (") + q(2) + QLatin1Char(':'), QStringLiteral("     ") + a(2),
+                           QStringLiteral("  )")}));
+}
+
+TEST(MAGroups, RestrictionSentencesAndAreas) {
+    TDemoPlan d;
+    TPlan& plan = d.Plan;
+    std::vector<TGebiet> kreise, gemeinden;
+    for (const auto& b : plan.GView().Basen) {
+        if (b->Art() == gaKreis && kreise.size() < 4)
+            kreise.push_back(b->Gebiet);
+        if (b->Art() == gaGem && gemeinden.size() < 2)
+            gemeinden.push_back(b->Gebiet);
+    }
+    ASSERT_EQ(kreise.size(), 4u);
+    ASSERT_EQ(gemeinden.size(), 2u);
+    const QStringList& pb = d.Survey->PBereiche();
+    ASSERT_FALSE(pb.isEmpty());
+    struct Case {
+        TMAGebArt art;
+        TProduktbereiche bereiche;
+        bool withKreise;
+        QString sentence;
+        QStringList after; // definition lines after the sentence
+        QString title;
+        int kreisLines;
+    };
+    for (const Case& c :
+         {Case{mgEinkaufsort, 0, true, "Zielgebiet ist Einkaufsort für ", {"Poduktbereich FEHLT"}, "Zielgebiet", 2},
+          Case{mgKaeuferWohnort, 1, false, "Zielgebiet ist Wohnort des Käufers für ", {"  " + pb[0]}, "Zielgebiet", 0},
+          Case{mgWohnort2, 1, false, "Zielgebiet ist Wohnort", {}, "Zielgebiet", 0},
+          Case{mgWohnort2, 0, true, "Zielgebiet ist Wohnort", {}, "Zielgebiet", 2}}) {
+        SCOPED_TRACE(int(c.art));
+        TMAGroup& g = AddGroup(plan, QStringLiteral("G"), c.art);
+        g.SetTotal();
+        g.Bereiche = c.bereiche;
+        g.Gebiete = gemeinden;
+        if (c.withKreise)
+            g.Gebiete.insert(g.Gebiete.end(), kreise.begin(), kreise.end());
+        TMAGReport r(plan);
+        r.MAG().SetGroup(g.ID);
+        r.Build();
+        TMAGMatrix& m = r.MAG();
+        const qsizetype at = m.Definition.indexOf(c.sentence);
+        ASSERT_GE(at, 0);
+        EXPECT_EQ(m.Definition.mid(at + 1), c.after);
+        EXPECT_EQ(m.Text(Section(m, 1), static_cast<const TMatrixCol*>(m.Cols[0].get())),
+                  c.title + QStringLiteral("\t"));
+        // Districts three per line, then an empty line before the municipalities.
+        QStringList names;
+        for (const TGebiet& k : kreise)
+            names << GStr(k.Name());
+        std::sort(names.begin(), names.end(),
+                  [](const QString& x, const QString& y) { return x.localeAwareCompare(y) < 0; });
+        QStringList expected;
+        if (c.withKreise)
+            expected << QStringLiteral("Kreise:") << QStringLiteral("  ") + names.mid(0, 3).join(QStringLiteral(", "))
+                     << QStringLiteral("  ") + names[3] << QString();
+        expected << QStringLiteral("Gemeinden:");
+        EXPECT_EQ(m.Gebiete.mid(0, expected.size()), expected);
+        EXPECT_EQ(m.Gebiete.size(), expected.size() + 1);
+        EXPECT_GE(Section(m, 1).Children.size(), std::size_t(m.Gebiete.size()));
+    }
+}
+
+TEST_F(Kinds, MAGroupOfTheBookedAreasListsThemJoinedByCommas) {
+    TMAGReport r(P);
+    r.MAG().SetGroup(GIDGesamtGebiet);
+    ASSERT_TRUE(r.MAG().Group);
+    r.MAG().Group->Art = mgWohnort1;
+    r.Build();
+    TMAGMatrix& m = r.MAG();
+    ASSERT_EQ(m.Gebiete.size(), 2);
+    EXPECT_EQ(m.Gebiete[0], QStringLiteral("Kreise"));
+    QStringList names;
+    for (TGBasis* k : Kreise)
+        names << k->Name();
+    std::sort(names.begin(), names.end(),
+              [](const QString& a, const QString& b) { return a.localeAwareCompare(b) < 0; });
+    EXPECT_EQ(m.Gebiete[1], QStringLiteral("  ") + names.join(QStringLiteral(", ")));
+    EXPECT_EQ(m.RestrictionTitle(), QStringLiteral("Gebiet"));
+    EXPECT_TRUE(m.Definition.contains(QStringLiteral("Gebiet ist Wohnort")));
+    // The booked editions head the second section, the titles of the areas are bold.
+    const QStringList heads = ColumnTexts(m, 1, false);
+    EXPECT_EQ(heads.size(), std::max<qsizetype>(qsizetype(m.Ausgaben.size()), 2));
+    TPartInfo info;
+    info.Part = rpCell;
+    info.Col = m.Cols[0].get();
+    info.Row = &Child(m, 1, 0);
+    EXPECT_EQ(r.GetText(info), QStringLiteral("#JL#F4Kreise#JR#F5"));
+    info.Row = &Child(m, 1, 1);
+    EXPECT_TRUE(r.GetText(info).startsWith(QStringLiteral("#JL#F5  ")));
+}
+
+TEST(MAGroups, AGroupGoneFallsBackToGroupZeroOrShowsNothing) {
+    TDemoPlan d;
+    TMAGroup& g = AddGroup(d.Plan, QStringLiteral("Weg"), mgKeins);
+    g.SetTotal();
+    const qint32 gid = g.ID;
+    TMAGReport r(d.Plan);
+    r.MAG().SetGroup(gid);
+    const QByteArray stored = Stored(r);
+    d.Plan.MAView().DeleteGroup(gid);
+    TMAGReport back(d.Plan);
+    back.BlockLoad(*OpenSection(stored), false);
+    EXPECT_EQ(back.MAG().GID, gid);
+    back.Build();
+    EXPECT_EQ(back.MAG().GID, GIDGesamt);
+    EXPECT_EQ(Section(back.MAG(), 0).Name, d.Plan.MAView().GetGroup(GIDGesamt)->Name + QStringLiteral("\t"));
+
+    // Neither the group nor group 0: empty sections, no figures read.
+    d.Plan.MAView().DeleteGroup(GIDGesamt);
+    back.Build();
+    EXPECT_FALSE(back.MAG().Group);
+    EXPECT_TRUE(back.MAG().Definition.isEmpty());
+    EXPECT_EQ(Section(back.MAG(), 0).Name, QStringLiteral("\t"));
+    for (const QString& cell : ColumnTexts(back.MAG(), 0, true))
+        EXPECT_EQ(cell, QStringLiteral("\t"));
+    EXPECT_EQ(Section(back.MAG(), 0).Children.size(), 16u);
+
+    // The leaf alone, as older files may hold it, is read too; inserting reads nothing.
+    const QByteArray leafOnly = Written([](TBlockStream& s) {
+        s.WriteBegin(bkCustomReport::Section);
+        s.WriteLon(bkMAGMatrix::GID, 4711);
+        s.WriteEnd(bkCustomReport::Section);
+    });
+    TMAGReport leaf(d.Plan);
+    leaf.BlockLoad(*OpenSection(leafOnly), false);
+    EXPECT_EQ(leaf.MAG().GID, 4711);
+    TMAGReport inserted(d.Plan);
+    inserted.BlockLoad(*OpenSection(stored), true);
+    EXPECT_EQ(inserted.MAG().GID, GIDGesamt);
+}
+
+TEST_F(Kinds, MAGroupsFrameOffersThePlansGroups) {
+    TMAGroup& g = AddGroup(P, QStringLiteral("Leser"), mgKeins);
+    g.SetTotal();
+    TfraMAGReport f;
+    f.Init({&P, &G, &Z, nullptr, nullptr}, nullptr);
+    f.SetActive(true);
+    EXPECT_EQ(f.grpGroup->title(), QStringLiteral("MA-Gruppe"));
+    EXPECT_EQ(f.cmbGroup->count(), int(P.MAView().Groups().size()));
+    EXPECT_EQ(ComboObject(*f.cmbGroup).toInt(), GIDGesamt);
+    ComboSelectObject(*f.cmbGroup, g.ID);
+    Q_EMIT f.cmbGroup->activated(f.cmbGroup->currentIndex());
+    EXPECT_EQ(f.MAGReport()->MAG().GID, g.ID);
+    EXPECT_EQ(f.MAGReport()->GetChange(), chNone);
+    EXPECT_EQ(Section(f.MAGReport()->MAG(), 0).Name, QStringLiteral("Leser\t"));
+    f.Done();
 }
