@@ -165,10 +165,13 @@ void TMAGMatrix::BuildGebiete() {
     }
 }
 
+const TMAGroup* TMAGMatrix::Shown() const { return Plan.MAView().GetGroup(GID); }
+
 QString TMAGMatrix::RestrictionTitle() const {
-    if (!Group)
+    const TMAGroup* g = Shown();
+    if (!g)
         return {};
-    switch (Group->Art) {
+    switch (g->Art) {
     case mgKeins: return QStringLiteral("Keine Gebietsbeschränkung");
     case mgWohnort1: return QStringLiteral("Gebiet");
     default: return QStringLiteral("Zielgebiet");
@@ -199,7 +202,7 @@ QString TMAGMatrix::MAText(int i) const {
         {"  Nutzer [Tsd]", mpNRWTsd},
         {"  € pro 1000 Nutzer", mpPrNRW},
     };
-    if (!Group || i < 0 || i >= MALines)
+    if (!Shown() || i < 0 || i >= MALines)
         return Tab;
     const Line& l = lines[i];
     QString value;
@@ -214,7 +217,7 @@ QString TMAGMatrix::Text(const TMatrixRow& row, const TMatrixCol* col) const {
     const bool cell = col != nullptr;
     if (!row.Parent) {
         if (row.ID == SecGroup)
-            return (cell ? QStringLiteral("MA-Werte") : (Group ? Group->Name : QString())) + Tab;
+            return (cell ? QStringLiteral("MA-Werte") : (Shown() ? Shown()->Name : QString())) + Tab;
         return (cell ? RestrictionTitle() : QStringLiteral("Gebuchte Ausgaben")) + Tab;
     }
     const qint32 i = row.ID;
@@ -237,7 +240,7 @@ TMAGReport::TMAGReport(TPlan& plan) : TCustomReport(std::make_unique<TMAGMatrix>
 
 void TMAGReport::SetNew() {
     Init(0, QStringLiteral("MA-Gruppe"));
-    InitTwoPartFonts(Params, 12);
+    InitTwoPartParams(Params, 12);
 }
 
 int TMAGReport::GetWidth(const TMatrixCol*) { return HalfPageWidth(*this); }

@@ -50,6 +50,8 @@ public:
     QString RestrictionTitle() const;
 
 private:
+    // The group shown, looked up anew: texts are read after the build, the group may be gone.
+    const TMAGroup* Shown() const;
     QString MAText(int i) const;
 };
 

@@ -123,7 +123,9 @@ QString TwoPartText(const QString& text, TReportSection labelFont, const QString
 
 int HalfPageWidth(TCustomReport& report) { return int(std::nearbyint(report.PhysicalPage.Size().width() / 10.0)) / 2; }
 
-void InitTwoPartFonts(TRepParam& params, int tableHeadSize) {
+void InitTwoPartParams(TRepParam& params, int tableHeadSize) {
+    // A line is one line: the postcodes are a list joined by ";", not cells of several values.
+    params.MultiLine = false;
     const QString font = QStringLiteral("Tahoma");
     params.InitFont(rpTableHead, font, tableHeadSize, TFontRec::fsBold, clBlack);
     params.InitFont(rpColHead, font, 10, TFontRec::fsBold, clBlack);
@@ -347,7 +349,7 @@ TTotReport::TTotReport(TPlan& plan, TZFace& zFace, TGFace& gFace)
 
 void TTotReport::SetNew() {
     Init(0, QStringLiteral("Zusammenfassung"));
-    InitTwoPartFonts(Params, 14);
+    InitTwoPartParams(Params, 14);
 }
 
 int TTotReport::GetWidth(const TMatrixCol*) { return HalfPageWidth(*this); }

@@ -43,9 +43,9 @@ QString TwoPartText(const QString& text, TReportSection labelFont, const QString
 // Half the printable page width in points: the line-head column and the one column each.
 int HalfPageWidth(TCustomReport& report);
 
-// The fonts of the one-column kinds: Tahoma, black; the table head bold in its size, column heads
-// 10 bold, line heads 9 bold, cells 9.
-void InitTwoPartFonts(TRepParam& params, int tableHeadSize);
+// The parameters of the one-column kinds: single-line cells; fonts Tahoma, black; the table head bold in its size,
+// column heads 10 bold, line heads 9 bold, cells 9.
+void InitTwoPartParams(TRepParam& params, int tableHeadSize);
 
 // The text of a line head or cell of a one-column kind: the section rows' labels in the column-head
 // font; in the list section, the line heads and indented labels plain, titles bold; elsewhere

@@ -13,16 +13,20 @@
 #include "gui/unControls.h"
 #include "main/foMain.h"
 #include "newspaper/unZFace.h"
+#include "base/unFormat.h"
 #include "plan/unPlan.h"
 #include "refdata/unGData.h"
 #include "refdata/unZData.h"
+#include "survey/unMAView.h"
 #include "settings/unReg.h"
 #include "tabs/auswahl/frAuswahl.h"
 #include "tabs/reports/frReports.h"
 #include "tabs/reports/unReportKinds.h"
 #include "tabs/reports/unReportsBlocks.h"
 #include "view/frReport.h"
+#include "tot/frTotReport.h"
 #include "views/unGView.h"
+#include "views/unZView.h"
 #include "zig/frZiGReport.h"
 
 #include <QBuffer>
@@ -105,7 +109,9 @@ protected:
         Auswahl->GClick(row, Plan().GView().Fields.GetField(gvBelegung));
         return row->Basis;
     }
-    QByteArray Stored() const { return Written([this](TBlockStream& s) { Tab->BlockStore(s); }); }
+    QByteArray Stored() const {
+        return Written([this](TBlockStream& s) { Tab->BlockStore(s); });
+    }
     void Load(const QByteArray& bytes, bool insert) {
         auto buffer = std::make_unique<QBuffer>();
         buffer->setData(bytes + Written([](TBlockStream& s) { s.WriteLon(4711, 1); }));
@@ -146,7 +152,8 @@ TEST_F(Reports, ThirteenKindsInTheirOrder) {
     // Kinds not built yet name themselves.
     auto* pending = dynamic_cast<TfraKindPending*>(Tab->KindFrame(7));
     ASSERT_TRUE(pending);
-    EXPECT_EQ(pending->labPending->text(), QStringLiteral("„Verlagsadressen“ folgt in einer späteren Ausgabe von Orv."));
+    EXPECT_EQ(pending->labPending->text(),
+              QStringLiteral("„Verlagsadressen“ folgt in einer späteren Ausgabe von Orv."));
     EXPECT_TRUE(GA().Frame());
     EXPECT_TRUE(ZiG().Frame());
 }
@@ -286,4 +293,51 @@ TEST_F(Reports, PlannerWay) {
     EXPECT_EQ(ga.GAReport()->GA().Grenze, 100000);
     EXPECT_TRUE(ga.radGrenze->isChecked());
     EXPECT_EQ(ga.GAReport()->Matrix().Rows.size(), rows);
+}
+
+// A planner books a state and two of its newspapers, opens the summary, finds the cost and the
+// reach as the plan has them and saves a PDF.
+TEST_F(Reports, PlannerReadsTheSummary) {
+    BookState(1);
+    TZFace& z = *Auswahl->ZFace();
+    int booked = 0;
+    for (std::size_t i = 0; i < z.Rows().size() && booked < 2; ++i) {
+        auto* row = static_cast<TZRow*>(z.Rows()[i].get());
+        // Newspapers of the booked state.
+        if (row->Basis->Preis() <= 0 || row->GetValue(zvGebietsAuflage, vfRaw).toDouble() <= 0)
+            continue;
+        Auswahl->ZClick(row, z.Fields.GetField(zvBelegung));
+        ++booked;
+    }
+    ASSERT_EQ(booked, 2);
+    z.Fields.SetVisible(23, true);
+    ASSERT_GT(Plan().ZView().GetKosten(kaGesamt), 0);
+    Show(6);
+    auto& tot = *static_cast<TfraTotReport*>(Tab->KindFrame(6));
+    TTotMatrix& m = tot.TotReport()->Tot();
+    ASSERT_EQ(tot.TotReport()->GetChange(), chNone);
+    const auto& totals = static_cast<const TMatrixRow&>(*m.Rows.at(1));
+    EXPECT_EQ(static_cast<const TMatrixRow&>(*totals.Children.at(0)).Name.section(QLatin1Char('\t'), 1),
+              FormatFloat(QStringLiteral("#,##0.00;;-"), Plan().ZView().GetKosten(kaGesamt)));
+    const QString reach = m.GetValue(static_cast<const TMatrixRow&>(*totals.Children.at(1)),
+                                     static_cast<const TMatrixCol&>(*m.Cols[0]), vfCooked2)
+                              .toString();
+    EXPECT_EQ(reach, QStringLiteral("  Reichweite [%]\t") + Plan().GetMAResult(TTotMatrix::MAGroup, mpNRWPro));
+    // The table's footer of its reach column, as the selection tab shows it.
+    const TField* netto = z.Fields.GetField(23);
+    ASSERT_TRUE(netto && z.Fields.GetVisible(23));
+    const auto line = std::find_if(totals.Children.begin(), totals.Children.end(), [](const auto& c) {
+        return static_cast<const TMatrixRow&>(*c).ID == TTotMatrix::RowZField + 23;
+    });
+    ASSERT_NE(line, totals.Children.end());
+    EXPECT_EQ(static_cast<const TMatrixRow&>(**line).Name,
+              QStringLiteral("  ") + netto->Name + QLatin1Char('\t') +
+                  Plan().ZView().GetTotalValue(*netto, vfCooked1, true).toString());
+
+    const QString pdf = Path(QStringLiteral("Zusammenfassung.pdf"));
+    DialogAnswers << pdf;
+    Tab->Actions().Get(QStringLiteral("actPrint"))->trigger();
+    ASSERT_FALSE(Dialogs.empty());
+    EXPECT_EQ(Dialogs.back().FileName, QStringLiteral("Zusammenfassung.pdf"));
+    EXPECT_TRUE(Bytes(pdf).startsWith("%PDF"));
 }
