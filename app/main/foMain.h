@@ -22,8 +22,10 @@ class TBlockStream;
 class TBusyCursor;
 class TBuchungDialogs;
 class TFields;
+class TMap;
 class TPlan;
 class TReg;
+class TZDialogs;
 class TZSetup;
 class TfrmCols;
 class TfrmOptions;
@@ -57,6 +59,9 @@ public:
     TPlan* Plan() const { return FPlan.get(); }
     // The column manager of every table tab, with the editors and generators it opens.
     TfrmCols* ColumnManager() const { return FCols; }
+    // The newspaper windows that the tabs share (settings, information, combination and edition
+    // search), made with the window.
+    TZDialogs& ZDialogs() const { return *FZDialogs; }
     // The windows beside the main window that the tabs open, and those of its own actions.
     const TAreaWindows& AreaWindows() const { return FAreaWindows; }
     TfrmOptions* Options() const { return FOptions; }
@@ -143,6 +148,7 @@ public:
     void FindBookArea(TGBasis* area) override;
     void FindEdition(TZBasis* newspaper) override;
     void ShowArea(TGBasis* area) override;
+    TMap& Map() override { return *FMap; }
 
     // Undo and redo captions, the recent plans.
     void UpdateActions();
@@ -266,6 +272,7 @@ private:
 
     TReg& Reg;
     std::unique_ptr<TPlan> FPlan;
+    std::unique_ptr<TMap> FMap; // of the plan: made with it, gone before it
     TStates FStates;
     std::unique_ptr<TBlockStream> FPlanStream;
     TFileStamp PlanStamp; // of the plan's file
@@ -274,6 +281,7 @@ private:
     std::array<std::vector<QMenu*>, TabCount> Menus;
     QMenu* mnuOpenAgain = nullptr;
     TfrmCols* FCols = nullptr;
+    std::unique_ptr<TZDialogs> FZDialogs;
     TfrmOptions* FOptions = nullptr;
     TfrmProperties* FProperties = nullptr;
     TAreaWindows FAreaWindows;
