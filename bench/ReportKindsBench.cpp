@@ -5,7 +5,10 @@
 // report over the districts of the state with the most districts, its editions booked: built up
 // to its first page. The references do the same work plainly: lay the cell texts out with
 // QFontMetricsF (and draw a page's texts with QPainter), draw every page's texts into a
-// QPdfWriter, join the cell texts into one text, and ask every cell's value of the plan.
+// QPdfWriter, join the cell texts into one text, and ask every cell's value of the plan. The
+// newspapers report of every newspaper down to level 9 and the summary with the country booked:
+// built up to their first page, against reading the same values from the table models and the
+// plan in a plain loop.
 #include "BenchData.h"
 #include "BenchPlan.h"
 #include "area/unGFace.h"
@@ -16,9 +19,13 @@
 #include "newspaper/unZFace.h"
 #include "plan/unPlan.h"
 #include "survey/unMAData.h"
+#include "survey/unMAView.h"
+#include "tot/unTotReport.h"
 #include "view/unReportPrint.h"
 #include "view/unReportViewer.h"
 #include "views/unGView.h"
+#include "views/unZView.h"
+#include "za/unZAReport.h"
 #include "zig/unZiGReport.h"
 
 #include <QBuffer>
@@ -42,6 +49,9 @@ struct TWorld {
     std::unique_ptr<TPlan> Large;   // the large plan of the benchmarks
     std::unique_ptr<TGFace> GFace;
     std::unique_ptr<TGAReport> GA;
+    std::unique_ptr<TZFace> CountryZ;
+    std::unique_ptr<TZAReport> ZA;
+    std::unique_ptr<TTotReport> Tot;
     std::unique_ptr<TGFace> LargeG;
     std::unique_ptr<TZFace> LargeZ;
     std::unique_ptr<TZIGReport> ZiG;
@@ -80,6 +90,13 @@ struct TWorld {
         const QSize sheet = GA->PhysicalPage.TotalSize();
         Page = QImage(int(sheet.width() * Factor) + 1, int(sheet.height() * Factor) + 1,
                       QImage::Format_ARGB32_Premultiplied);
+
+        CountryZ = std::make_unique<TZFace>(*Country);
+        CountryZ->SetNew();
+        CountryZ->Unlock();
+        ZA = std::make_unique<TZAReport>(*CountryZ);
+        ZA->ZA().Level = ZAMaxLevel;
+        Tot = std::make_unique<TTotReport>(*Country, *CountryZ, *GFace);
 
         Large = std::make_unique<TPlan>(*Survey, QStringLiteral("Ausgabe 17.12.2026"));
         Large->SetNew(false);
@@ -347,6 +364,79 @@ void BM_ZiGFirstPageRef(benchmark::State& state) {
     }
 }
 
+// ---- newspapers report: every newspaper down to level 9, built and its first page shown
+
+void BM_ZAFirstPage(benchmark::State& state) {
+    TWorld* w = World(state);
+    if (!w)
+        return;
+    for (auto _ : state) {
+        w->ZA->Invalidate(chMatrix);
+        w->ZA->Build();
+        w->Draw(*w->ZA, 0);
+    }
+    state.counters["top"] = double(w->ZA->Matrix().Rows.size());
+    state.counters["rows"] = double(w->ZA->ZA().Basen.size());
+    state.counters["pages"] = w->ZA->PageCount();
+}
+
+// Every row's sort keys and every shown column's text read from the table in a plain loop.
+void BM_ZAFirstPageRef(benchmark::State& state) {
+    TWorld* w = World(state);
+    if (!w)
+        return;
+    TZFace& z = *w->CountryZ;
+    std::vector<qint32> ids;
+    for (qint32 i = 0; i < z.Fields.Count(); ++i)
+        if (z.Fields.Active(z.Fields.Col(i).ID))
+            ids.push_back(z.Fields.Col(i).ID);
+    for (auto _ : state) {
+        qint64 chars = 0;
+        for (TFieldRow* r : z.AllRows()) {
+            chars += qint64(z.GetSortValue(r).size());
+            for (qint32 id : ids)
+                chars += r->GetValue(id, vfCooked3).toString().size();
+        }
+        benchmark::DoNotOptimize(chars);
+    }
+}
+
+// ---- the summary with the country booked, built and its page shown
+
+void BM_TotFirstPage(benchmark::State& state) {
+    TWorld* w = World(state);
+    if (!w)
+        return;
+    for (auto _ : state) {
+        w->Tot->Invalidate(chMatrix);
+        w->Tot->Build();
+        w->Draw(*w->Tot, 0);
+    }
+    state.counters["rows"] = double(w->Tot->Matrix().Rows.size());
+}
+
+// The same totals, survey figures, postcodes and booked states asked of the plan plainly.
+void BM_TotFirstPageRef(benchmark::State& state) {
+    TWorld* w = World(state);
+    if (!w)
+        return;
+    TPlan& p = *w->Country;
+    TTotMatrix& m = w->Tot->Tot();
+    for (auto _ : state) {
+        qint64 chars = 0;
+        for (qint32 id : m.ZTotalFields())
+            chars += p.ZView().GetTotalValue(*w->CountryZ->Fields.GetField(id), vfCooked2, true).toString().size();
+        for (qint32 id : m.GTotalFields())
+            chars += p.GView().GetTotalValue(*w->GFace->Fields.GetField(id), vfCooked2).toString().size();
+        for (int k : {mpNRWPro, mpNRWTsd, mpPrNRW, mpBRWPro, mpBRWTsd, mpPrBRW, mpFal, mpPr, mpKonNut})
+            chars += p.GetMAResult(TTotMatrix::MAGroup, TMAPResult(k)).size();
+        chars += p.GView().GetPLZStr().size();
+        for (const TGBasis* b : p.GView().GetBasis(1)->Children)
+            chars += b->Name().size();
+        benchmark::DoNotOptimize(chars);
+    }
+}
+
 } // namespace
 
 BENCHMARK(BM_GAFirstPage)->Unit(benchmark::kMillisecond);
@@ -361,3 +451,7 @@ BENCHMARK(BM_GACopy)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GACopyRef)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ZiGFirstPage)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ZiGFirstPageRef)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ZAFirstPage)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ZAFirstPageRef)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TotFirstPage)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TotFirstPageRef)->Unit(benchmark::kMillisecond);

@@ -409,6 +409,13 @@ QString TCustomReport::PageFootText(const TPartInfo& info) {
     return t;
 }
 
+QString TCustomReport::TableHeadText(bool weekend) const {
+    QString t = QStringLiteral("#JC") + TRepParam::RSToFont(rpTableHead) + Params.TableHead;
+    if (weekend)
+        t += CRLF + TRepParam::RSToFont(rpColHead) + QStringLiteral("(Wochenende)");
+    return t;
+}
+
 QString TCustomReport::GetText(const TPartInfo& info) {
     auto code = [](TReportSection rs) { return TRepParam::RSToFont(rs); };
     const auto* row = dynamic_cast<const TMatrixRow*>(info.Row);

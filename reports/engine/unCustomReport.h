@@ -153,6 +153,9 @@ public:
     int ColWidth(const TMatrixItem* col);
     // The page foot of a page, its codes expanded.
     QString PageFootText(const TPartInfo& info);
+    // The table head of the kinds that print a table of the selection tab: with weekend
+    // circulation, "(Wochenende)" on a second line.
+    QString TableHeadText(bool weekend) const;
 
 private:
     // A row's height: (levels × the most lines of its cells + 0.3) × (line height - 5).

@@ -12,8 +12,6 @@
 
 namespace {
 
-const QString CRLF = QStringLiteral("\r\n");
-
 const TGRow* RowAt(const TGFace& face, qint32 index) {
     const auto& all = face.AllRows();
     return index >= 0 && std::size_t(index) < all.size() ? dynamic_cast<const TGRow*>(all[std::size_t(index)])
@@ -124,10 +122,5 @@ int TGAReport::GetWidth(const TMatrixCol* col) {
 }
 
 QString TGAReport::GetText(const TPartInfo& info) {
-    if (info.Part != rpTableHead)
-        return TCustomReport::GetText(info);
-    QString t = QStringLiteral("#JC") + TRepParam::RSToFont(rpTableHead) + Params.TableHead;
-    if (CurrentWE())
-        t += CRLF + TRepParam::RSToFont(rpColHead) + QStringLiteral("(Wochenende)");
-    return t;
+    return info.Part == rpTableHead ? TableHeadText(CurrentWE()) : TCustomReport::GetText(info);
 }

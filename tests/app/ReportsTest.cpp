@@ -13,16 +13,20 @@
 #include "gui/unControls.h"
 #include "main/foMain.h"
 #include "newspaper/unZFace.h"
+#include "base/unFormat.h"
 #include "plan/unPlan.h"
 #include "refdata/unGData.h"
 #include "refdata/unZData.h"
+#include "survey/unMAView.h"
 #include "settings/unReg.h"
 #include "tabs/auswahl/frAuswahl.h"
 #include "tabs/reports/frReports.h"
 #include "tabs/reports/unReportKinds.h"
 #include "tabs/reports/unReportsBlocks.h"
 #include "view/frReport.h"
+#include "tot/frTotReport.h"
 #include "views/unGView.h"
+#include "views/unZView.h"
 #include "zig/frZiGReport.h"
 
 #include <QBuffer>
@@ -105,7 +109,9 @@ protected:
         Auswahl->GClick(row, Plan().GView().Fields.GetField(gvBelegung));
         return row->Basis;
     }
-    QByteArray Stored() const { return Written([this](TBlockStream& s) { Tab->BlockStore(s); }); }
+    QByteArray Stored() const {
+        return Written([this](TBlockStream& s) { Tab->BlockStore(s); });
+    }
     void Load(const QByteArray& bytes, bool insert) {
         auto buffer = std::make_unique<QBuffer>();
         buffer->setData(bytes + Written([](TBlockStream& s) { s.WriteLon(4711, 1); }));
@@ -144,9 +150,10 @@ TEST_F(Reports, ThirteenKindsInTheirOrder) {
                                      "Schaltungsplan", "Verlagsadressen", "Zusammenfassung", "Zeitungen in Gebieten",
                                      "MA-Gruppen", "MA-Pläne", "MA-Kontaktklassen", "MA-Kreuztabelle"}));
     // Kinds not built yet name themselves.
-    auto* pending = dynamic_cast<TfraKindPending*>(Tab->KindFrame(1));
+    auto* pending = dynamic_cast<TfraKindPending*>(Tab->KindFrame(7));
     ASSERT_TRUE(pending);
-    EXPECT_EQ(pending->labPending->text(), QStringLiteral("„Zeitungsauswahl“ folgt in einer späteren Ausgabe von Orv."));
+    EXPECT_EQ(pending->labPending->text(),
+              QStringLiteral("„Verlagsadressen“ folgt in einer späteren Ausgabe von Orv."));
     EXPECT_TRUE(GA().Frame());
     EXPECT_TRUE(ZiG().Frame());
 }
@@ -154,35 +161,35 @@ TEST_F(Reports, ThirteenKindsInTheirOrder) {
 TEST_F(Reports, BlockKeepsTheSectionsOfKindsNotBuiltByteForByte) {
     GA().Report()->Params.Head = QStringLiteral("Kopf");
     GA().GAReport()->GA().Filter = fiGrenze;
-    const QByteArray za = Written([](TBlockStream& s) {
-        s.WriteBegin(bkReports::ZA);
+    const QByteArray vad = Written([](TBlockStream& s) {
+        s.WriteBegin(bkReports::VAD);
         s.WriteBegin(bkCustomReport::Section);
         s.WriteLon(8431, 7);
-        s.WriteStr(8432, QStringLiteral("Zeitungen"));
+        s.WriteStr(8432, QStringLiteral("Verlage"));
         s.WriteEnd(bkCustomReport::Section);
-        s.WriteEnd(bkReports::ZA);
+        s.WriteEnd(bkReports::VAD);
     });
     const QByteArray unknown = Written([](TBlockStream& s) {
         s.WriteBegin(8999);
         s.WriteLon(9000, 1);
         s.WriteEnd(8999);
     });
-    const QByteArray file = Block({KindSection(0, bkReports::GA), za, unknown});
+    const QByteArray file = Block({KindSection(0, bkReports::GA), vad, unknown});
     Tab->SetNew();
     EXPECT_TRUE(GA().Report()->Params.Head.isEmpty());
     Load(file, false);
     EXPECT_EQ(GA().Report()->Params.Head, QStringLiteral("Kopf"));
     EXPECT_EQ(GA().GAReport()->GA().Filter, fiGrenze);
     const QByteArray again = Stored();
-    EXPECT_EQ(SectionBytes(again, bkReports::ZA), za);
+    EXPECT_EQ(SectionBytes(again, bkReports::VAD), vad);
     EXPECT_EQ(SectionBytes(again, bkReports::GA), KindSection(0, bkReports::GA));
     EXPECT_TRUE(SectionBytes(again, 8999).isEmpty());
-    // Saved in the order of the block: the areas, the newspapers ... the newspapers in areas.
-    EXPECT_LT(again.indexOf(SectionBytes(again, bkReports::GA)), again.indexOf(za));
-    EXPECT_LT(again.indexOf(za), again.indexOf(SectionBytes(again, bkReports::ZiG)));
+    // Saved in the order of the block: the areas ... the publishers ... the newspapers in areas.
+    EXPECT_LT(again.indexOf(SectionBytes(again, bkReports::GA)), again.indexOf(vad));
+    EXPECT_LT(again.indexOf(vad), again.indexOf(SectionBytes(again, bkReports::ZiG)));
     // A new plan forgets it.
     Tab->SetNew();
-    EXPECT_TRUE(SectionBytes(Stored(), bkReports::ZA).isEmpty());
+    EXPECT_TRUE(SectionBytes(Stored(), bkReports::VAD).isEmpty());
 }
 
 TEST_F(Reports, SectionsAreReadByTheirNumbers) {
@@ -239,7 +246,7 @@ TEST_F(Reports, CommandsGoToTheKindShown) {
     copy->trigger();
     EXPECT_TRUE(copied.contains(QStringLiteral("\r\nGesamt\t")));
     // A kind not built yet offers nothing.
-    Show(1);
+    Show(7);
     EXPECT_FALSE(copy->isEnabled());
     EXPECT_FALSE(print->isEnabled());
     // The popup menu offers the same commands.
@@ -286,4 +293,51 @@ TEST_F(Reports, PlannerWay) {
     EXPECT_EQ(ga.GAReport()->GA().Grenze, 100000);
     EXPECT_TRUE(ga.radGrenze->isChecked());
     EXPECT_EQ(ga.GAReport()->Matrix().Rows.size(), rows);
+}
+
+// A planner books a state and two of its newspapers, opens the summary, finds the cost and the
+// reach as the plan has them and saves a PDF.
+TEST_F(Reports, PlannerReadsTheSummary) {
+    BookState(1);
+    TZFace& z = *Auswahl->ZFace();
+    int booked = 0;
+    for (std::size_t i = 0; i < z.Rows().size() && booked < 2; ++i) {
+        auto* row = static_cast<TZRow*>(z.Rows()[i].get());
+        // Newspapers of the booked state.
+        if (row->Basis->Preis() <= 0 || row->GetValue(zvGebietsAuflage, vfRaw).toDouble() <= 0)
+            continue;
+        Auswahl->ZClick(row, z.Fields.GetField(zvBelegung));
+        ++booked;
+    }
+    ASSERT_EQ(booked, 2);
+    z.Fields.SetVisible(23, true);
+    ASSERT_GT(Plan().ZView().GetKosten(kaGesamt), 0);
+    Show(6);
+    auto& tot = *static_cast<TfraTotReport*>(Tab->KindFrame(6));
+    TTotMatrix& m = tot.TotReport()->Tot();
+    ASSERT_EQ(tot.TotReport()->GetChange(), chNone);
+    const auto& totals = static_cast<const TMatrixRow&>(*m.Rows.at(1));
+    EXPECT_EQ(static_cast<const TMatrixRow&>(*totals.Children.at(0)).Name.section(QLatin1Char('\t'), 1),
+              FormatFloat(QStringLiteral("#,##0.00;;-"), Plan().ZView().GetKosten(kaGesamt)));
+    const QString reach = m.GetValue(static_cast<const TMatrixRow&>(*totals.Children.at(1)),
+                                     static_cast<const TMatrixCol&>(*m.Cols[0]), vfCooked2)
+                              .toString();
+    EXPECT_EQ(reach, QStringLiteral("  Reichweite [%]\t") + Plan().GetMAResult(TTotMatrix::MAGroup, mpNRWPro));
+    // The table's footer of its reach column, as the selection tab shows it.
+    const TField* netto = z.Fields.GetField(23);
+    ASSERT_TRUE(netto && z.Fields.GetVisible(23));
+    const auto line = std::find_if(totals.Children.begin(), totals.Children.end(), [](const auto& c) {
+        return static_cast<const TMatrixRow&>(*c).ID == TTotMatrix::RowZField + 23;
+    });
+    ASSERT_NE(line, totals.Children.end());
+    EXPECT_EQ(static_cast<const TMatrixRow&>(**line).Name,
+              QStringLiteral("  ") + netto->Name + QLatin1Char('\t') +
+                  Plan().ZView().GetTotalValue(*netto, vfCooked1, true).toString());
+
+    const QString pdf = Path(QStringLiteral("Zusammenfassung.pdf"));
+    DialogAnswers << pdf;
+    Tab->Actions().Get(QStringLiteral("actPrint"))->trigger();
+    ASSERT_FALSE(Dialogs.empty());
+    EXPECT_EQ(Dialogs.back().FileName, QStringLiteral("Zusammenfassung.pdf"));
+    EXPECT_TRUE(Bytes(pdf).startsWith("%PDF"));
 }

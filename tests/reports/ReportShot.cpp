@@ -5,6 +5,7 @@
 // the README):
 //   ReportShot <data folder> <file.pdf> <file.png>
 #include "AreaReport.h"
+#include "ReportFiles.h"
 #include "base/unFormat.h"
 #include "fields/unGViewFIDs.h"
 #include "gui/unGuiUtils.h"
@@ -16,10 +17,6 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QImage>
-#include <QPageSize>
-#include <QPainter>
-#include <QPdfWriter>
 
 #include <algorithm>
 #include <cstdio>
@@ -110,41 +107,11 @@ int main(int argc, char** argv) {
     report.Params.SetWidth(-1, 1500);
     report.Params.SetWidth(gvKennziffer, 650);
     SetReportFootFunc([] {
-        return TReportFootTexts{QStringLiteral("Orv 4 - Ausgabe 17.12.2026"), TReg::FootLeft2(QStringLiteral("MA Demo")),
-                                TReg::NewPlanName()};
+        return TReportFootTexts{QStringLiteral("Orv 4 - Ausgabe 17.12.2026"),
+                                TReg::FootLeft2(QStringLiteral("MA Demo")), TReg::NewPlanName()};
     });
     report.Build();
     std::printf("%d rows, %d pages\n", int(report.Matrix().Rows.size()), report.PageCount());
 
-    // The sheet without a printer: 6000 × 8400 units, drawn at 720 units per inch.
-    const QSize sheet = report.PhysicalPage.TotalSize();
-    const TRect margins = report.PhysicalPage.GetMargins();
-    const QPoint origin(margins.Left, margins.Top);
-    QPdfWriter pdf(QString::fromLocal8Bit(argv[2]));
-    pdf.setResolution(720);
-    pdf.setPageSize(QPageSize(QSizeF(sheet.width() / 720.0, sheet.height() / 720.0), QPageSize::Inch));
-    pdf.setPageMargins(QMarginsF());
-    pdf.setTitle(QStringLiteral("Orv-Report"));
-    {
-        QPainter p(&pdf);
-        for (int i = 0; i < report.PageCount(); ++i) {
-            if (i > 0)
-                pdf.newPage();
-            TPainterReportCanvas canvas(p);
-            report.SetCanvas(&canvas, origin, 1.0);
-            report.DrawPage(i, true);
-        }
-    }
-
-    const double factor = 144.0 / 720;
-    QImage image(int(sheet.width() * factor), int(sheet.height() * factor), QImage::Format_RGB32);
-    image.fill(QColor(255, 255, 234)); // the preview's background around the printable area
-    {
-        QPainter p(&image);
-        p.setRenderHint(QPainter::Antialiasing, false);
-        TPainterReportCanvas canvas(p);
-        report.SetCanvas(&canvas, origin, factor);
-        report.DrawPage(0, false);
-    }
-    return image.save(QString::fromLocal8Bit(argv[3])) ? 0 : 1;
+    return WriteReportFiles(report, QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3])) ? 0 : 1;
 }

@@ -1,0 +1,93 @@
+// tests/reports/KindShot.cpp
+// Draws the newspapers report, the summary and the MA group report of a plan on the full demo
+// data: Bayern booked with the first newspapers that have a price. Writes every page of each into
+// a PDF and page 1 into a PNG. Not a test (run by hand, see the README):
+//   KindShot <data folder> <output folder>
+#include "ReportFiles.h"
+#include "area/unGFace.h"
+#include "base/unError.h"
+#include "base/unFormat.h"
+#include "gui/unGuiUtils.h"
+#include "mag/unMAGReport.h"
+#include "newspaper/unZFace.h"
+#include "plan/unPlan.h"
+#include "refdata/unGData.h"
+#include "refdata/unZData.h"
+#include "settings/unReg.h"
+#include "survey/unMAData.h"
+#include "survey/unMAView.h"
+#include "tot/unTotReport.h"
+#include "views/unGView.h"
+#include "views/unZView.h"
+#include "za/unZAReport.h"
+
+#include <QApplication>
+#include <QDir>
+
+#include <cstdio>
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    if (argc < 3) {
+        std::fprintf(stderr, "usage: KindShot <data folder> <output folder>\n");
+        return 2;
+    }
+    const QDir data(QString::fromLocal8Bit(argv[1]));
+    const QDir out(QString::fromLocal8Bit(argv[2]));
+    InitFormatSettings(TFormatSettings::German());
+    InstallFontSubstitutes();
+    OpenZStore(data.filePath(QStringLiteral("orvz.dat")));
+    OpenGStore(data.filePath(QStringLiteral("orvg.dat")));
+    const auto survey = TMAData::Open(data.filePath(QStringLiteral("orvm.dat")));
+    TPlan plan(*survey, QStringLiteral("Ausgabe 17.12.2026"));
+    plan.SetNew(false);
+
+    for (const auto& b : plan.GView().Basen)
+        if (b && b->Art() == gaLand && b->Name() == QStringLiteral("Bayern"))
+            plan.GView().SetBelegung(*b, true);
+    plan.GView().CompleteBelegung();
+    TGFace g{plan};
+    TZFace z{plan};
+    g.SetNew();
+    z.SetNew();
+    std::vector<TZBasis*> papers;
+    for (const auto& r : z.Rows())
+        if (TZBasis* b = static_cast<TZRow*>(r.get())->Basis; papers.size() < 4 && b->Preis() > 0)
+            papers.push_back(b);
+    for (TZBasis* b : papers)
+        plan.ZView().SetBelegung(*b, true, true);
+    g.Unlock();
+    z.Unlock();
+
+    // A planner's group: the first answers of the survey's first question, living in the area.
+    auto group = plan.MAView().NewGroup();
+    group->ID = plan.MAView().GetNewGID();
+    group->Name = QStringLiteral("Leser in Bayern");
+    group->Art = mgWohnort1;
+    auto* leaf = group->Node->AddNode(std::make_unique<TMANode>());
+    for (qint32 i = 0; i < std::min<qint32>(3, survey->ItemCount()); ++i)
+        leaf->AddMAItem(survey->Item(i));
+    const qint32 gid = plan.MAView().AddGroup(std::move(group))->ID;
+
+    SetReportFootFunc([] {
+        return TReportFootTexts{QStringLiteral("Orv 4 - Ausgabe 17.12.2026"),
+                                TReg::FootLeft2(QStringLiteral("MA Demo")), TReg::NewPlanName()};
+    });
+    bool ok = true;
+    auto write = [&](TCustomReport& r, const char* name) {
+        r.Build();
+        std::printf("%s: %d pages\n", name, r.PageCount());
+        ok = WriteReportFiles(r, out.filePath(QStringLiteral("report-%1.pdf").arg(QString::fromUtf8(name))),
+                              out.filePath(QStringLiteral("report-%1.png").arg(QString::fromUtf8(name)))) &&
+             ok;
+    };
+    TZAReport za(z);
+    za.ZA().Level = 1;
+    write(za, "za");
+    TTotReport tot(plan, z, g);
+    write(tot, "tot");
+    TMAGReport mag(plan);
+    mag.MAG().SetGroup(gid);
+    write(mag, "mag");
+    return ok ? 0 : 1;
+}
