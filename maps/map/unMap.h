@@ -1,8 +1,10 @@
 // maps/map/unMap.h
 #pragma once
+#include "base/unEvent.h"
 #include "files/unKeptSection.h"
 #include "map/unMSetup.h"
 #include "map/unPunkte.h"
+#include "map/unXGrenzen.h"
 #include "refdata/unGData.h"
 #include "refdata/unGeometry.h"
 
@@ -64,8 +66,11 @@ public:
     TPunktarten PunktArten;
     std::vector<TRect> PClips;
 
-    // Layers that later parts draw: the outlines of newspaper and location areas (after the
-    // bold borders) and the planner's elements (circles before the labels, texts and pie charts
+    // The outlines of newspaper and location areas, drawn after the bold borders; a location's
+    // is built anew when the location changes.
+    TXGrenzen XGrenzen;
+
+    // Layers that later parts draw: more outlines (after the plan's) and the planner's elements (circles before the labels, texts and pie charts
     // after them). Empty hooks draw nothing.
     std::function<void(const TMapLayerArgs&)> OnDrawOutlines;
     std::function<void(const TMapLayerArgs&, TElementLayer)> OnDrawElements;
@@ -98,10 +103,9 @@ private:
     // The raw values of the theme column over Basen, as numbers; none without the column.
     std::vector<double> ThemeValues() const;
 
-    // The planner's elements and the area outlines keep their sections as read until their
-    // readers are built.
+    // The planner's elements keep their section as read until its reader is built.
     TKeptSection ElementsSection;
-    TKeptSection OutlinesSection;
+    TSubscription FOutlineChanged;
     std::unique_ptr<TMapRenderer> FRenderer;
 };
 
