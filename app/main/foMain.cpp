@@ -15,6 +15,7 @@
 #include "plan/unPlan.h"
 #include "settings/unReg.h"
 #include "tabs/auswahl/frAuswahl.h"
+#include "tabs/orte/frOrte.h"
 #include "tabs/reports/frReports.h"
 
 #include <QCloseEvent>
@@ -55,6 +56,8 @@ QAction* NewAction(QWidget* owner, const char* name, const char* caption, const 
 TTabFrame* CreateFrame(const TTabInfo& tab, TReg& reg, QWidget* parent) {
     if (tab.Index == tiAuswahl)
         return new TfraAuswahl(tab, parent);
+    if (tab.Index == tiOrte)
+        return new TfraOrte(tab, parent);
     if (tab.Index == tiReports)
         return new TfraReports(tab, reg, parent);
     return new TfraPlaceholder(tab, parent);
@@ -106,6 +109,10 @@ TfrmMain::TfrmMain(TReg& reg, TFrameFactory factory, QWidget* parent) : QMainWin
     if (auto* auswahl = dynamic_cast<TfraAuswahl*>(Frames[tiAuswahl])) {
         auswahl->SetColumnManager(*FCols);
         auswahl->SetBuchungDialogs(*FDialogs);
+    }
+    if (auto* orte = dynamic_cast<TfraOrte*>(Frames[tiOrte])) {
+        orte->SetColumnManager(*FCols);
+        orte->SetDialogEnv(TDialogEnv{&Reg, ShowHelp});
     }
 
     CreateActions();
