@@ -29,6 +29,8 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+
 namespace {
 
 class OGebieteDialog : public testing::Test {
@@ -120,15 +122,17 @@ protected:
         Main->SetActiveTab(tiOrte);
         QCoreApplication::processEvents();
         Frame = static_cast<TfraOrte*>(Main->Frame(tiOrte));
-        // Municipalities of one district, and one of another.
-        for (TGBasis* b : Plan().GView().Basen) {
-            if (b->Art() != gaGem)
-                continue;
-            if (Gem.empty() || b->GetParentByArt(gaKreis) == Gem[0]->GetParentByArt(gaKreis))
-                Gem.push_back(b);
-            else if (!Other)
-                Other = b;
-        }
+        // The municipalities of the district with the most, and one of another district.
+        std::map<TGBasis*, std::vector<TGBasis*>> byKreis;
+        for (const auto& p : Plan().GView().Basen)
+            if (p->Art() == gaGem)
+                byKreis[p->GetParentByArt(gaKreis)].push_back(p.get());
+        for (const auto& [kreis, gem] : byKreis)
+            if (gem.size() > Gem.size())
+                Gem = gem;
+        for (const auto& [kreis, gem] : byKreis)
+            if (kreis != Gem[0]->GetParentByArt(gaKreis))
+                Other = gem[0];
         ASSERT_GE(Gem.size(), 3u);
         ASSERT_TRUE(Other);
     }
@@ -237,8 +241,14 @@ TEST_F(OrteTab, FindingAnAreaStepsThroughTheMembersInsideIt) {
 
     // No change: an area with no member inside, a member of another location without changeOBasis.
     const TFieldRow* focused = TLS().FocusedRow();
-    Frame->GFind(Other->GetParentByArt(gaLand) == kreis->GetParentByArt(gaLand) ? Other : Other, false, false);
-    EXPECT_EQ(TLS().FocusedRow(), focused);
+    const auto free = std::find_if(Plan().GView().Basen.begin(), Plan().GView().Basen.end(), [this](const auto& g) {
+        return g->Art() == gaGem && !Plan().OView().IsChild(g->Code());
+    });
+    ASSERT_NE(free, Plan().GView().Basen.end());
+    for (TGBasis* area : {free->get(), Other}) {
+        Frame->GFind(area, false, false);
+        EXPECT_EQ(TLS().FocusedRow(), focused);
+    }
     Frame->GFind(Other, false, true);
     EXPECT_EQ(static_cast<TOGRow*>(TLS().FocusedRow())->OBasis(), b);
     EXPECT_EQ(Frame->FocusedBasis(), b);
@@ -271,16 +281,21 @@ TEST_F(OrteTab, LocationAreasByRadiusBookingAndSelection) {
         EXPECT_LT(a->GetAbstand(*c), 20.0);
     // Only the marked member's location, replaced by the fully booked areas.
     const std::size_t bBefore = b->Children.size();
-    std::size_t booked = 0;
-    for (TGBasis* g : Plan().GView().Basen)
-        booked += g->Art() == gaGem && g->Belegung() == gbVoll;
     TLS().SetFocusedRow(RowOf(a, Gem[0]));
     OCircle([](TfrmOGebiete& d) {
         d.rbMarkierte->setChecked(true);
         d.chkBelegte->click();
         d.chkRadius->click();
     });
+    // Replacing unbooks a's members first: then every booked municipality, b's members among them.
+    std::size_t booked = 0;
+    for (const auto& g : Plan().GView().Basen)
+        if (g->Art() == gaGem && g->Belegung() == gbVoll) {
+            ++booked;
+            EXPECT_TRUE(a->GetChild(g->Code())) << g->Code();
+        }
     EXPECT_EQ(a->Children.size(), booked);
+    EXPECT_GE(booked, bBefore);
     EXPECT_EQ(b->Children.size(), bBefore);
     // A radius that is no positive number changes nothing.
     const std::size_t aBefore = a->Children.size();

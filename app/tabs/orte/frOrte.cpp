@@ -530,7 +530,11 @@ void TfraOrte::GFind(TGBasis* area, bool force, bool changeOBasis) {
     const std::size_t n = at == rows.end() ? rows.size() : rows.size() - 1;
     for (std::size_t i = 0; i < n; ++i) {
         TOGRow* r = OGRow(rows[(start + i) % rows.size()]);
-        if (!r || r->IsLocation() || r->Basis->GetParentByArt(area->Art()) != area)
+        // A member row shows the location's own copy of the area, hung under the location: the
+        // area view's area tells where it lies.
+        const auto* member = r ? dynamic_cast<const TOBasisChild*>(r->Basis) : nullptr;
+        TGBasis* real = member ? member->GetGBasis() : nullptr;
+        if (!real || real->GetParentByArt(area->Art()) != area)
             continue;
         if (r->OBasis() == FFocusedBasis || changeOBasis) {
             FTLS->SetFocusedRow(r);
