@@ -9,6 +9,8 @@
 #include "views/unOView.h"
 #include "views/unZView.h"
 
+#include <QBrush>
+#include <QImage>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPolygon>
@@ -204,33 +206,26 @@ QPolygon Projected(const TPolyLine& line, double f, TPoint off) {
     return p;
 }
 
-// Hatch lines of spacing a over r (pixels). The rectangle is snapped to multiples of a, so the
-// lines of all outlines lie on one grid and a part of a rectangle gets the same lines as the whole.
-void DrawHatch(QPainter& c, THatchType h, const QRect& r, int a) {
-    const int l = a * (r.left() / a);
-    const int t = a * (r.top() / a);
-    const int w = a * (r.right() / a) + a - l;
-    const int hh = a * (r.bottom() / a) + a - t;
-    const int b = t + hh;
-    switch (h) {
-    case haVert:
-        for (int i = 0; i <= w / a; ++i)
-            c.drawLine(l + a * i, t, l + a * i, b);
-        break;
-    case haHorz:
-        for (int i = 0; i <= hh / a; ++i)
-            c.drawLine(l, t + a * i, l + w, t + a * i);
-        break;
-    case haDiag1:
-        for (int i = 0; i <= (w + hh) / a; ++i)
-            c.drawLine(l + a * i - hh, t, l + a * i, b);
-        break;
-    case haDiag2:
-        for (int i = 0; i <= (w + hh) / a; ++i)
-            c.drawLine(l + a * i, t, l + a * i - hh, b);
-        break;
-    case haNone: break;
+// The hatch as a brush: one tile of a × a pixels with its line, repeated from the canvas's origin,
+// so that the lines of all outlines lie on one grid of multiples of a; filling an outline's region
+// with it hatches the region and leaves its holes (odd-even fill) and everything outside alone.
+QBrush HatchBrush(const QColor& color, THatchType h, int a, int width) {
+    QImage tile(a, a, QImage::Format_ARGB32_Premultiplied);
+    tile.fill(Qt::transparent);
+    QPainter p(&tile);
+    p.setPen(QPen(color, width, Qt::SolidLine, Qt::FlatCap));
+    // Each line also at the neighbouring tiles' places, so a wide line continues across the seam.
+    for (const int k : {-a, 0, a}) {
+        switch (h) {
+        case haVert: p.drawLine(k, -a, k, 2 * a); break;
+        case haHorz: p.drawLine(-a, k, 2 * a, k); break;
+        case haDiag1: p.drawLine(k - a, -a, k + 2 * a, 2 * a); break;   // x - y = k
+        case haDiag2: p.drawLine(k + 2 * a, -a, k - a, 2 * a); break;   // x + y = k + a
+        case haNone: break;
+        }
     }
+    p.end();
+    return QBrush(tile);
 }
 
 } // namespace
@@ -268,17 +263,16 @@ void TXGrenzen::Draw(QPainter& canvas, double factor, TPoint offset, const QRegi
             }
         if (xg.Hatch == haNone)
             continue;
-        const TRect box = ScaleRect(OffsetRectBy(xg.Polys.Clip, offset.X, offset.Y), factor);
-        const QRect hatchRect = CellRect(box).intersected(clip);
-        if (hatchRect.isEmpty())
-            continue;
-        canvas.save();
+        if (defaultRgn) {
+            canvas.save();
+            canvas.setClipRegion(*defaultRgn, canvas.hasClipping() ? Qt::IntersectClip : Qt::ReplaceClip);
+        }
+        canvas.setPen(Qt::NoPen);
+        canvas.setBrush(HatchBrush(color, xg.Hatch, std::max(1, Nearest(HatchSpacing(xg.Density) * factor)),
+                                   Nearest(factor)));
+        canvas.drawPath(region);
         if (defaultRgn)
-            canvas.setClipRegion(*defaultRgn, Qt::IntersectClip);
-        canvas.setClipPath(region, canvas.hasClipping() ? Qt::IntersectClip : Qt::ReplaceClip);
-        canvas.setPen(QPen(color, Nearest(factor), Qt::SolidLine));
-        DrawHatch(canvas, xg.Hatch, hatchRect, std::max(1, Nearest(HatchSpacing(xg.Density) * factor)));
-        canvas.restore();
+            canvas.restore();
     }
 }
 
