@@ -66,6 +66,8 @@ public:
     void InitColor();
     // The current name; for one no longer in the data the stored name, marked unless raw.
     QString GetName(bool raw) const;
+    // What the map's head says while the mouse is on the outline: "Standortgebiet: Nord".
+    QString HoverText() const { return XGrenzeKindName(Kind) + QStringLiteral(": ") + GetName(false); }
     // The member areas: the distribution area of the newspaper, or the location itself.
     std::vector<TGBasis*> GetGebiete() const;
 

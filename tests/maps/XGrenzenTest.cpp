@@ -156,7 +156,8 @@ TEST_F(XGrenzenTest, NamesAreTakenAtSavingAndOutlinesOfGoneLocationsGo) {
     TXGrenze* xg = Shown(o);
     o->SetName(QStringLiteral("Neu"));
     XG.Add(9000, xgTraeger)->Name = QStringLiteral("Alt");
-    EXPECT_EQ(XG.List[1]->GetName(false), QStringLiteral("Nicht in Datenbank: Alt"));
+    EXPECT_EQ(XG.List[1]->HoverText(), QStringLiteral("Verbreitungsgebiet: Nicht in Datenbank: Alt"));
+    EXPECT_EQ(xg->HoverText(), QStringLiteral("Standortgebiet: Neu"));
     const QByteArray bytes = Stored(XG);
 
     TXGrenzen loaded(*W.Plan);

@@ -174,7 +174,7 @@ void TfraOrte::NewPlan() {
     FTLS->FieldsToTL();
     SetGebietsArt(Plan->OView().GArt);
     NewRows(false);
-    FFocusedBasis = nullptr;
+    FFocusedID = 0;
     FocusedBasisChanged();
 }
 
@@ -225,7 +225,7 @@ void TfraOrte::SetActive(bool enable) {
         if (FTLS)
             FTLS->FieldsFromTL();
         TTabFrame::SetActive(false);
-        FFocusedBasis = nullptr;
+        FFocusedID = 0;
     }
 }
 
@@ -313,6 +313,8 @@ void TfraOrte::MouseMoved(TFieldRow* row, TField* field) {
 
 // ---- focus and keys ----------------------------------------------------------------------
 
+TOBasis* TfraOrte::FocusedBasis() const { return Plan && FFocusedID ? Plan->OView().GetBasis(FFocusedID) : nullptr; }
+
 void TfraOrte::FocusChanged() {
     GInfoFollow(false);
     ShowStatus();
@@ -323,10 +325,10 @@ void TfraOrte::FocusChanged() {
 
 void TfraOrte::FocusedBasisChanged() {
     const TOGRow* r = OGRow(FocusedGRow());
-    TOBasis* b = r ? r->OBasis() : nullptr;
-    if (b == FFocusedBasis)
+    const qint32 id = r ? r->OBasis()->ID : 0;
+    if (id == FFocusedID)
         return;
-    FFocusedBasis = b;
+    FFocusedID = id;
     // On this map the booking states are those within the focused location.
     if (FMapFitAuto)
         ++FMapFits;
@@ -536,7 +538,7 @@ void TfraOrte::GFind(TGBasis* area, bool force, bool changeOBasis) {
         TGBasis* real = member ? member->GetGBasis() : nullptr;
         if (!real || real->GetParentByArt(area->Art()) != area)
             continue;
-        if (r->OBasis() == FFocusedBasis || changeOBasis) {
+        if (r->OBasis()->ID == FFocusedID || changeOBasis) {
             FTLS->SetFocusedRow(r);
             FocusedBasisChanged();
         }

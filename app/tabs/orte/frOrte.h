@@ -81,7 +81,8 @@ public:
     // ---- the parts, for the tests and the screenshots
     TOGFace* Face() const { return FFace.get(); }
     TTLSource* TLS() const { return FTLS.get(); }
-    TOBasis* FocusedBasis() const { return FFocusedBasis; }
+    // The location last handled as focused; null when none (or it is gone).
+    TOBasis* FocusedBasis() const;
     TfrmOGebiete* OGebiete() const { return FOGebiete.get(); }
     // How often the map was fitted to the focused location's members.
     int MapFits() const { return FMapFits; }
@@ -126,7 +127,7 @@ private:
     std::unique_ptr<TOGFace> FFace;
     std::unique_ptr<TTLSource> FTLS;
     std::unique_ptr<TfrmOGebiete> FOGebiete;
-    TOBasis* FFocusedBasis = nullptr;
+    qint32 FFocusedID = 0; // the location last handled as focused, by its ID: it may be freed
     bool FKeyDown = false;
     bool FMapFitAuto = false;
     int FMapFits = 0;
