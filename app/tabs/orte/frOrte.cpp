@@ -106,16 +106,15 @@ void TfraOrte::CreateActions() {
 }
 
 void TfraOrte::ActionsUpdate() {
-    const TFieldRow* focused = FocusedGRow();
+    TFieldRow* focused = FocusedGRow();
     if (QAction* a = Actions().Get(QStringLiteral("actMapFitAuto")))
         a->setChecked(FMapFitAuto);
     for (const char* name : {"actGInfo", "actGFind", "actOCircle", "actConnectByName"})
         if (QAction* a = Actions().Get(QString::fromLatin1(name)); a && a->isEnabled())
             a->setEnabled(focused != nullptr);
     if (QAction* a = Actions().Get(QStringLiteral("actExample"))) {
-        const TField* f = FTLS ? FTLS->FocusedField() : nullptr;
-        auto* r = const_cast<TFieldRow*>(focused);
-        a->setEnabled(r && f && FTLS->Focused() && (f->ID == gvBelegung || r->CanEditing(const_cast<TField*>(f))));
+        TField* f = FTLS ? FTLS->FocusedField() : nullptr;
+        a->setEnabled(focused && f && FTLS->Focused() && (f->ID == gvBelegung || focused->CanEditing(f)));
         a->setText(FTLS && FTLS->GetSelected(false).size() < 2 ? QStringLiteral("Vorbild setzen")
                                                                : QStringLiteral("Vorbild für Markierung setzen"));
     }
