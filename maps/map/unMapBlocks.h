@@ -48,3 +48,12 @@ constexpr quint16 Hatch = 3564;
 constexpr quint16 Density = 3565;
 constexpr quint16 Visible = 3566;
 } // namespace bkXGrenzen
+
+// A screen map's view (TScreenMap), written by the tab that shows it (selection tab, locations
+// tab) into its own section.
+namespace bkScreenMap {
+constexpr quint16 Section = 3600;
+constexpr quint16 CenterX = 3601;
+constexpr quint16 CenterY = 3602;
+constexpr quint16 CPI = 3603;
+} // namespace bkScreenMap
