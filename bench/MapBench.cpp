@@ -11,6 +11,8 @@
 #include "draw/unMapRenderer.h"
 #include "view/unMapBox.h"
 #include "views/unGView.h"
+#include "views/unOView.h"
+#include "views/unZView.h"
 
 #include <QFontMetrics>
 #include <QImage>
@@ -274,6 +276,118 @@ void BM_Labels300Ref(benchmark::State& state) {
     state.counters["points"] = double(names.size());
 }
 
+// ---- outlines of distribution and location areas
+// The outline of the largest distribution area and of the booked state (as a location of all its
+// municipalities), against decoding the same polygons; a frame with 50 hatched newspaper outlines
+// against the frame without them; the hit test among them.
+
+struct TOutlines {
+    TXGrenze* Largest = nullptr;
+    TXGrenze* Land = nullptr;
+    std::vector<TXGrenze*> Fifty;
+    std::size_t LandMembers = 0;
+
+    TOutlines() {
+        TPlan& plan = *Bench().World->Plan;
+        TXGrenzen& xg = Bench().World->Map->XGrenzen;
+        std::vector<std::pair<std::size_t, qint32>> sizes;
+        for (const auto& z : plan.ZView().Basen) {
+            std::size_t n = 0;
+            for (const TGBasis* g : plan.GetVGebiet(*z))
+                n += g->Grenzen.size();
+            if (n > 0)
+                sizes.emplace_back(n, z->Code());
+        }
+        std::sort(sizes.rbegin(), sizes.rend());
+        Largest = xg.Add(sizes.front().second, xgTraeger);
+        std::vector<TGBasis*> gem;
+        for (const TGBasis* b : Bench().World->Map->Basen)
+            if (b->GetParentByArt(gaLand) == Bench().World->Land)
+                gem.push_back(const_cast<TGBasis*>(b));
+        LandMembers = gem.size();
+        TOBasis* o = plan.OView().AddBasis();
+        o->SetBasen(gem, true, false);
+        Land = xg.Add(o->ID, xgStandort);
+        for (std::size_t i = 0; i < sizes.size() && Fifty.size() < 50; ++i) {
+            TXGrenze* x = xg.Add(sizes[i].second, xgTraeger);
+            x->Visible = true;
+            x->Update();
+            Fifty.push_back(x);
+        }
+    }
+};
+
+TOutlines& Outlines() {
+    static TOutlines* o = new TOutlines;
+    return *o;
+}
+
+void OutlineBuild(benchmark::State& state, TXGrenze* xg) {
+    for (auto _ : state) {
+        xg->Invalidate();
+        xg->SetPolygons();
+    }
+    state.counters["outer"] = double(xg->Polys.Outer.size());
+}
+
+void OutlineDecode(benchmark::State& state, TXGrenze* xg) {
+    const std::vector<TGBasis*> areas = xg->GetGebiete();
+    TPolyLine pts;
+    for (auto _ : state) {
+        std::size_t n = 0;
+        for (const TGBasis* g : areas)
+            for (const TByteView blob : g->Grenzen)
+                n += DecodePolygon(blob, pts) ? pts.size() : 0;
+        benchmark::DoNotOptimize(n);
+    }
+}
+
+void BM_OutlineLargestArea(benchmark::State& state) {
+    if (Ready(state))
+        OutlineBuild(state, Outlines().Largest);
+}
+void BM_OutlineLargestAreaRef(benchmark::State& state) {
+    if (Ready(state))
+        OutlineDecode(state, Outlines().Largest);
+}
+void BM_OutlineState(benchmark::State& state) {
+    if (!Ready(state))
+        return;
+    state.counters["municipalities"] = double(Outlines().LandMembers);
+    OutlineBuild(state, Outlines().Land);
+}
+void BM_OutlineStateRef(benchmark::State& state) {
+    if (Ready(state))
+        OutlineDecode(state, Outlines().Land);
+}
+
+// A frame at the fitting zoom, with or without the 50 outlines shown.
+void OutlinesFrame(benchmark::State& state, bool shown) {
+    if (!Ready(state))
+        return;
+    for (TXGrenze* x : Outlines().Fifty)
+        x->Visible = shown;
+    QImage img(View, QImage::Format_RGB32);
+    for (auto _ : state)
+        Frame(img, Bench().Centre, FitFactor);
+    for (TXGrenze* x : Outlines().Fifty)
+        x->Visible = false;
+}
+void BM_FrameWith50Outlines(benchmark::State& state) { OutlinesFrame(state, true); }
+void BM_FrameWith50OutlinesRef(benchmark::State& state) { OutlinesFrame(state, false); }
+
+void BM_OutlineHitTest(benchmark::State& state) {
+    if (!Ready(state))
+        return;
+    for (TXGrenze* x : Outlines().Fifty)
+        x->Visible = true;
+    const double dist = std::round(6 / FitFactor);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(Bench().World->Map->XGrenzen.GetByPoint(Bench().Centre, dist));
+    for (TXGrenze* x : Outlines().Fifty)
+        x->Visible = false;
+}
+
 } // namespace
 
 BENCHMARK(BM_FirstPaint)->Unit(benchmark::kMillisecond);
@@ -286,3 +400,10 @@ BENCHMARK(BM_SetTheme)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SetThemeRef)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Labels300)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Labels300Ref)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OutlineLargestArea)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OutlineLargestAreaRef)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OutlineState)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OutlineStateRef)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FrameWith50Outlines)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FrameWith50OutlinesRef)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OutlineHitTest)->Unit(benchmark::kMicrosecond);

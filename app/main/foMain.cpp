@@ -18,6 +18,7 @@
 #include "settings/unReg.h"
 #include "tabs/auswahl/frAuswahl.h"
 #include "tabs/kosten/frKosten.h"
+#include "tabs/orte/frOrte.h"
 #include "tabs/reports/frReports.h"
 
 #include <QCloseEvent>
@@ -60,6 +61,8 @@ TTabFrame* CreateFrame(const TTabInfo& tab, TReg& reg, QWidget* parent) {
         return new TfraAuswahl(tab, parent);
     if (tab.Index == tiKosten)
         return new TfraKosten(tab, parent);
+    if (tab.Index == tiOrte)
+        return new TfraOrte(tab, parent);
     if (tab.Index == tiReports)
         return new TfraReports(tab, reg, parent);
     return new TfraPlaceholder(tab, parent);
@@ -116,6 +119,10 @@ TfrmMain::TfrmMain(TReg& reg, TFrameFactory factory, QWidget* parent) : QMainWin
     }
     if (auto* kosten = dynamic_cast<TfraKosten*>(Frames[tiKosten]))
         kosten->SetColumnManager(*FCols);
+    if (auto* orte = dynamic_cast<TfraOrte*>(Frames[tiOrte])) {
+        orte->SetColumnManager(*FCols);
+        orte->SetDialogEnv(TDialogEnv{&Reg, ShowHelp});
+    }
 
     CreateActions();
     CreateTools();

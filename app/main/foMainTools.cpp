@@ -15,6 +15,7 @@
 #include "plan/unPlan.h"
 #include "settings/unReg.h"
 #include "tabs/auswahl/frAuswahl.h"
+#include "tabs/orte/frOrte.h"
 
 void TfrmMain::CreateTools() {
     const TDialogEnv env{&Reg, ShowHelp};
@@ -36,6 +37,8 @@ void TfrmMain::InitTools() {
         FAreaWindows.Total->Init(*FPlan, *auswahl->ZFace(), nullptr, *auswahl->GFace());
         auswahl->SetAreaWindows(FAreaWindows);
     }
+    if (auto* orte = dynamic_cast<TfraOrte*>(Frames[tiOrte]))
+        orte->SetAreaWindows(FAreaWindows);
 }
 
 void TfrmMain::ToolsNewPlan() {

@@ -97,6 +97,8 @@ void TMapRenderer::Draw(QPainter& canvas, TPoint cellOffset, double cpi, double 
     DrawAreas();
     DrawPLZBorders();
     DrawBoldBorders();
+    DrawHook([this](const TMapLayerArgs& a) { Map.XGrenzen.Draw(a.Canvas, a.Factor, a.CellOffset, a.DefaultRgn); },
+             !Map.XGrenzen.List.empty());
     DrawHook([this](const TMapLayerArgs& a) { Map.OnDrawOutlines(a); }, bool(Map.OnDrawOutlines));
     DrawFlaechen();
     DrawHook([this](const TMapLayerArgs& a) { Map.OnDrawElements(a, elCircles); }, bool(Map.OnDrawElements));

@@ -22,12 +22,13 @@ double RawNumber(const TGBasis& b, const TField& f) {
 } // namespace
 
 TMap::TMap(TPlan& plan)
-    : Plan(plan), GView(plan.GView()), ElementsSection(bkMap::Elements), OutlinesSection(bkMap::Outlines),
+    : Plan(plan), GView(plan.GView()), XGrenzen(plan), ElementsSection(bkMap::Elements),
       FRenderer(std::make_unique<TMapRenderer>(*this)) {
     // Two boxes per label point: a city's marker and its name.
     PClips.reserve(std::size_t(Punkte.Count()) * 2);
     if (TGBasis* insel = GView.GetBasis(InselGemeinde))
         Inseln.push_back(insel);
+    FOutlineChanged = plan.Events().OutlineChanged.Subscribe([this](qint32 id) { XGrenzen.Invalidate(id); });
 }
 
 TMap::~TMap() = default;
@@ -49,26 +50,26 @@ const std::vector<TGBasis*>& TMap::AreasOf(TGebietsArt art) {
 void TMap::SetNew() {
     Setup.SetNew();
     ElementsSection.Clear();
-    OutlinesSection.Clear();
+    XGrenzen.SetNew();
 }
 
 void TMap::BlockStore(TBlockStream& s) const {
     s.WriteBegin(bkMap::Section);
     Setup.BlockStore(s);
     ElementsSection.Store(s);
-    OutlinesSection.Store(s);
+    XGrenzen.BlockStore(s);
     s.WriteEnd(bkMap::Section);
 }
 
 void TMap::BlockLoad(TBlockStream& s, bool insert) {
     if (!insert)
         SetNew();
-    // An inserted plan's elements and outlines are left out until their readers can merge them.
+    // An inserted plan's elements are left out until their reader can merge them.
     while (s.ReadBlock(bkMap::Section)) {
         switch (s.ID()) {
         case bkMap::Setup: Setup.BlockLoad(s, insert); break;
         case bkMap::Elements: ElementsSection.Read(s, insert); break;
-        case bkMap::Outlines: OutlinesSection.Read(s, insert); break;
+        case bkMap::Outlines: XGrenzen.BlockLoad(s, insert); break;
         default: break;
         }
     }

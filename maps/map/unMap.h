@@ -1,8 +1,10 @@
 // maps/map/unMap.h
 #pragma once
+#include "base/unEvent.h"
 #include "files/unKeptSection.h"
 #include "map/unMSetup.h"
 #include "map/unPunkte.h"
+#include "map/unXGrenzen.h"
 #include "refdata/unGData.h"
 #include "refdata/unGeometry.h"
 
@@ -93,16 +95,16 @@ public:
     TPunktarten PunktArten;
     std::vector<TRect> PClips;
 
-    // Layers that later parts draw: the outlines of newspaper and location areas (after the
-    // bold borders) and the planner's elements (circles before the labels, texts and pie charts
-    // after them). Empty hooks draw nothing.
+    // The outlines of newspaper and location areas, drawn after the bold borders; a location's
+    // is built anew when the location changes.
+    TXGrenzen XGrenzen;
+
+    // Layers that later parts draw: more outlines (after the plan's) and the planner's elements
+    // (circles before the labels, texts and pie charts after them). Empty hooks draw nothing.
     std::function<void(const TMapLayerArgs&)> OnDrawOutlines;
     std::function<void(const TMapLayerArgs&, TElementLayer)> OnDrawElements;
     // The planner's elements as the views reach them; none until they are built.
     TMapElementsLink* Elements = nullptr;
-    // The name of an outline passing within tolerance cells of the cell, as the head shows it
-    // ("Verbreitungsgebiet: ..."); empty for none. Unset: no outlines.
-    std::function<QString(TPoint cell, qint32 tolerance)> OnOutlineText;
 
     // Every area of the area view of the kind, in the view's order.
     const std::vector<TGBasis*>& AreasOf(TGebietsArt art);
@@ -135,10 +137,9 @@ private:
     // The raw values of the theme column over Basen, as numbers; none without the column.
     std::vector<double> ThemeValues() const;
 
-    // The planner's elements and the area outlines keep their sections as read until their
-    // readers are built.
+    // The planner's elements keep their section as read until its reader is built.
     TKeptSection ElementsSection;
-    TKeptSection OutlinesSection;
+    TSubscription FOutlineChanged;
     std::unique_ptr<TMapRenderer> FRenderer;
     std::vector<std::vector<TGBasis*>> ByArt; // made on first use
 };

@@ -35,6 +35,20 @@ constexpr quint16 Spread = 3588;
 constexpr quint16 Auto = 3589;
 } // namespace bkThemeMan
 
+// The outlines (TXGrenzen), inside bkMap::Section; one section 3560 per outline, leaves in this
+// order: ID, Kind, Name, Color, Hatch, Density, Visible.
+namespace bkXGrenzen {
+constexpr quint16 Section = bkMap::Outlines;
+constexpr quint16 Grenze = 3560;
+constexpr quint16 ID = 3561;
+constexpr quint16 Kind = 3567;
+constexpr quint16 Name = 3562;
+constexpr quint16 Color = 3563;
+constexpr quint16 Hatch = 3564;
+constexpr quint16 Density = 3565;
+constexpr quint16 Visible = 3566;
+} // namespace bkXGrenzen
+
 // A screen map's view (TScreenMap), written by the tab that shows it (selection tab, locations
 // tab) into its own section.
 namespace bkScreenMap {

@@ -176,9 +176,8 @@ QString TMapBox::HeadTextAt(TPoint cell) const {
     if (Map->Elements)
         if (QString s = Map->Elements->GetCaption(cell); !s.isEmpty())
             return s;
-    if (Map->OnOutlineText)
-        if (QString s = Map->OnOutlineText(cell, t); !s.isEmpty())
-            return s;
+    if (const TXGrenze* xg = Map->XGrenzen.GetByPoint(cell, t))
+        return xg->HoverText();
     // Only the kinds the last drawing showed: a lake not drawn is not named either.
     if (const auto fl = FindFlaeche(Map->FlaechenArten, cell, t)) {
         QString kind;

@@ -119,9 +119,9 @@ TEST(Map, TheWindowAnswersTheBookingState) {
 
 // ---- block 3400
 
-// A map section as a later program writes it: the setup, then elements and outlines with blocks
-// this program does not read yet, and a leaf it does not know.
-QByteArray MapSection(TMSetup& setup, qint32 marker) {
+// A map section as a later program writes it: the setup, then elements with blocks this program
+// does not read yet, one outline of a newspaper not in the data, and a leaf it does not know.
+QByteArray MapSection(TMSetup& setup, qint32 marker, qint32 outline = 9000) {
     auto s = TBlockStream::MemCreate();
     s->WriteBegin(bkMap::Section);
     setup.BlockStore(*s);
@@ -132,9 +132,17 @@ QByteArray MapSection(TMSetup& setup, qint32 marker) {
     s->WriteStr(3451, QStringLiteral("Text %1").arg(marker));
     s->WriteEnd(3450);
     s->WriteEnd(bkMap::Elements);
-    s->WriteBegin(bkMap::Outlines);
-    s->WriteDou(3551, marker / 2.0);
-    s->WriteEnd(bkMap::Outlines);
+    s->WriteBegin(bkXGrenzen::Section);
+    s->WriteBegin(bkXGrenzen::Grenze);
+    s->WriteLon(bkXGrenzen::ID, outline);
+    s->WriteByt(bkXGrenzen::Kind, xgTraeger);
+    s->WriteStr(bkXGrenzen::Name, QStringLiteral("Blatt %1").arg(marker));
+    s->WriteLon(bkXGrenzen::Color, marker);
+    s->WriteByt(bkXGrenzen::Hatch, haHorz);
+    s->WriteByt(bkXGrenzen::Density, hd3);
+    s->WriteBoo(bkXGrenzen::Visible, false);
+    s->WriteEnd(bkXGrenzen::Grenze);
+    s->WriteEnd(bkXGrenzen::Section);
     s->WriteEnd(bkMap::Section);
     return MemBytes(*s);
 }
@@ -154,7 +162,7 @@ protected:
     TMap& M = *W.Map;
 };
 
-TEST_F(MapBlocks, SectionsOfLaterPartsAreKeptByteForByte) {
+TEST_F(MapBlocks, SectionsOfLaterPartsAndOutlinesAreKeptByteForByte) {
     TMSetup setup;
     setup.Styles = TMapStyles::FromBits(0x0F);
     setup.ThemeMan.Count = 3;
@@ -173,6 +181,7 @@ TEST_F(MapBlocks, InsertingKeepsSetupElementsAndOutlines) {
     theirs.Bold = gaKreis;
     Load(M, MapSection(mine, 1), false);
     const QByteArray before = Stored(M);
+    // Their outline of the same newspaper does not come twice; the open plan's keeps its look.
     Load(M, MapSection(theirs, 2), true);
     EXPECT_EQ(Stored(M), before);
     EXPECT_EQ(M.Setup.ThemeMan.Color, tcGreen);

@@ -1,0 +1,562 @@
+// app/tabs/orte/frOrte.cpp
+#include "tabs/orte/frOrte.h"
+
+#include "gui/unAppError.h"
+#include "base/unError.h"
+#include "base/unSplitter.h"
+#include "dialogs/foGFind.h"
+#include "dialogs/foGInfo.h"
+#include "fields/unGViewFIDs.h"
+#include "files/unBlockStream.h"
+#include "gui/unControls.h"
+#include "main/frShell.h"
+#include "main/unMenus.h"
+#include "main/unTabColumns.h"
+#include "plan/unPlan.h"
+#include "tabs/orte/foOGebiete.h"
+#include "tree/unTLSource.h"
+#include "tree/unTreeList.h"
+#include "views/unGView.h"
+#include "views/unOView.h"
+
+#include <QKeyEvent>
+#include <QResizeEvent>
+
+#include <algorithm>
+#include <set>
+
+namespace {
+
+// The member kinds the kind box offers.
+constexpr TGebietsArt OfferedArten[] = {gaGem, gaPLZ};
+
+QFont FrameFont() {
+    QFont f(QStringLiteral("Tahoma"));
+    f.setPixelSize(13);
+    return f;
+}
+
+bool IsNavigationKey(int key) {
+    switch (key) {
+    case Qt::Key_PageUp:
+    case Qt::Key_PageDown:
+    case Qt::Key_End:
+    case Qt::Key_Home:
+    case Qt::Key_Up:
+    case Qt::Key_Down: return true;
+    default: return false;
+    }
+}
+
+TOGRow* OGRow(TFieldRow* r) { return dynamic_cast<TOGRow*>(r); }
+
+} // namespace
+
+TfraOrte::TfraOrte(const TTabInfo& tab, QWidget* parent) : TTabFrame(tab, parent) {
+    setFont(FrameFont());
+    setFocusPolicy(Qt::NoFocus);
+    pan = new TAreaMapPanel(this);
+    pan->setObjectName(QStringLiteral("panOrte"));
+    trl = pan->trl;
+    trl->setObjectName(QStringLiteral("trl"));
+    trl->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    splV = pan->spl;
+    splV->setObjectName(QStringLiteral("splV"));
+    panMapTotal = pan->Map;
+    panMap = pan->Map->panMap;
+    cmbGArt = pan->cmbGArt;
+    connect(cmbGArt, &QComboBox::activated, this, [this](int index) { TryShow([&] { cmbGArtClick(index); }); });
+    pan->Moved = [this] {
+        pan->UpdateLevelBox();
+        if (isVisible())
+            pan->FollowRatio();
+    };
+    trl->installEventFilter(this);
+    CreateActions();
+}
+
+TfraOrte::~TfraOrte() { FTLS.reset(); }
+
+void TfraOrte::CreateActions() {
+    for (const TMenuItem* a : TabActions(Tab().Index))
+        Actions().Add(a->Action, a->Caption, a->Shortcut);
+    TFrameActions& acl = Actions();
+    if (QAction* a = acl.Get(QStringLiteral("actMapFitAuto")))
+        a->setCheckable(true);
+    acl.Connect(QStringLiteral("actFullExpand"), [this] { trl->expandAll(); });
+    acl.Connect(QStringLiteral("actFullCollapse"), [this] { trl->collapseAll(); });
+    acl.Connect(QStringLiteral("actMarkAll"), [this] { trl->selectAll(); });
+    acl.Connect(QStringLiteral("actCopy"), [this] { FFace->ToClipBoard(FTLS->GetSelected(false)); });
+    acl.Connect(QStringLiteral("actDelete"), [this] { Delete(); });
+    acl.Connect(QStringLiteral("actDeleteAll"), [this] { DeleteAll(); });
+    acl.Connect(QStringLiteral("actExample"), [this] { Example(); });
+    acl.Connect(QStringLiteral("actInsert"), [this] { Insert(); });
+    acl.Connect(QStringLiteral("actConnectByName"), [this] { ConnectByName(); });
+    acl.Connect(QStringLiteral("actMapFitAuto"), [this] {
+        FMapFitAuto = !FMapFitAuto;
+        if (FMapFitAuto)
+            ++FMapFits;
+        Actions().Update();
+    });
+    acl.SetUpdate([this] { ActionsUpdate(); });
+    // The map view and its editor come with the maps; their actions wait for them.
+    for (const char* name : {"actMapFit", "actShowOnMap", "actMapEdit", "actXGrenze"})
+        if (QAction* a = acl.Get(QString::fromLatin1(name)))
+            a->setToolTip(a->text() + QStringLiteral(": noch nicht verfügbar"));
+}
+
+void TfraOrte::ActionsUpdate() {
+    TFieldRow* focused = FocusedGRow();
+    if (QAction* a = Actions().Get(QStringLiteral("actMapFitAuto")))
+        a->setChecked(FMapFitAuto);
+    for (const char* name : {"actGInfo", "actGFind", "actOCircle", "actConnectByName"})
+        if (QAction* a = Actions().Get(QString::fromLatin1(name)); a && a->isEnabled())
+            a->setEnabled(focused != nullptr);
+    if (QAction* a = Actions().Get(QStringLiteral("actExample"))) {
+        TField* f = FTLS ? FTLS->FocusedField() : nullptr;
+        a->setEnabled(focused && f && FTLS->Focused() && (f->ID == gvBelegung || focused->CanEditing(f)));
+        a->setText(FTLS && FTLS->GetSelected(false).size() < 2 ? QStringLiteral("Vorbild setzen")
+                                                               : QStringLiteral("Vorbild für Markierung setzen"));
+    }
+}
+
+// ---- layout ----------------------------------------------------------------------------------
+
+void TfraOrte::SetRatio(double ratio) {
+    pan->SetRatio(ratio, width());
+    pan->Place();
+}
+
+void TfraOrte::resizeEvent(QResizeEvent* event) {
+    TTabFrame::resizeEvent(event);
+    pan->setGeometry(0, 0, width(), height());
+    pan->LengthFromRatio(width());
+    pan->Place();
+}
+
+// ---- frame protocol --------------------------------------------------------------------------
+
+void TfraOrte::Init(TPlan& plan, TTabShell& shell) {
+    Plan = &plan;
+    Shell = &shell;
+    FFace = std::make_unique<TOGFace>(plan);
+    FTLS = std::make_unique<TTLSource>(*trl, *FFace, [this](const QRect& bounds, bool) { pan->PlaceLevelBox(bounds); });
+    connect(FTLS.get(), &TTLSource::CellClicked, this,
+            [this](TFieldRow* r, TField* f) { TryShow([&] { trlClick(r, f); }); });
+    connect(FTLS.get(), &TTLSource::FocusChanged, this, [this] { TryShow([this] { FocusChanged(); }); });
+    connect(FTLS.get(), &TTLSource::MouseMoved, this, [this](TFieldRow* r, TField* f) { MouseMoved(r, f); });
+    connect(FTLS.get(), &TTLSource::FaceFollowed, this, [this] { ShowStatus(); });
+    connect(&FTLS->Model(), &TFaceModel::ValueEdited, this, [this](const QModelIndex&) { panMap->update(); });
+    for (TGebietsArt a : OfferedArten)
+        ComboAddObject(*cmbGArt, GebietsArtNamen(a), int(a));
+    SetActive(false);
+}
+
+void TfraOrte::SetDialogEnv(const TDialogEnv& env) {
+    FOGebiete = std::make_unique<TfrmOGebiete>(env, this);
+    Actions().Connect(QStringLiteral("actOCircle"), [this] { OCircle(); });
+}
+
+void TfraOrte::Done() {
+    FTLS.reset();
+    FFace.reset();
+}
+
+void TfraOrte::SetNew() {
+    FFace->SetNew();
+    ScreenMapSection.Clear();
+    SetRatio(0.5);
+    FMapFitAuto = false;
+}
+
+void TfraOrte::NewPlan() {
+    FTLS->FieldsToTL();
+    SetGebietsArt(Plan->OView().GArt);
+    NewRows(false);
+    FFocusedID = 0;
+    FocusedBasisChanged();
+}
+
+void TfraOrte::BlockLoad(TBlockStream& s, bool insert) {
+    if (!insert)
+        SetNew();
+    while (s.ReadBlock(bkOrte::Section)) {
+        switch (s.ID()) {
+        case bkOrte::Ratio:
+            if (!insert)
+                SetRatio(s.Dou());
+            break;
+        case bkOrte::MapFitAuto:
+            if (!insert)
+                FMapFitAuto = s.Boo();
+            break;
+        case bkOrte::Face: FFace->BlockLoad(s, insert); break;
+        case bkOrte::ScreenMap:
+            if (insert)
+                TKeptSection::Skip(s, bkOrte::ScreenMap);
+            else
+                ScreenMapSection.Load(s);
+            break;
+        default: break;
+        }
+    }
+    UpdateFields();
+}
+
+void TfraOrte::BlockStore(TBlockStream& s) {
+    s.WriteBegin(bkOrte::Section);
+    s.WriteDou(bkOrte::Ratio, Ratio());
+    s.WriteBoo(bkOrte::MapFitAuto, FMapFitAuto);
+    FTLS->FieldsFromTL();
+    FTLS->RowsFromTL();
+    FFace->BlockStore(s);
+    ScreenMapSection.Store(s);
+    s.WriteEnd(bkOrte::Section);
+}
+
+void TfraOrte::SetActive(bool enable) {
+    if (enable) {
+        MapAreas();
+        UpdateData();
+        TTabFrame::SetActive(true);
+        ShowStatus();
+    } else {
+        if (FTLS)
+            FTLS->FieldsFromTL();
+        TTabFrame::SetActive(false);
+        FFocusedID = 0;
+    }
+}
+
+void TfraOrte::UpdateData() {
+    if (!Plan)
+        return;
+    NewRows(true);
+    FTLS->FieldsFromTL();
+}
+
+// ---- rows, kinds ---------------------------------------------------------------------------
+
+void TfraOrte::NewRows(bool fromTL) {
+    if (fromTL)
+        FTLS->RowsFromTL();
+    FFace->NewRows();
+    FTLS->RowsToTL();
+    ShowStatus();
+}
+
+void TfraOrte::SetGebietsArt(TGebietsArt art) {
+    ComboSelectObject(*cmbGArt, int(art));
+    FTLS->RowsFromTL();
+    FFace->SetArt(art);
+    FTLS->RowsToTL();
+    MapAreas();
+    panMap->update();
+}
+
+void TfraOrte::cmbGArtClick(int index) {
+    {
+        TTabStep step(*Shell, QStringLiteral("Gebietsart ändern"));
+        step.Changed();
+        SetGebietsArt(TGebietsArt(cmbGArt->itemData(index).toInt()));
+    }
+    trl->setFocus();
+}
+
+void TfraOrte::MapAreas() {
+    // The shared map model comes with the maps: until then the tab has no areas to give it.
+    panMap->update();
+}
+
+void TfraOrte::OutlineUpdate() {
+    // The plan's map model, which holds the outlines, comes with the maps; the list repaints.
+    FTLS->Repaint();
+}
+
+// ---- clicks ------------------------------------------------------------------------------
+
+void TfraOrte::trlClick(TFieldRow* row, TField* field) {
+    TOGRow* r = OGRow(row);
+    if (!r || !field)
+        return;
+    if (field->ID == gvStart) {
+        if (r->IsLocation())
+            return;
+        r->OBasis()->SetKern(*r->Basis);
+        FTLS->Repaint();
+    } else if (field->ID == gvBelegung) {
+        if (r->IsLocation() && r->OBasis()->Children.empty())
+            return;
+        TTabStep step(*Shell, QStringLiteral("Gebiet belegen"));
+        FFace->ToggleBelegung(*r->Basis);
+        step.Changed();
+        panMap->update();
+        OutlineUpdate();
+    }
+}
+
+void TfraOrte::MouseMoved(TFieldRow* row, TField* field) {
+    const TOGRow* r = OGRow(row);
+    bool hand = false;
+    if (r && field) {
+        if (field->ID == gvStart)
+            hand = !r->IsLocation();
+        else if (field->ID == gvBelegung)
+            hand = !r->OBasis()->Children.empty();
+        else
+            hand = row->CanEditing(field);
+    }
+    trl->SetCellCursor(hand ? Qt::PointingHandCursor : Qt::ArrowCursor);
+    Shell->SetHint(QString());
+}
+
+// ---- focus and keys ----------------------------------------------------------------------
+
+TOBasis* TfraOrte::FocusedBasis() const { return Plan && FFocusedID ? Plan->OView().GetBasis(FFocusedID) : nullptr; }
+
+void TfraOrte::FocusChanged() {
+    GInfoFollow(false);
+    ShowStatus();
+    if (!FKeyDown)
+        FocusedBasisChanged();
+    Actions().Update();
+}
+
+void TfraOrte::FocusedBasisChanged() {
+    const TOGRow* r = OGRow(FocusedGRow());
+    const qint32 id = r ? r->OBasis()->ID : 0;
+    if (id == FFocusedID)
+        return;
+    FFocusedID = id;
+    // On this map the booking states are those within the focused location.
+    if (FMapFitAuto)
+        ++FMapFits;
+    panMap->update();
+}
+
+bool TfraOrte::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == trl && FTLS && (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease)) {
+        const auto& key = *static_cast<QKeyEvent*>(event);
+        if (IsNavigationKey(key.key())) {
+            if (event->type() == QEvent::KeyPress) {
+                FKeyDown = true;
+            } else if (!key.isAutoRepeat() && FKeyDown) {
+                FKeyDown = false;
+                TryShow([this] { FocusedBasisChanged(); });
+            }
+        }
+    }
+    return TTabFrame::eventFilter(watched, event);
+}
+
+void TfraOrte::ShowStatus() {
+    if (!Shell || !FTLS)
+        return;
+    Shell->SetPanelText(paPos, FTLS->RowPosition());
+    Shell->SetPanelText(paState, QString());
+    Shell->SetPanelText(paMode, QString());
+}
+
+// ---- actions -----------------------------------------------------------------------------
+
+void TfraOrte::Insert() {
+    Shell->UndoStepQuiet(QStringLiteral("Standort einfügen"));
+    FTLS->RowsFromTL();
+    FFace->AddBasis();
+    FTLS->RowsToTL();
+    ShowStatus();
+}
+
+void TfraOrte::Delete() {
+    TTabStep step(*Shell, QStringLiteral("Standorte löschen"));
+    FTLS->FocusUnselectedNode();
+    FTLS->RowsFromTL();
+    step.Changed();
+    FFace->DeleteSelected();
+    FTLS->RowsToTL();
+    panMap->update();
+    OutlineUpdate();
+    ShowStatus();
+}
+
+void TfraOrte::DeleteAll() {
+    TTabStep step(*Shell, QStringLiteral("Standorte löschen"));
+    step.Changed();
+    Plan->OView().SetNew();
+    FFace->SetNew();
+    SetGebietsArt(Plan->OView().GArt);
+    NewRows(false);
+    panMap->update();
+    OutlineUpdate();
+}
+
+void TfraOrte::OCircle() {
+    FOGebiete->SetValues(Plan->OView());
+    if (!FOGebiete->Execute())
+        return;
+    TTabStep step(*Shell, QStringLiteral("Standortgebiete setzen"));
+    FTLS->RowsFromTL();
+    step.Changed();
+    FFace->SetOGebiete(FOGebiete->DoAll, FOGebiete->DoReplace, FOGebiete->DoBelegte, FOGebiete->DoPLZinGem,
+                       FOGebiete->Radius);
+    FTLS->RowsToTL();
+    OutlineUpdate();
+    panMap->update();
+    ShowStatus();
+}
+
+void TfraOrte::ConnectByName() {
+    if (MessageDlg(TMsgKind::Confirmation, QStringLiteral("Sollen namensgleiche Standorte verbunden werden?"),
+                   QMessageBox::Yes | QMessageBox::No) == QMessageBox::No)
+        return;
+    TTabStep step(*Shell, QStringLiteral("Standorte verbinden"));
+    FTLS->RowsFromTL();
+    step.Changed();
+    FFace->ConnectByName();
+    FTLS->RowsToTL();
+    panMap->update();
+    OutlineUpdate();
+}
+
+void TfraOrte::Example() {
+    const std::vector<TFieldRow*> rows = FTLS->GetSelected(true);
+    TFieldRow* r = FocusedGRow();
+    TField* f = FTLS->FocusedField();
+    if (!r || !f)
+        return;
+    Shell->UndoStepQuiet(Actions().Get(QStringLiteral("actExample"))->text());
+    FFace->SetAsExample(rows, r, f);
+    FTLS->Repaint();
+    panMap->update();
+}
+
+// ---- the windows of the main window --------------------------------------------------------
+
+void TfraOrte::SetColumnManager(TfrmCols& dlg) {
+    Cols = &dlg;
+    Actions().Connect(QStringLiteral("actGSpalten"), [this] {
+        EditColumns(*Cols, *Shell, *FTLS, *Plan, true, QStringLiteral("Gebietsspalten ändern"),
+                    [this] { FTLS->FieldsToTL(); });
+        panMap->update();
+        ShowStatus();
+    });
+}
+
+void TfraOrte::SetAreaWindows(const TAreaWindows& windows) {
+    Windows = windows;
+    Actions().Connect(QStringLiteral("actGInfo"), [this] {
+        GInfoFollow(true);
+        Windows.GInfo->ShowWindow();
+    });
+    Actions().Connect(QStringLiteral("actGFind"), [this] {
+        Windows.GFind->SetValues(Plan->GView(), gaLand);
+        Windows.GFind->ShowWindow();
+    });
+}
+
+void TfraOrte::GInfoFollow(bool always) {
+    if (!Windows.GInfo || (!always && !Windows.GInfo->isVisible()))
+        return;
+    const auto* r = dynamic_cast<const TGRow*>(FocusedGRow());
+    Windows.GInfo->SetValues(r ? r->Basis : nullptr);
+}
+
+// ---- requests of the main window -------------------------------------------------------------
+
+void TfraOrte::MapInvalidateRect(const QRect&) { panMap->update(); }
+
+void TfraOrte::MapInvalidate() { panMap->update(); }
+
+void TfraOrte::SetMapHeadText(const QString& text) { pan->Map->SetHeadText(text); }
+
+void TfraOrte::ShowGebiet(TGBasis*) {}
+
+void TfraOrte::ViewsChanged() {
+    FTLS->Repaint();
+    panMap->update();
+}
+
+void TfraOrte::MapBelegungBasis(TGBasis* area) {
+    if (!area || !FocusedGRow())
+        return;
+    FTLS->RowsFromTL();
+    FFace->SetBasis(*area, GetBelegung(area) != gbVoll);
+    FTLS->RowsToTL();
+    OutlineUpdate();
+}
+
+void TfraOrte::MapBelegungList(const TBelParam& param) {
+    if (!FocusedGRow())
+        return;
+    FTLS->RowsFromTL();
+    FFace->SetBasen(param.List, param.Enable);
+    FTLS->RowsToTL();
+    OutlineUpdate();
+}
+
+TFieldRow* TfraOrte::FocusedGRow() { return FTLS && !FFace->Locked() ? FTLS->FocusedRow() : nullptr; }
+
+const std::vector<TFieldRow*>* TfraOrte::AreaRows() { return FFace ? &FFace->AllRows() : nullptr; }
+
+void TfraOrte::UpdateFields() {
+    FFace->Fields.Update();
+    FTLS->FieldsToTL();
+}
+
+void TfraOrte::ScreenZoomChanged() {}
+
+TGBelegung TfraOrte::GetBelegung(TGBasis* area) {
+    const TOGRow* r = OGRow(FocusedGRow());
+    if (!r || !area)
+        return gbNicht;
+    return r->OBasis()->GetChild(area->Code()) ? area->Belegung() : gbNicht;
+}
+
+void TfraOrte::GFind(TGBasis* area, bool force, bool changeOBasis) {
+    if (!area)
+        return;
+    FTLS->RowsFromTL();
+    if (force) {
+        Shell->UndoStepQuiet(QStringLiteral("Gebiet belegen"));
+        FFace->AddGebiet(*area);
+        FTLS->RowsToTL();
+        OutlineUpdate();
+        return;
+    }
+    // The member rows inside the area, one after the other with every call, wrapping around.
+    const std::vector<TFieldRow*> rows = FTLS->GetRows();
+    const TFieldRow* focused = FTLS->FocusedRow();
+    const auto at = std::find(rows.begin(), rows.end(), focused);
+    const std::size_t start = at == rows.end() ? 0 : std::size_t(at - rows.begin()) + 1;
+    const std::size_t n = at == rows.end() ? rows.size() : rows.size() - 1;
+    for (std::size_t i = 0; i < n; ++i) {
+        TOGRow* r = OGRow(rows[(start + i) % rows.size()]);
+        // A member row shows the location's own copy of the area, hung under the location: the
+        // area view's area tells where it lies.
+        const auto* member = r ? dynamic_cast<const TOBasisChild*>(r->Basis) : nullptr;
+        TGBasis* real = member ? member->GetGBasis() : nullptr;
+        if (!real || real->GetParentByArt(area->Art()) != area)
+            continue;
+        if (r->OBasis()->ID == FFocusedID || changeOBasis) {
+            FTLS->SetFocusedRow(r);
+            FocusedBasisChanged();
+        }
+        return;
+    }
+}
+
+std::vector<TField*> TfraOrte::DoImport(TDataFields& fields, TOrtImport kind) {
+    std::vector<std::unique_ptr<TField>> columns;
+    for (auto& f : fields)
+        columns.push_back(std::move(f));
+    fields.clear();
+    FTLS->FieldsFromTL();
+    std::vector<TField*> made = FFace->DoImport(columns, kind);
+    SetGebietsArt(kind == oiPLZ ? gaPLZ : gaGem);
+    FTLS->FieldsToTL();
+    NewRows(false);
+    OutlineUpdate();
+    if (Plan->OView().HasDuplicates())
+        RaiseError(QStringLiteral("Fehler beim Anlegen der Standorte"));
+    return made;
+}

@@ -1,0 +1,90 @@
+// tests/app/OrteShot.cpp
+// Draws the main window with the locations tab as a planner leaves it: three locations at large
+// towns, each filled with the municipalities within 20 km of its core, the first focused and open.
+// Not a test (run by hand, see the README):
+//   OrteShot <data folder> <file.png> <width> <height>
+#include "base/unFormat.h"
+#include "gui/unGuiUtils.h"
+#include "main/foMain.h"
+#include "plan/unPlan.h"
+#include "refdata/unGData.h"
+#include "refdata/unZData.h"
+#include "settings/unReg.h"
+#include "survey/unMAData.h"
+#include "tabs/orte/frOrte.h"
+#include "tree/unTLSource.h"
+#include "tree/unTreeList.h"
+#include "views/unGView.h"
+#include "views/unOView.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QSettings>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <cstdio>
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    if (argc < 5) {
+        std::fprintf(stderr, "usage: OrteShot <data folder> <file.png> <width> <height>\n");
+        return 2;
+    }
+    const QDir data(QString::fromLocal8Bit(argv[1]));
+    const QString png = QString::fromLocal8Bit(argv[2]);
+    InitFormatSettings(TFormatSettings::German());
+    InstallFontSubstitutes();
+    QTemporaryDir settings;
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settings.path());
+    OpenZStore(data.filePath(QStringLiteral("orvz.dat")));
+    OpenGStore(data.filePath(QStringLiteral("orvg.dat")));
+    const std::unique_ptr<TMAData> survey = TMAData::Open(data.filePath(QStringLiteral("orvm.dat")));
+    TReg reg;
+    reg.OptLastPlan = false;
+    int result = 0;
+    {
+        TfrmMain main(reg);
+        main.Init(std::make_unique<TPlan>(*survey, reg.AppVersion()), {});
+        main.setWindowState(Qt::WindowNoState);
+        main.setGeometry(0, 0, QString::fromLocal8Bit(argv[3]).toInt(), QString::fromLocal8Bit(argv[4]).toInt());
+        main.show();
+        QApplication::setActiveWindow(&main);
+        main.SetActiveTab(tiOrte);
+        QApplication::processEvents();
+
+        auto* frame = static_cast<TfraOrte*>(main.Frame(tiOrte));
+        // The three municipalities with the most inhabitants.
+        std::vector<TGBasis*> towns;
+        for (const auto& b : main.Plan()->GView().Basen)
+            if (b->Art() == gaGem)
+                towns.push_back(b.get());
+        std::partial_sort(towns.begin(), towns.begin() + 3, towns.end(), [](const TGBasis* a, const TGBasis* b) {
+            return a->Gebiet.Einw() > b->Gebiet.Einw();
+        });
+        std::vector<TOBasis*> locations;
+        for (int i = 0; i < 3; ++i) {
+            frame->Actions().Get(QStringLiteral("actInsert"))->trigger();
+            frame->GFind(towns[std::size_t(i)], true, false);
+            TOBasis* o = main.Plan()->OView().Basen.back().get();
+            o->SetName(towns[std::size_t(i)]->Name());
+            locations.push_back(o);
+        }
+        frame->Face()->SetOGebiete(true, true, false, false, 20);
+        frame->NewRows(false);
+        for (TFieldRow* r : frame->TLS()->GetRows())
+            if (auto* g = dynamic_cast<TOGRow*>(r); g && g->IsLocation() && g->OBasis() == locations[0]) {
+                frame->TLS()->SetFocusedRow(r);
+                frame->trl->expand(frame->TLS()->RowToNode(r));
+            }
+        frame->trl->setFocus();
+        QApplication::processEvents();
+        if (!main.grab().save(png)) {
+            std::fprintf(stderr, "cannot write %s\n", argv[2]);
+            result = 1;
+        }
+    }
+    FreeGStore();
+    FreeZStore();
+    return result;
+}

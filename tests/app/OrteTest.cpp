@@ -1,0 +1,355 @@
+// tests/app/OrteTest.cpp
+// The locations tab in the main window and its dialog, offscreen, on the small demo set.
+#include "AppFixture.h"
+#include "TestSupport.h"
+#include "WhenModal.h"
+#include "fields/unGViewFIDs.h"
+#include "files/unBlockStream.h"
+#include "main/foMain.h"
+#include "main/unStates.h"
+#include "plan/unPlan.h"
+#include "refdata/unZData.h"
+#include "settings/unReg.h"
+#include "survey/unMAData.h"
+#include "tabs/orte/frOrte.h"
+#include "tree/unTLSource.h"
+#include "tree/unTreeList.h"
+#include "views/unGView.h"
+#include "views/unOView.h"
+#include "gui/unAppError.h"
+#include "tabs/orte/foOGebiete.h"
+
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QBuffer>
+#include <QDir>
+#include <QRadioButton>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <map>
+
+namespace {
+
+class OGebieteDialog : public testing::Test {
+protected:
+    void SetUp() override {
+        SetMessageBox([this](TMsgKind, const QString& text, QMessageBox::StandardButtons) {
+            Boxes << text;
+            return QMessageBox::Ok;
+        });
+    }
+    void TearDown() override { SetMessageBox({}); }
+
+    TfrmOGebiete D{TDialogEnv{}};
+    QStringList Boxes;
+};
+
+TEST_F(OGebieteDialog, OkNeedsAConditionAndRadiusAndPostcodesExcludeEachOther) {
+    EXPECT_TRUE(D.rbAlle->isChecked());
+    EXPECT_TRUE(D.rbErsetzen->isChecked());
+    EXPECT_EQ(D.ediRadius->text(), QStringLiteral("20"));
+    // Clicks in turn, then OK, radius box, and the three boxes.
+    struct Case { QCheckBox* click; bool ok, edit, radius, plz, belegte; };
+    for (const Case& c : {Case{D.chkPLZinGem, true, false, false, true, false},  // unchecks the radius
+                          Case{D.chkRadius, true, true, true, false, false},     // and back
+                          Case{D.chkRadius, false, false, false, false, false},  // nothing left
+                          Case{D.chkBelegte, true, false, false, false, true},
+                          Case{D.chkPLZinGem, true, false, false, true, true},
+                          Case{D.chkRadius, true, true, true, false, true}}) {
+        SCOPED_TRACE(c.click->text().toStdString());
+        c.click->click();
+        EXPECT_EQ(D.butOK->isEnabled(), c.ok);
+        EXPECT_EQ(D.ediRadius->isEnabled(), c.edit);
+        EXPECT_EQ(D.chkRadius->isChecked(), c.radius);
+        EXPECT_EQ(D.chkPLZinGem->isChecked(), c.plz);
+        EXPECT_EQ(D.chkBelegte->isChecked(), c.belegte);
+    }
+}
+
+TEST_F(OGebieteDialog, ARadiusThatIsNoPositiveNumberKeepsTheDialogOpen) {
+    struct Case { const char* text; bool ok; double radius; };
+    for (const Case& c : {Case{"abc", false, 0}, Case{"-5", false, 0}, Case{"0", false, 0}, Case{"12,5", true, 12.5}}) {
+        SCOPED_TRACE(c.text);
+        Boxes.clear();
+        D.Radius = 0;
+        D.ediRadius->setText(QString::fromUtf8(c.text));
+        EXPECT_EQ(D.ClickOK(), c.ok);
+        EXPECT_EQ(Boxes.size(), c.ok ? 0 : 1);
+        EXPECT_EQ(D.Radius, c.radius);
+    }
+}
+
+TEST_F(OGebieteDialog, TheChoiceIsTakenOnOk) {
+    D.rbMarkierte->setChecked(true);
+    D.rbHinzufuegen->setChecked(true);
+    D.chkPLZinGem->click();
+    D.chkBelegte->click();
+    ASSERT_TRUE(D.ClickOK());
+    EXPECT_FALSE(D.DoAll);
+    EXPECT_FALSE(D.DoReplace);
+    EXPECT_TRUE(D.DoPLZinGem);
+    EXPECT_TRUE(D.DoBelegte);
+    EXPECT_EQ(D.Radius, -1);
+}
+
+// ---- the tab
+
+QString DemoFile(const char* name) {
+    return QDir(QStringLiteral(ORV_DEMO_SMALL_DIR)).filePath(QString::fromLatin1(name));
+}
+
+class OrteTab : public MainTest {
+protected:
+    void SetUp() override {
+        MainTest::SetUp();
+        Reg->OptStates = 10;
+        Reg->OptLastPlan = false;
+        SetMessageBox([this](TMsgKind, const QString& text, QMessageBox::StandardButtons) {
+            Boxes << text;
+            return Answer;
+        });
+        Ref.reset();
+        OpenZStore(DemoFile("orvz.dat"));
+        OpenGStore(DemoFile("orvg.dat"));
+        DemoSurvey = TMAData::Open(DemoFile("orvm.dat"));
+        Main = std::make_unique<TfrmMain>(*Reg);
+        Main->Init(std::make_unique<TPlan>(*DemoSurvey, QStringLiteral("Ausgabe 17.12.2026")), {});
+        Main->resize(1366, 768);
+        Main->show();
+        Main->SetActiveTab(tiOrte);
+        QCoreApplication::processEvents();
+        Frame = static_cast<TfraOrte*>(Main->Frame(tiOrte));
+        // The municipalities of the district with the most, and one of another district.
+        std::map<TGBasis*, std::vector<TGBasis*>> byKreis;
+        for (const auto& p : Plan().GView().Basen)
+            if (p->Art() == gaGem)
+                byKreis[p->GetParentByArt(gaKreis)].push_back(p.get());
+        for (const auto& [kreis, gem] : byKreis)
+            if (gem.size() > Gem.size())
+                Gem = gem;
+        for (const auto& [kreis, gem] : byKreis)
+            if (kreis != Gem[0]->GetParentByArt(gaKreis))
+                Other = gem[0];
+        ASSERT_GE(Gem.size(), 3u);
+        ASSERT_TRUE(Other);
+    }
+    void TearDown() override {
+        Main.reset();
+        DemoSurvey.reset();
+        FreeZStore();
+        FreeGStore();
+        SetMessageBox({});
+        MainTest::TearDown();
+    }
+
+    TPlan& Plan() const { return *Main->Plan(); }
+    TTLSource& TLS() const { return *Frame->TLS(); }
+    QAction* Act(const char* name) const { return Frame->Actions().Get(QString::fromLatin1(name)); }
+    int Steps() const { return Main->States().Cur(); }
+    // A new location with the areas as members, the first its core.
+    TOBasis* NewLocation(std::initializer_list<TGBasis*> members) {
+        Act("actInsert")->trigger();
+        for (TGBasis* b : members)
+            Frame->GFind(b, true, false);
+        return static_cast<TOGRow*>(TLS().FocusedRow())->OBasis();
+    }
+    TOGRow* RowOf(const TOBasis* o, const TGBasis* member = nullptr) const {
+        for (TFieldRow* r : TLS().GetRows()) {
+            auto* g = static_cast<TOGRow*>(r);
+            if (g->OBasis() == o && (member ? !g->IsLocation() && g->Basis->Code() == member->Code() : g->IsLocation()))
+                return g;
+        }
+        return nullptr;
+    }
+    void Click(const TFieldRow* row, qint32 fid) {
+        const int column = TLS().GetColumnByID(fid);
+        ASSERT_GE(column, 0) << fid;
+        const QModelIndex index = TLS().RowToNode(row).siblingAtColumn(column);
+        QTreeView* view = column < TLS().Trl().FixedCount() ? &TLS().Trl().FrozenView() : &TLS().Trl();
+        view->scrollTo(index);
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(index).center());
+    }
+    QByteArray Stored() const {
+        auto s = TBlockStream::MemCreate();
+        Frame->BlockStore(*s);
+        return static_cast<QBuffer*>(s->Stm())->data();
+    }
+    void Load(const QByteArray& bytes, bool insert) {
+        auto buffer = std::make_unique<QBuffer>();
+        buffer->setData(bytes);
+        buffer->open(QIODevice::ReadOnly);
+        TBlockStream s(std::move(buffer));
+        ASSERT_TRUE(s.ReadBlock(0));
+        ASSERT_EQ(s.ID(), bkOrte::Section);
+        Frame->BlockLoad(s, insert);
+        Frame->NewPlan();
+    }
+    // "Standortgebiete setzen..." with the dialog set up by act.
+    void OCircle(const std::function<void(TfrmOGebiete&)>& act) {
+        WhenModal([&act](QDialog& d) {
+            act(static_cast<TfrmOGebiete&>(d));
+            static_cast<TfrmOGebiete&>(d).ClickOK();
+        });
+        Act("actOCircle")->trigger();
+    }
+
+    std::unique_ptr<TMAData> DemoSurvey;
+    TfraOrte* Frame = nullptr;
+    std::vector<TGBasis*> Gem;
+    TGBasis* Other = nullptr;
+    QStringList Boxes;
+    QMessageBox::StandardButton Answer = QMessageBox::Yes;
+};
+
+TEST_F(OrteTab, TheBookingColumnBooksMembersAndTheCoreColumnSetsTheCore) {
+    TOBasis* empty = NewLocation({});
+    const int before = Steps();
+    Click(RowOf(empty), gvBelegung); // no members: nothing
+    EXPECT_EQ(Steps(), before);
+
+    TOBasis* o = NewLocation({Gem[0], Gem[1]});
+    EXPECT_EQ(o->KernGem, Gem[0]->Code());
+    ASSERT_EQ(Gem[1]->Belegung(), gbVoll);
+    const int steps = Steps();
+    Click(RowOf(o, Gem[1]), gvBelegung);
+    EXPECT_EQ(Gem[1]->Belegung(), gbNicht);
+    EXPECT_EQ(Steps(), steps + 1);
+    EXPECT_EQ(Main->States().UndoName(), QStringLiteral("Gebiet belegen"));
+
+    Click(RowOf(o), gvStart); // on a location: nothing
+    EXPECT_EQ(o->KernGem, Gem[0]->Code());
+    Click(RowOf(o, Gem[1]), gvStart);
+    EXPECT_EQ(o->KernGem, Gem[1]->Code());
+    EXPECT_EQ(Steps(), steps + 1); // no undo step for the core
+}
+
+TEST_F(OrteTab, FindingAnAreaStepsThroughTheMembersInsideIt) {
+    TOBasis* a = NewLocation({Gem[0], Gem[1], Gem[2]});
+    TOBasis* b = NewLocation({Other});
+    TGBasis* kreis = Gem[0]->GetParentByArt(gaKreis);
+    TLS().SetFocusedRow(RowOf(a));
+    Frame->GFind(kreis, false, false);
+    std::vector<qint32> seen;
+    for (int i = 0; i < 4; ++i) {
+        seen.push_back(static_cast<TOGRow*>(TLS().FocusedRow())->Basis->Code());
+        Frame->GFind(kreis, false, false);
+    }
+    EXPECT_EQ(seen, (std::vector<qint32>{Gem[0]->Code(), Gem[1]->Code(), Gem[2]->Code(), Gem[0]->Code()}));
+
+    // No change: an area with no member inside, a member of another location without changeOBasis.
+    const TFieldRow* focused = TLS().FocusedRow();
+    const auto free = std::find_if(Plan().GView().Basen.begin(), Plan().GView().Basen.end(), [this](const auto& g) {
+        return g->Art() == gaGem && !Plan().OView().IsChild(g->Code());
+    });
+    ASSERT_NE(free, Plan().GView().Basen.end());
+    for (TGBasis* area : {free->get(), Other}) {
+        Frame->GFind(area, false, false);
+        EXPECT_EQ(TLS().FocusedRow(), focused);
+    }
+    Frame->GFind(Other, false, true);
+    EXPECT_EQ(static_cast<TOGRow*>(TLS().FocusedRow())->OBasis(), b);
+    EXPECT_EQ(Frame->FocusedBasis(), b);
+}
+
+TEST_F(OrteTab, TheMapFitsOnlyWhenAnotherLocationIsFocused) {
+    TOBasis* a = NewLocation({Gem[0], Gem[1]});
+    TOBasis* b = NewLocation({Other});
+    Act("actMapFitAuto")->trigger();
+    EXPECT_TRUE(Act("actMapFitAuto")->isChecked());
+    TLS().SetFocusedRow(RowOf(a));
+    const int fits = Frame->MapFits();
+    TLS().SetFocusedRow(RowOf(a, Gem[1]));
+    EXPECT_EQ(Frame->MapFits(), fits);
+    TLS().SetFocusedRow(RowOf(b));
+    EXPECT_EQ(Frame->MapFits(), fits + 1);
+    // The booking state on the map is the one within the focused location.
+    EXPECT_EQ(Frame->GetBelegung(Other), gbVoll);
+    EXPECT_EQ(Frame->GetBelegung(Gem[0]), gbNicht);
+}
+
+TEST_F(OrteTab, LocationAreasByRadiusBookingAndSelection) {
+    TOBasis* a = NewLocation({Gem[0]});
+    TOBasis* b = NewLocation({Other});
+    // 20 km around each core.
+    OCircle([](TfrmOGebiete&) {});
+    EXPECT_GT(a->Children.size(), 1u);
+    EXPECT_EQ(Main->States().UndoName(), QStringLiteral("Standortgebiete setzen"));
+    for (const TGBasis* c : a->Children)
+        EXPECT_LT(a->GetAbstand(*c), 20.0);
+    // Only the marked member's location, replaced by the fully booked areas.
+    const std::size_t bBefore = b->Children.size();
+    TLS().SetFocusedRow(RowOf(a, Gem[0]));
+    OCircle([](TfrmOGebiete& d) {
+        d.rbMarkierte->setChecked(true);
+        d.chkBelegte->click();
+        d.chkRadius->click();
+    });
+    // Replacing unbooks a's members first: then every booked municipality, b's members among them.
+    std::size_t booked = 0;
+    for (const auto& g : Plan().GView().Basen)
+        if (g->Art() == gaGem && g->Belegung() == gbVoll) {
+            ++booked;
+            EXPECT_TRUE(a->GetChild(g->Code())) << g->Code();
+        }
+    EXPECT_EQ(a->Children.size(), booked);
+    EXPECT_GE(booked, bBefore);
+    EXPECT_EQ(b->Children.size(), bBefore);
+    // A radius that is no positive number changes nothing.
+    const std::size_t aBefore = a->Children.size();
+    WhenModal([](QDialog& d) {
+        auto& o = static_cast<TfrmOGebiete&>(d);
+        o.chkRadius->click();
+        o.ediRadius->setText(QStringLiteral("-1"));
+        EXPECT_FALSE(o.ClickOK());
+        o.reject();
+    });
+    Act("actOCircle")->trigger();
+    EXPECT_EQ(a->Children.size(), aBefore);
+    EXPECT_EQ(Boxes.size(), 1);
+}
+
+TEST_F(OrteTab, DeletingEverythingEmptiesTheLocationsAndTakesMunicipalitiesAgain) {
+    NewLocation({Gem[0]});
+    Frame->cmbGArt->setCurrentIndex(1);
+    Frame->SetGebietsArt(gaPLZ);
+    Act("actDeleteAll")->trigger();
+    EXPECT_TRUE(Plan().OView().Basen.empty());
+    EXPECT_EQ(Plan().OView().GArt, gaGem);
+    EXPECT_EQ(Frame->cmbGArt->currentData().toInt(), int(gaGem));
+    EXPECT_EQ(Main->States().UndoName(), QStringLiteral("Standorte löschen"));
+}
+
+TEST_F(OrteTab, ConnectingByNameAsksFirst) {
+    TOBasis* a = NewLocation({Gem[0]});
+    TOBasis* b = NewLocation({Gem[1]});
+    b->SetName(a->Name());
+    Answer = QMessageBox::No;
+    Act("actConnectByName")->trigger();
+    EXPECT_EQ(Plan().OView().Basen.size(), 2u);
+    Answer = QMessageBox::Yes;
+    Act("actConnectByName")->trigger();
+    EXPECT_EQ(Plan().OView().Basen.size(), 1u);
+    EXPECT_EQ(Boxes.size(), 2);
+}
+
+TEST_F(OrteTab, TheSectionKeepsRatioAutomaticFitAndRowsAndAnInsertKeepsTheLayout) {
+    NewLocation({Gem[0], Gem[1]});
+    Frame->SetRatio(0.3);
+    Act("actMapFitAuto")->trigger();
+    const QByteArray bytes = Stored();
+    Frame->SetNew();
+    EXPECT_FALSE(Act("actMapFitAuto")->isChecked() && Frame->Actions().Suspended());
+    Load(bytes, false);
+    EXPECT_NEAR(Frame->Ratio(), 0.3, 0.01);
+    Frame->Actions().Update();
+    EXPECT_TRUE(Act("actMapFitAuto")->isChecked());
+    EXPECT_EQ(Stored(), bytes);
+    Frame->SetRatio(0.6);
+    Load(bytes, true);
+    EXPECT_NEAR(Frame->Ratio(), 0.6, 0.01);
+}
+
+} // namespace
