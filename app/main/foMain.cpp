@@ -8,6 +8,13 @@
 #include "columns/foCols.h"
 #include "columns/foGfKCols.h"
 #include "columns/foIVWCols.h"
+#include "groups/foMAFind.h"
+#include "groups/foMAGebiet.h"
+#include "groups/foMAGroup.h"
+#include "groups/foMAView.h"
+#include "tabs/maplan/foMAKKlassen.h"
+#include "tabs/maplan/foMAPlan.h"
+#include "tabs/maplan/frMAPlan.h"
 #include "files/unBlockStream.h"
 #include "gui/unRegForms.h"
 #include "main/frPlaceholder.h"
@@ -53,6 +60,8 @@ QAction* NewAction(QWidget* owner, const char* name, const char* caption, const 
 TTabFrame* CreateFrame(const TTabInfo& tab, QWidget* parent) {
     if (tab.Index == tiAuswahl)
         return new TfraAuswahl(tab, parent);
+    if (tab.Index == tiMAPlan)
+        return new TfraMAPlan(tab, parent);
     return new TfraPlaceholder(tab, parent);
 }
 
@@ -101,8 +110,18 @@ TfrmMain::TfrmMain(TReg& reg, TFrameFactory factory, QWidget* parent) : QMainWin
     if (auto* auswahl = dynamic_cast<TfraAuswahl*>(Frames[tiAuswahl]))
         auswahl->SetColumnManager(*FCols);
 
+    FMAFind = new TfrmMAFind(&Reg, ShowHelp, this);
+    FMAGebiet = new TfrmMAGebiet(TDialogEnv{&Reg, ShowHelp}, this);
+    FMAGroup = new TfrmMAGroup(TDialogEnv{&Reg, ShowHelp}, *FMAGebiet, *FMAFind, this);
+    FMAView = new TfrmMAView(&Reg, ShowHelp, *FMAGroup, this);
+    if (auto* maPlan = dynamic_cast<TfraMAPlan*>(Frames[tiMAPlan]))
+        maPlan->SetWindows(*FMAView, *new TfrmMAPlan(TDialogEnv{&Reg, ShowHelp}, this),
+                           *new TfrmMAKKlassen(&Reg, this));
+
     CreateActions();
     CreateMenus();
+    for (const int t : {tiAuswahl, tiMAPlan, tiMACross})
+        Frames[std::size_t(t)]->Actions().Connect(QStringLiteral("actMAView"), [this] { ShowMAView(); });
     ShowMenus(tiAuswahl);
     connect(pgc, &QTabWidget::currentChanged, this, [this](int index) {
         if (Initialised)
@@ -183,9 +202,8 @@ void TfrmMain::CreateActions() {
             }));
     // F1: the help of the tab in front.
     auto* help = new QShortcut(QKeySequence(Qt::Key_F1), this);
-    connect(help, &QShortcut::activated, this, Guard([this] {
-                ShowHelp(ActiveTab() >= 0 ? TabInfo(ActiveTab()).HelpContext : HelpContext::Content);
-            }));
+    connect(help, &QShortcut::activated, this,
+            Guard([this] { ShowHelp(ActiveTab() >= 0 ? TabInfo(ActiveTab()).HelpContext : HelpContext::Content); }));
 
     // Their dialogs, windows and tabs come with later editions of the program.
     for (QAction* a : {actProperties, actOptions, actTotals})
@@ -397,3 +415,11 @@ void TfrmMain::SetMessage(const QString& text) {
     Panels[paMessage]->repaint();
 }
 
+void TfrmMain::ShowMAView() {
+    if (!FPlan)
+        return;
+    FMAView->SetValues(*FPlan);
+    FMAView->show();
+    FMAView->raise();
+    FMAView->activateWindow();
+}

@@ -24,6 +24,10 @@ class TPlan;
 class TReg;
 class TZSetup;
 class TfrmCols;
+class TfrmMAFind;
+class TfrmMAGebiet;
+class TfrmMAGroup;
+class TfrmMAView;
 
 // Makes the frame of a tab; the program's own frames unless a test puts in others.
 using TFrameFactory = std::function<TTabFrame*(const TTabInfo& tab, QWidget* parent)>;
@@ -53,6 +57,13 @@ public:
     TPlan* Plan() const { return FPlan.get(); }
     // The column manager of every table tab, with the editors and generators it opens.
     TfrmCols* ColumnManager() const { return FCols; }
+    // The target-group windows: the list of groups ("MA-Zielgruppen" of the selection, MA plans
+    // and cross-table tabs), the group editor, the area dialog and the search they open.
+    TfrmMAView* MAViewWindow() const { return FMAView; }
+    TfrmMAGroup* MAGroupEditor() const { return FMAGroup; }
+    TfrmMAFind* MAFindWindow() const { return FMAFind; }
+    // Shows the list of groups over the plan, not modal.
+    void ShowMAView();
     TStates& States() { return FStates; }
     TTabFrame* Frame(int index) const { return Frames[std::size_t(index)]; }
     int ActiveTab() const;
@@ -192,41 +203,41 @@ private:
     template <class F> void EachMap(F&& f) const;
 
     // ---- the targets of the requests (foMainRequests.cpp), by code
-    void AreaBookingChanged();                   // 13
-    void MapInvalidateArea(TGBasis* area);       // 14
-    void MapInvalidateRect(const QRect& cells);  // 15
-    void MapInvalidate();                        // 16
-    void ScreenZoomChanged(const TMapBox* map);  // 17
-    void PrintZoomChanged(int zoom);             // 18
-    void SetMapHeadText(const QString& text);    // 19
-    void SetMapGeoText(const QString& text);     // 20
-    void MapToggleArea(TGBasis* area);           // 21
-    void MapBookList(const TBelParam* param);    // 22
-    void MapFocusArea(TGBasis* area);            // 23
-    void FindEditionByCode(int code);            // 24
-    void ViewsChanged();                         // 25
+    void AreaBookingChanged();                  // 13
+    void MapInvalidateArea(TGBasis* area);      // 14
+    void MapInvalidateRect(const QRect& cells); // 15
+    void MapInvalidate();                       // 16
+    void ScreenZoomChanged(const TMapBox* map); // 17
+    void PrintZoomChanged(int zoom);            // 18
+    void SetMapHeadText(const QString& text);   // 19
+    void SetMapGeoText(const QString& text);    // 20
+    void MapToggleArea(TGBasis* area);          // 21
+    void MapBookList(const TBelParam* param);   // 22
+    void MapFocusArea(TGBasis* area);           // 23
+    void FindEditionByCode(int code);           // 24
+    void ViewsChanged();                        // 25
     // The answers are empty while no tab gives one.
-    QVariant FocusedAreaRow() const;             // 26
-    void MapElementSelected();                   // 27
-    void PrintPercentChanged();                  // 29
-    QVariant SelectionAreaRow() const;           // 30
-    void LocationsChanged();                     // 31
-    void BookingValueChanged();                  // 32
-    bool MAGroupUsed(qint32 groupID) const;      // 33
-    void MAGroupsChanged();                      // 34
-    void LockBookingFaces();                     // 35
-    void LockInsertionFace();                    // 36
-    void UpdateData(int kind);                   // 37
-    void ShowProgress(const QString& text);      // 38
-    QVariant AreaBooking(TGBasis* area) const;   // 40
+    QVariant FocusedAreaRow() const;           // 26
+    void MapElementSelected();                 // 27
+    void PrintPercentChanged();                // 29
+    QVariant SelectionAreaRow() const;         // 30
+    void LocationsChanged();                   // 31
+    void BookingValueChanged();                // 32
+    bool MAGroupUsed(qint32 groupID) const;    // 33
+    void MAGroupsChanged();                    // 34
+    void LockBookingFaces();                   // 35
+    void LockInsertionFace();                  // 36
+    void UpdateData(int kind);                 // 37
+    void ShowProgress(const QString& text);    // 38
+    QVariant AreaBooking(TGBasis* area) const; // 40
     // The plan answers its own codes (41, 43, 49, 50).
     void PlanAnswer(quint8 code, const QVariant& arg, QVariant& result) const;
-    void OutlineChanged(qint32 locationID);      // 42
-    void CompleteLocations();                    // 44
-    void FieldsChanged(const TFields* fields);   // 45
-    QVariant AreaRows() const;                   // 46
-    QVariant MAPlanName(qint32 planID) const;    // 47
-    void DuplicateData();                        // 48
+    void OutlineChanged(qint32 locationID);    // 42
+    void CompleteLocations();                  // 44
+    void FieldsChanged(const TFields* fields); // 45
+    QVariant AreaRows() const;                 // 46
+    QVariant MAPlanName(qint32 planID) const;  // 47
+    void DuplicateData();                      // 48
     // A planning period of the past moves to the future (a plan made from the template).
     void UpdatePlanTime();
     // The children of root section 1000 into the plan and the frames.
@@ -257,6 +268,10 @@ private:
     std::array<std::vector<QMenu*>, TabCount> Menus;
     QMenu* mnuOpenAgain = nullptr;
     TfrmCols* FCols = nullptr;
+    TfrmMAFind* FMAFind = nullptr;
+    TfrmMAGebiet* FMAGebiet = nullptr;
+    TfrmMAGroup* FMAGroup = nullptr;
+    TfrmMAView* FMAView = nullptr;
     std::array<QLabel*, 4> Panels{};
     int Active = -1;
     std::unique_ptr<TBusyCursor> RequestBusy;
