@@ -2,11 +2,11 @@
 #include "import/foImport.h"
 
 #include "base/unAppError.h"
-#include "base/unBusy.h"
-#include "base/unFileDialog.h"
 #include "base/unFormat.h"
 #include "base/unHelp.h"
 #include "base/unUtils.h"
+#include "gui/unBusy.h"
+#include "gui/unFileDialog.h"
 #include "gui/unRegForms.h"
 #include "import/unImportModel.h"
 #include "settings/unReg.h"

@@ -2,12 +2,12 @@
 #include "main/foMain.h"
 
 #include "base/unAppError.h"
-#include "base/unBusy.h"
 #include "base/unHelp.h"
 #include "base/unMainRequest.h"
 #include "columns/foCols.h"
 #include "columns/foGfKCols.h"
 #include "columns/foIVWCols.h"
+#include "dialogs/unBuchungDialogs.h"
 #include "groups/foMAFind.h"
 #include "groups/foMAGebiet.h"
 #include "groups/foMAGroup.h"
@@ -16,11 +16,13 @@
 #include "tabs/maplan/foMAPlan.h"
 #include "tabs/maplan/frMAPlan.h"
 #include "files/unBlockStream.h"
+#include "gui/unBusy.h"
 #include "gui/unRegForms.h"
 #include "main/frPlaceholder.h"
 #include "plan/unPlan.h"
 #include "settings/unReg.h"
 #include "tabs/auswahl/frAuswahl.h"
+#include "tabs/reports/frReports.h"
 
 #include <QCloseEvent>
 #include <QDragEnterEvent>
@@ -57,11 +59,13 @@ QAction* NewAction(QWidget* owner, const char* name, const char* caption, const 
 
 } // namespace
 
-TTabFrame* CreateFrame(const TTabInfo& tab, QWidget* parent) {
+TTabFrame* CreateFrame(const TTabInfo& tab, TReg& reg, QWidget* parent) {
     if (tab.Index == tiAuswahl)
         return new TfraAuswahl(tab, parent);
     if (tab.Index == tiMAPlan)
         return new TfraMAPlan(tab, parent);
+    if (tab.Index == tiReports)
+        return new TfraReports(tab, reg, parent);
     return new TfraPlaceholder(tab, parent);
 }
 
@@ -84,7 +88,7 @@ TfrmMain::TfrmMain(TReg& reg, TFrameFactory factory, QWidget* parent) : QMainWin
     setCentralWidget(panMain);
     for (int i = 0; i < TabCount; ++i) {
         const TTabInfo& tab = TabInfo(i);
-        TTabFrame* frame = factory(tab, pgc);
+        TTabFrame* frame = factory ? factory(tab, pgc) : CreateFrame(tab, Reg, pgc);
         Frames[std::size_t(i)] = frame;
         pgc->addTab(frame, tab.Caption);
         frame->Actions().Suspend(true);
@@ -107,8 +111,11 @@ TfrmMain::TfrmMain(TReg& reg, TFrameFactory factory, QWidget* parent) : QMainWin
     statusBar()->setSizeGripEnabled(true);
 
     FCols = new TfrmCols(TDialogEnv{&Reg, ShowHelp}, this);
-    if (auto* auswahl = dynamic_cast<TfraAuswahl*>(Frames[tiAuswahl]))
+    FDialogs = std::make_unique<TBuchungDialogs>(&Reg, this);
+    if (auto* auswahl = dynamic_cast<TfraAuswahl*>(Frames[tiAuswahl])) {
         auswahl->SetColumnManager(*FCols);
+        auswahl->SetBuchungDialogs(*FDialogs);
+    }
 
     FMAFind = new TfrmMAFind(&Reg, ShowHelp, this);
     FMAGebiet = new TfrmMAGebiet(TDialogEnv{&Reg, ShowHelp}, this);
@@ -144,6 +151,7 @@ TfrmMain::~TfrmMain() {
     if (Initialised)
         SetOnMainRequest({});
     TryShow([this] { SaveForm(Reg, *this, QStringLiteral("Orv")); });
+    FDialogs.reset();
     if (Initialised)
         for (TTabFrame* f : Frames)
             TryShow([f] { f->Done(); });
@@ -304,6 +312,15 @@ void TfrmMain::Init(std::unique_ptr<TPlan> plan, const QStringList& args) {
     SetOnMainRequest([this](quint8 code, const QVariant& arg, QVariant& result) { HandleRequest(code, arg, result); });
     for (TTabFrame* f : Frames)
         f->Init(*FPlan, *this);
+    // The reports read the tables of the other tabs, which have them now.
+    if (auto* reports = Requests<TReportsRequests>(tiReports)) {
+        TReportTables tables;
+        tables.Plan = FPlan.get();
+        for (TTabFrame* f : Frames)
+            if (auto* source = dynamic_cast<TReportSource*>(f))
+                source->AddReportTables(tables);
+        reports->SetTables(tables);
+    }
     Initialised = true;
 
     if (args.size() == 1) {
@@ -348,6 +365,7 @@ QString TfrmMain::PanelText(int panel) const { return Panels.at(std::size_t(pane
 // ---- frame protocol ----------------------------------------------------------------------
 
 void TfrmMain::FramesNewPlan() {
+    FDialogs->PlanChanged();
     for (TTabFrame* f : Frames)
         f->NewPlan();
     if (Active >= 0)

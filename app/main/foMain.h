@@ -19,6 +19,7 @@ class QMenu;
 class QTabWidget;
 class TBlockStream;
 class TBusyCursor;
+class TBuchungDialogs;
 class TFields;
 class TPlan;
 class TReg;
@@ -29,9 +30,9 @@ class TfrmMAGebiet;
 class TfrmMAGroup;
 class TfrmMAView;
 
-// Makes the frame of a tab; the program's own frames unless a test puts in others.
+// Makes the frame of a tab; the program's own frames (CreateFrame) unless a test puts in others.
 using TFrameFactory = std::function<TTabFrame*(const TTabInfo& tab, QWidget* parent)>;
-TTabFrame* CreateFrame(const TTabInfo& tab, QWidget* parent);
+TTabFrame* CreateFrame(const TTabInfo& tab, TReg& reg, QWidget* parent);
 
 // The caption of the undo or redo action: "Rückgängig machen: Gebiet belegen", the action alone
 // when there is no step.
@@ -47,7 +48,7 @@ class TfrmMain : public QMainWindow, public TTabShell {
     Q_OBJECT
 public:
     // Runs while the loader still reads the data: touches neither data nor plan.
-    explicit TfrmMain(TReg& reg, TFrameFactory factory = CreateFrame, QWidget* parent = nullptr);
+    explicit TfrmMain(TReg& reg, TFrameFactory factory = {}, QWidget* parent = nullptr);
     ~TfrmMain() override;
 
     // After the loader: takes the plan, installs the request handler, initialises the frames
@@ -176,6 +177,8 @@ public:
     // Windows made by the start-up that requests reach; null while there is none.
     TMapEditRequests* MapEditor = nullptr;
     TImportDialog* ImportDialog = nullptr;
+    // The dialogs of booking that the tabs share, made with the window.
+    TBuchungDialogs& Dialogs() const { return *FDialogs; }
 
 Q_SIGNALS:
     // The window was closed for good: the program ends.
@@ -275,6 +278,7 @@ private:
     std::array<QLabel*, 4> Panels{};
     int Active = -1;
     std::unique_ptr<TBusyCursor> RequestBusy;
+    std::unique_ptr<TBuchungDialogs> FDialogs;
     bool Initialised = false;
     bool Finished = false;
 };

@@ -5,10 +5,10 @@
 #include "main/foMain.h"
 
 #include "base/unAppError.h"
-#include "base/unBusy.h"
-#include "base/unFileDialog.h"
 #include "base/unMainRequest.h"
 #include "files/unBlockStream.h"
+#include "gui/unBusy.h"
+#include "gui/unFileDialog.h"
 #include "import/unImportPlan.h"
 #include "plan/unPlan.h"
 #include "settings/unReg.h"

@@ -6,7 +6,7 @@
 // than the code's are ignored like a missing object.
 #include "main/foMain.h"
 
-#include "base/unBusy.h"
+#include "gui/unBusy.h"
 #include "base/unMainRequest.h"
 #include "main/frRequests.h"
 #include "plan/unPlan.h"

@@ -16,6 +16,7 @@ class TGBasis;
 class TMapBox;
 class TZBasis;
 struct TBelParam;
+struct TReportTables;
 
 // What the main window asks of its tabs beyond the frame protocol: the targets of the requests
 // that the window passes on, the receivers of the table import and the bookings export. Each tab
@@ -187,6 +188,25 @@ public:
 
 protected:
     ~TMapEditRequests() = default;
+};
+
+// A tab whose tables the reports read: it names them once it is initialised.
+class TReportSource {
+public:
+    virtual void AddReportTables(TReportTables& tables) = 0;
+
+protected:
+    ~TReportSource() = default;
+};
+
+// The reports tab ("Berichte").
+class TReportsRequests {
+public:
+    // The tables of the other tabs, once every tab is initialised.
+    virtual void SetTables(const TReportTables& tables) = 0;
+
+protected:
+    ~TReportsRequests() = default;
 };
 
 // The import dialog as the main window runs it.

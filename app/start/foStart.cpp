@@ -2,14 +2,16 @@
 #include "start/foStart.h"
 
 #include "base/unAppError.h"
-#include "base/unBusy.h"
 #include "base/unFormat.h"
 #include "base/unHelp.h"
 #include "base/unRandom.h"
 #include "base/unUtils.h"
 #include "dialogs/foAppInfo.h"
-#include "import/foImport.h"
+#include "engine/unCustomReport.h"
+#include "gui/unBusy.h"
 #include "gui/unGuiUtils.h"
+#include "gui/unPrinter.h"
+#include "import/foImport.h"
 #include "main/foMain.h"
 #include "plan/unPlan.h"
 #include "refdata/unGData.h"
@@ -55,6 +57,9 @@ bool TfrmStart::End() {
     FImport.reset();
     FAppInfo.reset();
     FMain.reset();
+    SetReportFootFunc({});
+    SetPagePrinter(nullptr);
+    Printer.reset();
     Plan.reset();
     FreeGStore();
     FreeZStore();
@@ -84,6 +89,8 @@ bool TfrmStart::Start() {
         // The windows, each made once; none of them touches the data or the plan before the
         // loader has ended.
         InstallFontSubstitutes();
+        Printer = std::make_unique<TDefaultPrinter>();
+        SetPagePrinter(Printer->Adapter.get());
         FMain = std::make_unique<TfrmMain>(*Reg);
         FAppInfo = std::make_unique<TfrmAppInfo>(*Reg);
         FAppInfo->ShowSplash();
@@ -116,6 +123,10 @@ bool TfrmStart::Finish() {
         // Raises again what the loader raised.
         const std::unique_ptr<TXThread> loader = std::move(Loader);
         loader->DoEnd();
+        // The page foot of every report names the program, the survey and the open plan.
+        SetReportFootFunc([reg = Reg.get(), survey = TReg::FootLeft2(MAData->GetID())] {
+            return TReportFootTexts{reg->FootLeft1(), survey, reg->GetLastPlan(0)};
+        });
         FMain->Init(std::move(Plan), Args);
         FImport->Init(*FMain->Plan());
         FMain->show();

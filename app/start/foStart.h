@@ -9,6 +9,7 @@
 
 class TBusyCursor;
 class TfrmAppInfo;
+struct TDefaultPrinter;
 class TfrmImport;
 class TfrmMain;
 class TMAData;
@@ -70,6 +71,8 @@ private:
     std::unique_ptr<TMAData> MAData;
     std::unique_ptr<TPlan> Plan;
     std::unique_ptr<TXThread> Loader;
+    // The desktop's printer, which the pages of reports and maps measure by; before any window.
+    std::unique_ptr<TDefaultPrinter> Printer;
     std::unique_ptr<TfrmMain> FMain;
     std::unique_ptr<TfrmAppInfo> FAppInfo;
     std::unique_ptr<TfrmImport> FImport; // a child of the main window, freed before it

@@ -35,11 +35,10 @@ TDefaultPrinter::TDefaultPrinter() {
 
 TDefaultPrinter::~TDefaultPrinter() = default;
 
-void PageToDialog(const TPhysicalPage& page, QPageSetupDialog& dialog) {
-    QPrinter* p = dialog.printer();
-    p->setPageOrientation(page.Orientation == 1 ? QPageLayout::Landscape : QPageLayout::Portrait);
-    p->setPageMargins(QMarginsF(page.Margins.Left, page.Margins.Top, page.Margins.Right, page.Margins.Bottom),
-                      QPageLayout::Millimeter);
+void PageToPrinter(const TPhysicalPage& page, QPrinter& printer) {
+    printer.setPageOrientation(page.Orientation == 1 ? QPageLayout::Landscape : QPageLayout::Portrait);
+    printer.setPageMargins(QMarginsF(page.Margins.Left, page.Margins.Top, page.Margins.Right, page.Margins.Bottom),
+                           QPageLayout::Millimeter);
 }
 
 void DialogToPage(QPageSetupDialog& dialog, TPhysicalPage& page) {

@@ -37,7 +37,8 @@ struct TDefaultPrinter {
     ~TDefaultPrinter();
 };
 
-// The page setup dialog shows the page's margins and orientation; its printer takes them.
-void PageToDialog(const TPhysicalPage& page, QPageSetupDialog& dialog);
+// The printer takes the page's margins and orientation, for the page setup dialog made on it next
+// (the dialog reads its printer when it is made).
+void PageToPrinter(const TPhysicalPage& page, QPrinter& printer);
 // The page takes the dialog's margins, rounded to whole millimetres, and its orientation.
 void DialogToPage(QPageSetupDialog& dialog, TPhysicalPage& page);

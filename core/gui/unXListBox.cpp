@@ -16,20 +16,34 @@ TXListBox::TXListBox(QWidget* parent) : QListWidget(parent) {
 }
 
 void TXListBox::DropFrom(TXListBox& source, const QPoint& pos) {
+    if (OnDrop) {
+        OnDrop(source, pos);
+        Q_EMIT ItemsDropped(&source);
+        return;
+    }
     const QModelIndex at = indexAt(pos);
     MoveListItemsTo(source, *this, false, at.isValid() ? at.row() : -1);
     Q_EMIT ItemsDropped(&source);
 }
 
+namespace {
+
+bool Takes(const TXListBox& target, QObject* source) {
+    const auto* list = qobject_cast<TXListBox*>(source);
+    return list && (!target.AcceptsFrom || target.AcceptsFrom(*list));
+}
+
+} // namespace
+
 void TXListBox::dragEnterEvent(QDragEnterEvent* event) {
-    if (qobject_cast<TXListBox*>(event->source()))
+    if (Takes(*this, event->source()))
         event->acceptProposedAction();
     else
         event->ignore();
 }
 
 void TXListBox::dragMoveEvent(QDragMoveEvent* event) {
-    if (qobject_cast<TXListBox*>(event->source()))
+    if (Takes(*this, event->source()))
         event->acceptProposedAction();
     else
         event->ignore();
@@ -37,7 +51,7 @@ void TXListBox::dragMoveEvent(QDragMoveEvent* event) {
 
 void TXListBox::dropEvent(QDropEvent* event) {
     auto* source = qobject_cast<TXListBox*>(event->source());
-    if (!source) {
+    if (!source || !Takes(*this, source)) {
         event->ignore();
         return;
     }

@@ -2,6 +2,7 @@
 #include "engine/foRepCaptions.h"
 
 #include "engine/unFrameReport.h"
+#include "gui/unAppError.h"
 #include "gui/unRegForms.h"
 
 #include <QCheckBox>
@@ -97,7 +98,9 @@ TfrmRepCaptions::TfrmRepCaptions(TReg& reg, QWidget* parent) : QDialog(parent), 
     LoadForm(Reg, *this, Caption);
 }
 
-TfrmRepCaptions::~TfrmRepCaptions() { SaveForm(Reg, *this, Caption); }
+TfrmRepCaptions::~TfrmRepCaptions() {
+    TryShow([this] { SaveForm(Reg, *this, Caption); });
+}
 
 void TfrmRepCaptions::SetHelp(std::function<void()> onHelp) {
     OnHelp = std::move(onHelp);

@@ -176,6 +176,16 @@ QString TCustomMatrix::ClipboardText(const QString& title) {
 
 void TCustomMatrix::ToClipboard(const QString& title) { ClipboardSetText(ClipboardText(title)); }
 
+QString ExpandCopyText(const QString& text) {
+    QStringList lines = text.split(CRLF);
+    // The text ends with a line break: no line follows it.
+    if (!lines.isEmpty() && lines.constLast().isEmpty())
+        lines.removeLast();
+    QStringList expanded;
+    ExpandLines(lines, expanded, QStringLiteral("\t"), QStringLiteral(";"));
+    return expanded.isEmpty() ? QString() : expanded.join(CRLF) + CRLF;
+}
+
 // ---- page foot ---------------------------------------------------------------------------
 
 void SetReportFootFunc(TReportFootFunc func) { FootFunc() = std::move(func); }
@@ -368,7 +378,11 @@ void TCustomReport::Build() {
 void TCustomReport::ToClipboard() {
     if (FChange == chMatrix)
         Build();
-    FMatrix->ToClipboard(QString());
+    if (!ExpandCopy()) {
+        FMatrix->ToClipboard(QString());
+        return;
+    }
+    ClipboardSetText(ExpandCopyText(FMatrix->ClipboardText(QString())));
 }
 
 QString TCustomReport::PageFootText(const TPartInfo& info) {

@@ -62,6 +62,9 @@ public:
     void ToClipboard(const QString& title);
 };
 
+// The copy text with a line per value of the first cell that holds several (";"-separated).
+QString ExpandCopyText(const QString& text);
+
 // ---- what the page foot names ------------------------------------------------------------
 
 // The texts of the page foot besides the page: the program's name and version, the further data
@@ -118,8 +121,13 @@ public:
     TFormat GetFormat(const TPartInfo& info) override;
     // The matrix built anew, then the pages.
     void Build() override;
-    // The matrix as text on the clipboard; a matrix pending a rebuild is built first.
+    // The matrix as text on the clipboard; a matrix pending a rebuild is built first. With
+    // ExpandCopy a line whose first cell holds several ";"-separated values becomes a line per
+    // value.
     void ToClipboard() override;
+    // Whether the copy splits cells of several values into lines ("Mehrzeilig kopieren" of the
+    // kinds that offer it). False by default.
+    virtual bool ExpandCopy() const { return false; }
     void Invalidate(TChangeTyp change) override;
 
     // Resets parameters and matrix, the table head text and a page with margins of 15 mm in the

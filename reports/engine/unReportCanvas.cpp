@@ -27,25 +27,56 @@ TPainterReportCanvas::TPainterReportCanvas(QPainter& painter, const QRect& paint
 }
 
 void TPainterReportCanvas::SetClip(const TRepRect& r) {
-    Painter.setClipRect(BaseClip.isNull() ? r.ToQRect() : r.ToQRect() & BaseClip, Qt::ReplaceClip);
+    ResetClip();
+    HasPartClip = true;
+    PartClip = QRect(r.Left, r.Top, r.Width(), r.Height());
 }
 
 void TPainterReportCanvas::ResetClip() {
-    if (BaseClip.isNull())
-        Painter.setClipping(false);
-    else
-        Painter.setClipRect(BaseClip, Qt::ReplaceClip);
+    if (PainterClipped) {
+        if (BaseClip.isNull())
+            Painter.setClipping(false);
+        else
+            Painter.setClipRect(BaseClip, Qt::ReplaceClip);
+    }
+    PainterClipped = false;
+    HasPartClip = false;
 }
 
 void TPainterReportCanvas::FillRect(const TRepRect& r, TColor color) {
-    Painter.fillRect(r.ToQRect(), ColorFromRef(color));
+    QRect area = r.ToQRect();
+    if (HasPartClip)
+        area &= PartClip;
+    if (!area.isEmpty())
+        Painter.fillRect(area, ColorFromRef(color));
 }
 
-void TPainterReportCanvas::TextOut(double x, int y, const TRepFont& font, double factor, const QString& text) {
+void TPainterReportCanvas::TextOut(double x, int y, const TRepFont& font, double factor, const QString& text,
+                                   int width) {
     if (text.isEmpty())
         return;
-    Painter.setFont(font.Font);
-    Painter.setPen(ColorFromRef(font.Color));
+    if (HasPartClip && !PainterClipped) {
+        if (PartClip.isEmpty())
+            return;
+        // The text's box: its advance, with room for an overhang of an italic's last glyph.
+        const double slack = font.Height * factor / 4;
+        const QRectF box(x, y - font.BaseLine * factor, width * factor + slack, font.Height * factor);
+        if (!QRectF(PartClip).contains(box)) {
+            Painter.setClipRect(BaseClip.isNull() ? PartClip : PartClip & BaseClip, Qt::ReplaceClip);
+            PainterClipped = true;
+        }
+    }
+    // Every change of the painter's state is one of the device's too: only what differs is set.
+    if (Painter.font() != font.Font)
+        Painter.setFont(font.Font);
+    const QColor color = ColorFromRef(font.Color);
+    if (Painter.pen().color() != color || Painter.pen().style() != Qt::SolidLine)
+        Painter.setPen(color);
+    // A device of a pixel per report unit (the PDF) draws the font as it is.
+    if (factor == 1.0) {
+        Painter.drawText(QPointF(x, y), text);
+        return;
+    }
     // The font keeps its size in report units; the painter scales it, as it scales every position.
     const QTransform saved = Painter.worldTransform();
     QTransform t = saved;

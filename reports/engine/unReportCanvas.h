@@ -37,13 +37,17 @@ public:
     virtual void ResetClip() = 0;
     virtual void FillRect(const TRepRect& r, TColor color) = 0;
     // Text from x on, standing on the base line y, in the font (its sizes in report units) scaled
-    // by factor device pixels per unit.
-    virtual void TextOut(double x, int y, const TRepFont& font, double factor, const QString& text) = 0;
+    // by factor device pixels per unit; width is the text's measured width in report units.
+    virtual void TextOut(double x, int y, const TRepFont& font, double factor, const QString& text, int width) = 0;
 };
 
 // The canvas over a painter. Its device pixels are the painter's logical coordinates, so the
 // caller may translate the painter to place a page. paintRect is the area to be painted (the
 // paint event's rectangle); empty means the painter's clip, or the whole device without one.
+//
+// A part's clip reaches the painter only for a text that would cross it: fills are cut to it by
+// hand, and a text that fits is drawn without. Every clip is a state change of the device, and
+// on a printer or in a PDF a costly one.
 class TPainterReportCanvas : public TReportCanvas {
 public:
     explicit TPainterReportCanvas(QPainter& painter, const QRect& paintRect = QRect());
@@ -52,10 +56,13 @@ public:
     void SetClip(const TRepRect& r) override;
     void ResetClip() override;
     void FillRect(const TRepRect& r, TColor color) override;
-    void TextOut(double x, int y, const TRepFont& font, double factor, const QString& text) override;
+    void TextOut(double x, int y, const TRepFont& font, double factor, const QString& text, int width) override;
 
 private:
     QPainter& Painter;
     TRepRect FBounds;
     QRect BaseClip; // the painter's own clip, kept under every part's clip; null for none
+    bool HasPartClip = false;
+    QRect PartClip;              // the part's clip, while there is one
+    bool PainterClipped = false; // the part's clip is set on the painter
 };

@@ -92,7 +92,7 @@ void TOutLine::Draw(TReportCanvas& canvas, int left, int top, double factor, int
     const int base = top + Scaled(BaseLine, factor);
     auto out = [&](double x, const TSection& s) {
         if (!s.Text.isEmpty())
-            canvas.TextOut(x, base, *s.Font, factor, s.Text);
+            canvas.TextOut(x, base, *s.Font, factor, s.Text, s.Width);
     };
     if (AlignTag[haLeft]) {
         int x = left;

@@ -2,7 +2,7 @@
 #pragma once
 #include "RefDataBuilder.h"
 #include "base/unAppError.h"
-#include "base/unFileDialog.h"
+#include "gui/unFileDialog.h"
 #include "main/frRequests.h"
 #include "main/frTab.h"
 #include "survey/unMAData.h"

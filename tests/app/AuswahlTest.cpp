@@ -6,15 +6,22 @@
 #include "TestSupport.h"
 #include "WhenModal.h"
 #include "area/unGFace.h"
-#include "base/unBusy.h"
 #include "base/unMainRequest.h"
 #include "base/unSplitter.h"
+#include "base/unUpDownEdit.h"
 #include "columns/foCols.h"
 #include "columns/foIVWCols.h"
 #include "columns/foMathCol.h"
+#include "dialogs/foAnzeigeNorm.h"
+#include "dialogs/foBeilage.h"
+#include "dialogs/foDVorlagen.h"
+#include "dialogs/foWahlKombi.h"
+#include "dialogs/unBuchungDialogs.h"
+#include "dialogs/unSetzer.h"
 #include "fields/unGViewFIDs.h"
 #include "fields/unZViewFIDs.h"
 #include "files/unBlockStream.h"
+#include "gui/unBusy.h"
 #include "main/foMain.h"
 #include "newspaper/unZFace.h"
 #include "plan/unPlan.h"
@@ -30,7 +37,11 @@
 
 #include <QApplication>
 #include <QBuffer>
+#include <QCheckBox>
 #include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QLabel>
@@ -887,6 +898,213 @@ TEST_F(Auswahl, APlannerBooksADistrictAndANewspaperUndoesRedoesSavesAndReopens) 
     EXPECT_EQ(Frame->cmbGArt->currentText(), "Kreise");
     ASSERT_NE(ZRowOf(code), nullptr);
     EXPECT_EQ(ZRowOf(code)->GetValue(zvProzentBelegt, vfRaw).toInt(), 100);
+}
+
+// ---- dialogs of booking --------------------------------------------------------------------------
+
+// The plan as a plan file holds it.
+QByteArray PlanBytes(TPlan& p) {
+    auto s = TBlockStream::MemCreate();
+    p.BlockStore(*s);
+    return static_cast<QBuffer*>(s->Stm())->data();
+}
+
+// The booking of the list that books the newspaper itself or as a part; null for none.
+TTeilBuchung* BookingOf(TZView& v, qint32 code) {
+    for (int i = 0; i < v.BuchungenCount(); ++i)
+        if (TTeilBuchung* t = v.GetBuchung(i)->GetTeil(code))
+            return t;
+    return nullptr;
+}
+
+class AuswahlDialogs : public Auswahl {
+protected:
+    // A district booked and the newspaper with most circulation in it: the newspaper's code.
+    qint32 BookDistrictAndNewspaper() {
+        Frame->SetGebietsArt(gaKreis);
+        Click(GTLS(), GRow(0), gvBelegung);
+        TZRow* z = BestNewspaper();
+        EXPECT_NE(z, nullptr);
+        const qint32 code = z ? z->Basis->Code() : 0;
+        if (z)
+            Click(ZTLS(), z, zvBelegung);
+        return code;
+    }
+};
+
+TEST_F(AuswahlDialogs, APlannerMakesTheAdOfABookedNewspaperHigher) {
+    Start();
+    const qint32 code = BookDistrictAndNewspaper();
+    TTeilBuchung* b = BookingOf(Plan().ZView(), code);
+    ASSERT_NE(b, nullptr);
+    const double before = b->Haupt->GetKosten(kaBrutto);
+    const int hoehe = b->Hoehe;
+
+    // The dialog as the cost plan opens it on the booking; the planner drags the ad's top edge up.
+    int dragged = 0;
+    double shown = 0;
+    Main->Dialogs().Exec = [&](QDialog& dialog) {
+        auto& d = static_cast<TfrmAnzeigeNorm&>(dialog);
+        d.show();
+        QCoreApplication::processEvents();
+        const QString price = d.ediBrutto->text();
+        TSetzer& s = d.Setzer();
+        EXPECT_TRUE(s.Layout(d.pai->size()));
+        const QPoint edge(s.Anz.center().x(), s.Anz.y());
+        QTest::mousePress(d.pai, Qt::LeftButton, {}, edge);
+        QTest::mouseMove(d.pai, edge - QPoint(0, 40));
+        QTest::mouseRelease(d.pai, Qt::LeftButton, {}, edge - QPoint(0, 40));
+        dragged = d.Teil()->Hoehe;
+        EXPECT_EQ(d.ediHoe->Text(), QString::number(dragged));
+        EXPECT_NE(d.ediBrutto->text(), price) << "the price follows the drag";
+        shown = d.Vorschau()->Haupt->GetKosten(kaBrutto);
+        d.hide();
+        return int(QDialog::Accepted);
+    };
+    const std::optional<TAusResult> r = Main->Dialogs().Ausstattung(*b, false);
+    ASSERT_TRUE(r);
+    EXPECT_GT(dragged, hoehe);
+    EXPECT_EQ(b->Hoehe, hoehe) << "nothing changed before the caller applies it";
+
+    const int steps = Steps();
+    {
+        TUndoAction step(QStringLiteral("Ausstattung ändern"));
+        Plan().ZView().SetAusBuchung(*b, *r->Aus, r->Platz, r->Stichtag);
+    }
+    b = BookingOf(Plan().ZView(), code);
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(b->Hoehe, dragged);
+    EXPECT_DOUBLE_EQ(b->Haupt->GetKosten(kaBrutto), shown);
+    EXPECT_GT(shown, before);
+    EXPECT_EQ(Steps(), steps + 1);
+    EXPECT_EQ(UndoName(), "Ausstattung ändern");
+
+    Main->Undo();
+    b = BookingOf(Plan().ZView(), code);
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(b->Hoehe, hoehe);
+    EXPECT_DOUBLE_EQ(b->Haupt->GetKosten(kaBrutto), before);
+    ASSERT_TRUE(Boxes.empty()) << BoxTexts().join('\n').toStdString();
+}
+
+TEST_F(AuswahlDialogs, TheDefaultSetupsAndTheOptionalCombinationFromTheNewspaperMenu) {
+    const TClockScope clock(QDateTime(QDate(2026, 3, 2), QTime(10, 0))); // the plan's bytes hold the time
+    Start();
+    TZView& v = Plan().ZView();
+    QAction* anzeige = Frame->Actions().Get(QStringLiteral("actAnzeige"));
+    QAction* beilage = Frame->Actions().Get(QStringLiteral("actBeilage"));
+    QAction* wahl = Frame->Actions().Get(QStringLiteral("actWahlKombi"));
+    ASSERT_TRUE(anzeige && beilage && wahl);
+    EXPECT_TRUE(anzeige->isChecked());
+    EXPECT_FALSE(beilage->isChecked());
+
+    struct Case {
+        const char* name;
+        QAction* action;
+        std::function<void(QDialog&)> edit; // what the planner does in the dialog
+        std::function<bool()> done;         // the change applied
+        const char* step;
+    };
+    const auto art = [](QDialog& d) {
+        auto& a = static_cast<TfrmAnzeigeNorm&>(d);
+        a.cmbArt->setCurrentIndex(a.cmbArt->findData(int(taAN)));
+    };
+    const auto we = [](QDialog& d) { static_cast<TfrmBeilage&>(d).chkWE->click(); };
+    const auto group = [](QDialog& d) {
+        auto& w = static_cast<TfrmWahlKombi&>(d);
+        w.ediName->setText(QStringLiteral("Nachlassgruppe L"));
+        EXPECT_TRUE(w.butOK->isEnabled()) << w.ediResult->text().toStdString();
+    };
+    for (const Case& c : {Case{"Anzeige", anzeige, art, [&] { return v.Setup->Aus->Art == taAN; }, "Anzeigen-Vorgabe ändern"},
+                          Case{"Beilage", beilage, we, [&] { return v.Setup->Aus->Art == taBE && v.WE(); },
+                               "Beilagen-Vorgabe ändern"},
+                          Case{"Wahlkombination", wahl, group, [&] { return v.BuchungenCount() == 1 && v.GetBuchung(0)->NLGruppe != 0; },
+                               "Wahlkombination buchen"}}) {
+        SCOPED_TRACE(c.name);
+        const QByteArray bytes = PlanBytes(Plan());
+        const int steps = Steps();
+        // Cancelled: no step, the plan as it was.
+        Main->Dialogs().Exec = [&](QDialog& d) {
+            c.edit(d);
+            return int(QDialog::Rejected);
+        };
+        c.action->trigger();
+        EXPECT_EQ(Steps(), steps);
+        EXPECT_EQ(PlanBytes(Plan()), bytes);
+        EXPECT_FALSE(c.done());
+        // Confirmed: one step with its caption.
+        Main->Dialogs().Exec = [&](QDialog& d) {
+            c.edit(d);
+            return int(QDialog::Accepted);
+        };
+        c.action->trigger();
+        EXPECT_TRUE(c.done());
+        EXPECT_EQ(Steps(), steps + 1);
+        EXPECT_EQ(UndoName(), QString::fromUtf8(c.step));
+        EXPECT_EQ(Main->PanelText(paMessage), "");
+    }
+    EXPECT_FALSE(anzeige->isChecked());
+    EXPECT_TRUE(beilage->isChecked());
+    Main->Undo();
+    Main->Undo();
+    EXPECT_EQ(v.Setup->Aus->Art, taAN);
+    EXPECT_TRUE(anzeige->isChecked());
+    EXPECT_EQ(v.BuchungenCount(), 0);
+    ASSERT_TRUE(Boxes.empty()) << BoxTexts().join('\n').toStdString();
+}
+
+TEST_F(AuswahlDialogs, TheDialogsOfBookingChangeNothingOnCancel) {
+    const TClockScope clock(QDateTime(QDate(2026, 3, 2), QTime(10, 0)));
+    Start();
+    BookDistrictAndNewspaper();
+    TZView& v = Plan().ZView();
+    ASSERT_GT(v.BuchungenCount(), 0);
+    TBuchungDialogs& dialogs = Main->Dialogs();
+    const QByteArray bytes = PlanBytes(Plan());
+    // The planner changes everything a dialog offers, then cancels.
+    dialogs.Exec = [](QDialog& d) {
+        if (auto* a = qobject_cast<TfrmAnzeigeNorm*>(&d)) {
+            a->ediHoe->SetText(QStringLiteral("77"));
+            a->chkWE->click();
+            a->pgc->setCurrentWidget(a->tabSF);
+        } else if (auto* b = qobject_cast<TfrmBeilage*>(&d)) {
+            b->ediMasse->setText(QStringLiteral("55"));
+            Q_EMIT b->ediMasse->editingFinished();
+        } else if (auto* w = qobject_cast<TfrmWahlKombi*>(&d)) {
+            w->ediName->setText(QStringLiteral("*"));
+        } else if (auto* t = qobject_cast<TfrmDVorlagen*>(&d)) {
+            t->speBreite->SetText(QStringLiteral("9"));
+        }
+        return int(QDialog::Rejected);
+    };
+    EXPECT_EQ(dialogs.Vorgabe(*v.Setup->Aus, false), nullptr);
+    EXPECT_EQ(dialogs.Vorgabe(*v.Setup->Aus, true), nullptr);
+    EXPECT_FALSE(dialogs.Ausstattung(*v.GetBuchung(0), false));
+    EXPECT_FALSE(dialogs.Ausstattung(*v.GetBuchung(0), true));
+    EXPECT_EQ(dialogs.WahlKombi(v), nullptr);
+    dialogs.DVorlagen(v);
+    EXPECT_EQ(PlanBytes(Plan()), bytes);
+}
+
+TEST_F(AuswahlDialogs, ADialogOpenWhileThePlanChangesClosesAsCancelled) {
+    Start();
+    TZView& v = Plan().ZView();
+    struct Case {
+        const char* name;
+        std::function<void()> change;
+    };
+    for (const Case& c : {Case{"new", [this] { Main->PlanNew(true); }}, Case{"undo", [this] { Main->Undo(); }}}) {
+        SCOPED_TRACE(c.name);
+        BookDistrictAndNewspaper();
+        ASSERT_GT(v.BuchungenCount(), 0);
+        Main->Dialogs().Exec = [&](QDialog& d) {
+            d.show();
+            c.change();
+            return d.isVisible() ? int(QDialog::Accepted) : d.result();
+        };
+        EXPECT_FALSE(Main->Dialogs().Ausstattung(*v.GetBuchung(0), false));
+        EXPECT_EQ(v.BuchungenCount(), 0);
+    }
 }
 
 TEST_F(Auswahl, APlannerAddsNewspaperColumnsUndoesRedoesSavesAndReopens) {

@@ -2,11 +2,11 @@
 // Plan files as the main window writes and reads them: the bytes, the read dispatch, damaged
 // files, the atomic save, the save question, the template plan, the dialogs and the import.
 #include "AppFixture.h"
-#include "base/unBusy.h"
 #include "base/unDate.h"
 #include "booking/unZSetup.h"
 #include "files/unBlockStream.h"
 #include "files/unKeptSection.h"
+#include "gui/unBusy.h"
 #include "main/foMain.h"
 #include "plan/unPlan.h"
 #include "settings/unReg.h"

@@ -3,8 +3,8 @@
 // the tab in front, and what it answers.
 #include "AppFixture.h"
 #include "RefDataBuilder.h"
-#include "base/unBusy.h"
 #include "base/unMainRequest.h"
+#include "gui/unBusy.h"
 #include "main/foMain.h"
 #include "plan/unPlan.h"
 #include "settings/unReg.h"

@@ -2,15 +2,15 @@
 #include "AppFixture.h"
 #include "TestSupport.h"
 #include "base/frAreaMap.h"
-#include "base/unSplitter.h"
-#include "tree/unTreeList.h"
-#include "base/unBusy.h"
 #include "base/unError.h"
 #include "base/unHelp.h"
+#include "base/unSplitter.h"
 #include "files/unBlockStream.h"
+#include "gui/unBusy.h"
 #include "settings/unReg.h"
 #include "start/foStart.h"
 #include "start/unUpdaters.h"
+#include "tree/unTreeList.h"
 
 #include <QApplication>
 #include <QDir>

@@ -1,6 +1,7 @@
 // tests/core/PrinterTest.cpp
 #include "gui/unPrinter.h"
 
+#include <QDoubleSpinBox>
 #include <QPageSetupDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
@@ -56,16 +57,21 @@ TEST(Printer, TheDefaultPrinterIsThereOnlyWhenInstalled) {
 
 TEST(Printer, PageSetupDialogExchangesMarginsAndOrientation) {
     auto printer = PdfPrinter();
-    QPageSetupDialog dialog(printer.get());
     TPhysicalPage page(720, nullptr);
     page.Init({12, 20, 8, 25}, 1);
-    PageToDialog(page, dialog);
+    PageToPrinter(page, *printer);
+    QPageSetupDialog dialog(printer.get());
     const QMarginsF m = printer->pageLayout().margins(QPageLayout::Millimeter);
     EXPECT_NEAR(m.left(), 12, 0.01);
     EXPECT_NEAR(m.top(), 20, 0.01);
     EXPECT_NEAR(m.right(), 8, 0.01);
     EXPECT_NEAR(m.bottom(), 25, 0.01);
     EXPECT_EQ(printer->pageLayout().orientation(), QPageLayout::Landscape);
+    // The dialog shows them.
+    QStringList shown;
+    for (const QDoubleSpinBox* box : dialog.findChildren<QDoubleSpinBox*>())
+        shown << QString::number(box->value());
+    EXPECT_TRUE(shown.contains(QStringLiteral("20"))) << shown.join(QLatin1Char(' ')).toStdString();
 
     // The planner's changes come back rounded to whole millimetres (halves to even).
     printer->setPageOrientation(QPageLayout::Portrait);

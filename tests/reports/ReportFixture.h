@@ -53,7 +53,7 @@ public:
         op.Rect = r;
         op.Color = color;
     }
-    void TextOut(double x, int y, const TRepFont& font, double, const QString& text) override {
+    void TextOut(double x, int y, const TRepFont& font, double, const QString& text, int) override {
         TCanvasOp& op = Add(TCanvasOp::opText);
         op.X = x;
         op.Y = y;

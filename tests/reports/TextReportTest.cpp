@@ -226,7 +226,7 @@ TEST(TextReport, PainterCanvas) {
         {
             QPainter p(&line);
             TPainterReportCanvas canvas(p);
-            canvas.TextOut(10, int(font.BaseLine * factor) + 2, font, factor, text);
+            canvas.TextOut(10, int(font.BaseLine * factor) + 2, font, factor, text, width);
         }
         int left = line.width(), right = -1;
         for (int x = 0; x < line.width(); ++x)
@@ -240,4 +240,26 @@ TEST(TextReport, PainterCanvas) {
         EXPECT_GE(left, 10 - slack);
         EXPECT_NEAR(right + 1, 10 + expected, slack);
     }
+
+    // A text that crosses its part's rectangle is cut at its edge; one that fits is drawn whole.
+    auto inkRight = [&](const TRepRect& clip, int width) {
+        QImage img(400, 40, QImage::Format_RGB32);
+        img.fill(Qt::white);
+        {
+            QPainter p(&img);
+            TPainterReportCanvas canvas(p);
+            canvas.SetClip(clip);
+            canvas.TextOut(2, 26, font, 0.25, text, width);
+            canvas.ResetClip();
+        }
+        int right = -1;
+        for (int x = 0; x < img.width(); ++x)
+            for (int y = 0; y < img.height(); ++y)
+                if (img.pixelColor(x, y).lightness() < 160)
+                    right = std::max(right, x);
+        return right;
+    };
+    EXPECT_GT(inkRight({0, 0, 400, 40}, width), 60);
+    EXPECT_LT(inkRight({0, 0, 60, 40}, width), 60);
+    EXPECT_EQ(inkRight({0, 0, 0, 40}, width), -1);
 }

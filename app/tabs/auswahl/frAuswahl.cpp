@@ -4,12 +4,14 @@
 #include "area/unGFace.h"
 #include "base/frAreaMap.h"
 #include "base/unAppError.h"
-#include "base/unBusy.h"
 #include "base/unError.h"
 #include "base/unSplitter.h"
+#include "booking/unBuchung.h"
+#include "dialogs/unBuchungDialogs.h"
 #include "fields/unGViewFIDs.h"
 #include "fields/unZViewFIDs.h"
 #include "files/unBlockStream.h"
+#include "gui/unBusy.h"
 #include "gui/unControls.h"
 #include "main/frShell.h"
 #include "main/unMenus.h"
@@ -18,12 +20,14 @@
 #include "plan/unPlan.h"
 #include "tree/unTLSource.h"
 #include "tree/unTreeList.h"
+#include "view/frKindReport.h"
 #include "views/unGView.h"
 #include "views/unZView.h"
 
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QResizeEvent>
+#include <QScopeGuard>
 
 #include <algorithm>
 
@@ -114,9 +118,17 @@ void TfraAuswahl::CreateActions() {
     acl.Connect(QStringLiteral("actGMView"), [this] { SetRatios(1, 0.5); });
     acl.Connect(QStringLiteral("actZView"), [this] { SetRatios(0, 0.5); });
     acl.Connect(QStringLiteral("actGZView"), [this] { SetRatios(NormalRatio(), 1); });
+    for (const char* name : {"actAnzeige", "actBeilage"})
+        if (QAction* a = acl.Get(QString::fromLatin1(name)))
+            a->setCheckable(true);
     acl.SetUpdate([this] {
         if (QAction* vert = Actions().Get(QStringLiteral("actVert")))
             vert->setChecked(FVertical);
+        const bool beilage = Plan && Plan->ZView().Setup->Aus->Art == taBE;
+        if (QAction* a = Actions().Get(QStringLiteral("actAnzeige")))
+            a->setChecked(Plan && !beilage);
+        if (QAction* a = Actions().Get(QStringLiteral("actBeilage")))
+            a->setChecked(beilage);
     });
 }
 
@@ -622,6 +634,31 @@ void TfraAuswahl::SetColumnManager(TfrmCols& dlg) {
     });
 }
 
+void TfraAuswahl::SetBuchungDialogs(TBuchungDialogs& dialogs) {
+    Dialogs = &dialogs;
+    // Each dialog hands back what the tab applies as one undo step; the lists follow the plan's
+    // events.
+    const auto vorgabe = [this](bool beilage) {
+        // The check marks name the set-up's kind, also after a cancel.
+        const auto marks = qScopeGuard([this] { Actions().Update(); });
+        const std::unique_ptr<TAusstattung> aus = Dialogs->Vorgabe(*Plan->ZView().Setup->Aus, beilage);
+        if (!aus)
+            return;
+        TTabStep step(*Shell, beilage ? QStringLiteral("Beilagen-Vorgabe ändern") : QStringLiteral("Anzeigen-Vorgabe ändern"));
+        Plan->ZView().SetAus(*aus);
+        step.Changed();
+    };
+    Actions().Connect(QStringLiteral("actAnzeige"), [vorgabe] { vorgabe(false); });
+    Actions().Connect(QStringLiteral("actBeilage"), [vorgabe] { vorgabe(true); });
+    Actions().Connect(QStringLiteral("actWahlKombi"), [this] {
+        const std::unique_ptr<TBuchung> b = Dialogs->WahlKombi(Plan->ZView());
+        if (!b)
+            return;
+        Shell->UndoStepQuiet(QStringLiteral("Wahlkombination buchen"));
+        Plan->ZView().AddBuchung(*b);
+    });
+}
+
 TFieldRow* TfraAuswahl::FocusedZRow() { return FZTLS && !FZFace->Locked() ? FZTLS->FocusedRow() : nullptr; }
 
 // ---- requests of the main window -------------------------------------------------------------
@@ -723,4 +760,9 @@ void TfraAuswahl::DoAbschlussImport(TDataFields& fields) {
     FZFace->DoAbschlussImport(columns);
     ZFieldsToTL();
     FZTLS->RowsToTL();
+}
+
+void TfraAuswahl::AddReportTables(TReportTables& tables) {
+    tables.GFace = FGFace.get();
+    tables.ZFace = FZFace.get();
 }

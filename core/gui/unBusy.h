@@ -1,4 +1,4 @@
-// app/base/unBusy.h
+// core/gui/unBusy.h
 #pragma once
 #include <QPointer>
 #include <QWidget>

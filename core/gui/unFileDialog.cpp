@@ -1,5 +1,5 @@
 // app/base/unFileDialog.cpp
-#include "base/unFileDialog.h"
+#include "gui/unFileDialog.h"
 
 #include "base/unFormat.h"
 

@@ -1,4 +1,4 @@
-// app/base/unFileDialog.h
+// core/gui/unFileDialog.h
 #pragma once
 #include <QString>
 

@@ -1,5 +1,5 @@
 // app/base/unBusy.cpp
-#include "base/unBusy.h"
+#include "gui/unBusy.h"
 
 #include <QApplication>
 #include <QVariant>

@@ -1,0 +1,43 @@
+// app/tabs/reports/unReportKinds.cpp
+#include "tabs/reports/unReportKinds.h"
+
+#include "ga/frGAReport.h"
+#include "tabs/reports/unReportsBlocks.h"
+#include "zig/frZiGReport.h"
+
+namespace {
+
+template <class F> std::function<TfraKindReport*(QWidget*)> Make() {
+    return [](QWidget* parent) -> TfraKindReport* { return new F(parent); };
+}
+
+bool AreaTables(const TReportTables& t) { return t.Plan && t.GFace && t.ZFace; }
+
+TReportKind Kind(int index, const char* caption, quint16 section, int blockOrder, int help,
+                 std::function<TfraKindReport*(QWidget*)> create = {},
+                 std::function<bool(const TReportTables&)> needs = {}) {
+    return {index, QString::fromUtf8(caption), section, blockOrder, help, std::move(create), std::move(needs)};
+}
+
+} // namespace
+
+const std::vector<TReportKind>& ReportKinds() {
+    // clang-format off
+    static const std::vector<TReportKind> kinds{
+        Kind(0, "Gebietssauswahl", bkReports::GA, 0, 1310, Make<TfraGAReport>(), AreaTables),
+        Kind(1, "Zeitungsauswahl", bkReports::ZA, 1, 1420),
+        Kind(12, "Standorte", bkReports::STA, 12, 1380),
+        Kind(2, "Kostenplan", bkReports::KO, 2, 1320),
+        Kind(3, "Streuplan", bkReports::Str, 3, 1390),
+        Kind(4, "Schaltungsplan", bkReports::Sch, 4, 1370),
+        Kind(7, "Verlagsadressen", bkReports::VAD, 9, 1400),
+        Kind(6, "Zusammenfassung", bkReports::Tot, 8, 1430),
+        Kind(10, "Zeitungen in Gebieten", bkReports::ZiG, 10, 1410, Make<TfraZiGReport>(), AreaTables),
+        Kind(8, "MA-Gruppen", bkReports::MAG, 6, 1330),
+        Kind(5, "MA-Pläne", bkReports::MAP, 5, 1360),
+        Kind(11, "MA-Kontaktklassen", bkReports::KK, 11, 1340),
+        Kind(9, "MA-Kreuztabelle", bkReports::MAK, 7, 1350),
+    };
+    // clang-format on
+    return kinds;
+}

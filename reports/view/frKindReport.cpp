@@ -1,0 +1,79 @@
+// reports/view/frKindReport.cpp
+#include "view/frKindReport.h"
+
+#include "engine/unReportBlocks.h"
+#include "files/unBlockStream.h"
+#include "view/frReport.h"
+
+#include <QGroupBox>
+#include <QLabel>
+#include <QVBoxLayout>
+
+TfraKindReport::TfraKindReport(QWidget* parent) : QWidget(parent) {}
+
+TCustomReport* TfraKindReport::Report() const { return fraReport ? fraReport->Report() : nullptr; }
+
+QGroupBox* TfraKindReport::MakeReportFrame() {
+    fraReport = new TfraReport(this);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(fraReport);
+    auto* settings = new QGroupBox(QStringLiteral("Einstellungen"), this);
+    settings->setObjectName(QStringLiteral("grpSettings"));
+    fraReport->AddSettings(settings);
+    return settings;
+}
+
+void TfraKindReport::Pending(QWidget* apply) {
+    Invalidate(chMatrix);
+    if (fraReport->Viewer())
+        fraReport->Viewer()->NewPages();
+    apply->setEnabled(true);
+}
+
+void TfraKindReport::Done() {
+    if (fraReport)
+        fraReport->Done();
+}
+
+void TfraKindReport::SetNew() {
+    if (TCustomReport* r = Report())
+        r->SetNew();
+}
+
+void TfraKindReport::BlockLoad(TBlockStream& s, quint16 section) {
+    TCustomReport* r = Report();
+    while (s.ReadBlock(section))
+        if (r && s.ID() == bkCustomReport::Section)
+            r->BlockLoad(s, false);
+}
+
+void TfraKindReport::BlockStore(TBlockStream& s, quint16 section) const {
+    const TCustomReport* r = Report();
+    if (!r)
+        return;
+    s.WriteBegin(section);
+    r->BlockStore(s);
+    s.WriteEnd(section);
+}
+
+void TfraKindReport::Invalidate(TChangeTyp change) {
+    if (TCustomReport* r = Report())
+        r->Invalidate(change);
+}
+
+// ---- a kind not built yet ------------------------------------------------------------------
+
+TfraKindPending::TfraKindPending(const QString& caption, quint16 section, QWidget* parent)
+    : TfraKindReport(parent), Kept(section) {
+    setObjectName(QStringLiteral("fraPending"));
+    auto* layout = new QVBoxLayout(this);
+    labPending = new QLabel(QStringLiteral("„%1“ folgt in einer späteren Ausgabe von Orv.").arg(caption), this);
+    labPending->setObjectName(QStringLiteral("labPending"));
+    labPending->setAlignment(Qt::AlignCenter);
+    layout->addWidget(labPending);
+}
+
+void TfraKindPending::BlockLoad(TBlockStream& s, quint16) { Kept.Load(s); }
+
+void TfraKindPending::BlockStore(TBlockStream& s, quint16) const { Kept.Store(s); }

@@ -1,0 +1,90 @@
+// reports/view/frKindReport.h
+#pragma once
+#include "engine/unDrawReport.h"
+#include "files/unKeptSection.h"
+
+#include <QWidget>
+
+class QGroupBox;
+class QLabel;
+class TBlockStream;
+class TCustomReport;
+class TFace;
+class TfraReport;
+class TfrmRepCaptions;
+class TGFace;
+class TOGFace;
+class TPlan;
+class TZFace;
+
+// The tables of the other tabs that the reports read instead of copying them; null where a tab
+// has none yet. The reports tab gets them once every tab is initialised.
+struct TReportTables {
+    TPlan* Plan = nullptr;
+    TGFace* GFace = nullptr;   // the selection tab's area table
+    TZFace* ZFace = nullptr;   // the selection tab's newspaper table
+    TFace* KFace = nullptr;    // the cost plan tab's table
+    TOGFace* OGFace = nullptr; // the locations tab's table
+};
+
+// The frame of one report kind on the reports tab: the report frame (fraReport) with the kind's
+// report, and the kind's own settings below the view settings. The reports tab makes it, hands it
+// the tables, and calls it as the main window calls a tab: Init, SetNew, BlockLoad and
+// BlockStore of its section, Invalidate after a change of the plan, SetActive when its page
+// shows, Done at the end.
+class TfraKindReport : public QWidget {
+    Q_OBJECT
+public:
+    explicit TfraKindReport(QWidget* parent = nullptr);
+
+    // Makes the kind's report on the tables. Every frame has the report frame from then on.
+    virtual void Init(const TReportTables& tables, TfrmRepCaptions* captions) = 0;
+    // Frees report and viewer.
+    virtual void Done();
+    TfraReport* Frame() const { return fraReport; }
+    TCustomReport* Report() const;
+
+    // The kind's defaults, of its settings and of its report's.
+    virtual void SetNew();
+    // The kind's section: its begin block is current. Reads block 8600 of the report; other
+    // blocks are passed over.
+    virtual void BlockLoad(TBlockStream& s, quint16 section);
+    virtual void BlockStore(TBlockStream& s, quint16 section) const;
+    // What the report shows changed; the report is built anew when next shown.
+    virtual void Invalidate(TChangeTyp change);
+    // Shown: the tables the kind reads are brought up to date, its settings shown and its report
+    // updated. Hidden: nothing.
+    virtual void SetActive(bool enable) = 0;
+
+protected:
+    // Makes the report frame, filling this frame, and below its view settings the box
+    // "Einstellungen" of the kind's own settings, which it answers.
+    QGroupBox* MakeReportFrame();
+    // A setting changed that waits for "Anwenden": the report is blank until it is built anew.
+    void Pending(QWidget* apply);
+
+    // Null for a kind not built yet.
+    TfraReport* fraReport = nullptr;
+};
+
+// A kind of the reports tab that is not built yet, or whose table has no tab yet: it names itself
+// in one line and keeps its section of a plan file as read, so that saving writes it back byte
+// for byte.
+class TfraKindPending : public TfraKindReport {
+    Q_OBJECT
+public:
+    TfraKindPending(const QString& caption, quint16 section, QWidget* parent = nullptr);
+
+    void Init(const TReportTables&, TfrmRepCaptions*) override {}
+    void SetNew() override { Kept.Clear(); }
+    void BlockLoad(TBlockStream& s, quint16 section) override;
+    void BlockStore(TBlockStream& s, quint16 section) const override;
+    void Invalidate(TChangeTyp) override {}
+    void SetActive(bool) override {}
+
+    const TKeptSection& KeptSection() const { return Kept; }
+    QLabel* labPending;
+
+private:
+    TKeptSection Kept;
+};

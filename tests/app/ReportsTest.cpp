@@ -1,0 +1,289 @@
+// tests/app/ReportsTest.cpp
+// The reports tab in the main window, offscreen, on the small demo set: its block of a plan file,
+// the reports built only when shown, the commands routed to the kind shown, and a planner's way
+// through the areas report from a booked state to a PDF, a copy and the plan opened again.
+#include "AppFixture.h"
+#include "area/unGFace.h"
+#include "engine/unReportBlocks.h"
+#include "face/unClipboard.h"
+#include "fields/unGViewFIDs.h"
+#include "fields/unZViewFIDs.h"
+#include "files/unBlockStream.h"
+#include "ga/frGAReport.h"
+#include "gui/unControls.h"
+#include "main/foMain.h"
+#include "newspaper/unZFace.h"
+#include "plan/unPlan.h"
+#include "refdata/unGData.h"
+#include "refdata/unZData.h"
+#include "settings/unReg.h"
+#include "tabs/auswahl/frAuswahl.h"
+#include "tabs/reports/frReports.h"
+#include "tabs/reports/unReportKinds.h"
+#include "tabs/reports/unReportsBlocks.h"
+#include "view/frReport.h"
+#include "views/unGView.h"
+#include "zig/frZiGReport.h"
+
+#include <QBuffer>
+#include <QComboBox>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+
+namespace {
+
+QString DemoFile(const char* name) {
+    return QDir(QStringLiteral(ORV_DEMO_SMALL_DIR)).filePath(QString::fromLatin1(name));
+}
+
+QByteArray Written(const std::function<void(TBlockStream&)>& write) {
+    auto s = TBlockStream::MemCreate();
+    write(*s);
+    return static_cast<QBuffer*>(s->Stm())->data();
+}
+
+// The section's blocks as written, begin and end included; empty when the bytes lack it.
+QByteArray SectionBytes(const QByteArray& bytes, quint16 section) {
+    auto buffer = std::make_unique<QBuffer>();
+    buffer->setData(bytes);
+    buffer->open(QIODevice::ReadOnly);
+    TBlockStream s(std::move(buffer));
+    qint64 begin = -1;
+    while (s.ReadBlock(0xFFFF)) {
+        if (begin < 0 && s.ID() == section && s.Len() == 0)
+            begin = s.ReadCnt() - 3;
+        else if (begin >= 0 && s.IsEndOf(section))
+            return bytes.mid(begin, s.ReadCnt() - begin);
+    }
+    return {};
+}
+
+// The main window with the program's own tabs on a plan of the small demo set, at 1366 x 768.
+class Reports : public MainTest {
+protected:
+    void SetUp() override {
+        MainTest::SetUp();
+        Reg->OptStates = 10;
+        Reg->OptLastPlan = false;
+        OpenZStore(DemoFile("orvz.dat"));
+        OpenGStore(DemoFile("orvg.dat"));
+        DemoSurvey = TMAData::Open(DemoFile("orvm.dat"));
+        Main = std::make_unique<TfrmMain>(*Reg);
+        Main->Init(std::make_unique<TPlan>(*DemoSurvey, QStringLiteral("Ausgabe 17.12.2026")), {});
+        Main->setWindowState(Qt::WindowNoState);
+        Main->resize(1366, 768);
+        Main->show();
+        QCoreApplication::processEvents();
+        Auswahl = static_cast<TfraAuswahl*>(Main->Frame(tiAuswahl));
+        Tab = static_cast<TfraReports*>(Main->Frame(tiReports));
+    }
+    void TearDown() override {
+        SetClipboardFunc({});
+        Main.reset();
+        DemoSurvey.reset();
+        FreeZStore();
+        FreeGStore();
+        MainTest::TearDown();
+    }
+
+    TPlan& Plan() const { return *Main->Plan(); }
+    TfraGAReport& GA() const { return *static_cast<TfraGAReport*>(Tab->KindFrame(0)); }
+    TfraZiGReport& ZiG() const { return *static_cast<TfraZiGReport*>(Tab->KindFrame(10)); }
+    void Show(int kind) {
+        Main->SetActiveTab(tiReports);
+        Tab->pgc->setCurrentIndex(Tab->TabOfKind(kind));
+    }
+    // A state booked in the selection tab, as the planner clicks it.
+    TGBasis* BookState(int i) {
+        Main->SetActiveTab(tiAuswahl);
+        auto* row = static_cast<TGRow*>(Auswahl->GFace()->Rows().at(std::size_t(i)).get());
+        Auswahl->GClick(row, Plan().GView().Fields.GetField(gvBelegung));
+        return row->Basis;
+    }
+    QByteArray Stored() const { return Written([this](TBlockStream& s) { Tab->BlockStore(s); }); }
+    void Load(const QByteArray& bytes, bool insert) {
+        auto buffer = std::make_unique<QBuffer>();
+        buffer->setData(bytes + Written([](TBlockStream& s) { s.WriteLon(4711, 1); }));
+        buffer->open(QIODevice::ReadOnly);
+        TBlockStream s(std::move(buffer));
+        ASSERT_TRUE(s.ReadBlock(0));
+        ASSERT_EQ(s.ID(), bkReports::Section);
+        Tab->BlockLoad(s, insert);
+        // The stream stands after the tab's section.
+        ASSERT_TRUE(s.ReadBlock(0));
+        EXPECT_EQ(s.ID(), 4711);
+    }
+    QByteArray KindSection(int kind, quint16 section) const {
+        return Written([&](TBlockStream& s) { Tab->KindFrame(kind)->BlockStore(s, section); });
+    }
+    QByteArray Block(const std::vector<QByteArray>& sections) const {
+        QByteArray inner;
+        for (const QByteArray& b : sections)
+            inner += b;
+        return Written([](TBlockStream& s) { s.WriteBegin(bkReports::Section); }) + inner +
+               Written([](TBlockStream& s) { s.WriteEnd(bkReports::Section); });
+    }
+
+    std::unique_ptr<TMAData> DemoSurvey;
+    TfraAuswahl* Auswahl = nullptr;
+    TfraReports* Tab = nullptr;
+};
+
+} // namespace
+
+TEST_F(Reports, ThirteenKindsInTheirOrder) {
+    QStringList captions;
+    for (int i = 0; i < Tab->pgc->count(); ++i)
+        captions << Tab->pgc->tabText(i);
+    EXPECT_EQ(captions, (QStringList{"Gebietssauswahl", "Zeitungsauswahl", "Standorte", "Kostenplan", "Streuplan",
+                                     "Schaltungsplan", "Verlagsadressen", "Zusammenfassung", "Zeitungen in Gebieten",
+                                     "MA-Gruppen", "MA-Pläne", "MA-Kontaktklassen", "MA-Kreuztabelle"}));
+    // Kinds not built yet name themselves.
+    auto* pending = dynamic_cast<TfraKindPending*>(Tab->KindFrame(1));
+    ASSERT_TRUE(pending);
+    EXPECT_EQ(pending->labPending->text(), QStringLiteral("„Zeitungsauswahl“ folgt in einer späteren Ausgabe von Orv."));
+    EXPECT_TRUE(GA().Frame());
+    EXPECT_TRUE(ZiG().Frame());
+}
+
+TEST_F(Reports, BlockKeepsTheSectionsOfKindsNotBuiltByteForByte) {
+    GA().Report()->Params.Head = QStringLiteral("Kopf");
+    GA().GAReport()->GA().Filter = fiGrenze;
+    const QByteArray za = Written([](TBlockStream& s) {
+        s.WriteBegin(bkReports::ZA);
+        s.WriteBegin(bkCustomReport::Section);
+        s.WriteLon(8431, 7);
+        s.WriteStr(8432, QStringLiteral("Zeitungen"));
+        s.WriteEnd(bkCustomReport::Section);
+        s.WriteEnd(bkReports::ZA);
+    });
+    const QByteArray unknown = Written([](TBlockStream& s) {
+        s.WriteBegin(8999);
+        s.WriteLon(9000, 1);
+        s.WriteEnd(8999);
+    });
+    const QByteArray file = Block({KindSection(0, bkReports::GA), za, unknown});
+    Tab->SetNew();
+    EXPECT_TRUE(GA().Report()->Params.Head.isEmpty());
+    Load(file, false);
+    EXPECT_EQ(GA().Report()->Params.Head, QStringLiteral("Kopf"));
+    EXPECT_EQ(GA().GAReport()->GA().Filter, fiGrenze);
+    const QByteArray again = Stored();
+    EXPECT_EQ(SectionBytes(again, bkReports::ZA), za);
+    EXPECT_EQ(SectionBytes(again, bkReports::GA), KindSection(0, bkReports::GA));
+    EXPECT_TRUE(SectionBytes(again, 8999).isEmpty());
+    // Saved in the order of the block: the areas, the newspapers ... the newspapers in areas.
+    EXPECT_LT(again.indexOf(SectionBytes(again, bkReports::GA)), again.indexOf(za));
+    EXPECT_LT(again.indexOf(za), again.indexOf(SectionBytes(again, bkReports::ZiG)));
+    // A new plan forgets it.
+    Tab->SetNew();
+    EXPECT_TRUE(SectionBytes(Stored(), bkReports::ZA).isEmpty());
+}
+
+TEST_F(Reports, SectionsAreReadByTheirNumbers) {
+    GA().Report()->Params.Head = QStringLiteral("Gebiete");
+    ZiG().ZiGReport()->ZiG().Anteil = 3;
+    const QByteArray ga = KindSection(0, bkReports::GA);
+    const QByteArray zig = KindSection(10, bkReports::ZiG);
+    // In another order: each kind takes its own.
+    Tab->SetNew();
+    Load(Block({zig, ga}), false);
+    EXPECT_EQ(GA().Report()->Params.Head, QStringLiteral("Gebiete"));
+    EXPECT_EQ(ZiG().ZiGReport()->ZiG().Anteil, 3);
+    // Missing: the kind starts from its defaults, not from the plan before.
+    Load(Block({zig}), false);
+    EXPECT_TRUE(GA().Report()->Params.Head.isEmpty());
+    EXPECT_EQ(ZiG().ZiGReport()->ZiG().Anteil, 3);
+    // Inserting a plan changes no report's settings.
+    GA().Report()->Params.Head = QStringLiteral("bleibt");
+    Load(Block({ga, zig}), true);
+    EXPECT_EQ(GA().Report()->Params.Head, QStringLiteral("bleibt"));
+}
+
+TEST_F(Reports, OnlyTheShownKindIsBuilt) {
+    BookState(0);
+    Show(0);
+    EXPECT_EQ(GA().Report()->GetChange(), chNone);
+    EXPECT_EQ(ZiG().Report()->GetChange(), chMatrix);
+    EXPECT_EQ(GA().Report()->Matrix().Rows.size(), 1u);
+    // A new plan while the tab is shown: the report shown anew, the others when chosen.
+    Main->PlanNew(true);
+    EXPECT_EQ(GA().Report()->GetChange(), chNone);
+    EXPECT_TRUE(GA().Report()->Matrix().Rows.empty());
+    EXPECT_EQ(ZiG().Report()->GetChange(), chMatrix);
+    Show(10);
+    EXPECT_EQ(ZiG().Report()->GetChange(), chNone);
+    // Leaving the tab leaves every report to be built again.
+    Main->SetActiveTab(tiAuswahl);
+    EXPECT_EQ(ZiG().Report()->GetChange(), chMatrix);
+}
+
+TEST_F(Reports, CommandsGoToTheKindShown) {
+    TGBasis* state = BookState(0);
+    QString copied;
+    SetClipboardFunc([&](const QString& t) { copied = t; });
+    QAction* copy = Tab->Actions().Get(QStringLiteral("actCopy"));
+    QAction* print = Tab->Actions().Get(QStringLiteral("actPrint"));
+    ASSERT_TRUE(copy && print);
+    EXPECT_EQ(copy->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_C));
+    Show(0);
+    ASSERT_TRUE(copy->isEnabled());
+    copy->trigger();
+    EXPECT_TRUE(copied.contains(QStringLiteral("\r\n") + state->Name() + QLatin1Char('\t')));
+    Show(10);
+    copy->trigger();
+    EXPECT_TRUE(copied.contains(QStringLiteral("\r\nGesamt\t")));
+    // A kind not built yet offers nothing.
+    Show(1);
+    EXPECT_FALSE(copy->isEnabled());
+    EXPECT_FALSE(print->isEnabled());
+    // The popup menu offers the same commands.
+    EXPECT_EQ(Tab->popR->actions().size(), 4);
+    EXPECT_EQ(Tab->popR->actions().first(), copy);
+}
+
+// A planner books a state, opens the areas report, lists the areas above a limit, saves a PDF,
+// copies the report, saves the plan and finds the report as it was after opening it again.
+TEST_F(Reports, PlannerWay) {
+    BookState(1);
+    Auswahl->GFace()->Fields.SetVisible(gvDtEinw, true);
+    Show(0);
+    TfraGAReport& ga = GA();
+    ASSERT_EQ(ga.GAReport()->Matrix().Rows.size(), 1u);
+    ga.radGrenze->click();
+    ComboSelectObject(*ga.cmbField, int(gvDtEinw));
+    ASSERT_EQ(ComboObject(*ga.cmbField).toInt(), gvDtEinw);
+    ga.ediGrenze->setText(QStringLiteral("100.000,00"));
+    ga.butRepShow->click();
+    const std::size_t rows = ga.GAReport()->Matrix().Rows.size();
+    EXPECT_GT(rows, 1u);
+    EXPECT_EQ(ga.GAReport()->GA().Grenze, 100000);
+
+    const QString pdf = Path(QStringLiteral("Gebiete.pdf"));
+    DialogAnswers << pdf;
+    Tab->Actions().Get(QStringLiteral("actPrint"))->trigger();
+    ASSERT_FALSE(Dialogs.empty());
+    EXPECT_EQ(Dialogs.back().FileName, QStringLiteral("Gebietssauswahl.pdf"));
+    EXPECT_TRUE(Bytes(pdf).startsWith("%PDF"));
+
+    QString copied;
+    SetClipboardFunc([&](const QString& t) { copied = t; });
+    ga.Frame()->butCopy->click();
+    EXPECT_EQ(qsizetype(copied.count(QStringLiteral("\r\n"))), qsizetype(1 + rows));
+
+    const QString plan = Path(QStringLiteral("Bericht.orv4"));
+    ASSERT_TRUE(Main->SavePlan(plan));
+    Main->PlanNew(true);
+    EXPECT_EQ(ga.GAReport()->GA().Filter, fiBelegt);
+    Main->LoadPlan(plan, false);
+    EXPECT_EQ(ga.GAReport()->GA().Filter, fiGrenze);
+    EXPECT_EQ(ga.GAReport()->GA().FieldID, gvDtEinw);
+    EXPECT_EQ(ga.GAReport()->GA().Grenze, 100000);
+    EXPECT_TRUE(ga.radGrenze->isChecked());
+    EXPECT_EQ(ga.GAReport()->Matrix().Rows.size(), rows);
+}
