@@ -134,6 +134,7 @@ TMAPlanFace::TMAPlanFace(TPlan& plan) : TFace(fiMAPlanFace), Plan(plan) {
     // The booked areas give the area circulation and the restriction of the target groups.
     Following.push_back(events.AreaBookingsChanged.Subscribe([this] {
         ClearCache();
+        ForgetSums();
         Changed.Raise({});
     }));
 }
@@ -152,6 +153,7 @@ void TMAPlanFace::AddDefaultFields() {
 void TMAPlanFace::SetNew() {
     TFace::SetNew();
     ClearCache();
+    ForgetSums();
     AddDefaultFields();
     AddSortItem(fbName, true);
     GID = GIDGesamt;
@@ -177,6 +179,7 @@ TMAPlanRow* TMAPlanFace::AddPlanRow(TFieldRow* parent, TTeilBuchung* b) {
 void TMAPlanFace::NewRows() {
     ClearRows();
     ClearCache();
+    ForgetSums();
     TZView& z = Plan.ZView();
     for (int i = 0; i < z.BuchungenCount(); ++i)
         AddPlanRow(nullptr, z.GetBuchung(i));
@@ -222,6 +225,7 @@ void TMAPlanFace::RebuildPlan(TMAPID pid) {
             add(static_cast<TMAPlanRow*>(c.get())->Traeger, n);
     }
     ClearCache();
+    ForgetSums(pid);
 }
 
 bool TMAPlanFace::PutCount(TMAPlanRow& r, TMAPID pid, const QVariant& value) {
@@ -233,6 +237,7 @@ bool TMAPlanFace::PutCount(TMAPlanRow& r, TMAPID pid, const QVariant& value) {
         return false;
     const qint32 n = qint32(std::min(std::floor(v), double(std::numeric_limits<qint32>::max())));
     ClearCache();
+    ForgetSums(pid);
     Counts.SetValue(r.Key(), pid, n);
     if (n > 0)
         SetExtra(r.Basis, true);
@@ -321,8 +326,14 @@ void TMAPlanFace::ClearCache() {
     for (auto& plan : Cache)
         for (auto& c : plan)
             c.reset();
-    SumCache.clear();
     KKCache.clear();
+}
+
+void TMAPlanFace::ForgetSums(TMAPID pid) {
+    if (pid < 0)
+        SumCache.clear();
+    else
+        SumCache.erase(pid);
 }
 
 // ---- rows and plans ----------------------------------------------------------------------------
@@ -371,6 +382,7 @@ void TMAPlanFace::CopyOrInsert(TMAPID src, TMAPID dst, bool insert) {
     if (Locked() || !ValidPID(src) || !ValidPID(dst))
         return;
     ClearCache();
+    ForgetSums(dst);
     // Every count is read and written before a booking changes: the change of the bookings
     // rebuilds the rows, and nothing here reaches a row afterwards.
     struct TItem {
@@ -532,6 +544,7 @@ void TMAPlanFace::BlockStore(TBlockStream& s) const {
 
 void TMAPlanFace::BlockLoad(TBlockStream& s, bool insert) {
     ClearCache();
+    ForgetSums();
     if (!insert)
         SetNew();
     while (s.ReadBlock(bkMAPlanFace::Section)) {

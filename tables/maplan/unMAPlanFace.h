@@ -135,6 +135,8 @@ public:
     static QString GetResultFormat(int ri);
     // Formatted and cached until ClearCache; empty while locked.
     QString GetResultStr(TMAPID pid, int ri) const;
+    // Forgets the result texts and contact classes (a count, a row or the target group changed).
+    // The sums of costs and circulation stay where their plan's counts and the rows did.
     void ClearCache();
 
     TMAPlanRow* BasisToRow(const TZBasis* b) const;
@@ -186,6 +188,8 @@ private:
     TMAPlanRow* AddPlanRow(TFieldRow* parent, TTeilBuchung* b);
     void CopyOrInsert(TMAPID src, TMAPID dst, bool insert);
     const TSums& Sums(TMAPID pid) const;
+    // The sums of one plan (all for -1) computed anew when next asked.
+    void ForgetSums(TMAPID pid = -1);
     const TKKTable& KKTable(TMAPID pid, bool sepAll) const;
 
     mutable std::array<std::array<std::optional<QString>, MAPlanResultCount>, MAPlanCount> Cache;
