@@ -49,10 +49,16 @@ TfrmMAKKlassen::TfrmMAKKlassen(TReg* reg, QWidget* parent) : QDialog(parent), Re
     trl->setRootIsDecorated(false);
     trl->setColumnCount(KKColCount);
     QStringList captions;
-    for (int c = 0; c < KKColCount; ++c)
-        captions << KKColCaption(TKKCol(c)).replace(u' ', u'\n');
+    for (int c = 0; c < KKColCount; ++c) {
+        // Two lines: the caption breaks at its first blank.
+        QString caption = KKColCaption(TKKCol(c));
+        if (const qsizetype blank = caption.indexOf(u' '); blank > 0)
+            caption[blank] = u'\n';
+        captions << caption;
+    }
     trl->setHeaderLabels(captions);
     trl->header()->setDefaultAlignment(Qt::AlignCenter);
+    trl->header()->setSectionResizeMode(QHeaderView::Stretch);
     trl->setItemDelegateForColumn(kkBar, new TBarDelegate(trl));
     clb = new QListWidget(this);
     clb->setObjectName(QStringLiteral("clb"));
