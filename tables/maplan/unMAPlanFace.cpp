@@ -441,9 +441,9 @@ QString TMAPlanFace::GetClipText() const {
         QStringList cells;
         for (qint32 i = 0; i < n; ++i) {
             const qint32 id = Fields.Get(i)->ID;
-            cells << (id == fbBrutto                        ? GetResultName(ri)
-                      : id >= MAPlanFID0 && IsMAPlanFID(id) ? GetResultStr(id - MAPlanFID0, ri)
-                                                            : QString());
+            cells << (id == fbBrutto    ? GetResultName(ri)
+                      : IsMAPlanFID(id) ? GetResultStr(id - MAPlanFID0, ri)
+                                        : QString());
         }
         lines << cells.join(u'\t');
     }

@@ -20,6 +20,7 @@
 #include "views/unZBasis.h"
 
 #include <QComboBox>
+#include <QPainter>
 #include <QMenu>
 #include <QVBoxLayout>
 
@@ -39,7 +40,6 @@ TfraMAPlan::TfraMAPlan(const TTabInfo& tab, QWidget* parent) : TTabFrame(tab, pa
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(trl);
     connect(cmbGroup, &QComboBox::activated, this, [this] { TryShow([this] { cmbGroupClick(); }); });
-    connect(cmbGroup, &QComboBox::highlighted, this, [this] { ComboDropWidth(*cmbGroup); });
     CreateActions();
 }
 
@@ -156,6 +156,35 @@ void TfraMAPlan::NameColumnFirst() {
     trl->header()->moveSection(trl->header()->visualIndex(name), 0);
 }
 
+void TfraMAPlan::DrawFooterCell(QPainter& p, const QRect& cell, TField* f) const {
+    if (!f || !FFace)
+        return;
+    const bool names = f->ID == fbName;
+    if (!names && !IsMAPlanFID(f->ID))
+        return;
+    QRect area = cell;
+    // The names span the fixed columns.
+    if (names) {
+        p.setClipping(false);
+        area.setWidth(std::max(trl->FrozenWidth() - 2, cell.width()));
+    }
+    const int line = cell.height() / MAPlanResultCount;
+    const QColor even = trl->palette().color(QPalette::Base);
+    const QColor odd = trl->palette().color(QPalette::AlternateBase);
+    QFont font = trl->font();
+    font.setBold(names);
+    p.setFont(font);
+    for (int ri = 0; ri < MAPlanResultCount; ++ri) {
+        const QRect r(area.left(), area.top() + ri * line, area.width(), line + 1);
+        p.fillRect(r, ri % 2 ? odd : even);
+        p.setPen(Qt::gray);
+        p.drawRect(r.adjusted(0, 0, -1, -1));
+        p.setPen(names && ri <= 4 ? QColor(Qt::darkBlue) : QColor(Qt::black));
+        const QString text = names ? TMAPlanFace::GetResultName(ri) : FFace->GetResultStr(f->ID - MAPlanFID0, ri);
+        p.drawText(r.adjusted(2, 2, -4, -1), Qt::AlignRight | Qt::AlignTop, text);
+    }
+}
+
 // ---- requests ----------------------------------------------------------------------------------
 
 void TfraMAPlan::FillCombo() {
@@ -164,6 +193,7 @@ void TfraMAPlan::FillCombo() {
     cmbGroup->clear();
     for (const auto& g : Plan->MAView().Groups())
         ComboAddObject(*cmbGroup, FFace->GetBasisStr(g->ID, vfRaw), g->ID);
+    ComboDropWidth(*cmbGroup);
     // A group deleted elsewhere: the whole population, else the first group.
     if (Plan->MAView().GetGroup(FFace->GID))
         ComboSelectObject(*cmbGroup, FFace->GID);

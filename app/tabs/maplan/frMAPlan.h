@@ -8,6 +8,7 @@
 #include <memory>
 
 class QComboBox;
+class QPainter;
 class TfrmMAKKlassen;
 class TfrmMAPlan;
 class TfrmMAView;
@@ -77,6 +78,9 @@ private:
     // A shown contact-class window follows the focused plan column.
     void FollowKKlassen();
     void NameColumnFirst();
+    // The footer: twelve lines of results under every plan column, their names across the fixed
+    // columns.
+    void DrawFooterCell(QPainter& p, const QRect& cell, TField* f) const;
 
     TPlan* Plan = nullptr;
     TTabShell* Shell = nullptr;
