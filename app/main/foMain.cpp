@@ -8,20 +8,20 @@
 #include "columns/foGfKCols.h"
 #include "columns/foIVWCols.h"
 #include "dialogs/unBuchungDialogs.h"
+#include "files/unBlockStream.h"
 #include "groups/foMAFind.h"
 #include "groups/foMAGebiet.h"
 #include "groups/foMAGroup.h"
 #include "groups/foMAView.h"
-#include "tabs/maplan/foMAKKlassen.h"
-#include "tabs/maplan/foMAPlan.h"
-#include "tabs/maplan/frMAPlan.h"
-#include "files/unBlockStream.h"
 #include "gui/unBusy.h"
 #include "gui/unRegForms.h"
 #include "main/frPlaceholder.h"
 #include "plan/unPlan.h"
 #include "settings/unReg.h"
 #include "tabs/auswahl/frAuswahl.h"
+#include "tabs/maplan/foMAKKlassen.h"
+#include "tabs/maplan/foMAPlan.h"
+#include "tabs/maplan/frMAPlan.h"
 #include "tabs/reports/frReports.h"
 
 #include <QCloseEvent>
@@ -116,7 +116,6 @@ TfrmMain::TfrmMain(TReg& reg, TFrameFactory factory, QWidget* parent) : QMainWin
         auswahl->SetColumnManager(*FCols);
         auswahl->SetBuchungDialogs(*FDialogs);
     }
-
     FMAFind = new TfrmMAFind(&Reg, ShowHelp, this);
     FMAGebiet = new TfrmMAGebiet(TDialogEnv{&Reg, ShowHelp}, this);
     FMAGroup = new TfrmMAGroup(TDialogEnv{&Reg, ShowHelp}, *FMAGebiet, *FMAFind, this);
@@ -126,6 +125,7 @@ TfrmMain::TfrmMain(TReg& reg, TFrameFactory factory, QWidget* parent) : QMainWin
                            *new TfrmMAKKlassen(&Reg, this));
 
     CreateActions();
+    CreateTools();
     CreateMenus();
     for (const int t : {tiAuswahl, tiMAPlan, tiMACross})
         Frames[std::size_t(t)]->Actions().Connect(QStringLiteral("actMAView"), [this] { ShowMAView(); });
@@ -210,12 +210,9 @@ void TfrmMain::CreateActions() {
             }));
     // F1: the help of the tab in front.
     auto* help = new QShortcut(QKeySequence(Qt::Key_F1), this);
-    connect(help, &QShortcut::activated, this,
-            Guard([this] { ShowHelp(ActiveTab() >= 0 ? TabInfo(ActiveTab()).HelpContext : HelpContext::Content); }));
-
-    // Their dialogs, windows and tabs come with later editions of the program.
-    for (QAction* a : {actProperties, actOptions, actTotals})
-        a->setEnabled(false);
+    connect(help, &QShortcut::activated, this, Guard([this] {
+                ShowHelp(ActiveTab() >= 0 ? TabInfo(ActiveTab()).HelpContext : HelpContext::Content);
+            }));
 }
 
 QAction* TfrmMain::WindowAction(const QString& name) const { return findChild<QAction*>(name); }
@@ -321,6 +318,7 @@ void TfrmMain::Init(std::unique_ptr<TPlan> plan, const QStringList& args) {
                 source->AddReportTables(tables);
         reports->SetTables(tables);
     }
+    InitTools();
     Initialised = true;
 
     if (args.size() == 1) {
@@ -368,6 +366,7 @@ void TfrmMain::FramesNewPlan() {
     FDialogs->PlanChanged();
     for (TTabFrame* f : Frames)
         f->NewPlan();
+    ToolsNewPlan();
     if (Active >= 0)
         SetFrameActive(Active, true);
 }

@@ -1,5 +1,6 @@
 // app/main/foMain.h
 #pragma once
+#include "dialogs/unAreaWindows.h"
 #include "main/frRequests.h"
 #include "main/frShell.h"
 #include "main/frTab.h"
@@ -29,6 +30,8 @@ class TfrmMAFind;
 class TfrmMAGebiet;
 class TfrmMAGroup;
 class TfrmMAView;
+class TfrmOptions;
+class TfrmProperties;
 
 // Makes the frame of a tab; the program's own frames (CreateFrame) unless a test puts in others.
 using TFrameFactory = std::function<TTabFrame*(const TTabInfo& tab, QWidget* parent)>;
@@ -58,6 +61,10 @@ public:
     TPlan* Plan() const { return FPlan.get(); }
     // The column manager of every table tab, with the editors and generators it opens.
     TfrmCols* ColumnManager() const { return FCols; }
+    // The windows beside the main window that the tabs open, and those of its own actions.
+    const TAreaWindows& AreaWindows() const { return FAreaWindows; }
+    TfrmOptions* Options() const { return FOptions; }
+    TfrmProperties* Properties() const { return FProperties; }
     // The target-group windows: the list of groups ("MA-Zielgruppen" of the selection, MA plans
     // and cross-table tabs), the group editor, the area dialog and the search they open.
     TfrmMAView* MAViewWindow() const { return FMAView; }
@@ -192,6 +199,13 @@ protected:
 private:
     void CreateActions();
     void CreateMenus();
+    // The windows beside the main window (foMainTools.cpp): made with it, bound at Init, brought up
+    // to date after every new, opened, inserted or undone plan.
+    void CreateTools();
+    void InitTools();
+    void ToolsNewPlan();
+    void EditOptions();
+    void EditProperties();
     QMenu* BuildMenu(const QString& title, const std::vector<TMenuItem>& items, TTabFrame& frame);
     void AddItems(QMenu& menu, const std::vector<TMenuItem>& items, TTabFrame& frame);
     void TabChanged(int index);
@@ -206,41 +220,41 @@ private:
     template <class F> void EachMap(F&& f) const;
 
     // ---- the targets of the requests (foMainRequests.cpp), by code
-    void AreaBookingChanged();                  // 13
-    void MapInvalidateArea(TGBasis* area);      // 14
-    void MapInvalidateRect(const QRect& cells); // 15
-    void MapInvalidate();                       // 16
-    void ScreenZoomChanged(const TMapBox* map); // 17
-    void PrintZoomChanged(int zoom);            // 18
-    void SetMapHeadText(const QString& text);   // 19
-    void SetMapGeoText(const QString& text);    // 20
-    void MapToggleArea(TGBasis* area);          // 21
-    void MapBookList(const TBelParam* param);   // 22
-    void MapFocusArea(TGBasis* area);           // 23
-    void FindEditionByCode(int code);           // 24
-    void ViewsChanged();                        // 25
+    void AreaBookingChanged();                   // 13
+    void MapInvalidateArea(TGBasis* area);       // 14
+    void MapInvalidateRect(const QRect& cells);  // 15
+    void MapInvalidate();                        // 16
+    void ScreenZoomChanged(const TMapBox* map);  // 17
+    void PrintZoomChanged(int zoom);             // 18
+    void SetMapHeadText(const QString& text);    // 19
+    void SetMapGeoText(const QString& text);     // 20
+    void MapToggleArea(TGBasis* area);           // 21
+    void MapBookList(const TBelParam* param);    // 22
+    void MapFocusArea(TGBasis* area);            // 23
+    void FindEditionByCode(int code);            // 24
+    void ViewsChanged();                         // 25
     // The answers are empty while no tab gives one.
-    QVariant FocusedAreaRow() const;           // 26
-    void MapElementSelected();                 // 27
-    void PrintPercentChanged();                // 29
-    QVariant SelectionAreaRow() const;         // 30
-    void LocationsChanged();                   // 31
-    void BookingValueChanged();                // 32
-    bool MAGroupUsed(qint32 groupID) const;    // 33
-    void MAGroupsChanged();                    // 34
-    void LockBookingFaces();                   // 35
-    void LockInsertionFace();                  // 36
-    void UpdateData(int kind);                 // 37
-    void ShowProgress(const QString& text);    // 38
-    QVariant AreaBooking(TGBasis* area) const; // 40
+    QVariant FocusedAreaRow() const;             // 26
+    void MapElementSelected();                   // 27
+    void PrintPercentChanged();                  // 29
+    QVariant SelectionAreaRow() const;           // 30
+    void LocationsChanged();                     // 31
+    void BookingValueChanged();                  // 32
+    bool MAGroupUsed(qint32 groupID) const;      // 33
+    void MAGroupsChanged();                      // 34
+    void LockBookingFaces();                     // 35
+    void LockInsertionFace();                    // 36
+    void UpdateData(int kind);                   // 37
+    void ShowProgress(const QString& text);      // 38
+    QVariant AreaBooking(TGBasis* area) const;   // 40
     // The plan answers its own codes (41, 43, 49, 50).
     void PlanAnswer(quint8 code, const QVariant& arg, QVariant& result) const;
-    void OutlineChanged(qint32 locationID);    // 42
-    void CompleteLocations();                  // 44
-    void FieldsChanged(const TFields* fields); // 45
-    QVariant AreaRows() const;                 // 46
-    QVariant MAPlanName(qint32 planID) const;  // 47
-    void DuplicateData();                      // 48
+    void OutlineChanged(qint32 locationID);      // 42
+    void CompleteLocations();                    // 44
+    void FieldsChanged(const TFields* fields);   // 45
+    QVariant AreaRows() const;                   // 46
+    QVariant MAPlanName(qint32 planID) const;    // 47
+    void DuplicateData();                        // 48
     // A planning period of the past moves to the future (a plan made from the template).
     void UpdatePlanTime();
     // The children of root section 1000 into the plan and the frames.
@@ -271,10 +285,13 @@ private:
     std::array<std::vector<QMenu*>, TabCount> Menus;
     QMenu* mnuOpenAgain = nullptr;
     TfrmCols* FCols = nullptr;
+    TfrmOptions* FOptions = nullptr;
+    TfrmProperties* FProperties = nullptr;
     TfrmMAFind* FMAFind = nullptr;
     TfrmMAGebiet* FMAGebiet = nullptr;
     TfrmMAGroup* FMAGroup = nullptr;
     TfrmMAView* FMAView = nullptr;
+    TAreaWindows FAreaWindows;
     std::array<QLabel*, 4> Panels{};
     int Active = -1;
     std::unique_ptr<TBusyCursor> RequestBusy;
