@@ -3,6 +3,7 @@
 #include "AppFixture.h"
 #include "TestSupport.h"
 #include "WhenModal.h"
+#include "base/unMainRequest.h"
 #include "fields/unBuchungFIDs.h"
 #include "main/foMain.h"
 #include "maplan/unMAPlanFace.h"
@@ -188,4 +189,22 @@ TEST_F(MAPlanTab, ContactClassesFollowTheFocusedPlanAndTheTabSurvivesAReopen) {
     ASSERT_TRUE(Row(Papers[0]));
     EXPECT_TRUE(Face().IsExtra(Papers[0]));
     EXPECT_GT(Face().GetResult(1, 5), 0);
+}
+
+TEST_F(MAPlanTab, AFoundNewspaperWithoutARowBecomesAnExtraTitle) {
+    TZBasis* other = nullptr;
+    for (const auto& b : Main->Plan()->ZView().Basen)
+        if (!other && b->Preis() > 0 && b->Children.empty() && !Row(b.get()))
+            other = b.get();
+    ASSERT_TRUE(other);
+    SendFindEdition(other);
+    ASSERT_TRUE(Row(other));
+    EXPECT_TRUE(Face().IsExtra(other));
+    EXPECT_EQ(TLS().FocusedRow(), Row(other));
+    // "Zusatz löschen" takes it out again, leaving the bookings' rows.
+    Frame->Actions().Update();
+    ASSERT_TRUE(Action(QStringLiteral("actClearExtra"))->isEnabled());
+    Action(QStringLiteral("actClearExtra"))->trigger();
+    EXPECT_FALSE(Row(other));
+    EXPECT_TRUE(Row(Papers[0]));
 }
