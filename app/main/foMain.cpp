@@ -8,6 +8,7 @@
 #include "columns/foGfKCols.h"
 #include "columns/foIVWCols.h"
 #include "dialogs/unBuchungDialogs.h"
+#include "dialogs/unZDialogs.h"
 #include "files/unBlockStream.h"
 #include "groups/foMAFind.h"
 #include "groups/foMAGebiet.h"
@@ -111,18 +112,22 @@ TfrmMain::TfrmMain(TReg& reg, TFrameFactory factory, QWidget* parent) : QMainWin
     statusBar()->setSizeGripEnabled(true);
 
     FCols = new TfrmCols(TDialogEnv{&Reg, ShowHelp}, this);
+    FZDialogs = std::make_unique<TZDialogs>(&Reg, this);
     FDialogs = std::make_unique<TBuchungDialogs>(&Reg, this);
     if (auto* auswahl = dynamic_cast<TfraAuswahl*>(Frames[tiAuswahl])) {
         auswahl->SetColumnManager(*FCols);
+        auswahl->SetZDialogs(*FZDialogs);
         auswahl->SetBuchungDialogs(*FDialogs);
     }
     FMAFind = new TfrmMAFind(&Reg, ShowHelp, this);
     FMAGebiet = new TfrmMAGebiet(TDialogEnv{&Reg, ShowHelp}, this);
     FMAGroup = new TfrmMAGroup(TDialogEnv{&Reg, ShowHelp}, *FMAGebiet, *FMAFind, this);
     FMAView = new TfrmMAView(&Reg, ShowHelp, *FMAGroup, this);
-    if (auto* maPlan = dynamic_cast<TfraMAPlan*>(Frames[tiMAPlan]))
+    if (auto* maPlan = dynamic_cast<TfraMAPlan*>(Frames[tiMAPlan])) {
         maPlan->SetWindows(*FMAView, *new TfrmMAPlan(TDialogEnv{&Reg, ShowHelp}, this),
                            *new TfrmMAKKlassen(&Reg, this));
+        maPlan->SetZDialogs(*FZDialogs);
+    }
 
     CreateActions();
     CreateTools();
@@ -155,6 +160,8 @@ TfrmMain::~TfrmMain() {
     if (Initialised)
         for (TTabFrame* f : Frames)
             TryShow([f] { f->Done(); });
+    // After the frames: a frame may still tell them of its focus while it goes.
+    FZDialogs.reset();
     RequestBusy.reset();
     FPlan.reset();
 }
@@ -306,6 +313,7 @@ void TfrmMain::Init(std::unique_ptr<TPlan> plan, const QStringList& args) {
     // The quarters and years the data files hold, once; the planner's ticks stay from then on.
     FCols->IVWCols().Init();
     FCols->GfKCols().Init();
+    FZDialogs->Follow(FPlan->Events());
     SetOnMainRequest([this](quint8 code, const QVariant& arg, QVariant& result) { HandleRequest(code, arg, result); });
     for (TTabFrame* f : Frames)
         f->Init(*FPlan, *this);
@@ -363,6 +371,7 @@ QString TfrmMain::PanelText(int panel) const { return Panels.at(std::size_t(pane
 // ---- frame protocol ----------------------------------------------------------------------
 
 void TfrmMain::FramesNewPlan() {
+    FZDialogs->PlanChanged();
     FDialogs->PlanChanged();
     for (TTabFrame* f : Frames)
         f->NewPlan();

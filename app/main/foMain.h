@@ -24,6 +24,7 @@ class TBuchungDialogs;
 class TFields;
 class TPlan;
 class TReg;
+class TZDialogs;
 class TZSetup;
 class TfrmCols;
 class TfrmMAFind;
@@ -61,6 +62,9 @@ public:
     TPlan* Plan() const { return FPlan.get(); }
     // The column manager of every table tab, with the editors and generators it opens.
     TfrmCols* ColumnManager() const { return FCols; }
+    // The newspaper windows that the tabs share (settings, information, combination and edition
+    // search), made with the window.
+    TZDialogs& ZDialogs() const { return *FZDialogs; }
     // The windows beside the main window that the tabs open, and those of its own actions.
     const TAreaWindows& AreaWindows() const { return FAreaWindows; }
     TfrmOptions* Options() const { return FOptions; }
@@ -285,6 +289,7 @@ private:
     std::array<std::vector<QMenu*>, TabCount> Menus;
     QMenu* mnuOpenAgain = nullptr;
     TfrmCols* FCols = nullptr;
+    std::unique_ptr<TZDialogs> FZDialogs;
     TfrmOptions* FOptions = nullptr;
     TfrmProperties* FProperties = nullptr;
     TfrmMAFind* FMAFind = nullptr;

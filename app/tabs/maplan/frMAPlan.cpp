@@ -1,6 +1,7 @@
 // app/tabs/maplan/frMAPlan.cpp
 #include "tabs/maplan/frMAPlan.h"
 
+#include "dialogs/unZDialogs.h"
 #include "fields/unBuchungFIDs.h"
 #include "files/unBlockStream.h"
 #include "groups/foMAView.h"
@@ -54,6 +55,17 @@ void TfraMAPlan::SetWindows(TfrmMAView& maView, TfrmMAPlan& maPlan, TfrmMAKKlass
     KKlassen = &kk;
 }
 
+void TfraMAPlan::SetZDialogs(TZDialogs& dlg) {
+    ZDialogs = &dlg;
+    const auto focused = [this]() -> const TZBasis* {
+        const auto* r = FTLS ? static_cast<const TMAPlanRow*>(FTLS->FocusedRow()) : nullptr;
+        return r ? r->Basis : nullptr;
+    };
+    Actions().Connect(QStringLiteral("actZInfo"), [this, focused] { ZDialogs->ShowInfo(focused()); });
+    Actions().Connect(QStringLiteral("actKFind"), [this, focused] { ZDialogs->ShowKFind(focused(), Plan->ZView()); });
+    Actions().Connect(QStringLiteral("actZFind"), [this] { ZDialogs->ShowZFind(Plan->ZView()); });
+}
+
 // ---- frame protocol ----------------------------------------------------------------------------
 
 void TfraMAPlan::Init(TPlan& plan, TTabShell& shell) {
@@ -72,6 +84,9 @@ void TfraMAPlan::Init(TPlan& plan, TTabShell& shell) {
             ShowStatus();
             FollowKKlassen();
             UpdateActions();
+            // The newspaper windows follow the focused row while they are shown.
+            if (const auto* r = static_cast<const TMAPlanRow*>(FTLS->FocusedRow()); r && ZDialogs)
+                ZDialogs->FocusChanged(r->Basis);
         });
     });
     connect(FTLS.get(), &TTLSource::MouseMoved, this, [this](TFieldRow* r, TField* f) {
@@ -313,6 +328,8 @@ void TfraMAPlan::UpdateActions() {
         enable(PlanAction("actCopy", pid), focused >= 0 && pid != focused);
         enable(PlanAction("actInsert", pid), focused >= 0 && pid != focused);
     }
+    enable(QStringLiteral("actZInfo"), ZDialogs && r);
+    enable(QStringLiteral("actKFind"), ZDialogs && r);
     enable(QStringLiteral("actMAView"), MAView != nullptr);
     enable(QStringLiteral("actMAPlan"), MAPlanDialog != nullptr);
     enable(QStringLiteral("actMAKKlassen"), KKlassen != nullptr);

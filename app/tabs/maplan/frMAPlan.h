@@ -15,6 +15,7 @@ class TfrmMAView;
 class TMAPlanFace;
 class TTLSource;
 class TTreeList;
+class TZDialogs;
 
 // Block numbers of the MA plans tab's section: the table's block inside it.
 namespace bkMAPlanTab {
@@ -51,6 +52,8 @@ public:
 
     // The windows this tab opens, made by the main window.
     void SetWindows(TfrmMAView& maView, TfrmMAPlan& maPlan, TfrmMAKKlassen& kk);
+    // The newspaper information and the two searches, shared with the other tabs.
+    void SetZDialogs(TZDialogs& dlg);
 
     // ---- the actions, for the tests as for the planner
     void CopyPlan(TMAPID dst, bool insert);
@@ -89,4 +92,5 @@ private:
     TfrmMAView* MAView = nullptr;
     TfrmMAPlan* MAPlanDialog = nullptr;
     TfrmMAKKlassen* KKlassen = nullptr;
+    TZDialogs* ZDialogs = nullptr;
 };
