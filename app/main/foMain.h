@@ -22,6 +22,7 @@ class TBlockStream;
 class TBusyCursor;
 class TBuchungDialogs;
 class TFields;
+class TMap;
 class TPlan;
 class TReg;
 class TZDialogs;
@@ -158,6 +159,7 @@ public:
     void FindBookArea(TGBasis* area) override;
     void FindEdition(TZBasis* newspaper) override;
     void ShowArea(TGBasis* area) override;
+    TMap& Map() override { return *FMap; }
 
     // Undo and redo captions, the recent plans.
     void UpdateActions();
@@ -281,6 +283,7 @@ private:
 
     TReg& Reg;
     std::unique_ptr<TPlan> FPlan;
+    std::unique_ptr<TMap> FMap; // of the plan: made with it, gone before it
     TStates FStates;
     std::unique_ptr<TBlockStream> FPlanStream;
     TFileStamp PlanStamp; // of the plan's file
