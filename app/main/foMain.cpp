@@ -10,6 +10,10 @@
 #include "dialogs/unBuchungDialogs.h"
 #include "dialogs/unZDialogs.h"
 #include "files/unBlockStream.h"
+#include "groups/foMAFind.h"
+#include "groups/foMAGebiet.h"
+#include "groups/foMAGroup.h"
+#include "groups/foMAView.h"
 #include "gui/unBusy.h"
 #include "gui/unRegForms.h"
 #include "main/frPlaceholder.h"
@@ -19,6 +23,9 @@
 #include "tabs/auswahl/frAuswahl.h"
 #include "tabs/kosten/frKosten.h"
 #include "tabs/orte/frOrte.h"
+#include "tabs/maplan/foMAKKlassen.h"
+#include "tabs/maplan/foMAPlan.h"
+#include "tabs/maplan/frMAPlan.h"
 #include "tabs/reports/frReports.h"
 
 #include <QCloseEvent>
@@ -63,6 +70,8 @@ TTabFrame* CreateFrame(const TTabInfo& tab, TReg& reg, QWidget* parent) {
         return new TfraKosten(tab, parent);
     if (tab.Index == tiOrte)
         return new TfraOrte(tab, parent);
+    if (tab.Index == tiMAPlan)
+        return new TfraMAPlan(tab, parent);
     if (tab.Index == tiReports)
         return new TfraReports(tab, reg, parent);
     return new TfraPlaceholder(tab, parent);
@@ -123,10 +132,21 @@ TfrmMain::TfrmMain(TReg& reg, TFrameFactory factory, QWidget* parent) : QMainWin
         orte->SetColumnManager(*FCols);
         orte->SetDialogEnv(TDialogEnv{&Reg, ShowHelp});
     }
+    FMAFind = new TfrmMAFind(&Reg, ShowHelp, this);
+    FMAGebiet = new TfrmMAGebiet(TDialogEnv{&Reg, ShowHelp}, this);
+    FMAGroup = new TfrmMAGroup(TDialogEnv{&Reg, ShowHelp}, *FMAGebiet, *FMAFind, this);
+    FMAView = new TfrmMAView(&Reg, ShowHelp, *FMAGroup, this);
+    if (auto* maPlan = dynamic_cast<TfraMAPlan*>(Frames[tiMAPlan])) {
+        maPlan->SetWindows(*FMAView, *new TfrmMAPlan(TDialogEnv{&Reg, ShowHelp}, this),
+                           *new TfrmMAKKlassen(&Reg, this));
+        maPlan->SetZDialogs(*FZDialogs);
+    }
 
     CreateActions();
     CreateTools();
     CreateMenus();
+    for (const int t : {tiAuswahl, tiMAPlan, tiMACross})
+        Frames[std::size_t(t)]->Actions().Connect(QStringLiteral("actMAView"), [this] { ShowMAView(); });
     ShowMenus(tiAuswahl);
     connect(pgc, &QTabWidget::currentChanged, this, [this](int index) {
         if (Initialised)
@@ -438,3 +458,11 @@ void TfrmMain::SetMessage(const QString& text) {
     Panels[paMessage]->repaint();
 }
 
+void TfrmMain::ShowMAView() {
+    if (!FPlan)
+        return;
+    FMAView->SetValues(*FPlan);
+    FMAView->show();
+    FMAView->raise();
+    FMAView->activateWindow();
+}

@@ -28,6 +28,10 @@ class TReg;
 class TZDialogs;
 class TZSetup;
 class TfrmCols;
+class TfrmMAFind;
+class TfrmMAGebiet;
+class TfrmMAGroup;
+class TfrmMAView;
 class TfrmOptions;
 class TfrmProperties;
 
@@ -66,6 +70,13 @@ public:
     const TAreaWindows& AreaWindows() const { return FAreaWindows; }
     TfrmOptions* Options() const { return FOptions; }
     TfrmProperties* Properties() const { return FProperties; }
+    // The target-group windows: the list of groups ("MA-Zielgruppen" of the selection, MA plans
+    // and cross-table tabs), the group editor, the area dialog and the search they open.
+    TfrmMAView* MAViewWindow() const { return FMAView; }
+    TfrmMAGroup* MAGroupEditor() const { return FMAGroup; }
+    TfrmMAFind* MAFindWindow() const { return FMAFind; }
+    // Shows the list of groups over the plan, not modal.
+    void ShowMAView();
     TStates& States() { return FStates; }
     TTabFrame* Frame(int index) const { return Frames[std::size_t(index)]; }
     int ActiveTab() const;
@@ -284,6 +295,10 @@ private:
     std::unique_ptr<TZDialogs> FZDialogs;
     TfrmOptions* FOptions = nullptr;
     TfrmProperties* FProperties = nullptr;
+    TfrmMAFind* FMAFind = nullptr;
+    TfrmMAGebiet* FMAGebiet = nullptr;
+    TfrmMAGroup* FMAGroup = nullptr;
+    TfrmMAView* FMAView = nullptr;
     TAreaWindows FAreaWindows;
     std::array<QLabel*, 4> Panels{};
     int Active = -1;

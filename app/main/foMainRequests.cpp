@@ -314,8 +314,12 @@ void TfrmMain::BookingValueChanged() {
 }
 
 bool TfrmMain::MAGroupUsed(qint32 groupID) const {
-    auto* auswahl = Requests<TAuswahlRequests>(tiAuswahl);
-    return auswahl && auswahl->MAGroupUsed(groupID);
+    // Every tab's tables count, not only the selection's: a group deleted under a column of the
+    // cost or insertion plan would leave the column computing for a group that is gone.
+    for (TTabFrame* f : Frames)
+        if (auto* user = dynamic_cast<TMAGroupUser*>(f); user && user->MAGroupUsed(groupID))
+            return true;
+    return false;
 }
 
 void TfrmMain::MAGroupsChanged() {

@@ -40,6 +40,16 @@ protected:
     ~TMapRequests() = default;
 };
 
+// A tab whose tables may show survey results of a target group: a group that one of them shows
+// cannot be deleted.
+class TMAGroupUser {
+public:
+    virtual bool MAGroupUsed(qint32 groupID) = 0;
+
+protected:
+    ~TMAGroupUser() = default;
+};
+
 // The selection and locations tabs: an area table beside a screen map.
 class TAreaRequests : public TMapRequests {
 public:
@@ -58,7 +68,7 @@ protected:
 };
 
 // The selection tab ("Auswahl").
-class TAuswahlRequests : public TAreaRequests {
+class TAuswahlRequests : public TAreaRequests, public TMAGroupUser {
 public:
     // Focuses the area's row; books it with belegen. With force a row that is filtered out raises
     // "Gesuchtes Gebiet ist ausgefiltert".
@@ -69,8 +79,9 @@ public:
     virtual bool IsScreenMap(const TMapBox* map) const = 0;
     // The area table is locked and its municipality data marked invalid: it rebuilds when shown.
     virtual void LocationsChanged() = 0;
-    // Whether a column of the newspaper table or, failing that, of the area table shows the group.
-    virtual bool MAGroupUsed(qint32 groupID) = 0;
+    // Whether a column of the newspaper table or, failing that, of the area table (whose
+    // catalogue the locations share) shows the group.
+    bool MAGroupUsed(qint32 groupID) override = 0;
     // Both tables lay out anew and the map makes its setup again.
     virtual void MAGroupsChanged() = 0;
     // The outline of the location is drawn anew on the plan's map, which this tab owns.

@@ -1,0 +1,210 @@
+// tests/app/MAPlanTest.cpp
+// The MA plans tab in the main window, offscreen, on the small demo set.
+#include "AppFixture.h"
+#include "TestSupport.h"
+#include "WhenModal.h"
+#include "base/unMainRequest.h"
+#include "fields/unBuchungFIDs.h"
+#include "main/foMain.h"
+#include "maplan/unMAPlanFace.h"
+#include "plan/unPlan.h"
+#include "refdata/unGData.h"
+#include "refdata/unZData.h"
+#include "settings/unReg.h"
+#include "tabs/maplan/foMAKKlassen.h"
+#include "tabs/maplan/foMAPlan.h"
+#include "tabs/maplan/frMAPlan.h"
+#include "tree/unTLSource.h"
+#include "tree/unTreeList.h"
+#include "views/unZView.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QDir>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QTreeWidget>
+#include <QTest>
+
+namespace {
+
+QString DemoFile(const char* name) {
+    return QDir(QStringLiteral(ORV_DEMO_SMALL_DIR)).filePath(QString::fromLatin1(name));
+}
+
+// The main window on a plan of the small demo set with two newspapers booked by hand, the MA
+// plans tab in front.
+class MAPlanTab : public MainTest {
+protected:
+    void SetUp() override {
+        MainTest::SetUp();
+        Reg->OptStates = 10;
+        Reg->OptLastPlan = false;
+        Ref.reset();
+        OpenZStore(DemoFile("orvz.dat"));
+        OpenGStore(DemoFile("orvg.dat"));
+        DemoSurvey = TMAData::Open(DemoFile("orvm.dat"));
+        Main = std::make_unique<TfrmMain>(*Reg);
+        Main->Init(std::make_unique<TPlan>(*DemoSurvey, QStringLiteral("Ausgabe 17.12.2026")), {});
+        Main->setWindowState(Qt::WindowNoState);
+        Main->resize(1366, 768);
+        Main->show();
+        QCoreApplication::processEvents();
+        Frame = static_cast<TfraMAPlan*>(Main->Frame(tiMAPlan));
+        TZView& z = Main->Plan()->ZView();
+        z.SetBuchAuto(false);
+        for (const auto& b : z.Basen)
+            if (Papers.size() < 2 && b->Preis() > 0 && b->Children.empty() && DemoSurvey->GetState(b->Code()) != msNo)
+                Papers.push_back(b.get());
+        for (TZBasis* b : Papers)
+            z.SetBelegung(*b, true, true);
+        Main->SetActiveTab(tiMAPlan);
+        QCoreApplication::processEvents();
+    }
+    void TearDown() override {
+        Main.reset();
+        DemoSurvey.reset();
+        FreeZStore();
+        FreeGStore();
+        MainTest::TearDown();
+    }
+
+    TMAPlanFace& Face() const { return *Frame->Face(); }
+    TTLSource& TLS() const { return *Frame->TLS(); }
+    TMAPlanRow* Row(const TZBasis* b) const { return Face().BasisToRow(b); }
+    // Focuses a cell as the keyboard would.
+    void Focus(const TFieldRow* row, qint32 fid) const {
+        const QModelIndex index = TLS().RowToNode(row).siblingAtColumn(TLS().GetColumnByID(fid));
+        TLS().Trl().setFocus();
+        TLS().Trl().setCurrentIndex(index);
+        QCoreApplication::processEvents();
+    }
+    QAction* Action(const QString& name) const { return Frame->Actions().Get(name); }
+    int Dates(const TZBasis* b) const { return int(Row(b)->Buchung->Haupt->Termine.size()); }
+
+    std::unique_ptr<TMAData> DemoSurvey;
+    TfraMAPlan* Frame = nullptr;
+    std::vector<TZBasis*> Papers;
+};
+
+} // namespace
+
+TEST_F(MAPlanTab, CopyActionsFollowTheFocusedPlanColumn) {
+    ASSERT_EQ(Papers.size(), 2u);
+    ASSERT_TRUE(Row(Papers[0]));
+    Focus(Row(Papers[0]), fbBrutto);
+    Frame->Actions().Update();
+    for (int i = 0; i <= 12; ++i) {
+        EXPECT_FALSE(Action(QStringLiteral("actCopy%1").arg(i))->isEnabled()) << i;
+        EXPECT_FALSE(Action(QStringLiteral("actInsert%1").arg(i))->isEnabled()) << i;
+    }
+    EXPECT_FALSE(Action(QStringLiteral("actExample"))->isEnabled());
+    Focus(Row(Papers[0]), MAPlanFID0 + 3);
+    Frame->Actions().Update();
+    EXPECT_TRUE(Action(QStringLiteral("actCopy0"))->isEnabled());
+    EXPECT_FALSE(Action(QStringLiteral("actCopy3"))->isEnabled());
+    EXPECT_TRUE(Action(QStringLiteral("actInsert12"))->isEnabled());
+    EXPECT_TRUE(Action(QStringLiteral("actExample"))->isEnabled());
+    EXPECT_EQ(Frame->GetPIDName(3), QStringLiteral("Plan 3"));
+    EXPECT_EQ(Frame->GetPIDName(13), QString());
+    // The group box in the header offers the plan's groups with their sizes.
+    EXPECT_EQ(Frame->cmbGroup->count(), 2);
+    EXPECT_TRUE(Frame->cmbGroup->currentText().startsWith(QStringLiteral("Gesamtheit: ")));
+}
+
+TEST_F(MAPlanTab, APlanCopiedOntoTheCurrentPlanIsOneUndoStep) {
+    Row(Papers[0])->SetValue(Face().Fields.GetField(MAPlanFID0 + 3), 4);
+    Row(Papers[1])->SetValue(Face().Fields.GetField(MAPlanFID0 + 3), 2);
+    const int before = Main->States().Cur();
+    Focus(Row(Papers[0]), MAPlanFID0 + 3);
+    Frame->Actions().Update();
+    Action(QStringLiteral("actCopy0"))->trigger();
+    EXPECT_EQ(Main->States().Cur(), before + 1);
+    EXPECT_EQ(Main->States().UndoName(), QStringLiteral("Plan kopieren"));
+    EXPECT_EQ(Dates(Papers[0]), 4);
+    EXPECT_EQ(Dates(Papers[1]), 2);
+    EXPECT_EQ(Row(Papers[0])->GetValue(Face().Fields.GetField(MAPlanFID0), vfRaw).toInt(), 4);
+    // The view kept its place: the focus is still in plan 3.
+    EXPECT_EQ(Frame->FocusedPID(), 3);
+    Main->Undo();
+    EXPECT_EQ(Dates(Papers[0]), 1);
+    EXPECT_EQ(Row(Papers[0])->GetValue(Face().Fields.GetField(MAPlanFID0 + 3), vfRaw).toInt(), 4);
+}
+
+TEST_F(MAPlanTab, ThePlansDialogKeepsDefaultsAndCancelLeavesNoStep) {
+    for (const auto& [text, value] : {std::pair{"40", 40}, {"250", 0}, {"-1", 0}, {"x", 0}, {"100", 100}})
+        EXPECT_EQ(TfrmMAPlan::ValueOf(QString::fromLatin1(text)), value) << text;
+    const int before = Main->States().Cur();
+    WhenModal([](QDialog& d) {
+        auto& dlg = As<TfrmMAPlan>(d);
+        dlg.ediValue->setText(QStringLiteral("250"));
+        dlg.reject();
+    });
+    Action(QStringLiteral("actMAPlan"))->trigger();
+    EXPECT_EQ(Main->States().Cur(), before);
+
+    WhenModal([](QDialog& d) {
+        auto& dlg = As<TfrmMAPlan>(d);
+        dlg.clbPlanCols->setCurrentRow(1);
+        dlg.ediName->selectAll();
+        dlg.ediName->insert(QStringLiteral("Sommer"));
+        dlg.ediValue->selectAll();
+        dlg.ediValue->insert(QStringLiteral("250"));
+        dlg.ClickOK();
+    });
+    Action(QStringLiteral("actMAPlan"))->trigger();
+    EXPECT_EQ(Main->States().Cur(), before + 1);
+    EXPECT_EQ(Frame->GetPIDName(2), QStringLiteral("Sommer"));
+    EXPECT_EQ(Face().ColDefaults[2], 0);
+    EXPECT_EQ(TLS().Model().headerData(TLS().GetColumnByID(MAPlanFID0 + 2), Qt::Horizontal).toString(),
+              QStringLiteral("Sommer"));
+}
+
+TEST_F(MAPlanTab, ContactClassesFollowTheFocusedPlanAndTheTabSurvivesAReopen) {
+    Row(Papers[0])->SetValue(Face().Fields.GetField(MAPlanFID0 + 1), 5);
+    Focus(Row(Papers[0]), MAPlanFID0 + 1);
+    Frame->Actions().Update();
+    Action(QStringLiteral("actMAKKlassen"))->trigger();
+    auto* kk = Main->findChild<TfrmMAKKlassen*>();
+    ASSERT_TRUE(kk && kk->isVisible());
+    EXPECT_EQ(kk->PID(), 1);
+    EXPECT_EQ(kk->windowTitle(), QStringLiteral("MA-Kontaktklassen: Plan 1"));
+    EXPECT_GT(kk->trl->topLevelItemCount(), 1);
+    // Off the plan columns it shows the current plan.
+    Focus(Row(Papers[0]), fbName);
+    EXPECT_EQ(kk->PID(), 0);
+    // Leaving the tab hides it.
+    Main->SetActiveTab(tiAuswahl);
+    EXPECT_FALSE(kk->isVisible());
+
+    // Saved and opened again: counts, extras and the group come back.
+    const QString file = Path(QStringLiteral("ma.orv4"));
+    ASSERT_TRUE(Main->SavePlan(file));
+    const auto counts = Face().Counts.Entries();
+    Main->PlanNew(true);
+    EXPECT_TRUE(Face().Counts.Entries().empty());
+    ASSERT_TRUE(Main->LoadPlan(file, false));
+    EXPECT_EQ(Face().Counts.Entries(), counts);
+    Main->SetActiveTab(tiMAPlan);
+    ASSERT_TRUE(Row(Papers[0]));
+    EXPECT_TRUE(Face().IsExtra(Papers[0]));
+    EXPECT_GT(Face().GetResult(1, 5), 0);
+}
+
+TEST_F(MAPlanTab, AFoundNewspaperWithoutARowBecomesAnExtraTitle) {
+    TZBasis* other = nullptr;
+    for (const auto& b : Main->Plan()->ZView().Basen)
+        if (!other && b->Preis() > 0 && b->Children.empty() && !Row(b.get()))
+            other = b.get();
+    ASSERT_TRUE(other);
+    SendFindEdition(other);
+    ASSERT_TRUE(Row(other));
+    EXPECT_TRUE(Face().IsExtra(other));
+    EXPECT_EQ(TLS().FocusedRow(), Row(other));
+    // "Zusatz löschen" takes it out again, leaving the bookings' rows.
+    Frame->Actions().Update();
+    ASSERT_TRUE(Action(QStringLiteral("actClearExtra"))->isEnabled());
+    Action(QStringLiteral("actClearExtra"))->trigger();
+    EXPECT_FALSE(Row(other));
+    EXPECT_TRUE(Row(Papers[0]));
+}
