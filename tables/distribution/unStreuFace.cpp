@@ -171,9 +171,10 @@ TDateTime TStreuFace::GetMonday(const TField* f) const {
 qint32 TStreuFace::GetDayAt(const TField* f, const QRect& bounds, const QPoint& p) const {
     if (!f || !IsWeekField(f->ID))
         return 0;
-    // Neighbours share a border column, which the later day takes.
+    // Only the column counts (the list hands the point of a hit on the row). Neighbours share a
+    // border column, which the later day takes.
     for (int n = 7; n >= 1; --n)
-        if (DayBox(bounds, n).contains(p))
+        if (const QRect box = DayBox(bounds, n); !box.isEmpty() && p.x() >= box.left() && p.x() <= box.right())
             return Day(GetMonday(f)) + n - 1;
     return 0;
 }

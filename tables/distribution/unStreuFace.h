@@ -66,8 +66,8 @@ public:
     TStreuRow* GetRow(const TBuchung* b) const;
     // The Monday of a week column.
     TDateTime GetMonday(const TField* f) const;
-    // The day of the box of a week cell under p (the later day on a shared border); 0 outside
-    // the boxes and in every other column.
+    // The day of the box of a week cell under p's column (the later day on a shared border); 0
+    // beside the boxes and in every other column.
     qint32 GetDayAt(const TField* f, const QRect& bounds, const QPoint& p) const;
     // The holiday's name on day d when it applies in one of the booking's states or in all of
     // them; empty otherwise.
