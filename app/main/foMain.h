@@ -1,5 +1,6 @@
 // app/main/foMain.h
 #pragma once
+#include "base/unEvent.h"
 #include "main/frRequests.h"
 #include "main/frShell.h"
 #include "main/frTab.h"
@@ -253,6 +254,7 @@ private:
     TReg& Reg;
     std::unique_ptr<TPlan> FPlan;
     TStates FStates;
+    TSubscription FChangesFollowed;
     std::unique_ptr<TBlockStream> FPlanStream;
     TFileStamp PlanStamp; // of the plan's file
     QTabWidget* pgc;
