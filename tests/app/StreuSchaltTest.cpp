@@ -18,6 +18,7 @@
 #include "tabs/streu/frStreu.h"
 #include "tree/unTLSource.h"
 #include "tree/unTreeList.h"
+#include "views/unGView.h"
 #include "views/unZBasis.h"
 #include "views/unZView.h"
 
@@ -198,6 +199,64 @@ TEST_F(StreuSchalt, DatesAreEditedInTheirOwnEditorsWithoutAnUndoStep) {
     Schalt->Actions().Update();
     EXPECT_TRUE(Schalt->Actions().Get(QStringLiteral("actFixValue"))->isEnabled());
     EXPECT_EQ(Schalt->Actions().Get(QStringLiteral("actFixValue"))->text(), QStringLiteral("Fixierung aufheben"));
+}
+
+TEST_F(StreuSchalt, APlannersRoundFromDaysToDeadlinesSurvivesSavingAndOpening) {
+    // A district booked, its newspapers with them, every date taken away.
+    TGView& areas = Plan().GView();
+    areas.Art = gaKreis;
+    for (const auto& g : areas.Basen)
+        if (g->Art() == gaKreis) {
+            areas.SetBelegung(*g, true);
+            break;
+        }
+    TBuchung& b = Book();
+    // Three Mondays, or the first weekday the newspaper appears on in three weeks.
+    std::vector<qint32> tage;
+    const qint32 von = qint32(std::floor(Plan().ZView().Setup->Von));
+    for (int week = 1; week <= 3; ++week) {
+        qint32 d = von + 7 * week;
+        while (!b.Tage.Contains(TTag(WeekdayOf(d))))
+            ++d;
+        tage.push_back(d);
+        ClickDay(*Plan().ZView().GetBuchung(0), d);
+    }
+    const qint32 id = Plan().ZView().GetBuchung(0)->ID;
+    ASSERT_EQ(Plan().ZView().GetBuchung(0)->Termine.size(), 3u);
+
+    // In the insertion plan: a row per day; one order deadline moved.
+    Main->SetActiveTab(tiSchalt);
+    QCoreApplication::processEvents();
+    std::vector<qint32> shown;
+    for (TFieldRow* r : Schalt->Face()->AllRows())
+        if (static_cast<TSchaltRow*>(r)->Buchung->ID == id)
+            shown.push_back(r->GetValue(ftErscheinung, vfRaw).toInt());
+    EXPECT_EQ(shown, tage);
+    auto* row = static_cast<TSchaltRow*>(Schalt->Face()->AllRows().at(1));
+    const qint32 frist = row->Termin->Erscheinung - 8;
+    const qint32 key = row->Key();
+    row->SetValue(Schalt->Face()->Fields.GetField(ftAbschluss), frist);
+
+    const QString file = Path(QStringLiteral("runde.orv4"));
+    ASSERT_TRUE(Main->SavePlan(file));
+    ASSERT_TRUE(Main->LoadPlan(file, false));
+    QCoreApplication::processEvents();
+    const TBuchung* again = nullptr;
+    for (int i = 0; i < Plan().ZView().BuchungenCount(); ++i)
+        if (Plan().ZView().GetBuchung(i)->ID == id)
+            again = Plan().ZView().GetBuchung(i);
+    ASSERT_TRUE(again);
+    std::vector<qint32> reopened;
+    for (const auto& t : again->Termine)
+        reopened.push_back(t->Erscheinung);
+    EXPECT_EQ(reopened, tage);
+    const TFieldRow* moved = Schalt->Face()->KeyToRow(key);
+    ASSERT_TRUE(moved);
+    EXPECT_EQ(qint32(moved->GetValue(ftAbschluss, vfRaw).toDouble()), frist);
+    Main->SetActiveTab(tiStreu);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(Streu->Face()->GetRow(again)->GetValue(WeekOf(tage[0]), vfCooked3).toString().count(u'-'), 6);
+    EXPECT_FALSE(Main->States().Changed);
 }
 
 } // namespace
