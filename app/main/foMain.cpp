@@ -119,6 +119,7 @@ TfrmMain::TfrmMain(TReg& reg, TFrameFactory factory, QWidget* parent) : QMainWin
         schalt->SetColumnManager(*FCols);
 
     CreateActions();
+    CreateTools();
     CreateMenus();
     ShowMenus(tiAuswahl);
     connect(pgc, &QTabWidget::currentChanged, this, [this](int index) {
@@ -204,10 +205,6 @@ void TfrmMain::CreateActions() {
     connect(help, &QShortcut::activated, this, Guard([this] {
                 ShowHelp(ActiveTab() >= 0 ? TabInfo(ActiveTab()).HelpContext : HelpContext::Content);
             }));
-
-    // Their dialogs, windows and tabs come with later editions of the program.
-    for (QAction* a : {actProperties, actOptions, actTotals})
-        a->setEnabled(false);
 }
 
 QAction* TfrmMain::WindowAction(const QString& name) const { return findChild<QAction*>(name); }
@@ -316,6 +313,7 @@ void TfrmMain::Init(std::unique_ptr<TPlan> plan, const QStringList& args) {
                 source->AddReportTables(tables);
         reports->SetTables(tables);
     }
+    InitTools();
     Initialised = true;
 
     if (args.size() == 1) {
@@ -363,6 +361,7 @@ void TfrmMain::FramesNewPlan() {
     FDialogs->PlanChanged();
     for (TTabFrame* f : Frames)
         f->NewPlan();
+    ToolsNewPlan();
     if (Active >= 0)
         SetFrameActive(Active, true);
 }

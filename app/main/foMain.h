@@ -1,6 +1,7 @@
 // app/main/foMain.h
 #pragma once
 #include "base/unEvent.h"
+#include "dialogs/unAreaWindows.h"
 #include "main/frRequests.h"
 #include "main/frShell.h"
 #include "main/frTab.h"
@@ -26,6 +27,8 @@ class TPlan;
 class TReg;
 class TZSetup;
 class TfrmCols;
+class TfrmOptions;
+class TfrmProperties;
 
 // Makes the frame of a tab; the program's own frames (CreateFrame) unless a test puts in others.
 using TFrameFactory = std::function<TTabFrame*(const TTabInfo& tab, QWidget* parent)>;
@@ -55,6 +58,10 @@ public:
     TPlan* Plan() const { return FPlan.get(); }
     // The column manager of every table tab, with the editors and generators it opens.
     TfrmCols* ColumnManager() const { return FCols; }
+    // The windows beside the main window that the tabs open, and those of its own actions.
+    const TAreaWindows& AreaWindows() const { return FAreaWindows; }
+    TfrmOptions* Options() const { return FOptions; }
+    TfrmProperties* Properties() const { return FProperties; }
     TStates& States() { return FStates; }
     TTabFrame* Frame(int index) const { return Frames[std::size_t(index)]; }
     int ActiveTab() const;
@@ -182,6 +189,13 @@ protected:
 private:
     void CreateActions();
     void CreateMenus();
+    // The windows beside the main window (foMainTools.cpp): made with it, bound at Init, brought up
+    // to date after every new, opened, inserted or undone plan.
+    void CreateTools();
+    void InitTools();
+    void ToolsNewPlan();
+    void EditOptions();
+    void EditProperties();
     QMenu* BuildMenu(const QString& title, const std::vector<TMenuItem>& items, TTabFrame& frame);
     void AddItems(QMenu& menu, const std::vector<TMenuItem>& items, TTabFrame& frame);
     void TabChanged(int index);
@@ -262,6 +276,9 @@ private:
     std::array<std::vector<QMenu*>, TabCount> Menus;
     QMenu* mnuOpenAgain = nullptr;
     TfrmCols* FCols = nullptr;
+    TfrmOptions* FOptions = nullptr;
+    TfrmProperties* FProperties = nullptr;
+    TAreaWindows FAreaWindows;
     std::array<QLabel*, 4> Panels{};
     int Active = -1;
     std::unique_ptr<TBusyCursor> RequestBusy;

@@ -51,6 +51,10 @@ std::unique_ptr<QFileDialog> CreateFileDialog(QWidget* parent, const TFileDialog
     if (dialog.Kind == TFileDialog::fdOpen) {
         dlg->setAcceptMode(QFileDialog::AcceptOpen);
         dlg->setFileMode(QFileDialog::ExistingFile);
+    } else if (dialog.Kind == TFileDialog::fdFolder) {
+        dlg->setAcceptMode(QFileDialog::AcceptOpen);
+        dlg->setFileMode(QFileDialog::Directory);
+        dlg->setOption(QFileDialog::ShowDirsOnly);
     } else {
         // Asking before overwriting is the dialog's default.
         dlg->setAcceptMode(QFileDialog::AcceptSave);

@@ -8,9 +8,10 @@
 class QFileDialog;
 class QWidget;
 
-// One question for a file name: to open an existing file or to save under a name.
+// One question for a file name: to open an existing file, to save under a name, or for an
+// existing folder.
 struct TFileDialog {
-    enum TKind { fdOpen, fdSave };
+    enum TKind { fdOpen, fdSave, fdFolder };
     TKind Kind = fdOpen;
     QString Title;
     QString Dir;

@@ -460,3 +460,24 @@ bool TOView::HasDuplicates() const {
                 return true;
     return false;
 }
+
+// ---- TGBasisRef --------------------------------------------------------------------------------
+
+TGBasisRef TGBasisRef::Of(const TGBasis* b) {
+    if (!b)
+        return {};
+    if (const auto* o = dynamic_cast<const TOBasis*>(b))
+        return {0, o->ID};
+    if (const auto* c = dynamic_cast<const TOBasisChild*>(b))
+        return {c->Code(), c->GetOBasis().ID};
+    return {b->Code(), 0};
+}
+
+TGBasis* TGBasisRef::Resolve(const TOView& oView) const {
+    if (Location == 0)
+        return Code == 0 ? nullptr : oView.GView.GetBasis(Code);
+    TOBasis* o = oView.GetBasis(Location);
+    if (!o || Code == 0)
+        return o;
+    return o->GetChild(Code);
+}

@@ -148,3 +148,17 @@ private:
     qint32 NewID() const;
     friend class TOBasis;
 };
+
+// An area of the plan kept by its identity, for windows that outlive a rebuild of the locations (a
+// new plan, a load, an undo): the area number and, for a location or one of its members, the
+// location's ID. It is resolved anew wherever it is used and then names the area again, or nothing.
+struct TGBasisRef {
+    qint32 Code = 0;     // the area number; 0 for a location itself
+    qint32 Location = 0; // the location's ID; 0 for an area of the area view
+
+    static TGBasisRef Of(const TGBasis* b);
+    // The area it names in the plan's views now; null when there is none (any more).
+    TGBasis* Resolve(const TOView& oView) const;
+    bool IsNull() const { return Code == 0 && Location == 0; }
+    bool operator==(const TGBasisRef&) const = default;
+};

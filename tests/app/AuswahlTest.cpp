@@ -6,6 +6,7 @@
 #include "TestSupport.h"
 #include "WhenModal.h"
 #include "area/unGFace.h"
+#include "base/unFormat.h"
 #include "base/unMainRequest.h"
 #include "base/unSplitter.h"
 #include "base/unUpDownEdit.h"
@@ -15,6 +16,10 @@
 #include "dialogs/foAnzeigeNorm.h"
 #include "dialogs/foBeilage.h"
 #include "dialogs/foDVorlagen.h"
+#include "dialogs/foGFilter.h"
+#include "dialogs/foGFind.h"
+#include "dialogs/foGInfo.h"
+#include "dialogs/foTotal.h"
 #include "dialogs/foWahlKombi.h"
 #include "dialogs/unBuchungDialogs.h"
 #include "dialogs/unSetzer.h"
@@ -38,6 +43,7 @@
 #include <QApplication>
 #include <QBuffer>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -47,10 +53,14 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPlainTextEdit>
+#include <QRadioButton>
+#include <QTableWidget>
 #include <QScrollBar>
 #include <QSlider>
 #include <QTest>
 
+#include <cmath>
 #include <functional>
 #include <limits>
 
@@ -1203,6 +1213,181 @@ TEST_F(Auswahl, TheAreaListTakesTheManagersOrder) {
     const int first = GTLS().Trl().FixedCount();
     EXPECT_EQ(GTLS().Model().headerData(first, Qt::Horizontal).toString(), moved);
     EXPECT_EQ(UndoName(), QStringLiteral("Gebietsspalten ändern"));
+}
+
+// ---- the area windows and the summary ---------------------------------------------------------
+
+TEST_F(Auswahl, TheSummaryFollowsBookingsUndoAndColumnChanges) {
+    Start();
+    TfrmTotal& total = *Main->AreaWindows().Total;
+    ASSERT_FALSE(total.isVisible());
+    const auto values = [&total] {
+        std::vector<double> v;
+        for (const TTotal& t : total.Totals())
+            v.push_back(t.Value);
+        return v;
+    };
+    const auto everyChangeZero = [&total] {
+        for (const TTotal& t : total.Totals())
+            EXPECT_EQ(t.Value, t.OldValue) << t.Name.toStdString();
+    };
+    ASSERT_GE(total.Totals().size(), 4u);
+    EXPECT_EQ(total.Totals()[0].Name, QStringLiteral("Schaltungen"));
+    EXPECT_TRUE(std::any_of(total.Totals().begin(), total.Totals().end(), [](const TTotal& t) { return t.Gebiet; }));
+    everyChangeZero();
+    // A state and the newspaper reaching most of it.
+    Click(GTLS(), GRow(0), gvBelegung);
+    TZRow* z = BestNewspaper();
+    ASSERT_NE(z, nullptr);
+    Click(ZTLS(), z, zvBelegung);
+    QCoreApplication::processEvents();
+    const std::vector<double> before = values();
+    EXPECT_NE(before[0], 0.0) << "the newspaper's insertions";
+
+    // Another state booked refreshes it once the click is through, hidden as it is; the change is
+    // coloured by whether a rising total is good.
+    Click(GTLS(), GRow(1), gvBelegung);
+    EXPECT_TRUE(total.RefreshPending());
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(total.RefreshPending());
+    int changed = 0;
+    for (int r = 0; r < int(total.Totals().size()); ++r) {
+        const TTotal& t = total.Totals()[std::size_t(r)];
+        const QColor colour = total.liv->item(r, 2)->foreground().color();
+        if (t.Value == t.OldValue) {
+            EXPECT_EQ(colour, TfrmTotal::RowColor(t)) << t.Name.toStdString();
+            continue;
+        }
+        ++changed;
+        EXPECT_EQ(colour, (t.Value > t.OldValue) == t.PosIndex ? QColor(0, 128, 0) : QColor(255, 0, 0))
+            << t.Name.toStdString();
+        EXPECT_EQ(total.liv->item(r, 2)->text(), FormatFloat(t.Format, t.Value - t.OldValue));
+    }
+    EXPECT_GT(changed, 0);
+
+    // Undone: the totals of before.
+    Main->Undo();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(values(), before);
+
+    // The columns shown anew: the rows built anew, every change 0.
+    Click(GTLS(), GRow(1), gvBelegung);
+    QCoreApplication::processEvents();
+    WhenModal([](QDialog& d) {
+        auto& cols = As<TfrmCols>(d);
+        cols.lstVis->clearSelection();
+        cols.lstVis->item(cols.lstVis->count() - 1)->setSelected(true);
+        cols.lstVis->DropFrom(*cols.lstVis, cols.lstVis->visualItemRect(cols.lstVis->item(0)).center());
+        cols.ClickOK();
+    });
+    Frame->Actions().Get(QStringLiteral("actGSpalten"))->trigger();
+    QCoreApplication::processEvents();
+    everyChangeZero();
+
+    // Ctrl+C copies the header and the selected rows, tab-separated, CR LF between.
+    total.ShowWindow();
+    total.liv->clearSelection();
+    total.liv->selectionModel()->select(total.liv->model()->index(0, 0),
+                                        QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    total.liv->selectionModel()->select(total.liv->model()->index(2, 0),
+                                        QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    total.actCopy->trigger();
+    const auto line = [&total](int r) {
+        return total.liv->item(r, 0)->text() + u'\t' + total.liv->item(r, 1)->text() + u'\t' +
+               total.liv->item(r, 2)->text();
+    };
+    EXPECT_EQ(QGuiApplication::clipboard()->text(),
+              QStringLiteral("Name\tNeuer Wert\tÄnderung\r\n") + line(0) + QStringLiteral("\r\n") + line(2));
+}
+
+TEST_F(Auswahl, TheAreaWindowsFromTheMenus) {
+    Start();
+    const TAreaWindows& w = Main->AreaWindows();
+    const auto focus = [this](const TFieldRow* row) {
+        GTLS().Trl().setFocus();
+        GTLS().Trl().setCurrentIndex(GTLS().RowToNode(row));
+    };
+
+    // "Information" shows the focused area, and follows the focus while it is shown.
+    focus(GRow(0));
+    Frame->Actions().Get(QStringLiteral("actGInfo"))->trigger();
+    ASSERT_TRUE(w.GInfo->isVisible());
+    EXPECT_TRUE(w.GInfo->ediName->text().endsWith(GRow(0)->Basis->Name()));
+    focus(GRow(1));
+    EXPECT_TRUE(w.GInfo->ediName->text().endsWith(GRow(1)->Basis->Name()));
+    w.GInfo->hide();
+
+    // "Suchen...": the level shown; a found area booked through the main window, one step.
+    TGBasis* state = GRow(1)->Basis;
+    Frame->Actions().Get(QStringLiteral("actGFind"))->trigger();
+    ASSERT_TRUE(w.GFind->isVisible());
+    EXPECT_EQ(w.GFind->Art(), gaLand);
+    w.GFind->edi->setText(state->Name());
+    const QList<QListWidgetItem*> lines = w.GFind->lst->findItems(state->Name() + QStringLiteral(" (Bundesland"), Qt::MatchStartsWith);
+    ASSERT_EQ(lines.size(), 1);
+    w.GFind->lst->setCurrentItem(lines.front());
+    w.GFind->chkMap->setChecked(false);
+    w.GFind->chkMark->setChecked(true);
+    int steps = Steps();
+    w.GFind->TakeResult();
+    EXPECT_EQ(state->Belegung(), gbVoll);
+    EXPECT_EQ(Steps(), steps + 1);
+    EXPECT_EQ(GTLS().FocusedRow(), GRowOf(state));
+    w.GFind->hide();
+    Main->Undo();
+    ASSERT_EQ(state->Belegung(), gbNicht);
+
+    // "Datenbereich filtern/belegen..." on the postcode column, "Von" equal to "Bis": books the
+    // areas delivered under that postcode, one step; cancelled, nothing.
+    GFace().Fields.SetVisible(gvPLZBereich, true);
+    qint32 code = -1;
+    const auto delivered = [&code](const TGBasis& b) {
+        const std::vector<qint32> l = b.GetPLZList(true);
+        return std::find(l.begin(), l.end(), code) != l.end();
+    };
+    // A postcode of the state's alone: some lie across the border.
+    for (qint32 p : state->GetPLZList(true)) {
+        code = p;
+        if (!delivered(*GRow(0)->Basis))
+            break;
+    }
+    ASSERT_FALSE(delivered(*GRow(0)->Basis));
+    WhenModal([&](QDialog& d) {
+        auto& f = As<TfrmGFilter>(d);
+        f.cmbSpalte->setCurrentIndex(f.cmbSpalte->findData(gvPLZBereich));
+        f.ediVon->setText(QString::number(code));
+        f.ediBis->setText(QString::number(code));
+        f.radBelegen->setChecked(true);
+        EXPECT_TRUE(f.ClickOK());
+    });
+    steps = Steps();
+    Frame->Actions().Get(QStringLiteral("actFilter"))->trigger();
+    EXPECT_EQ(Steps(), steps + 1);
+    EXPECT_EQ(UndoName(), QStringLiteral("Filter setzen"));
+    std::size_t within = 0;
+    for (const auto& r : GFace().Rows()) {
+        const TGBasis* b = static_cast<TGRow*>(r.get())->Basis;
+        within += delivered(*b);
+        EXPECT_EQ(b->Belegung() == gbVoll, delivered(*b)) << b->Name().toStdString();
+    }
+    EXPECT_EQ(state->Belegung(), gbVoll);
+    WhenModal([](QDialog& d) { d.reject(); });
+    Frame->Actions().Get(QStringLiteral("actFilter"))->trigger();
+    EXPECT_EQ(Steps(), steps + 1);
+
+    // Filtering keeps the areas within the range in the list; undone, the list is whole again.
+    const std::size_t all = GFace().Rows().size();
+    WhenModal([](QDialog& d) {
+        auto& f = As<TfrmGFilter>(d);
+        f.radFiltern->setChecked(true);
+        f.ClickOK();
+    });
+    Frame->Actions().Get(QStringLiteral("actFilter"))->trigger();
+    EXPECT_EQ(GFace().Rows().size(), within);
+    EXPECT_LT(within, all);
+    EXPECT_NE(GRowOf(state), nullptr);
+    Main->Undo();
+    EXPECT_EQ(GFace().Rows().size(), all);
 }
 
 } // namespace

@@ -7,6 +7,10 @@
 #include "base/unError.h"
 #include "base/unSplitter.h"
 #include "booking/unBuchung.h"
+#include "dialogs/foGFilter.h"
+#include "dialogs/foGFind.h"
+#include "dialogs/foGInfo.h"
+#include "dialogs/foTotal.h"
 #include "dialogs/unBuchungDialogs.h"
 #include "fields/unGViewFIDs.h"
 #include "fields/unZViewFIDs.h"
@@ -450,8 +454,10 @@ void TfraAuswahl::trlGFocusedNodeChanged() {
     FZTLS->SetColumnName(zvFocusEPaper, QStringLiteral("E-Paper in ") + FGFocusName);
     FGTLS->Repaint();
     FZTLS->Repaint();
-    if (!FKeyDown)
+    if (!FKeyDown) {
         FZTLS->Refresh({zvFocusAuflage, zvFocusEPaper});
+        GInfoFollow(false);
+    }
     ShowStatus();
 }
 
@@ -489,9 +495,10 @@ bool TfraAuswahl::ListKey(TTreeList& trl, QKeyEvent& event) {
     // The key's release: what waited for it follows now.
     if (IsNavigationKey(event.key()) && !event.isAutoRepeat() && FKeyDown) {
         FKeyDown = false;
-        if (areas)
+        if (areas) {
             FZTLS->Refresh({zvFocusAuflage, zvFocusEPaper});
-        else
+            GInfoFollow(false);
+        } else
             FGTLS->Refresh({gvAuflage, gvEPaper});
         ShowStatus();
     }
@@ -760,6 +767,44 @@ void TfraAuswahl::DoAbschlussImport(TDataFields& fields) {
     FZFace->DoAbschlussImport(columns);
     ZFieldsToTL();
     FZTLS->RowsToTL();
+}
+
+// ---- the area windows ------------------------------------------------------------------------
+
+void TfraAuswahl::SetAreaWindows(const TAreaWindows& windows) {
+    Windows = windows;
+    Actions().Connect(QStringLiteral("actGInfo"), [this] {
+        GInfoFollow(true);
+        Windows.GInfo->ShowWindow();
+    });
+    Actions().Connect(QStringLiteral("actGFind"), [this] {
+        Windows.GFind->SetValues(Plan->GView(), Plan->GView().Art);
+        Windows.GFind->ShowWindow();
+    });
+    Actions().Connect(QStringLiteral("actFilter"), [this] {
+        Windows.GFilter->SetValues(*FGFace);
+        if (!Windows.GFilter->Execute())
+            return;
+        TTabStep step(*Shell, QStringLiteral("Filter setzen"));
+        TUpdateLock lock(*this);
+        FGTLS->RowsFromTL();
+        FGFace->FilterByRange(Windows.GFilter->Field, Windows.GFilter->Min, Windows.GFilter->Max,
+                              Windows.GFilter->Belegen());
+        step.Changed();
+        FGTLS->RowsToTL();
+        GBelegungChanged(false);
+    });
+    // The summary's rows are the shown columns with a total: built anew whenever a list shows its
+    // columns anew (a new plan, the column manager, an import, changed target groups).
+    for (TTLSource* tls : {FGTLS.get(), FZTLS.get()})
+        connect(tls, &TTLSource::FieldsShown, this, Guard([this] { Windows.Total->BuildTotals(); }));
+}
+
+void TfraAuswahl::GInfoFollow(bool always) {
+    if (!Windows.GInfo || (!always && !Windows.GInfo->isVisible()))
+        return;
+    const auto* r = dynamic_cast<const TGRow*>(FocusedGRow());
+    Windows.GInfo->SetValues(r ? r->Basis : nullptr);
 }
 
 void TfraAuswahl::AddReportTables(TReportTables& tables) {

@@ -2,6 +2,7 @@
 #pragma once
 #include "base/frAreaMap.h"
 #include "base/unEvent.h"
+#include "dialogs/unAreaWindows.h"
 #include "files/unKeptSection.h"
 #include "main/frRequests.h"
 #include "main/frTab.h"
@@ -87,6 +88,9 @@ public:
     TFieldRow* FocusedZRow();
     // The column manager that "Spalten..." of both lists open; the actions wait for it.
     void SetColumnManager(TfrmCols& dlg);
+    // The area windows and the summary; "Information", "Suchen..." and "Datenbereich
+    // filtern/belegen..." wait for them. After Init.
+    void SetAreaWindows(const TAreaWindows& windows);
     // The dialogs of booking that "Anzeigen-Vorgabe...", "Beilagen-Vorgabe..." and
     // "Wahlkombination buchen..." open; the actions wait for them.
     void SetBuchungDialogs(TBuchungDialogs& dialogs);
@@ -171,11 +175,14 @@ private:
     // The status texts of the list that has the input focus.
     void ShowStatus();
     bool ListKey(TTreeList& trl, QKeyEvent& event);
+    // The area information shows the focused area: always, or only while it is shown.
+    void GInfoFollow(bool always);
 
     TPlan* Plan = nullptr;
     TTabShell* Shell = nullptr;
     std::vector<TSubscription> Following; // of the plan's events
     TfrmCols* Cols = nullptr;
+    TAreaWindows Windows;
     TBuchungDialogs* Dialogs = nullptr;
     std::unique_ptr<TGFace> FGFace;
     std::unique_ptr<TZFace> FZFace;

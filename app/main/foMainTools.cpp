@@ -1,0 +1,56 @@
+// app/main/foMainTools.cpp
+// The windows beside the main window: the options, the plan's properties, the summary and the
+// area windows that the tabs open. Made with the window, bound to the plan at Init, brought up to
+// date after every new, opened, inserted or undone plan.
+#include "main/foMain.h"
+
+#include "base/unHelp.h"
+#include "dialogs/foGFilter.h"
+#include "dialogs/foGFind.h"
+#include "dialogs/foGInfo.h"
+#include "dialogs/foOptions.h"
+#include "dialogs/foProps.h"
+#include "dialogs/foTotal.h"
+#include "gui/unAppError.h"
+#include "plan/unPlan.h"
+#include "settings/unReg.h"
+#include "tabs/auswahl/frAuswahl.h"
+
+void TfrmMain::CreateTools() {
+    const TDialogEnv env{&Reg, ShowHelp};
+    FOptions = new TfrmOptions(Reg, env, this);
+    FProperties = new TfrmProperties(env, this);
+    FAreaWindows.GFilter = new TfrmGFilter(env, this);
+    FAreaWindows.GFind = new TfrmGFind(&Reg, this);
+    FAreaWindows.GInfo = new TfrmGInfo(&Reg, this);
+    FAreaWindows.Total = new TfrmTotal(&Reg, this);
+
+    connect(actOptions, &QAction::triggered, this, Guard([this] { EditOptions(); }));
+    connect(actProperties, &QAction::triggered, this, Guard([this] { EditProperties(); }));
+    connect(actTotals, &QAction::triggered, this, Guard([this] { FAreaWindows.Total->ShowWindow(); }));
+}
+
+void TfrmMain::InitTools() {
+    FAreaWindows.GInfo->Init(*FPlan);
+    if (auto* auswahl = dynamic_cast<TfraAuswahl*>(Frames[tiAuswahl])) {
+        FAreaWindows.Total->Init(*FPlan, *auswahl->ZFace(), nullptr, *auswahl->GFace());
+        auswahl->SetAreaWindows(FAreaWindows);
+    }
+}
+
+void TfrmMain::ToolsNewPlan() {
+    FAreaWindows.Total->BuildTotals();
+    FAreaWindows.GInfo->Refill();
+}
+
+void TfrmMain::EditOptions() {
+    if (FOptions->Execute())
+        SetUndoDepth(Reg.OptStates);
+}
+
+void TfrmMain::EditProperties() {
+    FProperties->SetValues(*FPlan);
+    // The remark is no undo step, but a changed one is a change to save.
+    if (FProperties->Execute() && FProperties->GetValues(*FPlan))
+        FStates.Changed = true;
+}
