@@ -8,6 +8,7 @@
 #include "columns/foGfKCols.h"
 #include "columns/foIVWCols.h"
 #include "dialogs/unBuchungDialogs.h"
+#include "dialogs/unZDialogs.h"
 #include "files/unBlockStream.h"
 #include "gui/unBusy.h"
 #include "gui/unRegForms.h"
@@ -108,15 +109,21 @@ TfrmMain::TfrmMain(TReg& reg, TFrameFactory factory, QWidget* parent) : QMainWin
     statusBar()->setSizeGripEnabled(true);
 
     FCols = new TfrmCols(TDialogEnv{&Reg, ShowHelp}, this);
+    FZDialogs = std::make_unique<TZDialogs>(&Reg, this);
     FDialogs = std::make_unique<TBuchungDialogs>(&Reg, this);
     if (auto* auswahl = dynamic_cast<TfraAuswahl*>(Frames[tiAuswahl])) {
         auswahl->SetColumnManager(*FCols);
+        auswahl->SetZDialogs(*FZDialogs);
         auswahl->SetBuchungDialogs(*FDialogs);
     }
-    if (auto* streu = dynamic_cast<TfraStreu*>(Frames[tiStreu]))
+    if (auto* streu = dynamic_cast<TfraStreu*>(Frames[tiStreu])) {
         streu->SetBuchungDialogs(*FDialogs);
-    if (auto* schalt = dynamic_cast<TfraSchalt*>(Frames[tiSchalt]))
+        streu->SetZDialogs(*FZDialogs);
+    }
+    if (auto* schalt = dynamic_cast<TfraSchalt*>(Frames[tiSchalt])) {
         schalt->SetColumnManager(*FCols);
+        schalt->SetZDialogs(*FZDialogs);
+    }
 
     CreateActions();
     CreateTools();
@@ -147,6 +154,8 @@ TfrmMain::~TfrmMain() {
     if (Initialised)
         for (TTabFrame* f : Frames)
             TryShow([f] { f->Done(); });
+    // After the frames: a frame may still tell them of its focus while it goes.
+    FZDialogs.reset();
     RequestBusy.reset();
     FPlan.reset();
 }
@@ -301,6 +310,7 @@ void TfrmMain::Init(std::unique_ptr<TPlan> plan, const QStringList& args) {
     // The quarters and years the data files hold, once; the planner's ticks stay from then on.
     FCols->IVWCols().Init();
     FCols->GfKCols().Init();
+    FZDialogs->Follow(FPlan->Events());
     SetOnMainRequest([this](quint8 code, const QVariant& arg, QVariant& result) { HandleRequest(code, arg, result); });
     for (TTabFrame* f : Frames)
         f->Init(*FPlan, *this);
@@ -358,6 +368,7 @@ QString TfrmMain::PanelText(int panel) const { return Panels.at(std::size_t(pane
 // ---- frame protocol ----------------------------------------------------------------------
 
 void TfrmMain::FramesNewPlan() {
+    FZDialogs->PlanChanged();
     FDialogs->PlanChanged();
     for (TTabFrame* f : Frames)
         f->NewPlan();

@@ -25,6 +25,7 @@ class TBuchungDialogs;
 class TFields;
 class TPlan;
 class TReg;
+class TZDialogs;
 class TZSetup;
 class TfrmCols;
 class TfrmOptions;
@@ -58,6 +59,9 @@ public:
     TPlan* Plan() const { return FPlan.get(); }
     // The column manager of every table tab, with the editors and generators it opens.
     TfrmCols* ColumnManager() const { return FCols; }
+    // The newspaper windows that the tabs share (settings, information, combination and edition
+    // search), made with the window.
+    TZDialogs& ZDialogs() const { return *FZDialogs; }
     // The windows beside the main window that the tabs open, and those of its own actions.
     const TAreaWindows& AreaWindows() const { return FAreaWindows; }
     TfrmOptions* Options() const { return FOptions; }
@@ -276,6 +280,7 @@ private:
     std::array<std::vector<QMenu*>, TabCount> Menus;
     QMenu* mnuOpenAgain = nullptr;
     TfrmCols* FCols = nullptr;
+    std::unique_ptr<TZDialogs> FZDialogs;
     TfrmOptions* FOptions = nullptr;
     TfrmProperties* FProperties = nullptr;
     TAreaWindows FAreaWindows;

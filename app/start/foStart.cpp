@@ -78,6 +78,8 @@ bool TfrmStart::Start() {
         Busy = std::make_unique<TBusyCursor>();
         InitFormatSettings();
         Reg = std::make_unique<TReg>();
+        if (!Reg->OptTarifServer.isEmpty())
+            SetTariffDocumentBase(Reg->OptTarifServer);
         const QString edition = Reg->AppVersion();
         Loader = std::make_unique<TXThread>([this, edition] {
             // Reported also when loading fails: the user-interface thread then shows the error.

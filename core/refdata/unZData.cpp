@@ -508,29 +508,50 @@ QString PublisherName(qint32 code) {
 QString TariffDocumentBase() { return DocumentBase; }
 void SetTariffDocumentBase(const QString& base) { DocumentBase = base; }
 
-QString TariffDocumentUrl(const QString& document) {
-    const QString doc = document.trimmed();
-    if (doc.isEmpty())
-        return QString();
-    QUrl url;
-    if (doc.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive)) {
-        // The file name stays one path segment in the documents' folder, whatever it holds.
-        QString base = DocumentBase;
-        while (base.endsWith(u'/'))
-            base.chop(1);
-        url = QUrl(base + QStringLiteral("/orv/pdf-tarife/") + QString::fromLatin1(QUrl::toPercentEncoding(doc)),
-                   QUrl::StrictMode);
-    } else {
-        const QUrl given(doc, QUrl::StrictMode);
-        const QString scheme = given.scheme().toLower();
-        url = given.isValid() && (scheme == u"http" || scheme == u"https")
-                  ? given
-                  : QUrl(QStringLiteral("http://") + doc, QUrl::TolerantMode);
-    }
+bool IsPlainFileName(const QString& name) {
+    if (name.isEmpty() || name == u"." || name.contains(QLatin1String("..")))
+        return false;
+    // No folder, no drive or scheme of its own, no control character.
+    return std::none_of(name.begin(), name.end(), [](QChar c) {
+        return c == u'/' || c == u'\\' || c == u':' || c.unicode() < 0x20 || c.unicode() == 0x7F;
+    });
+}
+
+namespace {
+
+// The address as text when it is a web address with a host; empty otherwise.
+QString WebUrlText(const QUrl& url) {
     const QString scheme = url.scheme().toLower();
     if (!url.isValid() || (scheme != u"http" && scheme != u"https") || url.host().isEmpty())
         return QString();
     return url.toString(QUrl::FullyEncoded);
+}
+
+} // namespace
+
+QString TariffFileUrl(const QString& fileName) {
+    const QString name = fileName.trimmed();
+    if (!IsPlainFileName(name))
+        return QString();
+    QString base = DocumentBase;
+    while (base.endsWith(u'/'))
+        base.chop(1);
+    return WebUrlText(QUrl(base + QStringLiteral("/orv/pdf-tarife/") +
+                               QString::fromLatin1(QUrl::toPercentEncoding(name)),
+                           QUrl::StrictMode));
+}
+
+QString TariffDocumentUrl(const QString& document) {
+    const QString doc = document.trimmed();
+    if (doc.isEmpty())
+        return QString();
+    if (doc.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive))
+        return TariffFileUrl(doc);
+    const QUrl given(doc, QUrl::StrictMode);
+    const QString scheme = given.scheme().toLower();
+    return WebUrlText(given.isValid() && (scheme == u"http" || scheme == u"https")
+                          ? given
+                          : QUrl(QStringLiteral("http://") + doc, QUrl::TolerantMode));
 }
 
 // ---- display names
@@ -572,6 +593,19 @@ QString TarifArtShort(TTarifArt a) {
 QString FarbeName(TFarbe f) {
     static const char* const Names[FarbeCount] = {"-", "sw", "1Zf", "2Zf", "4c"};
     return int(f) < FarbeCount ? QString::fromLatin1(Names[f]) : QString();
+}
+
+QString SFArtName(TSFArt a) {
+    static const char* const Names[SFArtCount] = {"-",
+                                                  "1/1 Seite",
+                                                  "1/2 Seite blattbreit",
+                                                  "1/2 Seite blatthoch",
+                                                  "1/3 Seite blattbreit",
+                                                  "1/3 Seite blatthoch",
+                                                  "1/4 Seite blattbreit",
+                                                  "1/4 Seite Eckfeld",
+                                                  "1.000er Eckfeld"};
+    return int(a) < SFArtCount ? QString::fromLatin1(Names[a]) : QString();
 }
 
 QString KondiMassName(TKondiMass m) {

@@ -592,6 +592,11 @@ std::vector<TZustaendig> ResponsibleList(const QString& key, TNielsens mask);
 QString ResponsibleText(const QString& key, TNielsens mask);
 QString PublisherName(qint32 code);
 
+// A name of one file, nothing more: no folder, no "..", no drive or scheme, no control character.
+bool IsPlainFileName(const QString& name);
+// A file of the maker's tariff documents: the server of the setting, "/orv/pdf-tarife/" and the
+// name; empty unless the name is a plain file name.
+QString TariffFileUrl(const QString& fileName);
 // The address of a tariff document: a ".pdf" file name lies under the maker's tariff documents,
 // any other text is a web address ("http://" added when it has no http or https scheme). Only
 // http and https addresses come out, whatever the data hold.
@@ -605,3 +610,5 @@ QString TarifArtName(TTarifArt a);
 QString TarifArtShort(TTarifArt a);
 QString FarbeName(TFarbe f);
 QString KondiMassName(TKondiMass m);
+// "1/1 Seite" .. "1.000er Eckfeld"; "-" for none.
+QString SFArtName(TSFArt a);

@@ -165,6 +165,7 @@ TReg::TReg() {
     OptMAError = ReadBool(QStringLiteral("MA Error"), false);
     OptMAMin = ReadInteger(QStringLiteral("MA Min"), 0);
     OptStates = ReadInteger(QStringLiteral("States"), 10);
+    OptTarifServer = ReadString(QStringLiteral("Tarif Server"), {});
     SetGlobalKey();
 
     if (BuildNumber() != LastBuild)

@@ -177,6 +177,9 @@ public:
     bool OptMAError = false; // kept for other installations, unused here
     qint32 OptMAMin = 0;     // kept for other installations, unused here
     qint32 OptStates = 10;
+    // Scheme and host of the server of tariff documents ("Tarif Server"); empty for the maker's.
+    // Set by hand where an installation has its own; never written.
+    QString OptTarifServer;
     THTTPParams HTTPParams;
     qint32 LastWarning = 0; // day number of the last old-version warning
     QString ArchivName;     // "ARCHIV " and the edition date for an archive build, else empty

@@ -21,8 +21,12 @@
 #include "dialogs/foGInfo.h"
 #include "dialogs/foTotal.h"
 #include "dialogs/foWahlKombi.h"
+#include "dialogs/foZFind.h"
+#include "dialogs/foZInfo.h"
+#include "dialogs/foZSetup.h"
 #include "dialogs/unBuchungDialogs.h"
 #include "dialogs/unSetzer.h"
+#include "dialogs/unZDialogs.h"
 #include "fields/unGViewFIDs.h"
 #include "fields/unZViewFIDs.h"
 #include "files/unBlockStream.h"
@@ -763,6 +767,71 @@ TEST_F(Auswahl, FindingAreasAndNewspapers) {
     EXPECT_EQ(static_cast<TZRow*>(ZTLS().FocusedRow())->Basis, hidden);
     EXPECT_EQ(Main->PanelText(paState), " Zusätze");
     EXPECT_EQ(Main->PanelText(paMode), " Zusatz");
+}
+
+TEST_F(Auswahl, APlannerUsesTheNewspaperWindows) {
+    Start();
+    Click(GTLS(), GRow(1), gvBelegung); // a state booked: its newspapers are offered
+    const int steps = Steps();
+    TZView& view = Plan().ZView();
+    QAction* setup = Frame->Actions().Get(QStringLiteral("actZSetup"));
+    ASSERT_TRUE(setup->isEnabled());
+    const bool gebAll = view.Setup->GebAll;
+    const std::size_t offered = ZFace().Rows().size();
+
+    // Cancelled: nothing changes, no undo step.
+    WhenModal([](QDialog& d) { d.reject(); });
+    setup->trigger();
+    EXPECT_EQ(Steps(), steps);
+
+    // Every newspaper offered, as one undo step; undone, the list is the old one.
+    WhenModal([&](QDialog& d) {
+        auto& z = As<TfrmZSetup>(d);
+        z.chkGebAll->setChecked(!gebAll);
+        z.ClickOK();
+    });
+    setup->trigger();
+    EXPECT_EQ(Steps(), steps + 1);
+    EXPECT_EQ(UndoName(), QStringLiteral("Zeitungseinstellungen"));
+    EXPECT_EQ(view.Setup->GebAll, !gebAll);
+    EXPECT_NE(ZFace().Rows().size(), offered);
+    Main->Undo();
+    EXPECT_EQ(view.Setup->GebAll, gebAll);
+    EXPECT_EQ(ZFace().Rows().size(), offered);
+
+    // The information window shows the focused newspaper and follows the focus while shown.
+    ASSERT_GE(ZFace().Rows().size(), 2u);
+    const auto* first = static_cast<TZRow*>(ZFace().Rows().at(0).get());
+    const auto* second = static_cast<TZRow*>(ZFace().Rows().at(1).get());
+    const qint32 secondCode = second->Basis->Code();
+    Click(ZTLS(), first, zvName);
+    Frame->Actions().Get(QStringLiteral("actZInfo"))->trigger();
+    TfrmZInfo& info = Main->ZDialogs().Info();
+    ASSERT_TRUE(info.isVisible());
+    EXPECT_EQ(info.Code(), first->Basis->Code());
+    Click(ZTLS(), second, zvName);
+    EXPECT_EQ(info.Code(), secondCode);
+    // A new plan makes every newspaper anew: the window finds its newspaper by its code.
+    Main->PlanNew(true);
+    ASSERT_NE(info.Basis(), nullptr);
+    EXPECT_EQ(info.Basis(), Plan().ZView().GetBasis(secondCode));
+
+    // Picked in the edition search, a newspaper the settings hide joins the extras, focused.
+    TZBasis* hidden = nullptr;
+    for (const auto& z : Plan().ZView().Basen)
+        if (!z->IsSelected() && !ZFace().BasisToRow(z.get(), true))
+            hidden = z.get();
+    ASSERT_NE(hidden, nullptr);
+    Frame->Actions().Get(QStringLiteral("actZFind"))->trigger();
+    TfrmZFind& find = Main->ZDialogs().ZFind();
+    ASSERT_TRUE(find.isVisible());
+    find.edi->setText(QString::number(hidden->Code()));
+    find.Search();
+    ASSERT_EQ(find.ResultCodes(), std::vector<qint32>{hidden->Code()});
+    find.lst->setCurrentRow(0);
+    find.Pick();
+    EXPECT_TRUE(hidden->IsExtra());
+    EXPECT_EQ(static_cast<TZRow*>(ZTLS().FocusedRow())->Basis, hidden);
 }
 
 TEST_F(Auswahl, TheLevelChangeIsAnUndoStep) {

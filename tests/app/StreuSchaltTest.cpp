@@ -118,6 +118,21 @@ TEST_F(StreuSchalt, AClickOnADayTogglesItsDateWithoutAnUndoStep) {
     EXPECT_EQ(Steps(), steps);
 }
 
+TEST_F(StreuSchalt, NewSettingsRebuildTheWeekColumnsAtOnce) {
+    Book();
+    TZView& z = Plan().ZView();
+    TZSetup setup;
+    setup.Assign(*z.Setup);
+    setup.SetTime(z.Setup->Von, z.Setup->Von + 7 * 10 - 1);
+    z.SetSetup(setup);
+    QCoreApplication::processEvents();
+    int weeks = 0;
+    for (int c = 0; c < Streu->TLS()->Model().columnCount(); ++c)
+        if (const TField* f = Streu->TLS()->ColumnToField(c); f && f->ID >= fbWocheFirst && f->ID <= fbWocheLast)
+            ++weeks;
+    EXPECT_EQ(weeks, 10);
+}
+
 TEST_F(StreuSchalt, DigitKeysToggleTheDaysOfTheFocusedWeek) {
     TBuchung& b = Book();
     const qint32 tag = Tag(b);

@@ -704,13 +704,30 @@ TEST(ZData, TariffDocumentsAreOnlyWebAddresses) {
     for (const Case& c : {
              Case{"z1234_2025.pdf", "https://www.velanto.example/orv/pdf-tarife/z1234_2025.pdf"},
              Case{"Tarif 2025.PDF", "https://www.velanto.example/orv/pdf-tarife/Tarif%202025.PDF"},
-             Case{"../../etc/x.pdf", "https://www.velanto.example/orv/pdf-tarife/..%2F..%2Fetc%2Fx.pdf"},
+             Case{"../../etc/x.pdf", ""},
+             Case{"tarife/x.pdf", ""},
              Case{"www.verlag.example/tarife", "http://www.verlag.example/tarife"},
              Case{"https://www.verlag.example/t", "https://www.verlag.example/t"},
              Case{"", ""},
          }) {
         SCOPED_TRACE(c.document);
         EXPECT_EQ(TariffDocumentUrl(QString::fromUtf8(c.document)), QString::fromUtf8(c.url));
+    }
+    // A file of the maker's documents is a plain name in their folder, or no address at all.
+    for (const Case& c : {
+             Case{"sf_2025.pdf", "https://www.velanto.example/orv/pdf-tarife/sf_2025.pdf"},
+             Case{" Format 2025.pdf ", "https://www.velanto.example/orv/pdf-tarife/Format%202025.pdf"},
+             Case{"..", ""},
+             Case{"a..b.pdf", ""},
+             Case{"sub/x.pdf", ""},
+             Case{"sub\\x.pdf", ""},
+             Case{"http://evil.example/x.pdf", ""},
+             Case{"c:x.pdf", ""},
+             Case{"x\tpdf", ""},
+             Case{"", ""},
+         }) {
+        SCOPED_TRACE(c.document);
+        EXPECT_EQ(TariffFileUrl(QString::fromUtf8(c.document)), QString::fromUtf8(c.url));
     }
     // Whatever a damaged file holds, nothing but http and https comes out.
     for (const char* text : {"file:///etc/passwd", "javascript:alert(1)", "mailto:x@y.example", "/etc/passwd",

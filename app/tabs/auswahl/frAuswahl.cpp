@@ -12,6 +12,7 @@
 #include "dialogs/foGInfo.h"
 #include "dialogs/foTotal.h"
 #include "dialogs/unBuchungDialogs.h"
+#include "dialogs/unZDialogs.h"
 #include "fields/unGViewFIDs.h"
 #include "fields/unZViewFIDs.h"
 #include "files/unBlockStream.h"
@@ -466,6 +467,8 @@ void TfraAuswahl::trlZFocusedNodeChanged() {
     if (!r || r->Key() == FZFocusKey)
         return;
     FZFocusKey = r->Key();
+    if (ZDialogs)
+        ZDialogs->FocusChanged(r->Basis);
     FGFace->SetZBasis(r->Basis);
     FZFocusName = r->Basis->Name();
     FGTLS->SetColumnName(gvAuflage, QStringLiteral("Auflage von ") + FZFocusName);
@@ -639,6 +642,27 @@ void TfraAuswahl::SetColumnManager(TfrmCols& dlg) {
                     [this] { ZFieldsToTL(); });
         ShowStatus();
     });
+}
+
+void TfraAuswahl::SetZDialogs(TZDialogs& dlg) {
+    ZDialogs = &dlg;
+    const auto focused = [this]() -> const TZBasis* {
+        const auto* r = dynamic_cast<const TZRow*>(FocusedZRow());
+        return r ? r->Basis : nullptr;
+    };
+    Actions().Connect(QStringLiteral("actZSetup"), [this] {
+        TZView& view = Plan->ZView();
+        if (const TZSetup* z = ZDialogs->EditSetup(*view.Setup)) {
+            TTabStep step(*Shell, QStringLiteral("Zeitungseinstellungen"));
+            view.SetSetup(*z);
+            step.Changed();
+        }
+    });
+    // Without a focused newspaper these do nothing.
+    Actions().Connect(QStringLiteral("actZInfo"), [this, focused] { ZDialogs->ShowInfo(focused()); });
+    Actions().Connect(QStringLiteral("actKFind"),
+                      [this, focused] { ZDialogs->ShowKFind(focused(), Plan->ZView()); });
+    Actions().Connect(QStringLiteral("actZFind"), [this] { ZDialogs->ShowZFind(Plan->ZView()); });
 }
 
 void TfraAuswahl::SetBuchungDialogs(TBuchungDialogs& dialogs) {

@@ -20,6 +20,7 @@ class TTLSource;
 class TTreeList;
 class TZFace;
 class TBuchungDialogs;
+class TZDialogs;
 class TfrmCols;
 
 // Block numbers of the selection tab's section.
@@ -88,6 +89,9 @@ public:
     TFieldRow* FocusedZRow();
     // The column manager that "Spalten..." of both lists open; the actions wait for it.
     void SetColumnManager(TfrmCols& dlg);
+    // The newspaper windows: "Einstellungen...", "Information", "Kombination suchen" and "Suchen..."
+    // of the newspaper list open them, and the windows shown follow the focused newspaper.
+    void SetZDialogs(TZDialogs& dlg);
     // The area windows and the summary; "Information", "Suchen..." and "Datenbereich
     // filtern/belegen..." wait for them. After Init.
     void SetAreaWindows(const TAreaWindows& windows);
@@ -182,6 +186,7 @@ private:
     TTabShell* Shell = nullptr;
     std::vector<TSubscription> Following; // of the plan's events
     TfrmCols* Cols = nullptr;
+    TZDialogs* ZDialogs = nullptr;
     TAreaWindows Windows;
     TBuchungDialogs* Dialogs = nullptr;
     std::unique_ptr<TGFace> FGFace;

@@ -2,6 +2,7 @@
 #include "tabs/schalt/frSchalt.h"
 
 #include "base/unAppError.h"
+#include "dialogs/unZDialogs.h"
 #include "booking/unBuchung.h"
 #include "files/unBlockStream.h"
 #include "insertion/unSchaltFace.h"
@@ -11,6 +12,7 @@
 #include "plan/unPlan.h"
 #include "tree/unTLSource.h"
 #include "tree/unTreeList.h"
+#include "views/unZBasis.h"
 #include "views/unZView.h"
 
 #include <QMenu>
@@ -58,9 +60,6 @@ void TfraSchalt::CreateActions() {
         else
             pop->addSeparator();
     }
-    // Built with windows of their own that are not there yet.
-    for (const char* name : {"actZSetup", "actZInfo"})
-        Actions().Get(QString::fromLatin1(name))->setToolTip(QStringLiteral("Noch nicht verfügbar"));
 
     TFrameActions& acl = Actions();
     acl.Connect(QStringLiteral("actMarkAll"), [this] { trl->selectAll(); });
@@ -155,6 +154,11 @@ void TfraSchalt::Init(TPlan& plan, TTabShell& shell) {
         Actions().Update();
     });
     connect(FTLS.get(), &TTLSource::FocusChanged, this, [this] {
+        // The information window follows the focused row's newspaper.
+        if (ZDialogs) {
+            TFieldRow* r = FFace->Locked() ? nullptr : FTLS->FocusedRow();
+            ZDialogs->FocusChanged(r ? static_cast<TSchaltRow*>(r)->Basis : nullptr);
+        }
         DisplayStatus();
         Actions().Update();
     });
@@ -254,4 +258,17 @@ void TfraSchalt::MouseMoved(TFieldRow* row, TField* field) {
     }
     trl->SetCellCursor(QCursor(cursor));
     Shell->SetHint(hint);
+}
+
+void TfraSchalt::SetZDialogs(TZDialogs& dlg) {
+    ZDialogs = &dlg;
+    Actions().Connect(QStringLiteral("actZSetup"), [this] {
+        TZView& view = Plan->ZView();
+        if (const TZSetup* z = ZDialogs->EditSetup(*view.Setup))
+            Step(QStringLiteral("Zeitungseinstellungen"), [&] { view.SetSetup(*z); });
+    });
+    Actions().Connect(QStringLiteral("actZInfo"), [this] {
+        if (TFieldRow* r = FFace->Locked() ? nullptr : FTLS->FocusedRow())
+            ZDialogs->ShowInfo(static_cast<TSchaltRow*>(r)->Basis);
+    });
 }

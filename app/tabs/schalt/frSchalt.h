@@ -14,6 +14,7 @@ class TFieldRow;
 class TSchaltFace;
 class TTLSource;
 class TTabShell;
+class TZDialogs;
 class TTreeList;
 class TfrmCols;
 
@@ -50,6 +51,8 @@ public:
 
     // The column manager that "Spalten..." opens; the action waits for it.
     void SetColumnManager(TfrmCols& dlg);
+    // The newspaper settings and information that "Einstellungen..." and "Information" open.
+    void SetZDialogs(TZDialogs& dlg);
 
     // The editor of a cell: a date for the appearance and delivery days, date and time for the
     // order deadline, text for every other column.
@@ -73,6 +76,7 @@ private:
 
     TPlan* Plan = nullptr;
     TTabShell* Shell = nullptr;
+    TZDialogs* ZDialogs = nullptr;
     TfrmCols* Cols = nullptr;
     std::unique_ptr<TSchaltFace> FFace;
     std::unique_ptr<TTLSource> FTLS;

@@ -2,6 +2,7 @@
 #include "tabs/streu/frStreu.h"
 
 #include "base/unAppError.h"
+#include "dialogs/unZDialogs.h"
 #include "booking/unBuchung.h"
 #include "dialogs/unBuchungDialogs.h"
 #include "distribution/unStreuFace.h"
@@ -11,6 +12,7 @@
 #include "plan/unPlan.h"
 #include "tree/unTLSource.h"
 #include "tree/unTreeList.h"
+#include "views/unZBasis.h"
 #include "views/unZView.h"
 
 #include <QKeyEvent>
@@ -64,9 +66,6 @@ void TfraStreu::CreateActions() {
     }
     for (const char* name : {"actABuchung", "actBBuchung"})
         Actions().Get(QString::fromLatin1(name))->setCheckable(true);
-    // Built with windows of their own that are not there yet.
-    for (const char* name : {"actZSetup", "actZInfo"})
-        Actions().Get(QString::fromLatin1(name))->setToolTip(QStringLiteral("Noch nicht verfügbar"));
 
     TFrameActions& acl = Actions();
     acl.Connect(QStringLiteral("actMarkAll"), [this] { trl->selectAll(); });
@@ -149,6 +148,11 @@ void TfraStreu::Init(TPlan& plan, TTabShell& shell) {
         Actions().Update();
     });
     connect(FTLS.get(), &TTLSource::FocusChanged, this, [this] {
+        // The information window follows the focused row's newspaper.
+        if (ZDialogs) {
+            TFieldRow* r = FFace->Locked() ? nullptr : FTLS->FocusedRow();
+            ZDialogs->FocusChanged(r ? static_cast<TStreuRow*>(r)->Basis : nullptr);
+        }
         DisplayStatus();
         Actions().Update();
     });
@@ -298,4 +302,17 @@ void TfraStreu::DoubleClicked(TFieldRow* row) {
     if (QAction* a = Actions().Get(beilage ? QStringLiteral("actBBuchung") : QStringLiteral("actABuchung"));
         a && a->isEnabled())
         a->trigger();
+}
+
+void TfraStreu::SetZDialogs(TZDialogs& dlg) {
+    ZDialogs = &dlg;
+    Actions().Connect(QStringLiteral("actZSetup"), [this] {
+        TZView& view = Plan->ZView();
+        if (const TZSetup* z = ZDialogs->EditSetup(*view.Setup))
+            Step(QStringLiteral("Zeitungseinstellungen"), [&] { view.SetSetup(*z); });
+    });
+    Actions().Connect(QStringLiteral("actZInfo"), [this] {
+        if (TFieldRow* r = FFace->Locked() ? nullptr : FTLS->FocusedRow())
+            ZDialogs->ShowInfo(static_cast<TStreuRow*>(r)->Basis);
+    });
 }

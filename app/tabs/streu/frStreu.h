@@ -13,6 +13,7 @@ class TFieldRow;
 class TStreuFace;
 class TTLSource;
 class TTabShell;
+class TZDialogs;
 class TTreeList;
 
 // Block numbers of the distribution plan tab's section.
@@ -50,6 +51,8 @@ public:
     // The dialogs of booking that "Anzeigen-Ausstattung ändern..." and "Beilagen-Ausstattung
     // ändern..." open; the actions wait for them.
     void SetBuchungDialogs(TBuchungDialogs& dialogs);
+    // The newspaper settings and information that "Einstellungen..." and "Information" open.
+    void SetZDialogs(TZDialogs& dlg);
 
     // A click on a cell: the day box under the mouse is toggled.
     void Click(TFieldRow* row, TField* field);
@@ -79,6 +82,7 @@ private:
 
     TPlan* Plan = nullptr;
     TTabShell* Shell = nullptr;
+    TZDialogs* ZDialogs = nullptr;
     TBuchungDialogs* Dialogs = nullptr;
     std::unique_ptr<TStreuFace> FFace;
     std::unique_ptr<TTLSource> FTLS;
