@@ -6,6 +6,7 @@
 #include "gui/unControls.h"
 #include "tree/unTLSource.h"
 #include "tree/unTreeList.h"
+#include "widgets/unScreenMap.h"
 
 #include <QApplication>
 #include <QHeaderView>
@@ -56,7 +57,16 @@ TMapPanel::TMapPanel(QWidget* parent) : QWidget(parent) {
     trbZoom->setTickPosition(QSlider::TicksBelow);
     trbZoom->setToolTip(QStringLiteral("Karte zoomen"));
     trbZoom->setFixedWidth(ZoomWidth);
-    connect(trbZoom, &QSlider::valueChanged, this, Guard([this] { setFocus(); }));
+    connect(trbZoom, &QSlider::valueChanged, this, [this](int value) {
+        TryShow([&] {
+            if (Screen) {
+                Screen->SetZoom(value);
+                Screen->setFocus();
+            } else {
+                setFocus();
+            }
+        });
+    });
     panMap = new QFrame(this);
     panMap->setObjectName(QStringLiteral("panMap"));
     panMap->setFocusProxy(this);
@@ -81,6 +91,34 @@ TMapPanel::TMapPanel(QWidget* parent) : QWidget(parent) {
         if (map != FMapFocused)
             MapFocusChanged(map);
     });
+}
+
+TMapPanel::~TMapPanel() { DropMap(); }
+
+void TMapPanel::SetMap(TMap& map, double fMin, double fMax) {
+    DropMap();
+    if (QWidget* note = panMap->findChild<QWidget*>(QStringLiteral("labMapNote")))
+        delete note;
+    Screen = new TScreenMap(map, fMin, fMax, panMap);
+    panMap->layout()->setContentsMargins(0, 0, 0, 0);
+    panMap->layout()->addWidget(Screen);
+    panMap->setFocusProxy(Screen);
+    setFocusProxy(Screen);
+    ZoomChanged();
+}
+
+void TMapPanel::DropMap() {
+    delete Screen;
+    Screen = nullptr;
+    setFocusProxy(nullptr);
+    panMap->setFocusProxy(this);
+}
+
+void TMapPanel::ZoomChanged() {
+    if (!Screen)
+        return;
+    const QSignalBlocker block(trbZoom);
+    trbZoom->setValue(std::clamp(Screen->GetZoom(), 0, 100));
 }
 
 void TMapPanel::SetHeadText(const QString& text) { labMapHead->setText(text); }

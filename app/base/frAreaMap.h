@@ -7,6 +7,8 @@
 
 class QLabel;
 class QSlider;
+class TMap;
+class TScreenMap;
 class TSplitter;
 class TTreeList;
 
@@ -20,19 +22,27 @@ public:
 
 // A screen map with its head: the head's text on the left, the zoom bar (0..100, "Karte zoomen")
 // on the right. While the map has the focus its head takes the colour of the tables' odd rows. The
-// map itself (panMap) comes with the maps; until then it says so.
+// screen map (Screen) fills panMap once the owner hands it the plan's map.
 class TMapPanel : public QWidget {
     Q_OBJECT
 public:
     explicit TMapPanel(QWidget* parent);
+    ~TMapPanel() override;
 
+    // The screen map on the plan's map, magnifications fMin..fMax pixels per cell.
+    void SetMap(TMap& map, double fMin, double fMax);
+    // The screen map goes before the map it shows.
+    void DropMap();
     void SetHeadText(const QString& text);
     bool MapFocused() const { return FMapFocused; }
+    // The zoom bar follows the map's magnification, without zooming again.
+    void ZoomChanged();
 
     QWidget* panMapHead;
     QLabel* labMapHead;
     QSlider* trbZoom;
     QWidget* panMap;
+    TScreenMap* Screen = nullptr;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -13,6 +13,7 @@
 #include "gui/unBusy.h"
 #include "gui/unRegForms.h"
 #include "main/frPlaceholder.h"
+#include "map/unMap.h"
 #include "plan/unPlan.h"
 #include "settings/unReg.h"
 #include "tabs/auswahl/frAuswahl.h"
@@ -157,6 +158,7 @@ TfrmMain::~TfrmMain() {
     // After the frames: a frame may still tell them of its focus while it goes.
     FZDialogs.reset();
     RequestBusy.reset();
+    FMap.reset();
     FPlan.reset();
 }
 
@@ -312,6 +314,7 @@ void TfrmMain::Init(std::unique_ptr<TPlan> plan, const QStringList& args) {
     FCols->GfKCols().Init();
     FZDialogs->Follow(FPlan->Events());
     SetOnMainRequest([this](quint8 code, const QVariant& arg, QVariant& result) { HandleRequest(code, arg, result); });
+    FMap = std::make_unique<TMap>(*FPlan);
     for (TTabFrame* f : Frames)
         f->Init(*FPlan, *this);
     // The reports read the tables of the other tabs, which have them now.

@@ -23,6 +23,7 @@ class TBlockStream;
 class TBusyCursor;
 class TBuchungDialogs;
 class TFields;
+class TMap;
 class TPlan;
 class TReg;
 class TZDialogs;
@@ -148,6 +149,7 @@ public:
     void FindBookArea(TGBasis* area) override;
     void FindEdition(TZBasis* newspaper) override;
     void ShowArea(TGBasis* area) override;
+    TMap& Map() override { return *FMap; }
 
     // Undo and redo captions, the recent plans.
     void UpdateActions();
@@ -271,6 +273,7 @@ private:
 
     TReg& Reg;
     std::unique_ptr<TPlan> FPlan;
+    std::unique_ptr<TMap> FMap; // of the plan: made with it, gone before it
     TStates FStates;
     TSubscription FChangesFollowed;
     std::unique_ptr<TBlockStream> FPlanStream;

@@ -3,6 +3,7 @@
 #include <QString>
 
 class TGBasis;
+class TMap;
 class TZBasis;
 
 // The panels of the status bar: row position, filter state, sort mode, messages.
@@ -35,6 +36,9 @@ public:
     virtual void FindBookArea(TGBasis* area) = 0;
     virtual void FindEdition(TZBasis* newspaper) = 0;
     virtual void ShowArea(TGBasis* area) = 0;
+
+    // The plan's one map model, which every map view shows; the window owns it.
+    virtual TMap& Map() = 0;
 
 protected:
     ~TTabShell() = default;

@@ -124,6 +124,13 @@ public:
     // booking of the set-up's kind, which is answered.
     TBuchung* Duplicate(const std::vector<TBuchung*>& l);
     void SetAutoFine();
+    // The same in three steps, for a caller that searches off the window's thread: BeginAutoFine
+    // brings the list up to date and gathers the candidates as the automatic booking does, the
+    // search (TAutoSearch::Run) works on its own data on any thread, EndAutoFine books its choice
+    // and brings the list up to date again. A list that changed in between is searched anew there.
+    class TAutoSearch;
+    std::unique_ptr<TAutoSearch> BeginAutoFine();
+    void EndAutoFine(std::unique_ptr<TAutoSearch> search);
     // Reapplies the contract discounts.
     void ValidateAbschluss();
     // The import of bookings: a date of a newspaper's booking (null for a code without
@@ -158,6 +165,11 @@ private:
     void UpdateRabatt();
     void RenumberIDs();
     void AutoBook();
+    // The automatic booking's candidates into k; the discount groups' bookings it offers are kept
+    // in groups for as long as k holds them. The atoms the fixed bookings cover leave the target.
+    void GatherAuto(TNormKombinator& k, std::vector<std::unique_ptr<TBuchung>>& groups);
+    // The free bookings give way to copies of the chosen ones.
+    void ApplyAuto(const std::vector<TBuchung*>& chosen);
     // The group booking of a discount group over the booked atoms; null for none.
     std::unique_ptr<TBuchung> WahlBuchung(const TNLGruppe& g);
     void ClearUnfixed();
@@ -204,6 +216,8 @@ private:
     bool BuchWahl = false;
     bool BuchErw = false;
     bool Locked = false;
+    // The search done off the window's thread, while EndAutoFine books it.
+    const TAutoSearch* FSearched = nullptr;
 
     quint64 FGeneration = 0;
     // The list state of every code, rebuilt after a change.
@@ -214,4 +228,22 @@ private:
     // list of the bookings with a row of it, the only ones whose volume of it is not 0.
     std::map<std::tuple<qint32, qint32, int, int>, double> FVolumes;
     std::unordered_map<qint32, std::vector<qint32>> FVolRows;
+};
+
+// The fine search of the automatic booking as BeginAutoFine gathered it.
+class TBuchungen::TAutoSearch {
+public:
+    TAutoSearch();
+    ~TAutoSearch();
+    TAutoSearch(const TAutoSearch&) = delete;
+    TAutoSearch& operator=(const TAutoSearch&) = delete;
+
+    // The search; reads nothing but its own data. progress gets its texts, on the thread it runs on.
+    void Run(const std::function<void(const QString&)>& progress);
+
+private:
+    friend class TBuchungen;
+    std::unique_ptr<TNormKombinator> Kombinator;
+    std::vector<std::unique_ptr<TBuchung>> Groups;
+    quint64 Generation = 0; // of the list it was gathered from
 };

@@ -10,6 +10,8 @@
 #include "fields/unBuchungFIDs.h"
 #include "fields/unZViewFIDs.h"
 
+#include <QScopeGuard>
+
 #include <algorithm>
 #include <iterator>
 #include <limits>
@@ -212,38 +214,82 @@ void TBuchungen::RenumberIDs() {
 }
 
 void TBuchungen::AutoBook() {
+    // The choice of a search done off the window's thread is booked as it stands.
+    if (FSearched) {
+        ApplyAuto(FSearched->Kombinator->GetBuchungen());
+        return;
+    }
+    // The discount groups' candidates live until the search is done.
+    std::vector<std::unique_ptr<TBuchung>> gruppen;
+    GatherAuto(*NormKombinator, gruppen);
+    NormKombinator->Run((FInvalids & ivAutoFine) != 0);
+    ApplyAuto(NormKombinator->GetBuchungen());
+    NormKombinator->Init(Belegung); // it holds no pointer to the group candidates freed here
+}
+
+void TBuchungen::GatherAuto(TNormKombinator& k, std::vector<std::unique_ptr<TBuchung>>& groups) {
     // The target: what the planner booked, without what fixed bookings cover as they stand.
     for (const auto& b : List)
         if (b->Fix == bfPlus)
             SubXBools(Belegung, GetAtoms(*b));
     Touch();
-    NormKombinator->Init(Belegung);
+    k.Init(Belegung);
     // Newspapers fully or (extended) mostly in the booked area, with a price and free.
     for (const auto& x : Basen) {
         if (x->Brutto == 0 || x->Buchung->Fix != bfNicht)
             continue;
         const double share = GetBasisValue(x->Code(), zvProzentBelegt).toDouble();
         if (share == 100 || (BuchErw && share > 60) || CoverState(*x, Belegung) == zbVoll)
-            NormKombinator->AddBuchung(x->Buchung.get(), x->Atoms, ListState(x->Code()) >= zbTGebucht);
+            k.AddBuchung(x->Buchung.get(), x->Atoms, ListState(x->Code()) >= zbTGebucht);
     }
-    // Discount groups over the booked members; the candidates live until the search is done.
-    std::vector<std::unique_ptr<TBuchung>> gruppen;
+    // Discount groups over the booked members.
     if (BuchWahl && ZStoreLoaded())
         for (const TNLGruppe g : TRecs<TNLGruppe>(ZStore().GetAll(zkNLGruppe)))
             if (std::unique_ptr<TBuchung> w = WahlBuchung(g); w && w->GetInternalValue(fbBrutto).toDouble() != 0) {
-                NormKombinator->AddBuchung(w.get(), GetAtoms(*w), false);
-                gruppen.push_back(std::move(w));
+                k.AddBuchung(w.get(), GetAtoms(*w), false);
+                groups.push_back(std::move(w));
             }
-    NormKombinator->Run((FInvalids & ivAutoFine) != 0);
-    // The free bookings give way to the choice of the search.
+}
+
+void TBuchungen::ApplyAuto(const std::vector<TBuchung*>& chosen) {
     ClearUnfixed();
-    for (TBuchung* chosen : NormKombinator->GetBuchungen()) {
+    for (TBuchung* c : chosen) {
         auto copy = std::make_unique<TBuchung>();
-        copy->Assign(*chosen);
+        copy->Assign(*c);
         List.push_back(std::move(copy));
     }
-    NormKombinator->Init(Belegung); // it holds no pointer to the group candidates freed here
     Touch();
+}
+
+TBuchungen::TAutoSearch::TAutoSearch() : Kombinator(std::make_unique<TNormKombinator>()) {}
+
+TBuchungen::TAutoSearch::~TAutoSearch() = default;
+
+void TBuchungen::TAutoSearch::Run(const std::function<void(const QString&)>& progress) {
+    Kombinator->OnProgress = progress;
+    Kombinator->Run(true);
+}
+
+std::unique_ptr<TBuchungen::TAutoSearch> TBuchungen::BeginAutoFine() {
+    Validate();
+    auto search = std::make_unique<TAutoSearch>();
+    {
+        const TFlagScope lock(Locked); // the candidates' values are read as the list stands
+        GatherAuto(*search->Kombinator, search->Groups);
+        // The target without the fixed bookings was the search's: the list keeps its own.
+        UpdateBelegung();
+    }
+    search->Generation = FGeneration;
+    return search;
+}
+
+void TBuchungen::EndAutoFine(std::unique_ptr<TAutoSearch> search) {
+    const bool current = search && search->Generation == FGeneration;
+    const auto reset = qScopeGuard([this] { FSearched = nullptr; });
+    if (current)
+        FSearched = search.get();
+    Invalidate(ivAutoFine);
+    Validate();
 }
 
 std::unique_ptr<TBuchung> TBuchungen::WahlBuchung(const TNLGruppe& g) {

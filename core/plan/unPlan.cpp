@@ -260,3 +260,8 @@ void TPlan::Optimize() {
     ZGesamtChanged();
     FOptimizer->Run();
 }
+
+TOptInput TPlan::BeginOptimize() {
+    ZGesamtChanged();
+    return FOptimizer->Gather();
+}

@@ -22,6 +22,7 @@ class TGView;
 class TMAData;
 class TOView;
 class TOptimizer;
+struct TOptInput;
 class TTeilBuchung;
 class TZBasis;
 class TZView;
@@ -91,6 +92,9 @@ public:
     // Books newspapers for the booked areas (the newspaper optimiser); the views follow the
     // booking as after any other.
     void Optimize();
+    // Its first step, for a search off the window's thread: the market brought up to date, the
+    // optimiser's input gathered. Optimizer().Choose then works on it alone, Book books it.
+    TOptInput BeginOptimize();
     // The circulation of the titles or editions (level) in the area b, over the atoms of all
     // newspapers or only of the booked ones (nurBelegte); equal names make one item, the largest
     // first. With mark a booked newspaper's name starts with "*".

@@ -129,11 +129,6 @@ void TMapRenderer::Begin(QPainter& canvas, TPoint cellOffset, double cpi, double
     Map.PunktArten = MapPunktArten(CPI, Map.Setup);
     Map.FlaechenArten = MapFlaechenArten(CPI, Map.Setup);
     Cache = &Caches.Use(Offset, F, &GStore());
-    if (!ByArtMade) {
-        for (const auto& b : Map.GView.Basen)
-            ByArt[b->Art()].push_back(b.get());
-        ByArtMade = true;
-    }
     if (StateStamp.size() != Map.GView.ABasen.size()) {
         StateStamp.assign(Map.GView.ABasen.size(), 0);
         States.assign(Map.GView.ABasen.size(), 0);
@@ -288,7 +283,7 @@ void TMapRenderer::DrawBackground() {
     if (!Map.Setup.Has(msBackground))
         return;
     C->fillRect(ClipRect, MapColor(MapWater));
-    for (const TGBasis* b : ByArt[gaNation])
+    for (const TGBasis* b : Map.AreasOf(gaNation))
         if (Meets(b->Gebiet.GrenzenClip()))
             PaintArea(*b, pmBackground, false);
 }
@@ -316,7 +311,7 @@ void TMapRenderer::DrawPLZBorders() {
     if (CPI > 350 || !Map.Setup.Has(msPLZ))
         return;
     const bool clipped = ClipToRegion();
-    DrawOutlines(ByArt[gaPLZ], MapPLZBorder, 1);
+    DrawOutlines(Map.AreasOf(gaPLZ), MapPLZBorder, 1);
     if (clipped)
         RestoreClip();
 }
@@ -325,7 +320,7 @@ void TMapRenderer::DrawBoldBorders() {
     const TGebietsArt bold = Map.Setup.Bold;
     if (bold == gaUndef || bold >= GebietsArtCount)
         return;
-    DrawOutlines(ByArt[bold], MapBoldBorder, 2);
+    DrawOutlines(Map.AreasOf(bold), MapBoldBorder, 2);
 }
 
 void TMapRenderer::DrawOutlines(const std::vector<TGBasis*>& areas, TColor color, double width) {

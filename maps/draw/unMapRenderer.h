@@ -140,8 +140,6 @@ private:
     std::unordered_map<quint64, QPen> Pens;
     std::unordered_map<TColor, QBrush> Brushes;
     std::map<std::tuple<int, bool, bool>, std::unique_ptr<TFontInfo>> Fonts;
-    std::array<std::vector<TGBasis*>, GebietsArtCount> ByArt; // the area view's areas by kind
-    bool ByArtMade = false;
     // Booking states asked in this drawing, by area number.
     std::vector<quint32> StateStamp;
     std::vector<quint8> States;

@@ -34,6 +34,18 @@ TMap::~TMap() = default;
 
 TMapRenderer& TMap::Renderer() { return *FRenderer; }
 
+const std::vector<TGBasis*>& TMap::AreasOf(TGebietsArt art) {
+    // The area view's areas stay as they are for the life of the plan.
+    if (ByArt.empty()) {
+        ByArt.resize(GebietsArtCount);
+        for (const auto& b : GView.Basen)
+            if (b->Art() < GebietsArtCount)
+                ByArt[b->Art()].push_back(b.get());
+    }
+    static const std::vector<TGBasis*> none;
+    return art < GebietsArtCount ? ByArt[art] : none;
+}
+
 void TMap::SetNew() {
     Setup.SetNew();
     ElementsSection.Clear();

@@ -6,8 +6,11 @@
 #include "refdata/unGData.h"
 #include "refdata/unGeometry.h"
 
+#include <QString>
+
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class QPainter;
@@ -31,6 +34,32 @@ struct TMapLayerArgs {
 
 // The element layers: circles below the labels, texts and pie charts above them.
 enum TElementLayer : quint8 { elCircles, elTextsAndPies };
+
+// What the map views ask of the planner's elements (texts, circles, pie charts): the press that
+// selects, makes or acts on one, the drag that moves it, the circle a booking drag leaves, the
+// caption under the mouse. The elements plug in here; without them nothing is ever selected.
+class TMapElementsLink {
+public:
+    virtual ~TMapElementsLink() = default;
+    // A press at the cell: the click's targets (the feature, the postcode area; the outline is
+    // found by the elements within tolerance cells), then the undo snapshot, the selection and the
+    // click action of the element class the planner chose.
+    virtual void DragInit(TPoint cell, std::optional<TFlaeche> feature, TGBasis* plz, qint32 tolerance) = 0;
+    virtual bool HasSelected() const = 0;
+    // The selected element's place while it is dragged, in cells.
+    virtual TRect DragRect() const = 0;
+    // Moves the dragged place so that its centre lies at the cell; answers the head text.
+    virtual QString DragMove(TPoint cell) = 0;
+    virtual void DragDone() = 0;
+    // The centre of the dragged place in view pixels.
+    virtual TPoint DragCursorPos() const = 0;
+    // ">Text", ">Kreis" or ">Torten-Diagramm" for an element of the chosen class at the cell.
+    virtual QString GetCaption(TPoint cell) const = 0;
+    // A circle of the radius (cells, taken to whole kilometres) around the cell.
+    virtual void DragCircle(TPoint cell, qint32 radius) = 0;
+    // Deletes the selected element; nothing without one.
+    virtual void DeleteSelected() = 0;
+};
 
 // The map model of the plan, one for the program, shared by every map view: the display setup
 // and theme, the label points of the area data, the areas the views show (filled by the tab
@@ -69,6 +98,14 @@ public:
     // after them). Empty hooks draw nothing.
     std::function<void(const TMapLayerArgs&)> OnDrawOutlines;
     std::function<void(const TMapLayerArgs&, TElementLayer)> OnDrawElements;
+    // The planner's elements as the views reach them; none until they are built.
+    TMapElementsLink* Elements = nullptr;
+    // The name of an outline passing within tolerance cells of the cell, as the head shows it
+    // ("Verbreitungsgebiet: ..."); empty for none. Unset: no outlines.
+    std::function<QString(TPoint cell, qint32 tolerance)> OnOutlineText;
+
+    // Every area of the area view of the kind, in the view's order.
+    const std::vector<TGBasis*>& AreasOf(TGebietsArt art);
 
     // A new plan: the default setup and theme, no elements, no outlines.
     void SetNew();
@@ -103,6 +140,7 @@ private:
     TKeptSection ElementsSection;
     TKeptSection OutlinesSection;
     std::unique_ptr<TMapRenderer> FRenderer;
+    std::vector<std::vector<TGBasis*>> ByArt; // made on first use
 };
 
 // The booking state of an area as the map shows it (0 none, 1 part, 2 full): the window's answer

@@ -34,3 +34,12 @@ constexpr quint16 Count = 3587;
 constexpr quint16 Spread = 3588;
 constexpr quint16 Auto = 3589;
 } // namespace bkThemeMan
+
+// A screen map's view (TScreenMap), written by the tab that shows it (selection tab, locations
+// tab) into its own section.
+namespace bkScreenMap {
+constexpr quint16 Section = 3600;
+constexpr quint16 CenterX = 3601;
+constexpr quint16 CenterY = 3602;
+constexpr quint16 CPI = 3603;
+} // namespace bkScreenMap

@@ -1,9 +1,16 @@
 // maps/view/unMapBox.h
 #pragma once
+#include "refdata/unGData.h"
 #include "refdata/unGeometry.h"
 
+#include <QRect>
 #include <QSize>
+#include <QString>
 
+#include <memory>
+
+class QPainter;
+class QTimer;
 class TGBasis;
 class TMap;
 
@@ -20,11 +27,22 @@ constexpr double ScaleInchKm = 2.56e-5;
 // moving the map.
 enum TDragMode : quint8 { dmNone, dmCircle, dmElement, dmPosition };
 
+// The undo captions of the map's steps.
+inline QString MapBookingCaption() { return QStringLiteral("Gebietsbelegung ändern"); }
+inline QString MapElementDeleteCaption() { return QStringLiteral("Kartenelement löschen"); }
+
 // The view of the plan's map, base of the screen map and the print map: its magnification (map
 // cells per inch of the device, within a range of pixels per cell fixed at creation), its centre,
-// and the conversions between cells, pixels, the zoom position 0..100, the scale 1:n and degrees.
-// The views put their surface, input and painting on top of it; what depends on the surface is
-// virtual.
+// the conversions between cells, pixels, the zoom position 0..100, the scale 1:n and degrees, and
+// what the planner does on it: scrolling and zooming by keys and wheel, booking areas by a
+// double-click or a circle dragged around them, moving elements, panning, and the head text of
+// what lies under the mouse. The views never book themselves: they ask the window, which lets
+// the tab in front do it.
+//
+// Pixels here are the view's surface pixels (the whole extent at the magnification, as though it
+// were one picture); the view's client area shows the part of it at the scroll position. The
+// widget of a view passes its input on and paints what the base asks it to repaint; what depends
+// on the surface is virtual.
 class TMapBox {
 public:
     // fMin, fMax: the smallest and largest magnification in pixels per cell.
@@ -39,7 +57,7 @@ public:
     double FMax;
     TPoint Center; // the cell in the middle of the view
     TDragMode DragMode = dmNone;
-    TPoint DragStart; // view pixels
+    TPoint DragStart; // surface pixels
     TPoint DragEnd;
     bool DragPos = false;            // a drag moves the map (the print map's panning)
     TGBasis* BasisAtMouse = nullptr; // the area under the last press
@@ -68,4 +86,80 @@ public:
     qint32 GetZoom() const;
     // Degrees of the drag's start while a drag is under way, else of the centre.
     void GetCenterGeo(double& lat, double& lon) const;
+
+    // ---- repainting
+    void Invalidate() { InvalidateView(QRect(QPoint(0, 0), GetClientSize())); }
+    // A rectangle of cells.
+    void InvalidateRect(const TRect& cells);
+    // An area as the map draws it: the area of the map's level it lies in (a location as itself),
+    // with a margin of two cells for its border.
+    void InvalidateBasis(TGBasis* area);
+    // Scrolls so that the cell lies in the middle of the view.
+    void ShowCenterCell(TPoint cell);
+    // Brings the area into view and shows it in lime for 0.4 s. The map holds it by its number
+    // meanwhile; a new flash, a new plan or EndFlash ends it at once.
+    void ShowGebiet(TGBasis* area);
+    void EndFlash();
+    bool Flashing() const { return FFlashCode >= 0; }
+
+    // ---- what lies under a cell
+    // The area of the kind under the cell, an enclosed area before the one that encloses it.
+    TGBasis* GetBasisAt(TGebietsArt art, TPoint cell) const;
+    // The head text of what lies under the cell: an element's caption, an outline, a water or
+    // road feature ("Gewässer: ", "Autobahn: ", "Straße: "), else the area's name with its
+    // postcode (" (PLZ: 01234)").
+    QString HeadTextAt(TPoint cell) const;
+    // The bounding rectangle of every municipality and postcode area booked as the map shows
+    // it; the whole country when none is.
+    TRect GetBelegungRect() const;
+
+    // ---- input from the view's widget (surface pixels)
+    // Answers whether the view took the key.
+    bool KeyDown(int key, bool ctrl);
+    // "+" zooms in by two positions, "-" out.
+    bool KeyPress(const QString& text);
+    // A wheel turned by delta eighths of a degree: every 120 together, one zoom position (so the
+    // small steps of a touchpad add up).
+    void MouseWheel(int delta);
+    void MouseDown(bool left, TPoint pixel);
+    void MouseMove(bool left, TPoint pixel);
+    void MouseUp(TPoint pixel);
+    void DblClick();
+    // What the drag shows (the circle, the element's place or the panning line) and the surface
+    // pixels it covers; empty while none. Drawn over the map by the view's paint, never by
+    // inverting pixels.
+    QRect DragFeedbackRect() const;
+    void DrawDrag(QPainter& p) const;
+
+protected:
+    // ---- the view's surface, for the input and the repainting above
+    // The scroll position: the surface pixel at the client area's top left.
+    virtual TPoint GetScrollPos() const { return {}; }
+    // Scrolls to the position, held within the scroll range by the view.
+    virtual void SetScrollPos(TPoint) {}
+    // How far the view scrolls each way.
+    virtual QSize GetScrollRange() const { return {}; }
+    // Client pixels whose map is to be drawn anew.
+    virtual void InvalidateView(const QRect&) {}
+    // Client pixels to paint again over an unchanged map (the drag feedback moved).
+    virtual void RepaintView(const QRect& rect) { InvalidateView(rect); }
+    virtual void FocusView() {}
+    // The mouse pointer to a surface pixel of the view.
+    virtual void MovePointer(TPoint) {}
+    virtual void SetDragCursor(bool) {}
+
+    void ScrollBy(int dx, int dy);
+    void DragReset();
+    TRect CellRectToPixel(const TRect& cells) const;
+    TRect PixelRectToCell(const TRect& pixels) const;
+
+private:
+    void InvalidateFeedback();
+    void CircleUp();
+
+    int FWheel = 0;    // wheel delta not yet a zoom position
+    TPoint FPanClient; // the client pixel the panning drag last moved the map to
+    std::unique_ptr<QTimer> FFlash;
+    qint64 FFlashCode = -1; // the area flashing, by number
+    TRect FFlashRect;       // its cells, for the repaint at the end
 };

@@ -1,7 +1,7 @@
 // tests/app/AuswahlShot.cpp
 // Draws the main window with the selection tab as a planner leaves it: a state booked, newspapers
 // booked for it by "Optimieren für Zielgebiet", the newspapers sorted by their circulation within
-// the booked area. Not a test (run by hand, see the README):
+// the booked area, the map fitted to the state with the mouse over it. Not a test (run by hand, see the README):
 //   AuswahlShot <data folder> <file.png> <width> <height> [vertical] [plan file to write]
 #include "base/unFormat.h"
 #include "base/unMainRequest.h"
@@ -20,9 +20,11 @@
 #include "tree/unTLSource.h"
 #include "tree/unTreeList.h"
 #include "views/unGView.h"
+#include "widgets/unScreenMap.h"
 
 #include <QApplication>
 #include <QHeaderView>
+#include <QMouseEvent>
 #include <QTest>
 #include <QDir>
 #include <QSettings>
@@ -91,6 +93,16 @@ int main(int argc, char** argv) {
         frame->trlG->expand(frame->GTLS()->RowToNode(state));
         frame->trlG->setFocus();
         main.SetActiveTab(tiAuswahl);
+        QApplication::processEvents();
+        // The map fitted to the booked state, the mouse resting on its middle: the head names
+        // the area under it.
+        TScreenMap& map = *frame->ScreenMap;
+        map.FitBelegung();
+        const TPoint at = map.CellToPixel(state->Basis->Gebiet.GrenzenCenter());
+        const TPoint scroll = map.ScrollPos();
+        const QPointF pos(at.X - scroll.X, at.Y - scroll.Y);
+        QMouseEvent move(QEvent::MouseMove, pos, map.viewport()->mapToGlobal(pos), Qt::NoButton, Qt::NoButton, {});
+        QApplication::sendEvent(map.viewport(), &move);
         QApplication::processEvents();
         if (!main.grab().save(png)) {
             std::fprintf(stderr, "cannot write %s\n", argv[2]);

@@ -32,6 +32,8 @@
 #include "files/unBlockStream.h"
 #include "gui/unBusy.h"
 #include "main/foMain.h"
+#include "map/unMap.h"
+#include "map/unMapBlocks.h"
 #include "newspaper/unZFace.h"
 #include "plan/unPlan.h"
 #include "plan/unPlanBlocks.h"
@@ -43,11 +45,14 @@
 #include "tree/unTreeList.h"
 #include "views/unGView.h"
 #include "views/unZView.h"
+#include "widgets/unScreenMap.h"
 
 #include <QApplication>
 #include <QBuffer>
 #include <QCheckBox>
 #include <QClipboard>
+#include <QItemSelectionModel>
+#include <QMimeData>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -278,7 +283,9 @@ TEST_F(Auswahl, TheMapPanelKeepsItsPlaceWithItsHeadAndZoomBar) {
     Start();
     EXPECT_TRUE(Frame->panMap->isVisible());
     EXPECT_GT(Frame->panMap->width(), 100);
-    EXPECT_EQ(Frame->trbZoom->value(), 10);
+    EXPECT_EQ(Frame->trbZoom->value(), Frame->ScreenMap->GetZoom()) << "the new plan's map, fitted";
+    Frame->trbZoom->setValue(40);
+    EXPECT_EQ(Frame->ScreenMap->GetZoom(), 40) << "the bar zooms the map";
     EXPECT_EQ(Frame->trbZoom->maximum(), 100);
     EXPECT_EQ(Frame->trbZoom->toolTip(), "Karte zoomen");
     EXPECT_EQ(Frame->trbZoom->geometry().right() + 1, Frame->panMapHead->width() - 5);
@@ -312,32 +319,16 @@ TEST_F(Auswahl, TheArrangementSwitchesAndReturns) {
 
 // ---- block 1100 --------------------------------------------------------------------------------
 
-TEST_F(Auswahl, TheSectionKeepsTheMapSectionsAndRestoresTheArrangement) {
+TEST_F(Auswahl, TheSectionRestoresTheArrangementAndTheMapView) {
     Start();
-    // The map's sections as a program with a map writes them.
-    auto map = TBlockStream::MemCreate();
-    map->WriteBegin(bkAuswahl::Map);
-    map->WriteLargeRec(3401, QByteArray(600, 'm'));
-    map->WriteBegin(3420);
-    map->WriteLon(3421, 17);
-    map->WriteEnd(3420);
-    map->WriteEnd(bkAuswahl::Map);
-    map->WriteBegin(bkAuswahl::ScreenMap);
-    map->WriteLon(3601, 1234);
-    map->WriteDou(3603, 0.25);
-    map->WriteEnd(bkAuswahl::ScreenMap);
-    const QByteArray mapBytes = static_cast<QBuffer*>(map->Stm())->data();
-    // A section of this program with the map's sections put in place of its empty screen map.
     Frame->SetVertical(true);
     Frame->SetRatios(0.3, 0.7);
+    Frame->ScreenMap->SetZoom(60);
+    Frame->ScreenMap->ShowCenterCell({34000, 70000});
     const double t = Frame->TRatio(), g = Frame->GRatio();
-    QByteArray file = Stored();
-    auto empty = TBlockStream::MemCreate();
-    empty->WriteBegin(bkAuswahl::ScreenMap);
-    empty->WriteEnd(bkAuswahl::ScreenMap);
-    const QByteArray emptyScreenMap = static_cast<QBuffer*>(empty->Stm())->data();
-    ASSERT_EQ(file.count(emptyScreenMap), 1);
-    file.replace(emptyScreenMap, mapBytes);
+    const TPoint center = Frame->ScreenMap->Center;
+    const double cpi = Frame->ScreenMap->CPI;
+    const QByteArray file = Stored();
 
     Frame->SetNew();
     EXPECT_FALSE(Frame->Vertical());
@@ -345,26 +336,32 @@ TEST_F(Auswahl, TheSectionKeepsTheMapSectionsAndRestoresTheArrangement) {
     EXPECT_TRUE(Frame->Vertical());
     EXPECT_EQ(Frame->TRatio(), t);
     EXPECT_EQ(Frame->GRatio(), g);
+    EXPECT_EQ(Frame->ScreenMap->Center, center);
+    EXPECT_EQ(Frame->ScreenMap->CPI, cpi);
+    EXPECT_EQ(Frame->trbZoom->value(), 60);
     EXPECT_EQ(Stored(), file) << "read and written again byte for byte";
 
-    // Inserting keeps the open plan's arrangement and map sections.
+    // A magnification that is no positive finite number leaves the view's own.
+    QByteArray damaged = file;
+    QByteArray cpiBlock;
+    cpiBlock.append(char(bkScreenMap::CPI & 0xff)).append(char(bkScreenMap::CPI >> 8)).append(char(8));
+    const qsizetype at = damaged.indexOf(cpiBlock);
+    ASSERT_GE(at, 0);
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    damaged.replace(at + 3, 8, QByteArray(reinterpret_cast<const char*>(&nan), 8));
     Frame->SetNew();
+    const double fresh = Frame->ScreenMap->CPI;
+    Load(damaged, false);
+    EXPECT_EQ(Frame->ScreenMap->CPI, fresh);
+
+    // Inserting keeps the open plan's arrangement and view.
+    Frame->SetNew();
+    Frame->NewPlan();
     const QByteArray before = Stored();
     Load(file, true);
     EXPECT_FALSE(Frame->Vertical());
     EXPECT_EQ(Stored(), before);
-
-    // Without a screen map section the arrangement is not restored.
-    auto old = TBlockStream::MemCreate();
-    old->WriteBegin(bkAuswahl::Section);
-    old->WriteBoo(bkAuswahl::Vertical, true);
-    old->WriteDou(bkAuswahl::TRatio, 0.3);
-    old->WriteEnd(bkAuswahl::Section);
-    Load(static_cast<QBuffer*>(old->Stm())->data(), false);
-    EXPECT_FALSE(Frame->Vertical());
 }
-
-// ---- booking clicks ----------------------------------------------------------------------------
 
 TEST_F(Auswahl, AClickOnTheBookingCellTogglesTheAreaAsOneUndoStep) {
     Start();
@@ -1460,3 +1457,247 @@ TEST_F(Auswahl, TheAreaWindowsFromTheMenus) {
 }
 
 } // namespace
+
+// ---- the tab's actions -------------------------------------------------------------------------
+
+class AuswahlActions : public Auswahl {
+protected:
+    QAction* Act(const char* name) const { return Frame->Actions().Get(QString::fromLatin1(name)); }
+    // The list focused on a top-level row's cell, the row selected alone.
+    void Focus(TTLSource& tls, int row, qint32 fid) const {
+        tls.Trl().setFocus();
+        tls.Trl().setCurrentIndex(tls.Model().index(row, tls.GetColumnByID(fid)));
+        QCoreApplication::processEvents();
+        Frame->Actions().Update();
+    }
+    // Top-level rows by their place in the list, as the planner sees them.
+    TGRow* Shown(int row) const { return static_cast<TGRow*>(GTLS().NodeToRow(GTLS().Model().index(row, 0))); }
+    void Select(TTLSource& tls, std::initializer_list<int> rows) const {
+        QItemSelectionModel& sel = *tls.Trl().selectionModel();
+        sel.clearSelection();
+        for (int r : rows)
+            sel.select(tls.Model().index(r, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        Frame->Actions().Update();
+    }
+};
+
+TEST_F(AuswahlActions, TheActionsFollowTheFocusTheSelectionAndTheTab) {
+    Start();
+    Frame->ScreenMap->setFocus();
+    QCoreApplication::processEvents();
+    Frame->Actions().Update();
+    EXPECT_FALSE(Act("actSetBelegung")->isEnabled()) << "no list focused";
+    EXPECT_TRUE(Act("actCopy")->isEnabled()) << "the map copies itself";
+    EXPECT_TRUE(Act("actMapFit")->isEnabled());
+    for (const char* later : {"actZSetup", "actMapEdit", "actMAView", "actXGrenze"}) {
+        SCOPED_TRACE(later);
+        EXPECT_FALSE(Act(later)->isEnabled()) << "its window comes later";
+        EXPECT_FALSE(Act(later)->text().isEmpty());
+    }
+    EXPECT_EQ(Act("actMapFit")->shortcut(), QKeySequence(Qt::Key_F6));
+
+    Focus(GTLS(), 0, gvBelegung);
+    EXPECT_TRUE(Act("actSetBelegung")->isEnabled());
+    EXPECT_TRUE(Act("actExample")->isEnabled()) << "the booking column";
+    EXPECT_EQ(Act("actExample")->text(), "Vorbild setzen");
+    Select(GTLS(), {0, 1});
+    EXPECT_EQ(Act("actExample")->text(), "Vorbild für Markierung setzen");
+    EXPECT_TRUE(Act("actGKZExport")->isEnabled());
+    EXPECT_EQ(Act("actPreis")->isEnabled(), Plan().ZView().Setup->BuchAuto);
+    EXPECT_EQ(Act("actBuchAuto")->isChecked(), Plan().ZView().Setup->BuchAuto);
+    EXPECT_FALSE(Act("actAbstand")->isEnabled()) << "no distance column shown";
+    EXPECT_FALSE(Act("actFilterReset")->isEnabled());
+
+    // Another tab in front: nothing of this tab runs, its shortcuts neither.
+    Main->SetActiveTab(tiKosten);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(Act("actSetBelegung")->isEnabled());
+    EXPECT_FALSE(Act("actMapFit")->isEnabled());
+    const int steps = Steps();
+    Act("actResetAll")->trigger();
+    EXPECT_EQ(Steps(), steps);
+}
+
+TEST_F(AuswahlActions, BookingUpToHereAndTheSelectedRows) {
+    Start();
+    Frame->SetGebietsArt(gaKreis);
+    ASSERT_GE(GTLS().Model().rowCount(), 8);
+    // "Bis hier belegen" on the fifth row books the first five, whatever is selected.
+    Focus(GTLS(), 4, gvName);
+    Select(GTLS(), {7});
+    const int steps = Steps();
+    Act("actSetUntil")->trigger();
+    EXPECT_EQ(Steps(), steps + 1);
+    EXPECT_EQ(UndoName(), "Gebietsbelegung ändern");
+    for (int i = 0; i < 8; ++i)
+        EXPECT_EQ(Shown(i)->Basis->Belegung() == gbVoll, i < 5) << i;
+    // "Belegung aufheben" releases the selected rows only.
+    Select(GTLS(), {1, 2});
+    Act("actResetBelegung")->trigger();
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ(Shown(i)->Basis->Belegung() == gbVoll, i == 0 || i > 2) << i;
+    Main->Undo();
+    Main->Undo();
+    for (int i = 0; i < 8; ++i)
+        EXPECT_NE(Shown(i)->Basis->Belegung(), gbVoll) << i;
+}
+
+TEST_F(AuswahlActions, AnExampleGoesIntoTheSelectedRowsOrIntoEveryRow) {
+    Start();
+    Frame->SetGebietsArt(gaKreis);
+    ASSERT_GE(GTLS().Model().rowCount(), 8);
+    Click(GTLS(), Shown(0), gvBelegung);
+    ASSERT_EQ(Shown(0)->Basis->Belegung(), gbVoll);
+    // One row selected: every row of the list takes the focused one's value.
+    Focus(GTLS(), 0, gvBelegung);
+    Act("actExample")->trigger();
+    EXPECT_EQ(UndoName(), "Vorbild setzen");
+    const int rows = GTLS().Model().rowCount();
+    for (int i = 0; i < rows; ++i)
+        EXPECT_EQ(Shown(i)->Basis->Belegung(), gbVoll) << i;
+    // Several selected: only they do.
+    Click(GTLS(), Shown(0), gvBelegung);
+    Focus(GTLS(), 0, gvBelegung);
+    Select(GTLS(), {0, 1, 2});
+    Act("actExample")->trigger();
+    EXPECT_EQ(UndoName(), "Vorbild für Markierung setzen");
+    EXPECT_NE(Shown(1)->Basis->Belegung(), gbVoll);
+    EXPECT_NE(Shown(2)->Basis->Belegung(), gbVoll);
+    EXPECT_EQ(Shown(3)->Basis->Belegung(), gbVoll);
+}
+
+TEST_F(AuswahlActions, FilteringTheBookedAreasIsNoStepItsResetIs) {
+    Start();
+    Frame->SetGebietsArt(gaKreis);
+    ASSERT_GE(GTLS().Model().rowCount(), 8);
+    Click(GTLS(), Shown(2), gvBelegung);
+    TGBasis* const booked = Shown(2)->Basis;
+    const int all = GTLS().Model().rowCount();
+    const int steps = Steps();
+    Act("actFilterBel")->trigger();
+    EXPECT_EQ(Steps(), steps);
+    EXPECT_TRUE(GFace().Filter);
+    ASSERT_EQ(GTLS().Model().rowCount(), 1);
+    EXPECT_EQ(Shown(0)->Basis, booked);
+    EXPECT_EQ(Frame->ScreenMap->Map->Basen, std::vector<TGBasis*>{booked}) << "the map draws what the list shows";
+    Frame->Actions().Update();
+    EXPECT_TRUE(Act("actFilterReset")->isEnabled());
+    Act("actFilterReset")->trigger();
+    EXPECT_EQ(Steps(), steps + 1);
+    EXPECT_EQ(UndoName(), "Filter entfernen");
+    EXPECT_EQ(GTLS().Model().rowCount(), all);
+    EXPECT_EQ(int(Frame->ScreenMap->Map->Basen.size()), all);
+}
+
+TEST_F(AuswahlActions, BookedOnTopAndResettingEverythingFromTheNewspaperList) {
+    Start();
+    Frame->SetGebietsArt(gaKreis);
+    TGRow* const row = Shown(6);
+    Click(GTLS(), row, gvBelegung);
+    Focus(GTLS(), 0, gvName);
+    Act("actBelegteOben")->trigger();
+    EXPECT_TRUE(Act("actBelegteOben")->isChecked());
+    EXPECT_EQ(DisplayIndex(row), 0);
+
+    TZRow* const z = BestNewspaper();
+    ASSERT_NE(z, nullptr);
+    Click(ZTLS(), z, zvBelegung);
+    ASSERT_GT(Plan().ZView().GetKosten(kaBrutto), 0);
+    Focus(ZTLS(), 0, zvName);
+    Act("actResetAll")->trigger();
+    EXPECT_EQ(UndoName(), "Alles aufheben");
+    EXPECT_EQ(Plan().ZView().GetKosten(kaBrutto), 0) << "every booking of the plan, listed or not";
+    EXPECT_EQ(row->Basis->Belegung(), gbVoll) << "the areas stay";
+    Focus(GTLS(), 0, gvName);
+    Act("actResetAll")->trigger();
+    EXPECT_NE(row->Basis->Belegung(), gbVoll);
+}
+
+TEST_F(AuswahlActions, OptimisingSearchesOffTheWindowsThreadAsOneStep) {
+    Start();
+    Frame->SetGebietsArt(gaKreis);
+    Click(GTLS(), Shown(0), gvBelegung);
+    const int steps = Steps();
+    Act("actOptimize")->trigger();
+    Frame->Actions().Update();
+    EXPECT_FALSE(Act("actOptimize")->isEnabled() && Frame->Searching()) << "nothing else while it searches";
+    QTRY_VERIFY_WITH_TIMEOUT(!Frame->Searching(), 20000);
+    EXPECT_EQ(Steps(), steps + 1);
+    EXPECT_EQ(UndoName(), "Optimieren");
+    EXPECT_GT(Plan().ZView().GetKosten(kaBrutto), 0);
+    Main->Undo();
+    EXPECT_EQ(Plan().ZView().GetKosten(kaBrutto), 0);
+}
+
+TEST_F(AuswahlActions, APlannerBooksADistrictByACircleOnTheMap) {
+    Start();
+    Frame->SetGebietsArt(gaGem);
+    TScreenMap& map = *Frame->ScreenMap;
+    // Zoomed to a district in the middle of the view.
+    TGBasis* district = map.Map->AreasOf(gaKreis).front();
+    map.ShowCenterCell(district->Gebiet.GrenzenCenter());
+    map.SetZoom(55);
+    EXPECT_EQ(Frame->trbZoom->value(), 55) << "the zoom bar follows";
+    QCoreApplication::processEvents();
+    const QImage before = map.VisibleImage();
+
+    // A circle dragged from the district's centre.
+    QWidget* view = map.viewport();
+    const QPoint centre(view->width() / 2, view->height() / 2);
+    const int steps = Steps();
+    QTest::mousePress(view, Qt::LeftButton, {}, centre);
+    QMouseEvent move(QEvent::MouseMove, QPointF(centre + QPoint(60, 0)), view->mapToGlobal(QPointF(centre + QPoint(60, 0))),
+                     Qt::NoButton, Qt::LeftButton, {});
+    QApplication::sendEvent(view, &move);
+    EXPECT_TRUE(Frame->labMapHead->text().startsWith("Radius ")) << Frame->labMapHead->text().toStdString();
+    QTest::mouseRelease(view, Qt::LeftButton, {}, centre + QPoint(60, 0));
+    EXPECT_FALSE(Frame->labMapHead->text().startsWith("Radius ")) << "the head names the area again";
+    EXPECT_EQ(Steps(), steps + 1);
+    EXPECT_EQ(UndoName(), "Gebietsbelegung ändern");
+    int booked = 0;
+    for (const auto& r : GFace().Rows())
+        if (r->GetValue(gvBelegung, vfRaw).toInt() == 2)
+            ++booked;
+    EXPECT_GT(booked, 0) << "booked in the list";
+    EXPECT_NE(map.VisibleImage(), before) << "and hatched on the map";
+
+    Main->Undo();
+    for (const auto& r : GFace().Rows())
+        EXPECT_NE(r->GetValue(gvBelegung, vfRaw).toInt(), 2);
+    EXPECT_EQ(map.VisibleImage(), before);
+
+    // Fitted to the country again, the map copied as a picture and as a PDF.
+    map.setFocus();
+    QCoreApplication::processEvents();
+    QTest::keyClick(&map, Qt::Key_F6);
+    EXPECT_LT(Frame->trbZoom->value(), 55) << "F6 fits the map";
+    map.setFocus();
+    QCoreApplication::processEvents();
+    Frame->Actions().Update();
+    Act("actCopy")->trigger();
+    const QMimeData* clip = QGuiApplication::clipboard()->mimeData();
+    ASSERT_NE(clip, nullptr);
+    EXPECT_TRUE(clip->data("image/png").startsWith("\x89PNG"));
+    EXPECT_TRUE(clip->data("application/pdf").startsWith("%PDF"));
+}
+
+TEST_F(AuswahlActions, ShowingOnTheMapFlashesTheFocusedAreaOrTheNewspapersMainArea) {
+    Start();
+    Frame->SetGebietsArt(gaKreis);
+    Focus(GTLS(), 3, gvName);
+    Act("actShowOnMap")->trigger();
+    EXPECT_TRUE(Frame->ScreenMap->Flashing());
+    EXPECT_EQ(Frame->labMapHead->text(), Shown(3)->Basis->Name());
+    EXPECT_TRUE(Frame->ScreenMap->IsVisible(*Shown(3)->Basis));
+    QTRY_VERIFY_WITH_TIMEOUT(!Frame->ScreenMap->Flashing(), 2000);
+
+    // On the newspaper list: the district with the newspaper's largest circulation.
+    Click(GTLS(), Shown(0), gvBelegung);
+    Focus(ZTLS(), 0, zvName);
+    auto* z = static_cast<TZRow*>(ZTLS().FocusedRow());
+    ASSERT_NE(z, nullptr);
+    const TGBasis* main = Plan().GView().GetMainGebiet(z->Basis->Atoms, Plan().ZView().WE());
+    ASSERT_NE(main, nullptr);
+    Act("actShowOnMap")->trigger();
+    EXPECT_EQ(Frame->labMapHead->text(), main->Name());
+}

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+
 using namespace zview_test;
 
 namespace {
@@ -396,6 +398,31 @@ TEST(Buchungen, AutomaticBookingCoversAtTheLowestPrice) {
     // Deleting a single drops its atom from the target.
     f.View->DeleteBuchungen({f.View->GetBuchung(0)});
     EXPECT_EQ(f.View->BuchungenCount(), 1);
+}
+
+TEST(Buchungen, TheFineSearchOffTheWindowsThreadBooksWhatTheSearchOnTheSpotBooks) {
+    // The three newspapers booked and searched on a thread of its own, with 200 unbooked between
+    // gathering and booking when changed: the choice is the one the search on the spot makes
+    // (AutomaticBookingCoversAtTheLowestPrice), for the target as it stands when it is booked.
+    for (const bool changed : {false, true}) {
+        SCOPED_TRACE(changed);
+        TPriced f(true);
+        for (const qint32 code : {101, 102, 200})
+            f.View->SetBelegung(f.Basis(code), true, false);
+        std::unique_ptr<TBuchungen::TAutoSearch> search = f.L().BeginAutoFine();
+        std::thread worker([&search] { search->Run({}); });
+        worker.join();
+        if (changed)
+            f.View->SetBelegung(f.Basis(200), false, false);
+        int searching = 0; // progress texts of a search on the spot
+        THandlerScope window(
+            [&searching](quint8 code, const QVariant&, QVariant&) { searching += code == rqProgress; });
+        f.View->BeginUpdate(); // the plan follows at the end, as the view's own search does
+        f.L().EndAutoFine(std::move(search));
+        f.View->EndUpdate();
+        EXPECT_EQ(f.Gebucht(), changed ? std::vector<qint32>{300} : (std::vector<qint32>{200, 300}));
+        EXPECT_EQ(searching > 0, changed);
+    }
 }
 
 TEST(Buchungen, AutomaticBookingTakesADiscountGroup) {

@@ -21,22 +21,32 @@
 #include "main/frShell.h"
 #include "main/unMenus.h"
 #include "main/unTabColumns.h"
+#include "map/unMap.h"
 #include "newspaper/unZFace.h"
+#include "plan/unOptimizer.h"
 #include "plan/unPlan.h"
 #include "tree/unTLSource.h"
 #include "tree/unTreeList.h"
 #include "view/frKindReport.h"
 #include "views/unGView.h"
 #include "views/unZView.h"
+#include "widgets/unScreenMap.h"
 
+#include <QApplication>
 #include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QResizeEvent>
 #include <QScopeGuard>
 
 #include <algorithm>
 
 namespace {
+
+// The selection map's magnifications, in pixels per cell.
+constexpr double MapFMin = 0.02;
+constexpr double MapFMax = 2;
 
 // The area levels the level box offers, in its order.
 constexpr TGebietsArt OfferedArten[] = {gaNation, gaLand, gaBezirk, gaKreis, gaGem, gaNGebiet, gaNRaum};
@@ -97,6 +107,7 @@ TfraAuswahl::TfraAuswahl(const TTabInfo& tab, QWidget* parent) : TTabFrame(tab, 
     splT->Moved = [this] { TryShow([this] { splMoved(); }); };
 
     CreateActions();
+    CreatePopups();
     SizesFromRatios();
     PlaceParts();
 }
@@ -107,34 +118,205 @@ TfraAuswahl::~TfraAuswahl() {
     FGTLS.reset();
 }
 
+// Actions whose windows come with later parts of the program: shown, never enabled yet.
+constexpr const char* LaterActions[] = {"actKFind",   "actZFind",   "actZSetup", "actZInfo",
+                                        "actXGrenze", "actMapEdit", "actMAView"};
+
 void TfraAuswahl::CreateActions() {
     for (const TMenuItem* a : TabActions(Tab().Index))
         Actions().Add(a->Action, a->Caption, a->Shortcut);
     TFrameActions& acl = Actions();
-    if (QAction* vert = acl.Get(QStringLiteral("actVert")))
-        vert->setCheckable(true);
-    acl.Connect(QStringLiteral("actVert"), [this] {
-        SetVertical(!FVertical);
-        SetRatios(NormalRatio(), 0.5);
-    });
-    acl.Connect(QStringLiteral("actNView"), [this] { SetRatios(NormalRatio(), 0.5); });
-    acl.Connect(QStringLiteral("actGView"), [this] { SetRatios(1, 1); });
-    acl.Connect(QStringLiteral("actMView"), [this] { SetRatios(1, 0); });
-    acl.Connect(QStringLiteral("actGMView"), [this] { SetRatios(1, 0.5); });
-    acl.Connect(QStringLiteral("actZView"), [this] { SetRatios(0, 0.5); });
-    acl.Connect(QStringLiteral("actGZView"), [this] { SetRatios(NormalRatio(), 1); });
-    for (const char* name : {"actAnzeige", "actBeilage"})
+    // Not in the window's menu: the popup menus' and the booking automatic's.
+    acl.Add(QStringLiteral("actSetUntil"), QStringLiteral("Bis hier belegen"));
+    acl.Add(QStringLiteral("actBuchAuto"), QStringLiteral("Buchungsautomatik"));
+    for (const char* name : {"actVert", "actBelegteOben", "actBuchAuto", "actAnzeige", "actBeilage"})
         if (QAction* a = acl.Get(QString::fromLatin1(name)))
             a->setCheckable(true);
-    acl.SetUpdate([this] {
-        if (QAction* vert = Actions().Get(QStringLiteral("actVert")))
-            vert->setChecked(FVertical);
-        const bool beilage = Plan && Plan->ZView().Setup->Aus->Art == taBE;
-        if (QAction* a = Actions().Get(QStringLiteral("actAnzeige")))
-            a->setChecked(Plan && !beilage);
-        if (QAction* a = Actions().Get(QStringLiteral("actBeilage")))
-            a->setChecked(beilage);
+    for (const char* name : LaterActions)
+        if (QAction* a = acl.Get(QString::fromLatin1(name)))
+            a->setToolTip(QStringLiteral("Noch nicht verfügbar"));
+    const auto on = [&acl](const char* name, std::function<void()> run) {
+        acl.Connect(QString::fromLatin1(name), std::move(run));
+    };
+    // ---- views
+    on("actVert", [this] {
+        SetVertical(!FVertical);
+        SetRatios(NormalRatio(), 0.5);
+        ScreenMap->FitBelegung();
     });
+    on("actNView", [this] { SetRatios(NormalRatio(), 0.5); });
+    on("actGView", [this] { SetRatios(1, 1); });
+    on("actMView", [this] { SetRatios(1, 0); });
+    on("actGMView", [this] { SetRatios(1, 0.5); });
+    on("actZView", [this] { SetRatios(0, 0.5); });
+    on("actGZView", [this] { SetRatios(NormalRatio(), 1); });
+    // ---- lists
+    on("actBelegteOben", [this] { ToggleBelegteOben(); });
+    on("actFullCollapse", [this] {
+        if (TTreeList* trl = FocusedList())
+            trl->collapseAll();
+    });
+    on("actFullExpand", [this] {
+        if (TTreeList* trl = FocusedList()) {
+            Shell->Busy(QStringLiteral("Baum aktualisieren"));
+            const auto idle = qScopeGuard([this] { Shell->Idle(); });
+            trl->expandAll();
+        }
+    });
+    on("actMarkAll", [this] {
+        if (TTreeList* trl = FocusedList())
+            trl->selectAll();
+    });
+    on("actCopy", [this] {
+        if (FGTLS->Focused())
+            FGFace->ToClipBoard(FGTLS->GetSelected(false));
+        else if (FZTLS->Focused())
+            FZFace->ToClipBoard(FZTLS->GetSelected(false));
+        else if (panMapTotal->MapFocused())
+            ScreenMap->ToClipboard();
+    });
+    on("actGKZExport", [this] { FGFace->GKZToClipBoard(FGTLS->GetSelected(false)); });
+    on("actFilterBel", [this] { FilterRows(true); });
+    on("actFilterReset", [this] {
+        TTabStep step(*Shell, QStringLiteral("Filter entfernen"));
+        step.Changed();
+        FilterRows(false);
+    });
+    // ---- bookings
+    on("actSetBelegung", [this] { BookRows(true, false); });
+    on("actResetBelegung", [this] { BookRows(false, false); });
+    on("actSetUntil", [this] { BookRows(true, true); });
+    on("actResetAll", [this] { ResetAll(); });
+    on("actExample", [this] { SetExample(); });
+    on("actAbstand", [this] {
+        Shell->Busy(QStringLiteral("Abstand berechnen"));
+        const auto idle = qScopeGuard([this] { Shell->Idle(); });
+        Plan->GView().SetAbstand();
+        FGTLS->Refresh({gvAbstandZuKm, gvAbstandZuGKZ, gvAbstandZuName});
+    });
+    on("actClearExtras", [this] {
+        Shell->UndoStepQuiet(QStringLiteral("Zusätze zur Zeitungsauswahl löschen"));
+        Plan->ZView().ExtraClear();
+        RebuildZRows(true);
+        ShowStatus();
+    });
+    on("actClearExtra", [this] {
+        auto* r = dynamic_cast<TZRow*>(FocusedZRow());
+        if (!r || !r->Basis->IsExtra())
+            return;
+        Shell->UndoStepQuiet(QStringLiteral("Zusatz zur Zeitungsauswahl löschen"));
+        r->Basis->SetExtra(false);
+        RebuildZRows(true);
+        ShowStatus();
+    });
+    on("actBuchAuto", [this] {
+        TTabStep step(*Shell, QStringLiteral("Buchungsautomatik"));
+        step.Changed();
+        Plan->ZView().SetBuchAuto(!Plan->ZView().Setup->BuchAuto);
+    });
+    on("actOptimize", [this] { Optimize(); });
+    on("actPreis", [this] { Kostenreduktion(); });
+    // ---- map
+    on("actMapFit", [this] { ScreenMap->FitBelegung(); });
+    on("actShowOnMap", [this] { ShowOnMap(); });
+    acl.SetUpdate([this] { UpdateActions(); });
+}
+
+void TfraAuswahl::CreatePopups() {
+    const auto menu = [this](std::initializer_list<const char*> names) {
+        auto* m = new QMenu(this);
+        for (const char* name : names) {
+            if (*name == '-')
+                m->addSeparator();
+            else if (QAction* a = Actions().Get(QString::fromLatin1(name)))
+                m->addAction(a);
+        }
+        return m;
+    };
+    popG = menu({"actGSpalten", "actGInfo", "-", "actGFind", "actBelegteOben", "-", "actFilter", "actFilterBel",
+                 "actFilterReset", "-", "actMarkAll", "actCopy", "-", "actSetBelegung", "actResetBelegung",
+                 "actSetUntil", "actResetAll", "actExample", "-", "actShowOnMap"});
+    popZ = menu({"actZSetup", "actZSpalten", "actZInfo", "actXGrenze", "-", "actZFind", "actKFind", "actClearExtras",
+                 "-", "actMarkAll", "actCopy", "-", "actSetBelegung", "actResetBelegung", "actSetUntil",
+                 "actResetAll", "actExample"});
+    popM = menu({"actMapFit", "actMapEdit", "actGFind", "actCopy"});
+    const auto popupOn = [this](QWidget* w, QMenu* m) {
+        w->setContextMenuPolicy(Qt::CustomContextMenu);
+        connect(w, &QWidget::customContextMenuRequested, this, [this, w, m](const QPoint& pos) {
+            Actions().Update();
+            auto* area = qobject_cast<QAbstractScrollArea*>(w);
+            m->popup((area ? area->viewport() : w)->mapToGlobal(pos));
+        });
+    };
+    popupOn(trlG, popG);
+    popupOn(trlZ, popZ);
+    popupOn(panMapTotal, popM);
+}
+
+TTreeList* TfraAuswahl::FocusedList() const {
+    if (TTLSource* tls = FocusedTLS())
+        return &tls->Trl();
+    return nullptr;
+}
+
+TTLSource* TfraAuswahl::FocusedTLS() const {
+    if (FGTLS && FGTLS->Focused())
+        return FGTLS.get();
+    if (FZTLS && FZTLS->Focused())
+        return FZTLS.get();
+    return nullptr;
+}
+
+void TfraAuswahl::UpdateActions() {
+    TFrameActions& acl = Actions();
+    const auto set = [&acl](const char* name, bool enabled) {
+        if (QAction* a = acl.Get(QString::fromLatin1(name)))
+            a->setEnabled(enabled && a->isEnabled());
+    };
+    const auto check = [&acl](const char* name, bool checked) {
+        if (QAction* a = acl.Get(QString::fromLatin1(name)))
+            a->setChecked(checked);
+    };
+    check("actVert", FVertical);
+    if (!FGTLS)
+        return;
+    TTLSource* tls = FocusedTLS();
+    const bool list = tls != nullptr;
+    // A search off the window's thread: nothing else may change the plan meanwhile.
+    if (Searching())
+        for (QAction* a : acl.All())
+            a->setEnabled(false);
+    check("actBelegteOben", FGFace->BelegteOben);
+    set("actClearExtras", Plan->ZView().ExtraCount() > 0);
+    const auto* z = dynamic_cast<const TZRow*>(FocusedZRow());
+    set("actClearExtra", z && z->Basis->IsExtra());
+    for (const char* name : {"actFullCollapse", "actFullExpand", "actMarkAll", "actShowOnMap", "actSetBelegung",
+                             "actResetBelegung", "actResetAll"})
+        set(name, list);
+    set("actCopy", list || panMapTotal->MapFocused());
+    // "Vorbild setzen": an editable cell, or the booking or the fix column.
+    bool example = false;
+    if (tls) {
+        TFieldRow* r = tls->FocusedRow();
+        TField* f = tls->FocusedField();
+        example = r && f && (r->CanEditing(f) || f->ID == 2 || f->ID == 10);
+    }
+    set("actExample", example);
+    if (QAction* a = acl.Get(QStringLiteral("actExample")))
+        a->setText(tls && tls->Trl().selectionModel() && tls->Trl().selectionModel()->selectedRows().size() > 1
+                       ? QStringLiteral("Vorbild für Markierung setzen")
+                       : QStringLiteral("Vorbild setzen"));
+    set("actFilterReset", FGFace->Filter);
+    check("actAnzeige", Plan->ZView().Setup->Aus->Art != taBE);
+    check("actBeilage", Plan->ZView().Setup->Aus->Art == taBE);
+    bool distance = false;
+    for (qint32 id : {gvAbstandZuKm, gvAbstandZuGKZ, gvAbstandZuName})
+        if (const int c = FGTLS->GetColumnByID(id); c >= 0 && !trlG->header()->isSectionHidden(c))
+            distance = true;
+    set("actAbstand", distance);
+    check("actBuchAuto", Plan->ZView().Setup->BuchAuto);
+    set("actPreis", Plan->ZView().Setup->BuchAuto);
+    set("actGKZExport", tls == FGTLS.get() && !FGTLS->GetSelected(false).empty());
 }
 
 // ---- layout ----------------------------------------------------------------------------------
@@ -221,6 +403,9 @@ void TfraAuswahl::resizeEvent(QResizeEvent* event) {
 void TfraAuswahl::Init(TPlan& plan, TTabShell& shell) {
     Plan = &plan;
     Shell = &shell;
+    Map = &shell.Map();
+    panMapTotal->SetMap(*Map, MapFMin, MapFMax);
+    ScreenMap = panMapTotal->Screen;
     // The faces follow the plan's events first; the tab's own subscriptions below come after them.
     FGFace = std::make_unique<TGFace>(plan);
     FZFace = std::make_unique<TZFace>(plan);
@@ -235,13 +420,35 @@ void TfraAuswahl::Init(TPlan& plan, TTabShell& shell) {
     connect(FZTLS.get(), &TTLSource::MouseMoved, this, [this](TFieldRow* r, TField* f) { ZMouseMoved(r, f); });
     connect(&FZTLS->Model(), &TFaceModel::ValueEdited, this,
             [this](const QModelIndex& index) { TryShow([&] { ZValueEdited(index); }); });
+    // An edited area value may be what the map's theme shows, or go into its formula.
+    connect(&FGTLS->Model(), &TFaceModel::ValueEdited, this, [this] {
+        TryShow([this] {
+            Map->SetTheme();
+            ScreenMap->Invalidate();
+        });
+    });
     connect(FGTLS.get(), &TTLSource::FieldsShown, this, [this] { GCaptions(); });
     connect(FZTLS.get(), &TTLSource::FieldsShown, this, [this] { ZCaptions(); });
-    for (TTLSource* tls : {FGTLS.get(), FZTLS.get()})
+    for (TTLSource* tls : {FGTLS.get(), FZTLS.get()}) {
         connect(tls, &TTLSource::FaceFollowed, this, [this] { ShowStatus(); });
+        // The actions follow the selection ("Vorbild für Markierung setzen").
+        if (QItemSelectionModel* sel = tls->Trl().selectionModel())
+            connect(sel, &QItemSelectionModel::selectionChanged, this, [this] { Actions().Update(); });
+    }
+    // ... and the focus, between the lists and the map.
+    connect(qApp, &QApplication::focusChanged, this, [this] { Actions().Update(); });
     // The settings name the newspaper kinds and whether the weekend's circulation counts.
     Following.push_back(plan.Events().MarketChanged.Subscribe([this] { ZCaptions(); }));
-    Following.push_back(plan.Events().AreaBookingsChanged.Subscribe([this] { panMap->update(); }));
+    // The map shows the bookings; its theme classes follow where the theme column depends on them.
+    Following.push_back(plan.Events().AreaBookingsChanged.Subscribe([this] {
+        if (Map->Setup.ThemeMan.FieldID == gvBelegung)
+            Map->SetTheme();
+        ScreenMap->Invalidate();
+    }));
+    Following.push_back(plan.Events().BookingsChanged.Subscribe([this] {
+        Map->SetTheme();
+        ScreenMap->Invalidate();
+    }));
     for (TGebietsArt a : OfferedArten)
         ComboAddObject(*cmbGArt, GebietsArtNamen(a), int(a));
     SetActive(false);
@@ -253,6 +460,8 @@ void TfraAuswahl::Done() {
     FGTLS.reset();
     FZFace.reset();
     FGFace.reset();
+    panMapTotal->DropMap();
+    ScreenMap = nullptr;
 }
 
 void TfraAuswahl::SetNew() {
@@ -260,8 +469,8 @@ void TfraAuswahl::SetNew() {
     SetRatios(0.5, 0.5);
     FGFace->SetNew();
     FZFace->SetNew();
-    MapSection.Clear();
-    ScreenMapSection.Clear();
+    Map->SetNew();
+    ScreenMap->SetNew();
 }
 
 void TfraAuswahl::NewPlan() {
@@ -285,6 +494,8 @@ void TfraAuswahl::NewPlan() {
         FGFace->SetZBasis(nullptr);
     if (FGFocusKey < 0)
         FZFace->SetGBasis(nullptr);
+    FillMapAreas();
+    Map->MakeSetup();
 }
 
 void TfraAuswahl::BlockLoad(TBlockStream& s, bool insert) {
@@ -294,13 +505,6 @@ void TfraAuswahl::BlockLoad(TBlockStream& s, bool insert) {
     bool vertical = false;
     double tRatio = 0.5;
     double gRatio = 0.5;
-    // Sections of parts not built yet: kept when the plan is read, left out when it is inserted.
-    const auto keep = [&s, insert](TKeptSection& section) {
-        if (insert)
-            TKeptSection::Skip(s, section.Section());
-        else
-            section.Load(s);
-    };
     while (s.ReadBlock(bkAuswahl::Section)) {
         switch (s.ID()) {
         case bkAuswahl::Vertical: vertical = s.Boo(); break;
@@ -308,14 +512,14 @@ void TfraAuswahl::BlockLoad(TBlockStream& s, bool insert) {
         case bkAuswahl::GRatio: gRatio = s.Dou(); break;
         case bkAuswahl::GFace: FGFace->BlockLoad(s, insert); break;
         case bkAuswahl::ZFace: FZFace->BlockLoad(s, insert); break;
-        case bkAuswahl::Map: keep(MapSection); break;
+        case bkAuswahl::Map: Map->BlockLoad(s, insert); break;
         case bkAuswahl::ScreenMap:
             // The arrangement goes with the map's view: an inserted plan keeps the present one.
             if (!insert) {
                 SetVertical(vertical);
                 SetRatios(tRatio, gRatio);
             }
-            keep(ScreenMapSection);
+            ScreenMap->BlockLoad(s, insert);
             break;
         default: break;
         }
@@ -333,14 +537,9 @@ void TfraAuswahl::BlockStore(TBlockStream& s) {
     FZTLS->FieldsFromTL();
     FZTLS->RowsFromTL();
     FZFace->BlockStore(s);
-    MapSection.Store(s);
-    // Always written, also before the screen map is built: reading it restores the arrangement.
-    if (ScreenMapSection.Present()) {
-        ScreenMapSection.Store(s);
-    } else {
-        s.WriteBegin(bkAuswahl::ScreenMap);
-        s.WriteEnd(bkAuswahl::ScreenMap);
-    }
+    Map->BlockStore(s);
+    // Reading it restores the arrangement too.
+    ScreenMap->BlockStore(s);
     s.WriteEnd(bkAuswahl::Section);
 }
 
@@ -349,6 +548,8 @@ void TfraAuswahl::SetActive(bool enable) {
         FGTLS->FieldsFromTL();
         FZTLS->FieldsFromTL();
     }
+    if (enable)
+        FillMapAreas();
     TTabFrame::SetActive(enable);
     if (enable)
         update();
@@ -367,6 +568,7 @@ void TfraAuswahl::UpdateData() {
     ShowStatus();
     FGTLS->FieldsFromTL();
     FZTLS->FieldsFromTL();
+    Map->MakeSetup();
 }
 
 // ---- following the plan ----------------------------------------------------------------------
@@ -377,7 +579,7 @@ void TfraAuswahl::UpdateData() {
 void TfraAuswahl::GBelegungChanged(bool) {
     FGTLS->Refresh({gvBelegung});
     FZTLS->Refresh({zvGebietsAuflage});
-    panMap->update();
+    ScreenMap->Invalidate();
     ShowStatus();
 }
 
@@ -386,6 +588,16 @@ void TfraAuswahl::RebuildZRows(bool keepState) {
         FZTLS->RowsFromTL();
     FZFace->NewRows();
     FZTLS->RowsToTL();
+}
+
+void TfraAuswahl::FillMapAreas() {
+    if (!Map || !FGFace)
+        return;
+    Map->Basen.clear();
+    for (const auto& row : FGFace->Rows())
+        if (const auto* r = dynamic_cast<const TGRow*>(row.get()))
+            Map->Basen.push_back(r->Basis);
+    Map->BasenArt = Plan->GView().Art;
 }
 
 void TfraAuswahl::GFieldsToTL() { FGTLS->FieldsToTL(); }
@@ -579,6 +791,151 @@ void TfraAuswahl::ShowStatus() {
     Shell->SetPanelText(paPos, pos);
     Shell->SetPanelText(paState, state);
     Shell->SetPanelText(paMode, mode);
+    Actions().Update();
+}
+
+// ---- the commands of the actions ------------------------------------------------------------
+
+void TfraAuswahl::FilterRows(bool byBelegung) {
+    trlG->CancelEdit();
+    FGTLS->RowsFromTL();
+    if (byBelegung)
+        FGFace->FilterByBelegung();
+    else
+        FGFace->NewRows();
+    FGTLS->RowsToTL();
+    FillMapAreas();
+    Map->SetTheme();
+    ScreenMap->Invalidate();
+    ShowStatus();
+}
+
+void TfraAuswahl::ToggleBelegteOben() {
+    trlG->CancelEdit();
+    FGFace->BelegteOben = !FGFace->BelegteOben;
+    // Booked areas on top need a sorted list: unsorted, it sorts by the booking, booked first.
+    if (trlG->SortColumn() < 0)
+        if (const int c = FGTLS->GetColumnByID(gvBelegung); c >= 0)
+            trlG->SetSortIndicator(c, Qt::DescendingOrder);
+    FGTLS->RefreshSorting(true);
+    ShowStatus();
+}
+
+void TfraAuswahl::ResetAll() {
+    // With neither list focused the planner still gets the step, as the caption promises.
+    TTabStep step(*Shell, QStringLiteral("Alles aufheben"));
+    step.Changed();
+    TUpdateLock lock(*this);
+    if (FGTLS->Focused()) {
+        Plan->GView().ClearBelegung();
+        GBelegungChanged(false);
+    } else if (FZTLS->Focused()) {
+        Plan->ZView().ClearBuchungen();
+    }
+}
+
+void TfraAuswahl::BookRows(bool enable, bool until) {
+    TTLSource* tls = FocusedTLS();
+    if (!tls)
+        return;
+    const std::vector<TFieldRow*> rows =
+        until ? tls->GetUntil(tls->Trl().currentIndex()) : tls->GetSelected(false);
+    if (rows.empty())
+        return;
+    if (tls == FGTLS.get()) {
+        std::vector<TGBasis*> areas;
+        for (TFieldRow* row : rows)
+            if (auto* r = dynamic_cast<TGRow*>(row))
+                areas.push_back(r->Basis);
+        TTabStep step(*Shell, QStringLiteral("Gebietsbelegung ändern"));
+        step.Changed();
+        TUpdateLock lock(*this);
+        for (TGBasis* b : areas)
+            ScreenMap->InvalidateBasis(b);
+        // Booked together: the states are completed and the plan follows once.
+        Plan->GView().MakeBelegung(areas, enable);
+        GBelegungChanged(false);
+    } else {
+        std::vector<TZBasis*> newspapers;
+        for (TFieldRow* row : rows)
+            if (auto* r = dynamic_cast<TZRow*>(row))
+                newspapers.push_back(r->Basis);
+        TTabStep step(*Shell, QStringLiteral("Zeitungen belegen"));
+        step.Changed();
+        TUpdateLock lock(*this);
+        // The MA plan is built once, at the end, also when a booking is refused.
+        TZUpdateScope update(Plan->ZView());
+        for (TZBasis* z : newspapers)
+            Plan->ZView().SetBelegung(*z, enable, false);
+    }
+}
+
+void TfraAuswahl::SetExample() {
+    TTLSource* tls = FocusedTLS();
+    if (!tls)
+        return;
+    const QString caption = Actions().Get(QStringLiteral("actExample"))->text();
+    TTabStep step(*Shell, caption);
+    step.Changed();
+    TUpdateLock lock(*this);
+    const std::vector<TFieldRow*> rows = tls->GetSelected(true);
+    if (tls == FGTLS.get()) {
+        FGFace->SetAsExample(rows, tls->FocusedRow(), tls->FocusedField());
+        GBelegungChanged(false);
+    } else {
+        FZFace->SetAsExample(rows, tls->FocusedRow(), tls->FocusedField());
+    }
+}
+
+void TfraAuswahl::ShowOnMap() {
+    TGBasis* area = nullptr;
+    if (FGTLS->Focused()) {
+        if (auto* r = dynamic_cast<TGRow*>(FocusedGRow()))
+            area = r->Basis;
+    } else if (FZTLS->Focused()) {
+        if (auto* r = dynamic_cast<TZRow*>(FocusedZRow()))
+            area = Plan->GView().GetMainGebiet(r->Basis->Atoms, Plan->ZView().WE());
+    }
+    ShowGebiet(area);
+}
+
+void TfraAuswahl::Optimize() {
+    if (Searching())
+        return;
+    Shell->UndoStep(QStringLiteral("Optimieren"));
+    TOptimizer& optimizer = Plan->Optimizer();
+    auto input = std::make_shared<TOptInput>(Plan->BeginOptimize());
+    FWork.Start([&optimizer, input](const TBackgroundWork::TProgress&) { optimizer.Choose(*input); },
+                [&optimizer] { optimizer.Book(); }, [this](const QString& text) { Shell->Busy(text); },
+                [this] {
+                    Shell->Idle();
+                    Actions().Update();
+                });
+    Actions().Update();
+}
+
+void TfraAuswahl::Kostenreduktion() {
+    if (Searching() || !Plan->ZView().Setup->BuchAuto)
+        return;
+    Shell->UndoStep(QStringLiteral("Kostenreduktion"));
+    TZView& zView = Plan->ZView();
+    // Held for both threads: the search runs on its own data, the finish books it.
+    auto search = std::make_shared<std::unique_ptr<TBuchungen::TAutoSearch>>(zView.Buchungen->BeginAutoFine());
+    FWork.Start(
+        [search](const TBackgroundWork::TProgress& progress) {
+            if (*search)
+                (*search)->Run(progress);
+        },
+        [&zView, search] {
+            zView.Buchungen->EndAutoFine(std::move(*search));
+            zView.EndChange();
+        },
+                [this](const QString& text) { Shell->Busy(text); },
+                [this] {
+                    Shell->Idle();
+                    Actions().Update();
+                });
+    Actions().Update();
 }
 
 // ---- levels, finding ---------------------------------------------------------------------------
@@ -588,6 +945,9 @@ void TfraAuswahl::SetGebietsArt(TGebietsArt art) {
     FGTLS->RowsFromTL();
     FGFace->SetArt(art);
     FGTLS->RowsToTL();
+    FillMapAreas();
+    Map->SetTheme();
+    ScreenMap->Invalidate();
 }
 
 void TfraAuswahl::cmbGArtClick(int index) {
@@ -694,17 +1054,24 @@ TFieldRow* TfraAuswahl::FocusedZRow() { return FZTLS && !FZFace->Locked() ? FZTL
 
 // ---- requests of the main window -------------------------------------------------------------
 
-void TfraAuswahl::MapInvalidateRect(const QRect&) { panMap->update(); }
+void TfraAuswahl::MapInvalidateRect(const QRect& cells) {
+    ScreenMap->InvalidateRect({cells.left(), cells.top(), cells.right() + 1, cells.bottom() + 1});
+}
 
-void TfraAuswahl::MapInvalidate() { panMap->update(); }
+void TfraAuswahl::MapInvalidate() { ScreenMap->Invalidate(); }
 
 void TfraAuswahl::SetMapHeadText(const QString& text) { panG->Map->SetHeadText(text); }
 
-void TfraAuswahl::ShowGebiet(TGBasis*) {}
+void TfraAuswahl::ShowGebiet(TGBasis* area) {
+    if (!area)
+        return;
+    ScreenMap->ShowGebiet(area);
+    SetMapHeadText(area->Name());
+}
 
 void TfraAuswahl::ViewsChanged() {
     FGTLS->Repaint();
-    panMap->update();
+    ScreenMap->Invalidate();
 }
 
 void TfraAuswahl::MapBelegungBasis(TGBasis* area) {
@@ -712,13 +1079,13 @@ void TfraAuswahl::MapBelegungBasis(TGBasis* area) {
         return;
     TUpdateLock lock(*this);
     FGFace->ToggleBelegung(*area);
-    ShowStatus();
+    GBelegungChanged(false);
 }
 
 void TfraAuswahl::MapBelegungList(const TBelParam& param) {
     TUpdateLock lock(*this);
     Plan->GView().MakeBelegung(param.List, param.Enable);
-    ShowStatus();
+    GBelegungChanged(false);
 }
 
 const std::vector<TFieldRow*>* TfraAuswahl::AreaRows() { return FGFace ? &FGFace->AllRows() : nullptr; }
@@ -730,11 +1097,11 @@ void TfraAuswahl::UpdateFields() {
     GFieldsToTL();
 }
 
-void TfraAuswahl::ScreenZoomChanged() {}
+void TfraAuswahl::ScreenZoomChanged() { panMapTotal->ZoomChanged(); }
 
-void TfraAuswahl::MapInvalidateBasis(TGBasis*) { panMap->update(); }
+void TfraAuswahl::MapInvalidateBasis(TGBasis* area) { ScreenMap->InvalidateBasis(area); }
 
-bool TfraAuswahl::IsScreenMap(const TMapBox*) const { return false; }
+bool TfraAuswahl::IsScreenMap(const TMapBox* map) const { return map && map == ScreenMap; }
 
 void TfraAuswahl::LocationsChanged() {
     // The area table has locked itself already when the plan told it; a request without that
@@ -817,6 +1184,9 @@ void TfraAuswahl::SetAreaWindows(const TAreaWindows& windows) {
         step.Changed();
         FGTLS->RowsToTL();
         GBelegungChanged(false);
+        FillMapAreas();
+        Map->SetTheme();
+        ScreenMap->Invalidate();
     });
     // The summary's rows are the shown columns with a total: built anew whenever a list shows its
     // columns anew (a new plan, the column manager, an import, changed target groups).

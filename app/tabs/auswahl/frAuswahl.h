@@ -1,9 +1,9 @@
 // app/tabs/auswahl/frAuswahl.h
 #pragma once
 #include "base/frAreaMap.h"
+#include "base/unBackground.h"
 #include "base/unEvent.h"
 #include "dialogs/unAreaWindows.h"
-#include "files/unKeptSection.h"
 #include "main/frRequests.h"
 #include "main/frTab.h"
 #include "main/unMainBlocks.h"
@@ -13,8 +13,11 @@
 #include <memory>
 
 class QLabel;
+class QMenu;
 class QSlider;
 class TGFace;
+class TMap;
+class TScreenMap;
 class TSplitter;
 class TTLSource;
 class TTreeList;
@@ -80,6 +83,20 @@ public:
     // arrangement; in the vertical one what the area list's shown columns need, at most one half.
     double NormalRatio() const;
 
+    // ---- the commands of the tab's actions
+    // Books (or releases) the selected rows of the focused list; with until the top-level rows
+    // from the focused one back to the first, whatever is selected.
+    void BookRows(bool enable, bool until);
+    // The focused cell's value into the selected rows, or into every visible row when at most
+    // one is selected.
+    void SetExample();
+    // The focused area, or the newspaper's main area of the level, centred and flashed.
+    void ShowOnMap();
+    // The searches that run off the window's thread; the window takes no input meanwhile.
+    void Optimize();
+    void Kostenreduktion();
+    bool Searching() const { return FWork.Running(); }
+
     // ---- booking clicks: a mouse click passes the cell under the mouse, Enter the focused one
     void GClick(TFieldRow* row, TField* field);
     void ZClick(TFieldRow* row, TField* field);
@@ -143,6 +160,10 @@ public:
     TLevelBox* cmbGArt;
     TSplitter* splT;
     TTreeList* trlZ;
+    TScreenMap* ScreenMap = nullptr; // on panMap, from Init to Done
+    QMenu* popG;
+    QMenu* popZ;
+    QMenu* popM;
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -151,6 +172,15 @@ protected:
 
 private:
     void CreateActions();
+    void CreatePopups();
+    // Enabled, checked and captions of the actions, as the focus, selection and plan give them.
+    void UpdateActions();
+    // The list that has the input focus or is editing; null for none.
+    TTreeList* FocusedList() const;
+    TTLSource* FocusedTLS() const;
+    void FilterRows(bool byBelegung);
+    void ToggleBelegteOben();
+    void ResetAll();
     // Lays the parts out by the lengths of the area panel and of the area list.
     void PlaceParts();
     // The lengths from the ratios.
@@ -161,6 +191,8 @@ private:
     // The length the frame shares out between the area panel and the newspaper list.
     int FrameLength() const;
 
+    // The map draws exactly the areas the area list shows, at its level.
+    void FillMapAreas();
     // The newspaper rows anew; with keepState the list's view state is kept by row key.
     void RebuildZRows(bool keepState);
     // The columns of a list from its face; the captions that the tab gives them follow
@@ -184,6 +216,7 @@ private:
 
     TPlan* Plan = nullptr;
     TTabShell* Shell = nullptr;
+    TMap* Map = nullptr; // the plan's, the window's
     std::vector<TSubscription> Following; // of the plan's events
     TfrmCols* Cols = nullptr;
     TZDialogs* ZDialogs = nullptr;
@@ -204,8 +237,5 @@ private:
     QString FGFocusName;
     QString FZFocusName;
     QString FHint; // the hover text last sent
-
-    // Sections of parts not built yet, kept as read.
-    TKeptSection MapSection{bkAuswahl::Map};
-    TKeptSection ScreenMapSection{bkAuswahl::ScreenMap};
+    TBackgroundWork FWork;
 };
