@@ -12,6 +12,7 @@ using TBenchApp = QCoreApplication;
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <map>
 #include <string>
 #include <vector>
@@ -64,9 +65,37 @@ public:
             std::printf("%-40s %12s %12s %12.2f %12.2f\n", name.c_str(), Text(t.Real).c_str(), Text(r.Real).c_str(),
                         t.Real / r.Real, t.Cpu / r.Cpu);
         }
+        PrintGrowth();
     }
 
 private:
+    // For every family "BM_X/N" of three sizes or more: the time per unit of N at each size, and
+    // how the time grew against N from the smallest size (1.00: in proportion to N).
+    void PrintGrowth() const {
+        std::map<std::string, std::map<long, TTime>> families;
+        for (const auto& [name, times] : Times) {
+            const auto slash = name.find('/');
+            if (slash == std::string::npos || name.find('/', slash + 1) != std::string::npos)
+                continue;
+            const std::string base = name.substr(0, slash);
+            if (base.size() > 3 && base.compare(base.size() - 3, 3, "Ref") == 0)
+                continue;
+            char* end = nullptr;
+            const long n = std::strtol(name.c_str() + slash + 1, &end, 10);
+            if (n > 0 && end && *end == '\0')
+                families[base][n] = times.Value();
+        }
+        for (const auto& [base, sizes] : families) {
+            if (sizes.size() < 3 || sizes.begin()->second.Cpu <= 0)
+                continue;
+            std::printf("\ngrowth of %s%34s %12s %14s\n", base.c_str(), "median", "per unit", "growth (CPU)");
+            const auto& [n0, t0] = *sizes.begin();
+            for (const auto& [n, t] : sizes)
+                std::printf("  %-40ld %12s %12s %14.2f\n", n, Text(t.Real).c_str(), Text(t.Real / double(n)).c_str(),
+                            (t.Cpu / t0.Cpu) / (double(n) / double(n0)));
+        }
+    }
+
     struct TTime {
         double Real = 0; // seconds per iteration
         double Cpu = 0;

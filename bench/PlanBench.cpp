@@ -22,6 +22,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -225,6 +226,8 @@ void BM_PlanOpen(benchmark::State& state) {
         return;
     TPlan& p = *World().Plan;
     for (auto _ : state) {
+        // As the window opens a file: priced against the data, nothing taken from the run.
+        p.ZView().Buchungen->ForgetPriced();
         auto s = TBlockStream::FileOpen(World().File);
         s->ReadBlock(0);
         p.BlockLoad(*s, false);
@@ -244,6 +247,91 @@ void BM_PlanOpenRef(benchmark::State& state) {
         benchmark::DoNotOptimize(ReadFileBytes(World().File).size());
 }
 
+// ---- growth over the number of bookings
+
+// The plan of n bookings (MakePlanOf) as a file and as a snapshot, made once.
+struct TSized {
+    QString File;
+    QByteArray Snapshot;
+};
+
+const TSized& Sized(int n) {
+    static std::map<int, TSized> plans;
+    TSized& sized = plans[n];
+    if (sized.File.isEmpty()) {
+        {
+            TPlan p(*World().Survey, QStringLiteral("Ausgabe 17.12.2026"));
+            p.SetNew(false);
+            MakePlanOf(p, n);
+            auto s = TBlockStream::MemCreate();
+            p.BlockStore(*s);
+            sized.Snapshot = qobject_cast<QBuffer*>(s->Stm())->data();
+            sized.File = World().Dir.filePath(QStringLiteral("plan%1.orv4").arg(n));
+            auto f = TBlockStream::FileCreate(sized.File, QStringLiteral("Orv 4"));
+            p.BlockStore(*f);
+            f->Commit();
+        }
+        World().Plan->MakeCurrent();
+    }
+    return sized;
+}
+
+void BM_PlanOpenGrowth(benchmark::State& state) {
+    if (!Ready(state))
+        return;
+    const TSized& sized = Sized(int(state.range(0)));
+    TPlan& p = *World().Plan;
+    for (auto _ : state) {
+        p.ZView().Buchungen->ForgetPriced();
+        auto s = TBlockStream::FileOpen(sized.File);
+        s->ReadBlock(0);
+        p.BlockLoad(*s, false);
+        benchmark::DoNotOptimize(p.ZView().BuchungenCount());
+    }
+    Label(state, p);
+}
+
+void BM_PlanOpenGrowthRef(benchmark::State& state) {
+    if (!Ready(state))
+        return;
+    const TSized& sized = Sized(int(state.range(0)));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(ReadFileBytes(sized.File).size());
+}
+
+void BM_SnapshotRestoreGrowth(benchmark::State& state) {
+    if (!Ready(state))
+        return;
+    const TSized& sized = Sized(int(state.range(0)));
+    TPlan& p = *World().Plan;
+    for (auto _ : state) {
+        auto s = TBlockStream::MemCreate();
+        s->Stm()->write(sized.Snapshot);
+        s->Stm()->seek(0);
+        s->ReadBlock(0);
+        p.BlockLoad(*s, false);
+        benchmark::DoNotOptimize(p.ZView().BuchungenCount());
+    }
+    Label(state, p);
+}
+
+// The reference: the snapshot's bytes copied.
+void BM_SnapshotRestoreGrowthRef(benchmark::State& state) {
+    if (!Ready(state))
+        return;
+    const QByteArray& bytes = Sized(int(state.range(0))).Snapshot;
+    for (auto _ : state) {
+        QByteArray copy(bytes.constData(), bytes.size());
+        benchmark::DoNotOptimize(copy.data());
+    }
+}
+
+void Sizes(benchmark::internal::Benchmark* b) {
+    for (const int n : {100, 300, 600, 643})
+        b->Arg(n);
+    b->Unit(benchmark::kMillisecond);
+}
+
 } // namespace
 
 BENCHMARK(BM_PlanCreate)->Unit(benchmark::kMillisecond);
@@ -256,3 +344,7 @@ BENCHMARK(BM_SnapshotRestore)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SnapshotRestoreRef)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlanOpen)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlanOpenRef)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlanOpenGrowth)->Apply(Sizes);
+BENCHMARK(BM_PlanOpenGrowthRef)->Apply(Sizes);
+BENCHMARK(BM_SnapshotRestoreGrowth)->Apply(Sizes);
+BENCHMARK(BM_SnapshotRestoreGrowthRef)->Apply(Sizes);

@@ -12,6 +12,7 @@
 #include "import/unImportPlan.h"
 #include "plan/unPlan.h"
 #include "settings/unReg.h"
+#include "views/unZView.h"
 
 #include <QFileInfo>
 #include <QScopeGuard>
@@ -136,6 +137,8 @@ bool TfrmMain::LoadPlan(const QString& fileName, bool insert, const QString& pla
         UpdateActions();
     });
     const bool loaded = TryShow([&] {
+        // A file is priced against the data as they are; undo and redo take the prices of the run.
+        FPlan->ZView().Buchungen->ForgetPriced();
         SetPlanStream(fileName, psOpen);
         if (planName.isEmpty())
             Reg.PlanDir = FolderOf(fileName);

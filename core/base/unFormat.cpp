@@ -86,7 +86,9 @@ QLocale UserLocale() {
     return system.language() == QLocale::C ? QLocale(QLocale::German, QLocale::Germany) : system;
 }
 
-int LocaleCompare(const QString& a, const QString& b, Qt::CaseSensitivity cs) {
+namespace {
+
+const QCollator& Collator(Qt::CaseSensitivity cs) {
     // A collator is made once per thread (using one from several threads is not safe) and again
     // when the settings name another locale.
     struct TCollators {
@@ -103,8 +105,12 @@ int LocaleCompare(const QString& a, const QString& b, Qt::CaseSensitivity cs) {
         c.Locale = FormatSystem.Locale;
         c.Made = true;
     }
-    return (cs == Qt::CaseSensitive ? c.Sensitive : c.Insensitive).compare(a, b);
+    return cs == Qt::CaseSensitive ? c.Sensitive : c.Insensitive;
 }
+
+} // namespace
+
+int LocaleCompare(const QString& a, const QString& b, Qt::CaseSensitivity cs) { return Collator(cs).compare(a, b); }
 
 namespace {
 

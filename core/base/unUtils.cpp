@@ -170,21 +170,9 @@ const QVariant& TValues::EntryValue(int i) const {
     return e.Value;
 }
 
-int TValues::GetIndex(qint32 id) const {
-    for (std::size_t i = 0; i < Entries.size(); ++i)
-        if (Entries[i].HasID && Entries[i].ID == id)
-            return int(i);
-    return -1;
-}
-
 QVariant TValues::GetValue(qint32 id) const {
     const int i = GetIndex(id);
     return i < 0 ? QVariant() : EntryValue(i);
-}
-
-const QVariant* TValues::Find(qint32 id) const {
-    const int i = GetIndex(id);
-    return i < 0 ? nullptr : &EntryValue(i);
 }
 
 void TValues::SetValue(qint32 id, const QVariant& value) {
@@ -217,6 +205,8 @@ QString TValues::Text() const {
 
 void TValues::SetText(const QString& text) {
     Clear();
+    if (text.isEmpty())
+        return; // most rows fix nothing
     QString t = text;
     t.replace(QLatin1String("\r\n"), QLatin1String("\n"));
     const QStringList lines = t.split('\n');
@@ -244,25 +234,49 @@ int Sign(double d) { return d < 0 ? -1 : d > 0 ? 1 : 0; }
 
 bool IsText(const QVariant& v) { return v.typeId() == QMetaType::QString || v.typeId() == QMetaType::QChar; }
 
-int CompareValue(const QVariant& a, const QVariant& b) {
-    const bool aEmpty = a.isNull();
-    const bool bEmpty = b.isNull();
+void Prepare(const TCompareValue& v) {
+    if (v.Kind != TCompareValue::ckNone)
+        return;
+    bool ok = false;
+    if (v.Value.isNull())
+        v.Kind = TCompareValue::ckEmpty;
+    else if (IsText(v.Value))
+        v.Kind = TCompareValue::ckText;
+    else if (v.Value.typeId() == QMetaType::QDate || v.Value.typeId() == QMetaType::QDateTime)
+        v.Kind = TCompareValue::ckDate;
+    else if (v.Number = v.Value.toDouble(&ok); ok)
+        v.Kind = TCompareValue::ckNumber;
+    else
+        v.Kind = TCompareValue::ckOther;
+}
+
+const QString& TextOf(const TCompareValue& v) {
+    if (!v.HasText) {
+        v.Text = v.Value.toString();
+        v.HasText = true;
+    }
+    return v.Text;
+}
+
+// Empty values first; a text compares by the locale with the other's text form, a date with the
+// other's date; two numbers by value; anything else by the locale as texts.
+int CompareValue(const TCompareValue& a, const TCompareValue& b) {
+    Prepare(a);
+    Prepare(b);
+    const bool aEmpty = a.Kind == TCompareValue::ckEmpty;
+    const bool bEmpty = b.Kind == TCompareValue::ckEmpty;
     if (aEmpty || bEmpty)
         return aEmpty == bEmpty ? 0 : aEmpty ? -1 : 1;
-    if (IsText(a) || IsText(b))
-        return Sign(LocaleCompare(a.toString(), b.toString()));
-    if (a.typeId() == QMetaType::QDate || a.typeId() == QMetaType::QDateTime) {
-        const QDateTime da = a.toDateTime();
-        const QDateTime db = b.toDateTime();
+    if (a.Kind == TCompareValue::ckText || b.Kind == TCompareValue::ckText)
+        return Sign(LocaleCompare(TextOf(a), TextOf(b)));
+    if (a.Kind == TCompareValue::ckDate) {
+        const QDateTime da = a.Value.toDateTime();
+        const QDateTime db = b.Value.toDateTime();
         return da < db ? -1 : da > db ? 1 : 0;
     }
-    bool okA = false;
-    bool okB = false;
-    const double x = a.toDouble(&okA);
-    const double y = b.toDouble(&okB);
-    if (okA && okB)
-        return x < y ? -1 : x > y ? 1 : 0;
-    return Sign(LocaleCompare(a.toString(), b.toString()));
+    if (a.Kind == TCompareValue::ckNumber && b.Kind == TCompareValue::ckNumber)
+        return a.Number < b.Number ? -1 : a.Number > b.Number ? 1 : 0;
+    return Sign(LocaleCompare(TextOf(a), TextOf(b)));
 }
 
 } // namespace
@@ -270,7 +284,7 @@ int CompareValue(const QVariant& a, const QVariant& b) {
 int CompareSortKeys(const TCompareValues& a, const TCompareValues& b) {
     const std::size_t n = std::min(a.size(), b.size());
     for (std::size_t i = 0; i < n; ++i) {
-        const int r = CompareValue(a[i].Value, b[i].Value);
+        const int r = CompareValue(a[i], b[i]);
         if (r != 0)
             return a[i].Asc ? r : -r;
     }

@@ -73,13 +73,22 @@ qint32 EditToIntRange(IEditBox& edit, qint32 min, qint32 max);
 class TValues {
 public:
     bool Empty() const { return Items.isEmpty(); }
-    // The index of the first line of the ID; -1 for none.
-    int GetIndex(qint32 id) const;
+    // The index of the first line of the ID; -1 for none. Asked for every figure of a price
+    // chain: most rows hold no line at all.
+    int GetIndex(qint32 id) const {
+        for (std::size_t i = 0; i < Entries.size(); ++i)
+            if (Entries[i].HasID && Entries[i].ID == id)
+                return int(i);
+        return -1;
+    }
     bool Contains(qint32 id) const { return GetIndex(id) >= 0; }
     // The text or number of the ID; an empty variant for none, and for a number that does not read.
     QVariant GetValue(qint32 id) const;
     // The same without a copy; null for none.
-    const QVariant* Find(qint32 id) const;
+    const QVariant* Find(qint32 id) const {
+        const int i = GetIndex(id);
+        return i < 0 ? nullptr : &EntryValue(i);
+    }
     void SetValue(qint32 id, const QVariant& value);
 
     // The lines as one text, CR LF between lines, as a plan file holds them.
@@ -112,6 +121,14 @@ private:
 struct TCompareValue {
     QVariant Value;
     bool Asc = true;
+
+    // Value as the comparisons of a sort read it, typed at its first comparison: a sort compares
+    // each key many times, numbers as numbers and texts by the locale without converting again.
+    enum TKind : quint8 { ckNone, ckEmpty, ckText, ckDate, ckNumber, ckOther };
+    mutable TKind Kind = ckNone;
+    mutable double Number = 0;
+    mutable QString Text{}; // also of a number compared with a text, once it is
+    mutable bool HasText = false;
 };
 // The sort key of one row, most significant key first.
 using TCompareValues = std::vector<TCompareValue>;

@@ -3,6 +3,7 @@
 // their own; regeneration of an existing booking.
 #include "booking/unBucher.h"
 
+#include "base/unMainRequest.h"
 #include "refdata/unZRecs.h"
 
 #include <algorithm>
@@ -10,6 +11,9 @@
 #include <limits>
 
 namespace {
+
+// Contexts whose prices are kept: the present set-up and a few before it.
+constexpr std::size_t PricedContexts = 3;
 
 constexpr TTage MoFr{tgMo, tgDi, tgMi, tgDo, tgFr};
 constexpr TTage SaSo{tgSa, tgSo};
@@ -374,6 +378,61 @@ std::unique_ptr<TBuchung> TBucher::TakeOut(std::size_t i) {
     return b;
 }
 
+// ---- prices reused ---------------------------------------------------------------------------
+
+void TBucher::BeginReuse(const QByteArray& context) {
+    auto it = std::find_if(Priced.begin(), Priced.end(), [&](const TPriced& p) { return p.Context == context; });
+    if (it == Priced.end()) {
+        if (Priced.size() >= PricedContexts)
+            Priced.pop_back();
+        Priced.push_front({context, {}});
+    } else {
+        Priced.splice(Priced.begin(), Priced, it);
+    }
+    Reuse = &Priced.front();
+    ++ReuseRound;
+}
+
+void TBucher::ForgetPriced() {
+    Reuse = nullptr;
+    Priced.clear();
+}
+
+std::unique_ptr<TBuchung> TBucher::GenerateReused(const TAusstattung& aus, qint32 stichtag, qint32 traeger,
+                                                  const QString& platz) {
+    // The contract discount each row of the booking reads, as the planner has entered them now.
+    const auto vertraege = [](const TBuchung& b) {
+        std::vector<std::pair<qint32, double>> l;
+        const auto add = [&](const TTeilBuchung& row) {
+            const qint32 code = b.Traeger != 0 ? b.Traeger : row.Traeger;
+            if (std::none_of(l.begin(), l.end(), [&](const auto& v) { return v.first == code; }))
+                l.emplace_back(code, MainRequest(rqContractDiscount, code).toDouble());
+        };
+        add(b);
+        for (const auto& p : b.Teile)
+            add(*p);
+        return l;
+    };
+    TNorm& priced = Reuse->Norm[{traeger, platz}];
+    if (!priced.Buchung) {
+        priced.Buchung = TakeOut(RunNorm(aus, stichtag, traeger, platz));
+        priced.Vertraege = vertraege(*priced.Buchung);
+        priced.Round = ReuseRound;
+    }
+    auto b = std::make_unique<TBuchung>();
+    b->Assign(*priced.Buchung);
+    // The discount follows the contract discounts as they are; it replaces every figure of its own.
+    if (priced.Round != ReuseRound) {
+        if (auto now = vertraege(*b); now != priced.Vertraege) {
+            b->SetRabatt({});
+            priced.Buchung->Assign(*b);
+            priced.Vertraege = std::move(now);
+        }
+        priced.Round = ReuseRound;
+    }
+    return b;
+}
+
 std::unique_ptr<TBuchung> TBucher::GenerateNorm(const TAusstattung& aus, qint32 stichtag, qint32 traeger,
                                                 const QString& platz) {
     return TakeOut(RunNorm(aus, stichtag, traeger, platz));
@@ -468,7 +527,9 @@ TNeueBuchung TBucher::GenerateByBuchung(const TAusstattung& aus, qint32 stichtag
     const TBuchung& haupt = *buchung.Haupt;
     const bool teil = !buchung.IsMain();
     std::unique_ptr<TBuchung> neu;
-    if (haupt.Traeger != 0) {
+    if (haupt.Traeger != 0 && !teil && Reuse) {
+        neu = GenerateReused(aus, stichtag, haupt.Traeger, platz);
+    } else if (haupt.Traeger != 0) {
         const std::size_t chosen = RunNorm(aus, stichtag, haupt.Traeger, platz);
         if (!teil) {
             neu = TakeOut(chosen);

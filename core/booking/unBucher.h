@@ -5,9 +5,13 @@
 #include "booking/unZSetup.h"
 #include "refdata/unZData.h"
 
+#include <QByteArray>
 #include <QString>
 
+#include <list>
+#include <map>
 #include <memory>
+#include <utility>
 #include <vector>
 
 // The booking generator: turns an ad or insert set-up into a priced booking of one
@@ -56,6 +60,18 @@ public:
     int Count() const { return int(Buchungen.size()); }
     const TBuchung& Kandidat(int i) const { return *Buchungen.at(std::size_t(i)).Buchung; }
 
+    // Pricing the same newspapers again. Between BeginReuse and EndReuse, GenerateByBuchung
+    // prices a booking of one newspaper once per newspaper and placement and hands out copies
+    // afterwards. context holds, as bytes, everything else the pricing reads besides the data,
+    // which cannot change while the program runs: the set-up, the key date, the plan's newspaper
+    // settings. The prices of the last few contexts are kept, so that taking back a change of the
+    // set-up finds those of the set-up before; a copy still takes the contract discounts as
+    // they are now. Candidates (Count, Kandidat) are not made for a copy.
+    void BeginReuse(const QByteArray& context);
+    void EndReuse() { Reuse = nullptr; }
+    // Nothing priced before is handed out again.
+    void ForgetPriced();
+
 private:
     struct TKandidat {
         TRangKey Key;
@@ -76,6 +92,9 @@ private:
     std::size_t RunNorm(const TAusstattung& aus, qint32 stichtag, qint32 traeger, const QString& platz);
     // Moves a candidate out of the list, with its default date and its discount.
     std::unique_ptr<TBuchung> TakeOut(std::size_t i);
+    // The booking of GenerateNorm, from the prices of the context while reuse is on.
+    std::unique_ptr<TBuchung> GenerateReused(const TAusstattung& aus, qint32 stichtag, qint32 traeger,
+                                             const QString& platz);
 
     std::vector<TTarif> ATarife; // candidate tariffs of the run: records of the store
     qint32 GVon = 0;
@@ -85,4 +104,19 @@ private:
     TBErrors Errors;
     std::vector<TKandidat> Buchungen;
     std::unique_ptr<TSFBucher> SFBucher;
+
+    // A booking as GenerateNorm hands it out, and the contract discounts its rows took.
+    struct TNorm {
+        std::unique_ptr<TBuchung> Buchung;
+        std::vector<std::pair<qint32, double>> Vertraege; // newspaper code, contract discount
+        quint64 Round = 0; // the BeginReuse that last took them: within one they cannot change
+    };
+    // Bookings priced for one context, by newspaper and placement.
+    struct TPriced {
+        QByteArray Context;
+        std::map<std::pair<qint32, QString>, TNorm> Norm;
+    };
+    std::list<TPriced> Priced; // the context used last first
+    TPriced* Reuse = nullptr;
+    quint64 ReuseRound = 0;
 };

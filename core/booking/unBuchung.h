@@ -18,6 +18,7 @@
 #include <concepts>
 #include <functional>
 #include <memory>
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -162,7 +163,7 @@ struct TRabattBonus {
 };
 // Discount and bonus of a scale (its steps in store order) for a volume; an incremental step's
 // rate applies only to the volume from its start.
-TRabattBonus StaffelWert(const std::vector<TKondi>& scale, double v);
+TRabattBonus StaffelWert(std::span<const TKondi> scale, double v);
 // The discount of the special newspapers by value volume and number of insertions, at most 25 %.
 double SonderRabatt(double wert, double anzahl);
 

@@ -113,7 +113,7 @@ TRabattBonus TBuchung::BesteStaffel(const TTeilBuchung& row, const std::vector<T
         std::size_t j = i;
         while (j < scales.size() && scales[j].Art() == scales[i].Art() && scales[j].Mass() == scales[i].Mass())
             ++j;
-        const std::vector<TKondi> scale(scales.begin() + qsizetype(i), scales.begin() + qsizetype(j));
+        const std::span<const TKondi> scale(scales.data() + i, j - i);
         const TKondi& s = scale.front();
         const double v = getVol ? getVol(row, s.Massgeber(), s.Art(), s.Mass(), plus ? this : nullptr)
                                 : GetKondiVol(row.Traeger, s.Massgeber(), s.Art(), s.Mass(), false);
@@ -140,7 +140,9 @@ void TBuchung::SetRabattTeil(TTeilBuchung& row, const TGetKondiVol& getVol) {
     }
     std::vector<TKondi> scales;
     const auto collect = [&](qint32 code) {
-        for (const TKondi k : ZRecs<TKondi>(zkKondi, code))
+        const TRecs<TKondi> recs = ZRecs<TKondi>(zkKondi, code);
+        scales.reserve(std::size_t(recs.Count()));
+        for (const TKondi k : recs)
             if (k.GVon() <= row.GVon && row.GVon <= k.GBis())
                 scales.push_back(k);
     };

@@ -319,7 +319,7 @@ TBErrors TarifArtErrors(const TAusTeil& teil, const TTarif& tarif, TTarifArten a
 
 // ---- discount scales -------------------------------------------------------------------------
 
-TRabattBonus StaffelWert(const std::vector<TKondi>& scale, double v) {
+TRabattBonus StaffelWert(std::span<const TKondi> scale, double v) {
     if (v == 0)
         return {};
     // Each incremental step looks at the volume below its own start, which only an earlier-starting

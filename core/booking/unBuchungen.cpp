@@ -188,6 +188,18 @@ void TBuchungen::SetNew() {
     Touch();
 }
 
+void TBuchungen::SetNewForLoad(const TAusstattung& aus, qint32 stichtag, TSkontoVorgabe sktVor, double prov,
+                               bool buchAuto, bool buchWahl, bool buchErw) {
+    SetNew();
+    SetAusstattung(aus);
+    SetParams(stichtag, sktVor, prov, buchAuto, buchWahl, buchErw);
+    // What a new plan and a changed set-up leave to do; the changes of the parameters against the
+    // plan before need no work of their own, as a read would have found nothing to book.
+    FInvalids = ivNeu | ivAuto;
+}
+
+void TBuchungen::ForgetPriced() { Bucher->ForgetPriced(); }
+
 void TBuchungen::SetAusstattung(const TAusstattung& aus) {
     FAus->Assign(aus);
     Invalidate(ivNeu | ivAuto);

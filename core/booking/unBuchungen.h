@@ -75,6 +75,12 @@ public:
     // No bookings; every default booking free, unprotected, without dates; all regenerated on the
     // next read.
     void SetNew();
+    // SetNew before a plan is read into the list, with the new plan's set-up and parameters taken
+    // as they are: nothing has been priced for them, and the plan read marks what its own change.
+    void SetNewForLoad(const TAusstattung& aus, qint32 stichtag, TSkontoVorgabe sktVor, double prov, bool buchAuto,
+                       bool buchWahl, bool buchErw);
+    // Nothing priced before is taken over: the next regeneration prices every newspaper again.
+    void ForgetPriced();
     // Block 4200. Loading appends: a plain load follows SetNew, an insert adds to the open plan.
     void BlockLoad(TBlockStream& s, bool insert);
     void BlockStore(TBlockStream& s) const;
@@ -159,9 +165,12 @@ private:
 
     void Validate();
     void CheckBookings();
-    void UpdateParams();
-    void UpdateAuto();
-    void UpdateWahl();
+    // Stages 2 to 4 pass on what stage 2 has applied to every booking of a list that has not
+    // changed since (payment terms, commission, dates): a stage that leaves the list as it was
+    // does not ask for it again.
+    quint16 UpdateParams();
+    quint16 UpdateAuto(quint16 applied);
+    quint16 UpdateWahl(quint16 applied);
     void UpdateRabatt();
     void RenumberIDs();
     void AutoBook();

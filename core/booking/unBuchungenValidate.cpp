@@ -9,6 +9,10 @@
 #include "booking/unBasisValue.h"
 #include "fields/unBuchungFIDs.h"
 #include "fields/unZViewFIDs.h"
+#include "files/unBlockStream.h"
+
+#include <QBuffer>
+#include <QScopeGuard>
 
 #include <QScopeGuard>
 
@@ -21,6 +25,29 @@ namespace {
 
 constexpr qint32 IDStep = 200;
 
+template <typename T> void AppendRaw(QByteArray& a, const T& v) {
+    a.append(reinterpret_cast<const char*>(&v), sizeof v);
+}
+
+// Everything that pricing a newspaper reads besides the newspaper, its placement and the data,
+// as bytes: the set-up with every field of its parts, the key date and the plan's newspaper
+// settings. Equal bytes, equal prices.
+QByteArray PricingContext(const TAusstattung& aus, qint32 stichtag) {
+    auto s = TBlockStream::MemCreate();
+    CurrentSetup().BlockStore(*s);
+    aus.BlockStore(*s);
+    QByteArray r = qobject_cast<QBuffer*>(s->Stm())->data();
+    AppendRaw(r, stichtag);
+    for (const auto& t : aus.Teile) {
+        for (const quint16 v : {t->SatzBreite, t->SatzHoehe, t->PanBreite})
+            AppendRaw(r, v);
+        for (const quint8 v : {t->ASp, t->TSp, t->ASpBreite, t->TSpBreite})
+            AppendRaw(r, v);
+        AppendRaw(r, t->Faktor);
+    }
+    return r;
+}
+
 } // namespace
 
 void TBuchungen::Validate() {
@@ -30,14 +57,15 @@ void TBuchungen::Validate() {
         return;
     const TFlagScope lock(Locked); // released however the recomputation ends
     while (FInvalids != 0) {
+        quint16 applied = 0;
         if (FInvalids & ivCheck)
             CheckBookings();
         if (FInvalids & ivParams)
-            UpdateParams();
+            applied = UpdateParams();
         if (FInvalids & (ivAuto | ivAutoFine))
-            UpdateAuto();
+            applied = UpdateAuto(applied);
         if (FInvalids & ivWahl)
-            UpdateWahl();
+            applied = UpdateWahl(applied);
         if (FInvalids & ivRabatt)
             UpdateRabatt();
         if (FInvalids & ivIDs)
@@ -67,7 +95,7 @@ void TBuchungen::CheckBookings() {
     FInvalids &= quint16(~ivCheck);
 }
 
-void TBuchungen::UpdateParams() {
+quint16 TBuchungen::UpdateParams() {
     if (OnStage)
         OnStage(stParams);
     if (FInvalids & ivNeu)
@@ -80,6 +108,11 @@ void TBuchungen::UpdateParams() {
         LockRows();
         LockTermine();
     }
+    // A newspaper is priced once for its default booking and its bookings alike, and again only
+    // when the set-up, the key date or the settings differ from those of the prices kept.
+    if (bits & ivNeu)
+        Bucher->BeginReuse(PricingContext(*FAus, FStichtag));
+    const auto endReuse = qScopeGuard([this] { Bucher->EndReuse(); });
     const auto update = [&](TBuchung& b, bool inList) {
         if ((bits & ivNeu) && b.Schutz != bsGesetzt) {
             const TNeueBuchung r = Bucher->GenerateByBuchung(*FAus, FStichtag, b.Platz, b);
@@ -106,19 +139,23 @@ void TBuchungen::UpdateParams() {
         update(*List[std::size_t(i)], true);
     FInvalids &= quint16(~(ivNeu | ivZahlung | ivProv | ivTermine));
     Touch();
+    return bits & (ivZahlung | ivProv | ivTermine);
 }
 
-void TBuchungen::UpdateAuto() {
+quint16 TBuchungen::UpdateAuto(quint16 applied) {
     if (OnStage)
         OnStage(stAuto);
-    if (FBuchAuto)
+    if (FBuchAuto) {
         AutoBook();
-    FInvalids =
-        quint16((FInvalids & ~(ivAuto | ivAutoFine)) | ivRabatt | ivZahlung | ivProv | ivWahl | ivTermine | ivIDs);
+        applied = 0;
+    }
+    FInvalids = quint16((FInvalids & ~(ivAuto | ivAutoFine)) |
+                        ((ivRabatt | ivZahlung | ivProv | ivWahl | ivTermine | ivIDs) & ~applied));
     UpdateBelegung();
+    return applied;
 }
 
-void TBuchungen::UpdateWahl() {
+quint16 TBuchungen::UpdateWahl(quint16 applied) {
     if (OnStage)
         OnStage(stWahl);
     if (BuchWahl) {
@@ -127,8 +164,10 @@ void TBuchungen::UpdateWahl() {
         // The replaced single bookings are freed after the tables let go of them.
         if (!replaced.empty())
             LockRows();
+        applied = 0;
     }
-    FInvalids = quint16((FInvalids & ~ivWahl) | ivTermine);
+    FInvalids = quint16((FInvalids & ~ivWahl) | (ivTermine & ~applied));
+    return applied;
 }
 
 void TBuchungen::UpdateRabatt() {

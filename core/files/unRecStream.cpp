@@ -6,6 +6,7 @@
 #include <QFile>
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <limits>
 
@@ -59,19 +60,24 @@ QString PoolText(TByteView pool) {
     return AnsiToString(p, n);
 }
 
-// The record type of a key "<type>*<code>"; -1 when the key has no such form.
-qint64 KeyType(QStringView key) {
-    const qsizetype star = key.indexOf(u'*');
-    if (star <= 0 || star > 9)
-        return -1;
+// The record type of a key "<type>*<code>"; -1 when the key has no such form. star is where
+// the code begins, less one.
+qint64 KeyType(QStringView key, qsizetype& star) {
     qint64 type = 0;
-    for (qsizetype i = 0; i < star; ++i) {
-        const char16_t c = key[i].unicode();
+    for (star = 0; star < key.size() && star <= 9; ++star) {
+        const char16_t c = key[star].unicode();
+        if (c == u'*')
+            return star == 0 ? -1 : type;
         if (c < '0' || c > '9')
             return -1;
         type = type * 10 + (c - '0');
     }
-    return type;
+    return -1;
+}
+
+qint64 KeyType(QStringView key) {
+    qsizetype star = 0;
+    return KeyType(key, star);
 }
 
 // The system's trimming: every character up to the blank counts as space.
@@ -165,7 +171,23 @@ TByteView RecOfTwo(const TRecFind& a, const TRecFind& b, qint32 i) {
 // ---- reading
 
 std::unique_ptr<TRecStream> TRecStream::Open(const QString& fileName) {
-    return FromBytes(ReadBytes(fileName), fileName);
+    // Only a regular file: a pipe or a device given as data file would be waited for.
+    auto f = std::make_unique<QFile>(fileName);
+    if (!OpenRegularFile(*f))
+        RaiseError(QStringLiteral("\"%1\" kann nicht geöffnet werden.").arg(fileName));
+    // Mapped, the file is read where it lies, and only the pages the program looks at take
+    // memory; a new data file replaces this one under its name and leaves the mapping alone.
+    const qint64 size = f->size();
+    if (uchar* p = size > 0 ? f->map(0, size) : nullptr) {
+        std::unique_ptr<TRecStream> s(new TRecStream);
+        s->Mapped = std::move(f);
+        s->Load(QByteArray::fromRawData(reinterpret_cast<const char*>(p), size), fileName);
+        return s;
+    }
+    QByteArray bytes = f->readAll();
+    if (f->error() != QFileDevice::NoError)
+        RaiseError(QStringLiteral("\"%1\" kann nicht gelesen werden.").arg(fileName));
+    return FromBytes(std::move(bytes), fileName);
 }
 
 std::unique_ptr<TRecStream> TRecStream::FromBytes(QByteArray bytes, const QString& name) {
@@ -193,14 +215,16 @@ void TRecStream::Load(QByteArray bytes, const QString& name) {
     r.SetError(Damaged(name, QStringLiteral("Schlüsseltext unvollständig")));
     const qint32 m = r.I32();
     const TByteView keyBytes = r.Take(qint64(m) * 2);
-    KeyText = Utf16(keyBytes.Data(), keyBytes.Size(), false);
+    if (std::endian::native == std::endian::little && quintptr(keyBytes.Data()) % alignof(char16_t) == 0) {
+        KeyText = QStringView(reinterpret_cast<const char16_t*>(keyBytes.Data()), m);
+    } else {
+        OwnKeyText = Utf16(keyBytes.Data(), keyBytes.Size(), false);
+        KeyText = OwnKeyText;
+    }
     SplitLines(KeyText, [&](qsizetype start, qsizetype length) { Keys.push_back({qint32(start), qint32(length)}); });
 
     r.SetError(Damaged(name, QStringLiteral("Satzverzeichnis unvollständig")));
-    const TByteView infoBytes = r.Take(qint64(Keys.size()) * 8);
-    Infos.resize(Keys.size());
-    for (std::size_t i = 0; i < Infos.size(); ++i)
-        Infos[i] = {infoBytes.I32(qsizetype(8 * i)), infoBytes.I32(qsizetype(8 * i + 4))};
+    InfoPtr = r.Take(qint64(Keys.size()) * 8).Data();
 
     r.SetError(Damaged(name, QStringLiteral("Datenbereich unvollständig")));
     const qint32 d = r.I32();
@@ -219,7 +243,7 @@ void TRecStream::Load(QByteArray bytes, const QString& name) {
             RaiseError(Damaged(name, QStringLiteral("Schlüssel \"%1\" ungültig").arg(shown)));
         if (i > 0 && CompareOrdinal(KeyAt(i - 1), key) > 0)
             RaiseError(Damaged(name, QStringLiteral("Schlüssel \"%1\" nicht sortiert").arg(shown)));
-        const TRecInfo& info = Infos[i];
+        const TRecInfo info = InfoAt(i);
         const qint32 size = Sizes[type];
         if (info.Count < 0 || info.Index != next || (size == 0 && info.Count > 0) ||
             qint64(info.Count) * size > DataLen - next)
@@ -252,18 +276,23 @@ void TRecStream::BuildNumIndex() {
     for (qint32 first = 0, next = 0; first < KeyCount(); first = next) {
         const qint64 type = KeyType(KeyAt(first));
         keys.clear();
-        for (next = first; next < KeyCount() && KeyType(KeyAt(next)) == type; ++next) {
+        for (next = first; next < KeyCount(); ++next) {
             const QStringView key = KeyAt(next);
+            qsizetype star = 0;
+            if (KeyType(key, star) != type)
+                break;
             TNumKey k;
-            if (ParseNumKey(key.mid(key.indexOf(u'*') + 1), k) && k.A == qint32(k.A))
+            if (ParseNumKey(key.sliced(star + 1), k) && k.A == qint32(k.A))
                 keys.push_back({k, next});
         }
         if (keys.empty() || type < 0 || type >= qint64(NumIndex.size()))
             continue;
         TNumIndex& index = NumIndex[std::size_t(type)];
         qint64 maxCode = 0;
+        bool single = true;
         bool flat = true;
         for (const auto& [k, line] : keys) {
+            single = single && k.N == 1;
             flat = flat && k.N == 1 && k.A >= 0;
             maxCode = std::max(maxCode, k.A);
         }
@@ -278,6 +307,20 @@ void TRecStream::BuildNumIndex() {
         std::size_t cap = 16;
         while (cap < keys.size() + keys.size() / 3)
             cap *= 2;
+        if (single) {
+            index.Slots1.resize(cap);
+            for (const auto& [k, line] : keys) {
+                std::size_t h = HashOf(k) & (cap - 1);
+                for (;; h = (h + 1) & (cap - 1)) {
+                    TNumIndex::TSlot1& slot = index.Slots1[h];
+                    if (slot.Line < 0)
+                        slot = {qint32(k.A), line};
+                    if (slot.A == k.A)
+                        break;
+                }
+            }
+            continue;
+        }
         index.Slots.resize(cap);
         for (const auto& [k, line] : keys) {
             const quint32 entry = quint32(line) | quint32(k.N) << 30;
@@ -297,6 +340,18 @@ qint32 TRecStream::FindNum(int recType, const TNumKey& key) const {
     if (recType < 0 || std::size_t(recType) >= NumIndex.size())
         return -1;
     const TNumIndex& index = NumIndex[std::size_t(recType)];
+    if (!index.Slots1.empty()) {
+        if (key.N != 1)
+            return -1;
+        const std::size_t mask = index.Slots1.size() - 1;
+        for (std::size_t h = HashOf(key) & mask;; h = (h + 1) & mask) {
+            const TNumIndex::TSlot1& slot = index.Slots1[h];
+            if (slot.Line < 0)
+                return -1;
+            if (slot.A == key.A)
+                return slot.Line;
+        }
+    }
     if (index.Slots.empty()) {
         if (key.N != 1 || key.A < 0 || key.A >= qint64(index.Flat.size()))
             return -1;
@@ -326,12 +381,12 @@ TRecFind TRecStream::GetNum(int recType, const TNumKey& key) const {
     const qint32 line = FindNum(recType, key);
     if (line < 0)
         return TRecFind{nullptr, 0, RecSize(recType)};
-    return Found(recType, Infos[std::size_t(line)]);
+    return Found(recType, InfoAt(line));
 }
 
 QStringView TRecStream::KeyAt(qint32 i) const {
     const TKeyLine& k = Keys[std::size_t(i)];
-    return QStringView(KeyText).mid(k.Start, k.Length);
+    return KeyText.sliced(k.Start, k.Length);
 }
 
 QString TRecStream::Key(qint32 i) const {
@@ -343,7 +398,7 @@ QString TRecStream::Key(qint32 i) const {
 TRecInfo TRecStream::Info(qint32 i) const {
     if (i < 0 || i >= KeyCount())
         RaiseError(QStringLiteral("Ungültiger Schlüsselindex %1 (%2 Schlüssel)").arg(i).arg(KeyCount()));
-    return Infos[std::size_t(i)];
+    return InfoAt(i);
 }
 
 qint32 TRecStream::Find(QStringView key) const {
@@ -385,7 +440,7 @@ TRecFind TRecStream::GetText(int recType, const QString& code) const {
     const qint32 i = Find(key);
     if (i >= KeyCount() || KeyAt(i) != key)
         return TRecFind{nullptr, 0, RecSize(recType)};
-    return Found(recType, Infos[std::size_t(i)]);
+    return Found(recType, InfoAt(i));
 }
 
 TRecFind TRecStream::GetAll(int recType) const {
@@ -396,10 +451,10 @@ TRecFind TRecStream::GetAll(int recType) const {
     qint64 count = 0;
     qint32 i = start;
     for (; i < KeyCount() && KeyAt(i).startsWith(prefix); ++i)
-        count += Infos[std::size_t(i)].Count;
+        count += InfoAt(i).Count;
     if (i == start)
         return TRecFind{nullptr, 0, RecSize(recType)};
-    return TRecFind{DataPtr + Infos[std::size_t(start)].Index, qint32(count), RecSize(recType)};
+    return TRecFind{DataPtr + InfoAt(start).Index, qint32(count), RecSize(recType)};
 }
 
 TRecCodeFind TRecStream::GetCodes(int recType) const {
@@ -443,9 +498,11 @@ void TRecStream::Clear(qint64 maxDataLen) {
     Buf.clear();
     DataPtr = nullptr;
     DataLen = 0;
-    KeyText.clear();
+    KeyText = {};
+    OwnKeyText.clear();
     Keys.clear();
-    Infos.clear();
+    InfoPtr = nullptr;
+    OwnInfos.clear();
     NumIndex.clear();
     Strings = QStringList{QString()};
     BuildKeys.clear();
@@ -512,16 +569,19 @@ void TRecStream::DisableAppend() {
         return;
     QByteArray data;
     data.reserve(BuildData.size());
-    KeyText.clear();
+    OwnKeyText.clear();
     Keys.clear();
-    Infos.clear();
+    OwnInfos.clear();
     for (const auto& [key, run] : BuildKeys) {
-        Infos.push_back({qint32(data.size()), run.Count});
+        AppendI32(OwnInfos, qint32(data.size()));
+        AppendI32(OwnInfos, run.Count);
         data.append(BuildData.constData() + run.Index, qint64(run.Count) * run.Size);
-        Keys.push_back({qint32(KeyText.size()), qint32(key.size())});
-        KeyText += key;
-        KeyText += u"\r\n";
+        Keys.push_back({qint32(OwnKeyText.size()), qint32(key.size())});
+        OwnKeyText += key;
+        OwnKeyText += u"\r\n";
     }
+    KeyText = OwnKeyText;
+    InfoPtr = OwnInfos.constData();
     BuildKeys.clear();
     BuildData.clear();
     Buf = std::move(data);
@@ -546,9 +606,9 @@ QByteArray TRecStream::ToBytes() {
     AppendI32(out, qint32(text.size()));
     for (const QChar c : text)
         AppendU16(out, c.unicode());
-    for (const TRecInfo& info : Infos) {
-        AppendI32(out, info.Index);
-        AppendI32(out, info.Count);
+    for (qint32 i = 0; i < KeyCount(); ++i) {
+        AppendI32(out, InfoAt(i).Index);
+        AppendI32(out, InfoAt(i).Count);
     }
     AppendI32(out, qint32(DataLen));
     if (DataLen > 0)

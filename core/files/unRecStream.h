@@ -3,6 +3,7 @@
 #include "files/unBytes.h"
 
 #include <QByteArray>
+#include <QFile>
 #include <QString>
 #include <QStringList>
 #include <QStringView>
@@ -62,8 +63,9 @@ struct TOrdinalLess {
 // order without gaps), string pool (the rest: ANSI lines ended by CR LF, line 0 empty).
 class TRecStream {
 public:
-    // Reads the data file at once. A file that cannot be read raises EError; so does one whose
-    // counts, offsets or lengths do not fit the file.
+    // Maps the data file (reads it at once where it cannot be mapped) and keeps it for the life
+    // of the store. A file that cannot be read raises EError; so does one whose counts, offsets or
+    // lengths do not fit the file.
     static std::unique_ptr<TRecStream> Open(const QString& fileName);
     // The same from bytes already read; name is the file name for the error texts.
     static std::unique_ptr<TRecStream> FromBytes(QByteArray bytes, const QString& name = {});
@@ -139,6 +141,12 @@ private:
         };
         static constexpr quint32 Empty = 0xFFFFFFFF;
         std::vector<TSlot> Slots; // a power of two of them, probed linearly
+        // The same for a type whose codes are all single numbers, in half the room.
+        struct TSlot1 {
+            qint32 A = 0;
+            qint32 Line = -1;
+        };
+        std::vector<TSlot1> Slots1;
     };
 
     TRecStream() = default;
@@ -158,17 +166,26 @@ private:
     TRecFind Found(int recType, const TRecInfo& info) const;
     qint32 AppendSize(int recType) const; // raises "RecStream" unless the type can take records
 
-    // Read mode.
+    TRecInfo InfoAt(qint32 i) const {
+        const char* p = InfoPtr + 8 * qint64(i);
+        return {LE::Load<qint32>(p), LE::Load<qint32>(p + 4)};
+    }
+
+    // Read mode. The file's bytes are read once and kept; keys, runs and records are read
+    // where they lie, and only the key lines and the number index are made beside them.
+    std::unique_ptr<QFile> Mapped; // the file, while its bytes are mapped into Buf
     QByteArray Buf;                // the whole file, or the data built
     const char* DataPtr = nullptr; // the data area inside Buf
     qint64 DataLen = 0;
-    QString KeyText;
+    QStringView KeyText;   // the key text: in Buf where the machine reads UTF-16LE as it lies
+    QString OwnKeyText;    // else, and for a store built, a copy
     struct TKeyLine {
         qint32 Start;
         qint32 Length;
     };
     std::vector<TKeyLine> Keys;
-    std::vector<TRecInfo> Infos;
+    const char* InfoPtr = nullptr; // one run per key line, index and count, as the file holds them
+    QByteArray OwnInfos;           // the runs of a store built
     std::vector<TNumIndex> NumIndex; // by record type
 
     // Both modes.

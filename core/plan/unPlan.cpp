@@ -77,13 +77,7 @@ bool TPlan::PlanRequest(quint8 code, const QVariant& arg, QVariant& result) cons
 // ---- new, save, load ---------------------------------------------------------------------
 
 void TPlan::SetNew(bool open) {
-    DateNew = Now();
-    IDNew = InstallationID;
-    VerNew = FEdition;
-    DateEdit = DateNew;
-    IDEdit = IDNew;
-    VerEdit = VerNew;
-    DialogColors.clear();
+    NewHeader();
     if (open)
         return;
     const TQuietScope quiet(FQuiet);
@@ -93,6 +87,27 @@ void TPlan::SetNew(bool open) {
     FZView->SetNew();
     FOView->SetNew();
     UpdateViews();
+}
+
+void TPlan::NewHeader() {
+    DateNew = Now();
+    IDNew = InstallationID;
+    VerNew = FEdition;
+    DateEdit = DateNew;
+    IDEdit = IDNew;
+    VerEdit = VerNew;
+    DialogColors.clear();
+}
+
+void TPlan::SetNewForLoad() {
+    NewHeader();
+    Memo.clear();
+    FGView->SetNew();
+    FMAView->SetNew();
+    // The default bookings of a new plan would be priced for nothing: the plan read prices them
+    // for its own set-up. The views are brought in step once the whole plan is read.
+    FZView->SetNewForLoad();
+    FOView->SetNew();
 }
 
 void TPlan::BlockStore(TBlockStream& s) {
@@ -150,7 +165,7 @@ void TPlan::BlockLoad(TBlockStream& s, bool insert) {
 void TPlan::Load(TBlockStream& s, bool insert) {
     const TQuietScope quiet(FQuiet);
     if (!insert)
-        SetNew(false);
+        SetNewForLoad();
     QString memo;
     while (s.ReadBlock(bkPlan::Section)) {
         // The views' sections begin with an empty block; a leaf of their number is skipped.

@@ -133,6 +133,10 @@ public:
     TOptimizer& Optimizer() const { return *FOptimizer; }
 
 private:
+    // The header of a new plan.
+    void NewHeader();
+    // A new plan that the plan read next replaces, without the work of a new plan of its own.
+    void SetNewForLoad();
     // Block 3000 as it stands, without new stamps.
     void Store(TBlockStream& s) const;
     void Load(TBlockStream& s, bool insert);

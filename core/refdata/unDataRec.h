@@ -67,7 +67,8 @@ public:
 
         iterator() = default;
         iterator(const TRecFind* f, qint32 i) : F(f), I(i) {}
-        TRec operator*() const { return TRec(F->GetRec(I)); }
+        // Inside 0 .. Count() - 1 by construction: no check per record.
+        TRec operator*() const { return TRec(TByteView(F->FRec0 + qint64(I) * F->FSize, F->FSize)); }
         iterator& operator++() {
             ++I;
             return *this;

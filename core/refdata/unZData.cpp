@@ -6,9 +6,12 @@
 #include <QUrl>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <map>
+#include <mutex>
 
 namespace {
 
@@ -334,6 +337,27 @@ QString PaymentTermText(int reference, int days) {
 QString PaymentText(const TZahlung& rec, bool withDiscount, bool withMinimum) {
     if (!rec)
         return QStringLiteral("-");
+    // Every booking shows one, from a few dozen records: each text is made once per record and
+    // number format.
+    struct TKey {
+        quint8 Bezug;
+        qint16 Tage;
+        quint16 MinBetrag;
+        quint32 Skonto;
+        bool Discount, Minimum;
+        char16_t Decimal, Thousand;
+        auto operator<=>(const TKey&) const = default;
+    };
+    const TKey key{rec.Bezug(),     rec.Tage(),    rec.MinBetrag(),
+                   std::bit_cast<quint32>(rec.Skonto()), withDiscount, withMinimum,
+                   FormatSystem.DecimalSeparator.unicode(), FormatSystem.ThousandSeparator.unicode()};
+    static std::mutex lock;
+    static std::map<TKey, QString> texts;
+    {
+        const std::lock_guard guard(lock);
+        if (const auto it = texts.find(key); it != texts.end())
+            return it->second;
+    }
     QString s = PaymentTermText(rec.Bezug(), rec.Tage());
     if (rec.Bezug() != 5)
         s = QStringLiteral("Fällig ") + s;
@@ -342,6 +366,8 @@ QString PaymentText(const TZahlung& rec, bool withDiscount, bool withMinimum) {
     if (withDiscount && rec.Skonto() != 0)
         s += QStringLiteral(": ") + FormatFloat(QStringLiteral("#,##0.00;;-"), rec.Skonto()) +
              QStringLiteral("% Skonto");
+    const std::lock_guard guard(lock);
+    texts.emplace(key, s);
     return s;
 }
 

@@ -123,16 +123,22 @@ TGResult& TGResult::operator+=(const TGResult& o) {
     return *this;
 }
 
+// A record is made in place and appended at once: the survey's combinations append tens of
+// thousands of them at start-up.
 void TNKVValue::Append(QByteArray& out) const {
-    AppendU16(out, Traeger);
-    AppendU8(out, NValue);
-    AppendU16(out, KValue);
-    AppendU16(out, VValue);
+    char b[Size];
+    LE::Store<quint16>(b, Traeger);
+    b[2] = char(NValue);
+    LE::Store<quint16>(b + 3, KValue);
+    LE::Store<quint16>(b + 5, VValue);
+    out.append(b, Size);
 }
 
 void TEinkaufsort::Append(QByteArray& out) const {
-    AppendU8(out, Bereich);
-    AppendU16(out, Gebiet);
+    char b[Size];
+    b[0] = char(Bereich);
+    LE::Store<quint16>(b + 1, Gebiet);
+    out.append(b, Size);
 }
 
 void TNKVMerge::Add(const TNKVValue& part) {

@@ -253,7 +253,7 @@ double TOBasis::GetAbstand(const TGBasis& g) const {
     return k ? k->GetDistance(g) : 0.0;
 }
 
-void TOBasis::SetOGebiete(bool doReplace, bool doBelegte, bool doPLZinGem, double radius) {
+void TOBasis::SetOGebiete(bool doReplace, bool doBelegte, bool doPLZinGem, double radius, bool doAuswahl) {
     if (doReplace) {
         const std::vector<TGBasis*> members = Children;
         for (auto it = members.rbegin(); it != members.rend(); ++it)
@@ -293,7 +293,7 @@ void TOBasis::SetOGebiete(bool doReplace, bool doBelegte, bool doPLZinGem, doubl
         }
         SetBasis(&g, true, true, false);
     }
-    Update(true);
+    Update(doAuswahl);
 }
 
 QVariant TOBasis::GetValue(const TField& f, TValueFormat vf) const {

@@ -80,8 +80,10 @@ public:
     double GetAbstand(const TGBasis& g) const;
     // Members around the core: every area of the member kind (fully booked ones with doBelegte)
     // strictly nearer than radius (any distance for a negative radius); with doPLZinGem only
-    // municipalities and postcode areas that share a delivery postcode with the core.
-    void SetOGebiete(bool doReplace, bool doBelegte, bool doPLZinGem, double radius);
+    // municipalities and postcode areas that share a delivery postcode with the core. Without
+    // doAuswahl the caller hands the members to the area view (TOView::ToGView), once for all the
+    // locations it changes.
+    void SetOGebiete(bool doReplace, bool doBelegte, bool doPLZinGem, double radius, bool doAuswahl = true);
 
     QVariant GetValue(const TField& f, TValueFormat vf) const override;
     std::vector<qint32> GetMAGList() const override { return MAGList; }

@@ -146,7 +146,7 @@ void TZView::Aggregate() {
 
 // ---- the plan ------------------------------------------------------------------------------------
 
-void TZView::SetNew() {
+void TZView::ClearPlan() {
     for (const auto& b : Basen)
         b->SetNew();
     Extra.clear();
@@ -155,8 +155,18 @@ void TZView::SetNew() {
     GFocusedAuflagen = {};
     GFocusedName.clear();
     Setup->SetNew();
+}
+
+void TZView::SetNew() {
+    ClearPlan();
     Buchungen->SetNew();
     ApplySetup();
+}
+
+void TZView::SetNewForLoad() {
+    ClearPlan();
+    const TZSetup& s = *Setup;
+    Buchungen->SetNewForLoad(*s.Aus, qint32(std::floor(s.Von)), s.Skonto, s.Prov, s.BuchAuto, s.BuchWahl, s.BuchErw);
 }
 
 void TZView::BlockStore(TBlockStream& s) const {

@@ -50,6 +50,9 @@ public:
     TLWerte LWerteGesamt{};
 
     void SetNew();
+    // A new plan that a plan read replaces at once: nothing is priced for it, and MA plan 0 is
+    // left to the load, whose end brings the booking list up to date.
+    void SetNewForLoad();
     // Section 3100.
     void BlockLoad(TBlockStream& s, bool insert);
     void BlockStore(TBlockStream& s) const;
@@ -154,6 +157,8 @@ public:
 
 private:
     void Build(TMAData& survey);
+    // The newspapers, additions and circulation tables of a new plan, its settings new.
+    void ClearPlan();
     void Aggregate();
     qint64 GebuchteAuflage(const TTeilBuchung& row, qint32 fid) const;
 

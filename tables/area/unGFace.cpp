@@ -108,11 +108,17 @@ TGFace::TGFace(TPlan& plan) : TGFace(plan.GView()) {
 qint32 TGFace::OwnSortID() const { return BelegteOben ? gvBelegung : 0; }
 
 void TGFace::SetNew() {
+    SetNewWithoutRows();
+    SetArt(GView.Art);
+}
+
+void TGFace::SetNewWithoutRows() {
     TFace::SetNew();
     AddCols(DefaultCols);
     BelegteOben = false;
     Filter = false;
-    SetArt(GView.Art);
+    if (GView.Art == gaGem)
+        InvalidGem = false; // as showing the level would
     AddSortItem(gvName, true);
 }
 
@@ -314,8 +320,9 @@ void TGFace::BlockStore(TBlockStream& s) const {
 }
 
 void TGFace::BlockLoad(TBlockStream& s, bool insert) {
+    // The rows are built once below, as the block says.
     if (!insert)
-        SetNew();
+        SetNewWithoutRows();
     bool rowsSaid = false; // whether the file said how the rows are made
     // The areas that have a row, for the rows of a filtered set (thousands of them).
     QSet<const TGBasis*> shown;

@@ -57,6 +57,9 @@ public:
 
     // The default columns, no filter, the area view's level, sorted by name.
     void SetNew() override;
+    // The same without rows yet: the caller builds them (a plan read builds them once, as its
+    // block says).
+    void SetNewWithoutRows();
     // Shows another level: the area view's level changes and the rows are built anew.
     void SetArt(TGebietsArt art);
     // A row for every bookable area of the level, each with the areas below it; no filter.

@@ -348,8 +348,10 @@ std::vector<TField*> TOGFace::DoImport(std::vector<std::unique_ptr<TField>>& fie
                 loc->SetBasen(list, true, false);
             }
         } else if (plz) {
-            if (TGBasis* area = GView.GetBasisByGKZ(p + PLZKeyBase))
-                loc->SetBasis(area, true, true, true);
+            if (TGBasis* area = GView.GetBasisByGKZ(p + PLZKeyBase)) {
+                loc->SetBasis(area, true, true, false);
+                loc->Update(false);
+            }
         }
         const QString from = QString::number(q);
         const QString to = QString::number(loc->ID);
@@ -373,7 +375,7 @@ void TOGFace::SetOGebiete(bool doAll, bool doReplace, bool doBelegte, bool doPLZ
     }
     Lock();
     for (TOBasis* loc : locs)
-        loc->SetOGebiete(doReplace, doBelegte, doPLZInGem, radius);
+        loc->SetOGebiete(doReplace, doBelegte, doPLZInGem, radius, false);
     NewRows();
     OView.ToGView();
 }

@@ -231,9 +231,13 @@ void TZFace::AddDefaultFields() {
 }
 
 void TZFace::SetNew() {
+    SetNewWithoutRows();
+    NewRows();
+}
+
+void TZFace::SetNewWithoutRows() {
     TFace::SetNew();
     AddDefaultFields();
-    NewRows();
     AddSortItem(zvName, true);
 }
 
@@ -444,8 +448,9 @@ void TZFace::SetFont(TFieldRow* r, TField* f, TFontRec& font) {
 void TZFace::BlockStore(TBlockStream& s) const { BlockStoreIn(s, bkZFace::Section); }
 
 void TZFace::BlockLoad(TBlockStream& s, bool insert) {
+    // The rows are built once at the end.
     if (!insert)
-        SetNew();
+        SetNewWithoutRows();
     BlockLoadIn(s, bkZFace::Section, insert, ZView.MAView);
     // A table whose name column was lost shows it again, first, with every other column as it
     // was loaded.

@@ -50,6 +50,8 @@ public:
 
     // The default columns, the offered newspapers, sorted by name.
     void SetNew() override;
+    // The same without rows yet: the caller builds them (a plan read builds them once).
+    void SetNewWithoutRows();
     // A row for every newspaper the view offers, with its parts below.
     void NewRows();
     // The first row of the newspaper, a row before its children (only top-level rows with

@@ -52,11 +52,11 @@ TEST(Buchungen, StagesRunAsTheInvalidBitsSay) {
     EXPECT_TRUE(log.empty()); // the fixture's plan is up to date
 
     // A new set-up: regeneration, automatic booking, choice combinations, discounts and
-    // IDs; the automatic booking asks for payment terms, commission and dates again, the choice
-    // combinations for dates, and dates for discounts.
+    // IDs. By hand neither the automatic booking nor the choice combinations change the list, so
+    // the payment terms, commission and dates that stage 2 has just applied are not asked for again.
     f.L().SetAusstattung(*f.View->Setup->Aus);
     f.L().Count();
-    EXPECT_EQ(log, (std::vector<int>{2, 3, 4, 5, 6, 2, 5}));
+    EXPECT_EQ(log, (std::vector<int>{2, 3, 4, 5, 6}));
     log.clear();
     f.L().Count();
     f.L().GetBelegung(101);
@@ -68,6 +68,22 @@ TEST(Buchungen, StagesRunAsTheInvalidBitsSay) {
     log.clear();
     f.L().ValidateAbschluss(); // contract discounts: payment terms and discounts at once
     EXPECT_EQ(log, (std::vector<int>{2, 5}));
+}
+
+TEST(Buchungen, APassLeftOutByHandWouldChangeNothing) {
+    // Booked by hand, one booking fixed with three dates: the pass that the automatic booking asks
+    // for after a new set-up finds every booking as the first one left it.
+    TManual f;
+    f.L().SetBelegung(101, true);
+    f.L().SetBelegung(200, true);
+    ASSERT_EQ(f.L().Count(), 2);
+    f.L().SetFrequenz(*f.L().GetItem(0), 3);
+    f.L().SetAusstattung(*f.View->Setup->Aus);
+    f.L().Count();
+    const QByteArray once = StoredList(f.L());
+    f.L().SetAutoFine(); // stage 3 by hand, and the pass after it
+    f.L().Count();
+    EXPECT_EQ(StoredList(f.L()), once);
 }
 
 TEST(Buchungen, NewPlanGivesEveryDefaultBookingOneDateOnTheKeyDate) {
@@ -309,8 +325,9 @@ namespace {
 constexpr int oKombi = 14, oMitglied = 12, oTage2 = 125;
 
 // Editions 101 (atom 1) and 102 (atom 2) at 2.00 €/mm, 200 (atom 3) at 1.00 €/mm, and the
-// combination 300 of 101 and 102 at 1.00 €/mm for each part; ads of 2 columns x 100 mm.
-TRefDataBuilder Preisliste() {
+// combination 300 of 101 and 102 at 1.00 €/mm for each part; ads of 2 columns x 100 mm. A later
+// price list has every price times the factor.
+TRefDataBuilder Preisliste(double faktor = 1.0) {
     TRefDataBuilder b;
     b.Traeger(101, QStringLiteral("Nord"), 1).U8(oTage2, 1 << tgSa);
     b.Traeger(102, QStringLiteral("Süd"), 2);
@@ -318,11 +335,11 @@ TRefDataBuilder Preisliste() {
     b.Traeger(300, QStringLiteral("Kombi")).U8(oKombi, 1);
     b.ZLink(300, 101);
     b.ZLink(300, 102);
-    Tarif(b, 1010, 101, taAN, 2.0);
-    Tarif(b, 1020, 102, taAN, 2.0);
-    Tarif(b, 2000, 200, taAN, 1.0);
-    Tarif(b, 3001, 300, taAN, 1.0).U16(oMitglied, 101);
-    Tarif(b, 3002, 300, taAN, 1.0).U16(oMitglied, 102);
+    Tarif(b, 1010, 101, taAN, 2.0 * faktor);
+    Tarif(b, 1020, 102, taAN, 2.0 * faktor);
+    Tarif(b, 2000, 200, taAN, 1.0 * faktor);
+    Tarif(b, 3001, 300, taAN, 1.0 * faktor).U16(oMitglied, 101);
+    Tarif(b, 3002, 300, taAN, 1.0 * faktor).U16(oMitglied, 102);
     return b;
 }
 
@@ -371,6 +388,30 @@ TEST(Buchungen, NewPlanPricesEveryDefaultBooking) {
     EXPECT_EQ(f.View->GetBuchung(0)->Preis, 2.0);
     EXPECT_EQ(f.View->GetBuchung(0)->Termine.at(0)->Erscheinung, stichtag + 7);
     EXPECT_EQ(f.View->GetBuchung(1)->GetKosten(kaBrutto), 100.0); // 2 x 50 mm at 1.00
+}
+
+TEST(Buchungen, APlanReadAgainstNewTariffsTakesTheNewPrices) {
+    QByteArray saved;
+    {
+        TPriced f(false);
+        f.View->SetBelegung(f.Basis(101), true, true);
+        f.View->SetBelegung(f.Basis(300), true, true);
+        EXPECT_EQ(f.View->GetKosten(kaBrutto), 800.0);
+        auto s = TBlockStream::MemCreate();
+        f.View->BlockStore(*s);
+        saved = static_cast<QBuffer*>(s->Stm())->data();
+    }
+    TPriced f(false, Preisliste(1.5)); // the data of a later run
+    f.View->SetNewForLoad();
+    auto s = TBlockStream::MemCreate();
+    s->Stm()->write(saved);
+    s->Stm()->seek(0);
+    ASSERT_TRUE(s->ReadBlock(0));
+    f.View->BlockLoad(*s, false);
+    ASSERT_EQ(f.Gebucht(), (std::vector<qint32>{101, 300}));
+    EXPECT_EQ(f.View->GetBuchung(0)->GetKosten(kaBrutto), 600.0);
+    EXPECT_EQ(f.View->GetBuchung(1)->GetKosten(kaBrutto), 600.0);
+    EXPECT_EQ(f.L().GetBasis(200)->Brutto, 300.0);
 }
 
 TEST(Buchungen, AutomaticBookingCoversAtTheLowestPrice) {

@@ -601,3 +601,48 @@ TEST(GViewDemo, BookingAStateBooksItsDistrictsAsAtoms) {
     EXPECT_EQ(sum, state->GetAuflage(state->Atoms, false));
     EXPECT_GT(sum, 0);
 }
+
+// Booking a list of areas in one step (a circle on the map, a value range, an import) completes the
+// states once and ends where booking the areas one by one ends.
+TEST(GViewDemo, ManyAreasBookedAtOnceEndAsBookedOneByOne) {
+    TSmallDemo demo;
+    std::vector<qint32> codes;
+    {
+        TGView v(CurrentMAView());
+        for (std::size_t i = 0; i < v.Basen.size() && codes.size() < 300; ++i)
+            if (v.Basen[i]->Art() == gaGem)
+                codes.push_back(v.Basen[i]->Code());
+    }
+    ASSERT_EQ(codes.size(), 300u);
+    struct TResult {
+        std::vector<TGBelegung> States;
+        std::vector<qint32> Atoms;
+        TAuflagen Auflagen;
+        int Completions = 0;
+    };
+    const auto book = [&](bool atOnce) {
+        TGView v(CurrentMAView());
+        v.SetNew();
+        TResult r;
+        v.OnBelegungComplete = [&r] { ++r.Completions; };
+        std::vector<TGBasis*> l;
+        for (const qint32 c : codes)
+            l.push_back(v.GetBasis(c));
+        if (atOnce)
+            v.MakeBelegung(l, true);
+        else
+            for (TGBasis* b : l)
+                v.SetBelegung(*b, true);
+        for (const auto& b : v.Basen)
+            r.States.push_back(b->Belegung());
+        r.Atoms = Codes(v.GetBelegungsAtome());
+        r.Auflagen = v.GetAuflagen();
+        return r;
+    };
+    const TResult single = book(false), bulk = book(true);
+    EXPECT_EQ(bulk.States, single.States);
+    EXPECT_EQ(bulk.Atoms, single.Atoms);
+    EXPECT_EQ(bulk.Auflagen, single.Auflagen);
+    EXPECT_EQ(single.Completions, 300);
+    EXPECT_EQ(bulk.Completions, 1);
+}

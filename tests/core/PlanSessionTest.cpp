@@ -5,6 +5,7 @@
 // each time with every figure as before.
 #include "base/unDate.h"
 #include "booking/unBuchung.h"
+#include "fields/unBuchungFIDs.h"
 #include "fields/unZViewFIDs.h"
 #include "files/unBlockStream.h"
 #include "plan/unPlan.h"
@@ -90,6 +91,50 @@ protected:
 
 TMAData* PlanSession::Survey = nullptr;
 
+// Every cell a booking, each of its parts and each of its dates shows, by column ID as text; and
+// the same of every newspaper's default booking.
+struct TCells {
+    QStringList Buchungen;
+    QStringList Defaults;
+    bool operator==(const TCells&) const = default;
+};
+
+// The cells that differ, the first few of them.
+std::string Differ(const QStringList& a, const QStringList& b) {
+    std::string r = std::to_string(a.size()) + " / " + std::to_string(b.size()) + " cells";
+    int shown = 0;
+    for (qsizetype i = 0; i < std::min(a.size(), b.size()) && shown < 8; ++i)
+        if (a[i] != b[i]) {
+            r += "\n  " + a[i].toStdString() + "\n  " + b[i].toStdString();
+            ++shown;
+        }
+    return r;
+}
+
+void AddCells(QStringList& l, const QString& row, const IFieldRow& r) {
+    for (qint32 fid = 1; fid <= fbVerlag; ++fid)
+        l << row + u' ' + QString::number(fid) + u'=' + r.GetInternalValue(fid).toString();
+    for (qint32 fid = fbWocheFirst; fid < fbWocheFirst + 3; ++fid)
+        l << row + u' ' + QString::number(fid) + u'=' + r.GetInternalValue(fid).toString();
+}
+
+void AddBuchung(QStringList& l, const QString& name, const TBuchung& b) {
+    AddCells(l, name, b);
+    for (std::size_t i = 0; i < b.Teile.size(); ++i)
+        AddCells(l, name + QStringLiteral(" Teil %1").arg(i), *b.Teile[i]);
+    for (std::size_t i = 0; i < b.Termine.size(); ++i)
+        AddCells(l, name + QStringLiteral(" Termin %1").arg(i), *b.Termine[i]);
+}
+
+TCells Cells(TPlan& p) {
+    TCells c;
+    for (int i = 0; i < p.ZView().BuchungenCount(); ++i)
+        AddBuchung(c.Buchungen, QStringLiteral("Buchung %1").arg(i), *p.ZView().GetBuchung(i));
+    for (const auto& z : p.ZView().Basen)
+        AddBuchung(c.Defaults, QStringLiteral("Zeitung %1").arg(z->Code()), *z->Buchung());
+    return c;
+}
+
 TEST_F(PlanSession, APlanBookedSavedOpenedAndRestoredKeepsEveryFigure) {
     TPlan p(*Survey, QStringLiteral("Ausgabe 17.12.2026"));
     p.SetNew(false);
@@ -140,6 +185,99 @@ TEST_F(PlanSession, APlanBookedSavedOpenedAndRestoredKeepsEveryFigure) {
     ASSERT_TRUE(snapshot->ReadBlock(0));
     p.BlockLoad(*snapshot, false);
     EXPECT_EQ(Read(p, kreise), booked);
+}
+
+// Undo takes the prices of the run instead of pricing again; an opened file is priced against the
+// data. Both give the same plan: every cell of every booking and default booking alike, also after
+// contract discounts and the ad set-up changed in between.
+TEST_F(PlanSession, UndoGivesEveryCellOfThePlanOpenedFromItsFile) {
+    QTemporaryDir dir;
+    for (const bool automatisch : {false, true}) {
+        SCOPED_TRACE(automatisch ? "automatic" : "by hand");
+        TPlan p(*Survey, QStringLiteral("Ausgabe 17.12.2026"));
+        p.SetNew(false);
+        TZView& z = p.ZView();
+        std::vector<TGBasis*> kreise;
+        for (const auto& g : p.GView().Basen)
+            if (g->Art() == gaKreis && kreise.size() < 3)
+                kreise.push_back(g.get());
+        ASSERT_EQ(kreise.size(), 3u);
+        p.GView().SetBelegung(*kreise[0], true);
+        p.GView().SetBelegung(*kreise[1], true);
+        if (automatisch) {
+            TZSetup s;
+            s.Assign(*z.Setup);
+            s.BuchAuto = s.BuchWahl = s.BuchErw = true;
+            z.SetSetup(s);
+            p.Optimize();
+        } else {
+            z.SetBuchAuto(false);
+            // Booked by hand, with dates, fixes, protection, a fixed discount and contract discounts.
+            for (const auto& b : z.Basen)
+                if (b->GetInternalValue(zvGebietsAuflage).toLongLong() > 0 && b->Preis() > 0)
+                    z.SetBelegung(*b, true, true);
+            for (int i = 0; i < z.BuchungenCount(); ++i) {
+                TBuchung& b = *z.GetBuchung(i);
+                if (i % 3 == 0)
+                    z.SetFrequenz(b, 3);
+                if (i % 4 == 1)
+                    z.SetSchutz(b, bsGesetzt, true);
+                if (i % 5 == 2)
+                    z.SetValueBuchung(b, fbRabatt, 12.5);
+                if (i % 2 == 0)
+                    z.GetBasis(b.Traeger)->AbschlussRabatt = 5 + i;
+            }
+            for (const auto& b : z.Basen)
+                if (b->GetBelegung() == zbNicht && b->Preis() > 0 && !b->Traeger.Kombi()) {
+                    z.ForceFrequenz(b->Buchung(), 2);
+                    break;
+                }
+            z.ValidateAbschluss();
+        }
+        ASSERT_GT(z.BuchungenCount(), 2);
+        const QString file = dir.filePath(QStringLiteral("plan.orv4"));
+        {
+            auto s = TBlockStream::FileCreate(file, QStringLiteral("Orv 4"));
+            p.BlockStore(*s);
+            s->Commit();
+        }
+        auto snapshot = TBlockStream::MemCreate();
+        p.BlockStore(*snapshot);
+        const auto undo = [&] {
+            snapshot->Stm()->seek(0);
+            ASSERT_TRUE(snapshot->ReadBlock(0));
+            p.BlockLoad(*snapshot, false);
+        };
+
+        // A step: another district, other contract discounts.
+        p.GView().SetBelegung(*kreise[2], true);
+        for (const auto& b : z.Basen)
+            b->AbschlussRabatt += 3;
+        z.ValidateAbschluss();
+        automatisch ? p.Optimize() : z.SetBelegung(*z.Basen.front(), true, true);
+        undo();
+        const TCells undone = Cells(p);
+
+        z.Buchungen->ForgetPriced();
+        {
+            auto s = TBlockStream::FileOpen(file);
+            ASSERT_TRUE(s->ReadBlock(0));
+            p.BlockLoad(*s, false);
+        }
+        const TCells opened = Cells(p);
+        EXPECT_TRUE(undone.Buchungen == opened.Buchungen) << Differ(undone.Buchungen, opened.Buchungen);
+        EXPECT_TRUE(undone.Defaults == opened.Defaults) << Differ(undone.Defaults, opened.Defaults);
+
+        // A step of another ad set-up, taken back.
+        TZSetup farbig;
+        farbig.Assign(*z.Setup);
+        farbig.Aus->Farbe = fa4c;
+        z.SetSetup(farbig);
+        undo();
+        const TCells again = Cells(p);
+        EXPECT_TRUE(again.Buchungen == opened.Buchungen) << Differ(again.Buchungen, opened.Buchungen);
+        EXPECT_TRUE(again.Defaults == opened.Defaults) << Differ(again.Defaults, opened.Defaults);
+    }
 }
 
 } // namespace

@@ -151,6 +151,26 @@ TEST(Utils, SortKeysCompareKeyByKey) {
     EXPECT_EQ(CompareSortKeys(keys({{2, true}}), keys({{2.0, true}})), 0);
 }
 
+// The typed keys of a sort order every pair as the locale orders the texts, also a number or a
+// date beside a text (compared as its text).
+TEST(Utils, SortKeysOrderAsTheLocaleComparesTexts) {
+    TFormatScope scope(TFormatSettings::German());
+    const QList<QVariant> values = {QStringLiteral("abend"), QStringLiteral("Abend"), QStringLiteral("Äbend"),
+                                    QStringLiteral("Straße"), QStringLiteral("Strasse"), QStringLiteral("Zeitung 10"),
+                                    QStringLiteral("Zeitung 9"), QString(), QStringLiteral(" "),
+                                    QStringLiteral("10"), 9, 10.5, QDate(2026, 3, 2)};
+    const auto sign = [](int r) { return r < 0 ? -1 : r > 0 ? 1 : 0; };
+    for (const QVariant& a : values)
+        for (const QVariant& b : values) {
+            if (a.typeId() != QMetaType::QString && b.typeId() != QMetaType::QString)
+                continue;
+            SCOPED_TRACE(testing::Message() << a.toString().toStdString() << " / " << b.toString().toStdString());
+            const int want = a.isNull() || b.isNull() ? (a.isNull() == b.isNull() ? 0 : a.isNull() ? -1 : 1)
+                                                      : sign(LocaleCompare(a.toString(), b.toString()));
+            EXPECT_EQ(CompareSortKeys({TCompareValue{a, true}}, {TCompareValue{b, true}}), want);
+        }
+}
+
 TEST(Utils, TextsSortInGermanOrderOnASystemWithoutLocale) {
     const QStringList sorted = {"Ahlenöd",   "Ahlenweiler", "Essen",        "Eßlingen",   "Oberhausen", "Öhringen",
                                 "Stralsund", "Strasburg",   "Straßkirchen", "Überlingen", "Zwiesel"};

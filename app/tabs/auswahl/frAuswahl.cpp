@@ -119,8 +119,7 @@ TfraAuswahl::~TfraAuswahl() {
 }
 
 // Actions whose windows come with later parts of the program: shown, never enabled yet.
-constexpr const char* LaterActions[] = {"actKFind",   "actZFind",   "actZSetup", "actZInfo",
-                                        "actXGrenze", "actMapEdit", "actMAView"};
+constexpr const char* LaterActions[] = {"actXGrenze", "actMapEdit", "actMAView"};
 
 void TfraAuswahl::CreateActions() {
     for (const TMenuItem* a : TabActions(Tab().Index))
@@ -467,8 +466,11 @@ void TfraAuswahl::Done() {
 void TfraAuswahl::SetNew() {
     SetVertical(false);
     SetRatios(0.5, 0.5);
-    FGFace->SetNew();
-    FZFace->SetNew();
+    // The rows wait: a plan read builds them from its blocks, a new plan in NewPlan.
+    FGFace->SetNewWithoutRows();
+    FZFace->SetNewWithoutRows();
+    FGRowsPending = true;
+    FZRowsBuilt = false;
     Map->SetNew();
     ScreenMap->SetNew();
 }
@@ -480,13 +482,19 @@ void TfraAuswahl::NewPlan() {
     // new plan, and the rows the lists focus again are handed over below.
     FGFocusKey = FZFocusKey = -1;
     FGFocusName = FZFocusName = QString();
+    // Each list is built and shown once: rows read with the plan are not built again (the area
+    // rows show the plan's level, filtered as they were saved, and building them anew would drop
+    // a filter on every undo); a new plan's rows are built here.
+    if (FGRowsPending)
+        FGFace->SetArt(Plan->GView().Art);
+    if (!FZRowsBuilt)
+        FZFace->NewRows();
+    FGRowsPending = FZRowsBuilt = false;
     GFieldsToTL();
     ZFieldsToTL();
-    RebuildZRows(false);
+    FZTLS->RowsToTL();
     FGTLS->RowsToTL();
     ShowStatus();
-    // The rows read with the plan already show the plan's level, filtered as they were saved:
-    // building them anew would drop a filter on every undo.
     ComboSelectObject(*cmbGArt, int(Plan->GView().Art));
     trlZFocusedNodeChanged();
     trlGFocusedNodeChanged();
@@ -496,6 +504,7 @@ void TfraAuswahl::NewPlan() {
         FZFace->SetGBasis(nullptr);
     FillMapAreas();
     Map->MakeSetup();
+    FListsCurrent = Active();
 }
 
 void TfraAuswahl::BlockLoad(TBlockStream& s, bool insert) {
@@ -510,8 +519,14 @@ void TfraAuswahl::BlockLoad(TBlockStream& s, bool insert) {
         case bkAuswahl::Vertical: vertical = s.Boo(); break;
         case bkAuswahl::TRatio: tRatio = s.Dou(); break;
         case bkAuswahl::GRatio: gRatio = s.Dou(); break;
-        case bkAuswahl::GFace: FGFace->BlockLoad(s, insert); break;
-        case bkAuswahl::ZFace: FZFace->BlockLoad(s, insert); break;
+        case bkAuswahl::GFace:
+            FGFace->BlockLoad(s, insert);
+            FGRowsPending = FGRowsPending && insert;
+            break;
+        case bkAuswahl::ZFace:
+            FZFace->BlockLoad(s, insert);
+            FZRowsBuilt = !insert;
+            break;
         case bkAuswahl::Map: Map->BlockLoad(s, insert); break;
         case bkAuswahl::ScreenMap:
             // The arrangement goes with the map's view: an inserted plan keeps the present one.
@@ -550,13 +565,18 @@ void TfraAuswahl::SetActive(bool enable) {
     }
     if (enable)
         FillMapAreas();
+    // Other tabs change the plan while this one is not shown.
+    if (!enable)
+        FListsCurrent = false;
+    FActivating = enable;
+    const auto activated = qScopeGuard([this] { FActivating = false; });
     TTabFrame::SetActive(enable);
     if (enable)
         update();
 }
 
 void TfraAuswahl::UpdateData() {
-    if (!Plan)
+    if (!Plan || (FActivating && FListsCurrent))
         return;
     // The locations changed: the municipalities' rows are built anew.
     if (FGFace->InvalidGem)

@@ -230,6 +230,14 @@ private:
     double FTRatio = 0.5; // the area panel's share; the panel keeps the area list's (GRatio)
     int FPanGSize = 0;    // the area panel's length along the frame's axis
     bool FKeyDown = false;
+    // Each list's rows are built once per new plan, open, undo and redo: a new plan's area rows
+    // wait for NewPlan, and newspaper rows built from a plan read are not built again there.
+    bool FGRowsPending = false;
+    bool FZRowsBuilt = false;
+    // The lists show the plan as it is since the last NewPlan or UpdateData while the tab was
+    // active: activating the tab again right after finds nothing to bring up to date.
+    bool FListsCurrent = false;
+    bool FActivating = false;
     // The focused rows by key, so that a change of only the focused column does nothing.
     qint32 FGFocusKey = -1;
     qint32 FZFocusKey = -1;
