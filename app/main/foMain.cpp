@@ -27,6 +27,8 @@
 #include "tabs/maplan/foMAPlan.h"
 #include "tabs/maplan/frMAPlan.h"
 #include "tabs/reports/frReports.h"
+#include "tabs/schalt/frSchalt.h"
+#include "tabs/streu/frStreu.h"
 
 #include <QCloseEvent>
 #include <QDragEnterEvent>
@@ -74,6 +76,10 @@ TTabFrame* CreateFrame(const TTabInfo& tab, TReg& reg, QWidget* parent) {
         return new TfraMAPlan(tab, parent);
     if (tab.Index == tiReports)
         return new TfraReports(tab, reg, parent);
+    if (tab.Index == tiStreu)
+        return new TfraStreu(tab, parent);
+    if (tab.Index == tiSchalt)
+        return new TfraSchalt(tab, parent);
     return new TfraPlaceholder(tab, parent);
 }
 
@@ -140,6 +146,14 @@ TfrmMain::TfrmMain(TReg& reg, TFrameFactory factory, QWidget* parent) : QMainWin
         maPlan->SetWindows(*FMAView, *new TfrmMAPlan(TDialogEnv{&Reg, ShowHelp}, this),
                            *new TfrmMAKKlassen(&Reg, this));
         maPlan->SetZDialogs(*FZDialogs);
+    }
+    if (auto* streu = dynamic_cast<TfraStreu*>(Frames[tiStreu])) {
+        streu->SetBuchungDialogs(*FDialogs);
+        streu->SetZDialogs(*FZDialogs);
+    }
+    if (auto* schalt = dynamic_cast<TfraSchalt*>(Frames[tiSchalt])) {
+        schalt->SetColumnManager(*FCols);
+        schalt->SetZDialogs(*FZDialogs);
     }
 
     CreateActions();
@@ -326,6 +340,9 @@ void TfrmMain::ShowMenus(int index) {
 
 void TfrmMain::Init(std::unique_ptr<TPlan> plan, const QStringList& args) {
     FPlan = std::move(plan);
+    // Some changes of the bookings take no undo step (an insertion day set in the distribution
+    // plan, a date edited in the insertion plan): the plan is changed all the same.
+    FChangesFollowed = FPlan->Events().BookingsChanged.Subscribe([this] { FStates.Changed = true; });
     // The quarters and years the data files hold, once; the planner's ticks stay from then on.
     FCols->IVWCols().Init();
     FCols->GfKCols().Init();

@@ -1,5 +1,6 @@
 // app/main/foMain.h
 #pragma once
+#include "base/unEvent.h"
 #include "dialogs/unAreaWindows.h"
 #include "main/frRequests.h"
 #include "main/frShell.h"
@@ -285,6 +286,7 @@ private:
     std::unique_ptr<TPlan> FPlan;
     std::unique_ptr<TMap> FMap; // of the plan: made with it, gone before it
     TStates FStates;
+    TSubscription FChangesFollowed;
     std::unique_ptr<TBlockStream> FPlanStream;
     TFileStamp PlanStamp; // of the plan's file
     QTabWidget* pgc;

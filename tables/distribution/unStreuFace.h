@@ -1,0 +1,104 @@
+// tables/distribution/unStreuFace.h
+#pragma once
+#include "booking/unBuchung.h"
+#include "booking/unFeiertage.h"
+#include "face/unFace.h"
+
+#include <memory>
+#include <vector>
+
+class TBlockStream;
+class TPlan;
+class TStreuFace;
+class TZBasis;
+class TZView;
+
+// One row of the distribution plan: a booking and the days on which its newspaper may appear
+// within the planning period.
+class TStreuRow : public TFieldRow {
+public:
+    TStreuRow(TBuchung* buchung, TZBasis* basis) : Buchung(buchung), Basis(basis) {}
+    using TFieldRow::GetValue;
+
+    TBuchung* Buchung; // not owned
+    TZBasis* Basis;    // the booking's newspaper; null when the data lack it
+    TETermine ETermine;
+
+    TStreuFace& StreuFace() const;
+    // The booking's values; a week column is the week's day string ("M-M----").
+    QVariant GetValue(TField* f, TValueFormat vf) const override;
+    // Only the frequency: the booking gets as many dates, and the tab hears of it.
+    void SetValue(TField* f, const QVariant& value) override;
+    // The appearance days of the planning period anew.
+    void SetTime();
+};
+
+// The caption of a week column: the ISO week of its Monday and the Monday ("14.W 31.03.").
+QString WeekCaption(TDateTime monday);
+
+// The seven day boxes of a week cell, Monday first: a box is as wide as a seventh of the cell
+// less one pixel, the group centred, and neighbouring boxes share their border column. One
+// pixel inside the cell's top and bottom. Empty boxes in a cell narrower than eight pixels.
+QRect DayBox(const QRect& cell, int day);
+// The colour of a day box: by whether the newspaper may appear that day, whether the day is a
+// holiday of the booking, whether the cell has the focus, whether the day lies within the
+// booking's validity.
+TColor DayColor(bool erscheint, bool feiertag, bool focused, bool gueltig);
+
+// The distribution plan: a row per booking with its name, technique, frequency and fix mark, and
+// a column per week of the planning period in which seven day boxes show the newspaper's
+// appearance days, the holidays of the booking's states and the insertion dates. It owns its
+// column catalogue, saved in block 4010; the week columns (IDs 1000 to 1999) follow the planning
+// period.
+class TStreuFace : public TFace {
+public:
+    explicit TStreuFace(TPlan& plan);
+
+    TPlan& Plan;
+    TZView& ZView;
+
+    // The default columns, the week columns, sorted by name.
+    void SetNew() override;
+    // The week columns anew from the planning period, and every row's appearance days.
+    void SetTime();
+    // A row per booking, in the booking list's order.
+    void NewRows();
+    TStreuRow* GetRow(const TBuchung* b) const;
+    // The Monday of a week column.
+    TDateTime GetMonday(const TField* f) const;
+    // The day of the box of a week cell under p's column (the later day on a shared border); 0
+    // beside the boxes and in every other column.
+    qint32 GetDayAt(const TField* f, const QRect& bounds, const QPoint& p) const;
+    // The holiday's name on day d when it applies in one of the booking's states or in all of
+    // them; empty otherwise.
+    QString GetFeiertag(const TBuchung& b, qint32 d) const;
+    // The insertion dates of r's booking for the booking of every other row of l, as one change
+    // of the bookings. Nothing without r.
+    void SetAsExample(const std::vector<TFieldRow*>& l, TFieldRow* r);
+
+    // The fix mark and the week cells.
+    bool DrawCell(TFieldRow* r, TField* f, TCanvas& canvas, const QRect& bounds, bool focused) override;
+
+    // The rows as text: a header of the shown columns' captions, a line per row, the frequency
+    // as a plain number.
+    QString GetClipText(const std::vector<TFieldRow*>& rows) const;
+    void ToClipBoard(const std::vector<TFieldRow*>& rows) const;
+
+    // Block 4010; the current block of s is its begin block.
+    void BlockLoad(TBlockStream& s, bool insert);
+    void BlockStore(TBlockStream& s) const;
+
+    // The years the holiday calendar covers.
+    int FeiertageVon() const { return Feiertage->BTag ? DecodeDate(Feiertage->BTag).year() : 0; }
+    int FeiertageBis() const { return Feiertage->ETag ? DecodeDate(Feiertage->ETag).year() : 0; }
+
+private:
+    void AddDefaultFields();
+    void AddWeekFields();
+    // The week columns anew, the rows left alone.
+    void SetWeekFields();
+    // The calendar covers the years around today and those of the planning period.
+    void CoverPeriod();
+
+    std::unique_ptr<TFeiertage> Feiertage;
+};

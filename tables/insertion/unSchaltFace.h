@@ -1,0 +1,81 @@
+// tables/insertion/unSchaltFace.h
+#pragma once
+#include "booking/unBuchung.h"
+#include "face/unFace.h"
+
+#include <memory>
+#include <vector>
+
+class TBlockStream;
+class TPlan;
+class TSchaltFace;
+class TZBasis;
+class TZView;
+
+// One row of the insertion plan: an insertion date of a booking.
+class TSchaltRow : public TFieldRow {
+public:
+    TSchaltRow(TBuchung* buchung, TZBasis* basis, TTermin* termin) : Buchung(buchung), Basis(basis), Termin(termin) {}
+    using TFieldRow::GetValue;
+
+    TBuchung* Buchung; // not owned
+    TZBasis* Basis;    // the booking's newspaper; null when the data lack it
+    TTermin* Termin;   // not owned
+
+    TSchaltFace& SchaltFace() const;
+    // Circulation columns and the news portals from the newspaper, column 80 the publisher
+    // representation for the settings' Nielsen areas; everything else the date's (which asks
+    // its booking for what it does not hold itself).
+    QVariant GetValue(TField* f, TValueFormat vf) const override;
+    // Only where the row allows the edit, and always for the fix mark. A data column keeps the
+    // value under the date's ID, the three dates go to the date, everything else to the booking.
+    // An edit the booking or date refuses has no effect.
+    void SetValue(TField* f, const QVariant& value) override;
+    // The payment terms, the three dates and the data columns.
+    bool CanEditing(TField* f) const override;
+};
+
+// The insertion plan: a row per insertion date of every booking, with its appearance day, order
+// deadline and delivery date, and booking and newspaper columns beside them. It owns its column
+// catalogue, saved in block 4020.
+class TSchaltFace : public TFace {
+public:
+    explicit TSchaltFace(TPlan& plan);
+
+    TPlan& Plan;
+    TZView& ZView;
+
+    // The default columns, sorted by name.
+    void SetNew() override;
+    // A row per date of every booking, in the booking list's order and each booking's date order.
+    void NewRows();
+
+    // r's raw value of f set on every row of l, row by row, as one change of the bookings.
+    void SetAsExample(const std::vector<TFieldRow*>& l, TFieldRow* r, TField* f);
+    // Fixes f's current value on every row of l that may edit it, or, when r's date holds a
+    // fixed value of f already, unfixes it wherever it is fixed.
+    void FixValue(const std::vector<TFieldRow*>& l, TFieldRow* r, TField* f);
+
+    // The fix mark.
+    bool DrawCell(TFieldRow* r, TField* f, TCanvas& canvas, const QRect& bounds, bool focused) override;
+    // Values the planner fixed are red.
+    void SetFont(TFieldRow* r, TField* f, TFontRec& font) override;
+
+    QString GetClipText(const std::vector<TFieldRow*>& rows) const;
+    void ToClipBoard(const std::vector<TFieldRow*>& rows) const;
+
+    // Imported data columns, their values keyed by the import's row number ("1", "2", ...): each
+    // becomes a column of the table, and each row's values move to the insertion date that the
+    // row's "Erscheinung" (field 100) names for the newspaper of its "Orv-Code" (20) or else its
+    // "ZIS-Schlüssel" (21); the date is made when the newspaper's booking lacks it. A row without
+    // a newspaper found or without a date is dropped: answers how many were. Without a date
+    // column no row is imported.
+    int DoImport(std::vector<std::unique_ptr<TField>>& fields);
+
+    // Block 4020; the current block of s is its begin block.
+    void BlockLoad(TBlockStream& s, bool insert);
+    void BlockStore(TBlockStream& s) const;
+
+private:
+    void AddDefaultFields();
+};

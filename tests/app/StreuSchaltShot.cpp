@@ -1,0 +1,99 @@
+// tests/app/StreuSchaltShot.cpp
+// Draws the main window with the distribution or the insertion plan of a year's plan: a state
+// booked, newspapers booked for it by "Optimieren für Zielgebiet", each with an insertion every
+// four weeks of a planning period of 52 weeks. Not a test (run by hand, see the README):
+//   StreuSchaltShot <data folder> <file.png> <width> <height> streu|schalt
+#include "base/unFormat.h"
+#include "base/unMainRequest.h"
+#include "booking/unBuchung.h"
+#include "gui/unGuiUtils.h"
+#include "main/foMain.h"
+#include "plan/unPlan.h"
+#include "refdata/unGData.h"
+#include "refdata/unZData.h"
+#include "settings/unReg.h"
+#include "survey/unMAData.h"
+#include "tabs/schalt/frSchalt.h"
+#include "tabs/streu/frStreu.h"
+#include "tree/unTLSource.h"
+#include "tree/unTreeList.h"
+#include "views/unGView.h"
+#include "views/unZView.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QSettings>
+#include <QTemporaryDir>
+
+#include <cmath>
+#include <cstdio>
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    if (argc < 6) {
+        std::fprintf(stderr, "usage: StreuSchaltShot <data folder> <file.png> <width> <height> streu|schalt\n");
+        return 2;
+    }
+    const QDir data(QString::fromLocal8Bit(argv[1]));
+    const QString png = QString::fromLocal8Bit(argv[2]);
+    const int width = QString::fromLocal8Bit(argv[3]).toInt();
+    const int height = QString::fromLocal8Bit(argv[4]).toInt();
+    const bool streu = QString::fromLocal8Bit(argv[5]) == QStringLiteral("streu");
+
+    InitFormatSettings(TFormatSettings::German());
+    InstallFontSubstitutes();
+    QTemporaryDir settings;
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settings.path());
+    OpenZStore(data.filePath(QStringLiteral("orvz.dat")));
+    OpenGStore(data.filePath(QStringLiteral("orvg.dat")));
+    const std::unique_ptr<TMAData> survey = TMAData::Open(data.filePath(QStringLiteral("orvm.dat")));
+    TReg reg;
+    reg.OptLastPlan = false;
+    int result = 0;
+    {
+        TfrmMain main(reg);
+        main.Init(std::make_unique<TPlan>(*survey, reg.AppVersion()), {});
+        main.setWindowState(Qt::WindowNoState);
+        main.setGeometry(0, 0, width, height);
+        main.show();
+        QApplication::setActiveWindow(&main);
+        QApplication::processEvents();
+
+        TPlan& plan = *main.Plan();
+        for (const auto& g : plan.GView().Basen)
+            if (g->Art() == gaLand && g->Name() == QStringLiteral("Niedersachsen"))
+                plan.GView().SetBelegung(*g, true);
+        plan.Optimize();
+        TZView& z = plan.ZView();
+        TZSetup& setup = *z.Setup;
+        setup.SetTime(setup.Von, setup.Von + 7 * 52 - 1);
+        {
+            TZUpdateScope update(z);
+            const qint32 von = qint32(std::floor(setup.Von));
+            for (int i = 0; i < z.BuchungenCount(); ++i) {
+                TBuchung& b = *z.GetBuchung(i);
+                for (int week = i % 4; week < 52; week += 4) {
+                    qint32 d = von + 7 * week;
+                    for (int n = 0; n < 7 && !b.Tage.Contains(TTag(WeekdayOf(d))); ++n)
+                        ++d;
+                    z.SetTermin(b, d, true);
+                }
+            }
+        }
+        MainRequest(rqIdle);
+        main.SetActiveTab(streu ? tiStreu : tiSchalt);
+        QApplication::processEvents();
+        TTLSource& tls = streu ? *static_cast<TfraStreu*>(main.Frame(tiStreu))->TLS()
+                               : *static_cast<TfraSchalt*>(main.Frame(tiSchalt))->TLS();
+        tls.SetFocusedRow(tls.NodeToRow(tls.Model().index(1, 0)));
+        tls.Trl().setFocus();
+        QApplication::processEvents();
+        if (!main.grab().save(png)) {
+            std::fprintf(stderr, "cannot write %s\n", argv[2]);
+            result = 1;
+        }
+    }
+    FreeGStore();
+    FreeZStore();
+    return result;
+}
