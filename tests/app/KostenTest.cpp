@@ -8,6 +8,7 @@
 #include "base/unMainRequest.h"
 #include "cost/unKFace.h"
 #include "fields/unBuchungFIDs.h"
+#include "fields/unFields.h"
 #include "main/foMain.h"
 #include "plan/unPlan.h"
 #include "refdata/unGData.h"
@@ -386,4 +387,13 @@ TEST_F(Kosten, TheMouseShowsWhatACellTakesAndExplainsMarkedFigures) {
     EXPECT_EQ(Main->PanelText(paMessage).trimmed(), single.GetHinweis(false).trimmed());
     Q_EMIT TLS().MouseMoved(nullptr, nullptr);
     EXPECT_EQ(Main->PanelText(paMessage).trimmed(), "");
+}
+
+TEST_F(Kosten, ATargetGroupShownInAnMAColumnIsInUse) {
+    auto column = std::make_unique<TMAField>();
+    column->ID = Face().Fields.NewFieldID();
+    column->GId = 4711;
+    Face().Fields.Add(std::move(column));
+    EXPECT_TRUE(AskMAGroupUsed(4711));
+    EXPECT_FALSE(AskMAGroupUsed(4712));
 }

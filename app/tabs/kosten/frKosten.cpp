@@ -390,3 +390,5 @@ void TfraKosten::SetColumnManager(TfrmCols& dlg) {
         ShowStatus();
     });
 }
+
+bool TfraKosten::MAGroupUsed(qint32 groupID) { return FFace && FFace->MAGroupUsed(groupID); }

@@ -23,11 +23,14 @@ constexpr quint16 KFace = 4000;
 // into a spreadsheet; the bookings export and the import of booking columns come through the main
 // window. Every change is one undo step; an edit takes its snapshot quietly and drops it again when
 // it changed nothing.
-class TfraKosten : public TfraBuchungTab, public TKostenRequests {
+class TfraKosten : public TfraBuchungTab, public TKostenRequests, public TMAGroupUser {
     Q_OBJECT
 public:
     explicit TfraKosten(const TTabInfo& tab, QWidget* parent = nullptr);
     ~TfraKosten() override;
+
+    // A target group its MA columns show is not deleted under them.
+    bool MAGroupUsed(qint32 groupID) override;
 
     // ---- frame protocol
     void Init(TPlan& plan, TTabShell& shell) override;

@@ -560,3 +560,5 @@ std::vector<TField*> TfraOrte::DoImport(TDataFields& fields, TOrtImport kind) {
         RaiseError(QStringLiteral("Fehler beim Anlegen der Standorte"));
     return made;
 }
+
+bool TfraOrte::MAGroupUsed(qint32 groupID) { return FFace && FFace->MAGroupUsed(groupID); }

@@ -272,3 +272,5 @@ void TfraSchalt::SetZDialogs(TZDialogs& dlg) {
             ZDialogs->ShowInfo(static_cast<TSchaltRow*>(r)->Basis);
     });
 }
+
+bool TfraSchalt::MAGroupUsed(qint32 groupID) { return FFace && FFace->MAGroupUsed(groupID); }

@@ -28,11 +28,14 @@ constexpr quint16 Face = 4020;
 // planner edits the appearance day, the order deadline (with its time) and the delivery date in
 // place; such an edit is no undo step, but it changes the plan. Deleting dates, setting an
 // example value and fixing values over the rows are undo steps.
-class TfraSchalt : public TTabFrame, public TSchaltRequests {
+class TfraSchalt : public TTabFrame, public TSchaltRequests, public TMAGroupUser {
     Q_OBJECT
 public:
     explicit TfraSchalt(const TTabInfo& tab, QWidget* parent = nullptr);
     ~TfraSchalt() override;
+
+    // A target group its MA columns show is not deleted under them.
+    bool MAGroupUsed(qint32 groupID) override;
 
     // ---- frame protocol
     void Init(TPlan& plan, TTabShell& shell) override;
