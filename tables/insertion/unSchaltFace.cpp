@@ -116,15 +116,9 @@ bool TSchaltRow::CanEditing(TField* f) const {
 
 // ---- TSchaltFace -----------------------------------------------------------------------------
 
-TSchaltFace::TSchaltFace(TPlan& plan) : TFace(fiSchaltFace), Plan(plan), ZView(plan.ZView()) {
-    TPlanEvents& events = plan.Events();
-    // Rows stand for dates: they go before a date or a booking is freed.
-    Following.push_back(events.BookingsChanging.Subscribe([this] { Lock(); }));
-    Following.push_back(events.InsertionsChanging.Subscribe([this] { Lock(); }));
-    Following.push_back(events.BookingsChanged.Subscribe([this] {
-        NewRows();
-        Changed.Raise({{}, true});
-    }));
+TSchaltFace::TSchaltFace(TPlan& plan) : TBuchungFace(plan, fiSchaltFace) {
+    // Rows stand for dates: they go before a date is freed too.
+    Following.push_back(plan.Events().InsertionsChanging.Subscribe([this] { Lock(); }));
 }
 
 void TSchaltFace::AddDefaultFields() {
@@ -174,9 +168,7 @@ void TSchaltFace::FixValue(const std::vector<TFieldRow*>& l, TFieldRow* r, TFiel
 bool TSchaltFace::DrawCell(TFieldRow* r, TField* f, TCanvas& canvas, const QRect& bounds, bool) {
     if (!r || !f || f->ID != fbFix)
         return false;
-    if (const TStateGlyph kind = FixGlyph(int(static_cast<TSchaltRow*>(r)->Buchung->Fix)); kind != sgNone)
-        DrawStateGlyph(canvas, bounds, kind);
-    return true;
+    return DrawFixCell(*static_cast<TSchaltRow*>(r)->Buchung, canvas, bounds);
 }
 
 void TSchaltFace::SetFont(TFieldRow* r, TField* f, TFontRec& font) {

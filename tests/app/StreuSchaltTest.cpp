@@ -3,6 +3,7 @@
 // days set by click and key, dates deleted and edited, and a planner's round from booking to
 // reopening.
 #include "AppFixture.h"
+#include "BuchungTabWindows.h"
 #include "TestSupport.h"
 #include "booking/unBuchung.h"
 #include "distribution/unStreuFace.h"
@@ -272,6 +273,45 @@ TEST_F(StreuSchalt, APlannersRoundFromDaysToDeadlinesSurvivesSavingAndOpening) {
     QCoreApplication::processEvents();
     EXPECT_EQ(Streu->Face()->GetRow(again)->GetValue(WeekOf(tage[0]), vfCooked3).toString().count(u'-'), 6);
     EXPECT_FALSE(Main->States().Changed);
+}
+
+TEST_F(StreuSchalt, BothTabsShowTheCostHeadFixABookingInColumnTenAndOpenTheirWindows) {
+    Plan().ZView().SetFrequenz(Book(), 2);
+    using TWindows = std::vector<std::pair<const char*, const char*>>;
+    struct Case {
+        TTabIndex tab;
+        TfraBuchungTab* frame;
+        const TBuchungFace* face;
+        TWindows windows;
+    };
+    for (const Case& c : {Case{tiStreu, Streu, Streu->Face(),
+                               TWindows{{"actABuchung", "TfrmAnzeigeNorm"}, {"actBBuchung", "TfrmBeilage"},
+                                        {"actZSetup", "TfrmZSetup"}, {"actZInfo", "TfrmZInfo"}}},
+                          Case{tiSchalt, Schalt, Schalt->Face(),
+                               TWindows{{"actZSetup", "TfrmZSetup"}, {"actZInfo", "TfrmZInfo"}}}}) {
+        SCOPED_TRACE(c.tab);
+        Main->SetActiveTab(c.tab);
+        QCoreApplication::processEvents();
+        TTLSource& tls = *c.frame->TLS();
+        EXPECT_EQ(tls.Model().headerData(tls.GetColumnByID(fbName), Qt::Horizontal).toString(), c.face->GetHeadStr());
+        EXPECT_TRUE(c.face->GetHeadStr().startsWith(QStringLiteral("Agentur-Netto nach Skonto\r\n")));
+
+        const QModelIndex fix = tls.RowToNode(tls.GetRows().at(0)).siblingAtColumn(tls.GetColumnByID(fbFix));
+        QTreeView* view = fix.column() < c.frame->trl->FixedCount() ? &c.frame->trl->FrozenView() : c.frame->trl;
+        c.frame->trl->setCurrentIndex(fix);
+        for (const auto& [action, window] : c.windows)
+            EXPECT_EQ(OpenedBy(*Main, *c.frame, action), window) << action;
+
+        // Fixed by its frequency: the click takes the mark away.
+        const int steps = Steps();
+        ASSERT_EQ(Plan().ZView().GetBuchung(0)->Fix, bfPlus);
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(fix).center());
+        EXPECT_EQ(Steps(), steps + 1);
+        EXPECT_EQ(Main->States().UndoName(), QStringLiteral("Buchung fixieren"));
+        EXPECT_EQ(Plan().ZView().GetBuchung(0)->Fix, bfNicht);
+        Main->Undo();
+        EXPECT_EQ(Plan().ZView().GetBuchung(0)->Fix, bfPlus);
+    }
 }
 
 } // namespace
