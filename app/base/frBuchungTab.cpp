@@ -290,6 +290,9 @@ void TfraBuchungTab::Followed() {
 }
 
 void TfraBuchungTab::ShowStatus() {
+    // The tabs behind follow the plan too; the status bar is the shown tab's.
+    if (!Active())
+        return;
     Shell->SetPanelText(paPos, FTLS ? FTLS->RowPosition() : QString());
     Shell->SetPanelText(paState, QString());
     Shell->SetPanelText(paMode, QString());
@@ -341,7 +344,9 @@ void TfraBuchungTab::ShowCell(Qt::CursorShape cursor, const QString& hint) {
 }
 
 void TfraBuchungTab::leaveEvent(QEvent* event) {
-    trl->SetCellCursor(Qt::ArrowCursor);
+    // No hover text stays behind for a cell the mouse has left, also on another tab.
+    if (Shell)
+        ShowCell(Qt::ArrowCursor, QString());
     TTabFrame::leaveEvent(event);
 }
 

@@ -23,6 +23,7 @@
 #include "views/unZBasis.h"
 #include "views/unZView.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QTest>
 
@@ -273,6 +274,35 @@ TEST_F(StreuSchalt, APlannersRoundFromDaysToDeadlinesSurvivesSavingAndOpening) {
     QCoreApplication::processEvents();
     EXPECT_EQ(Streu->Face()->GetRow(again)->GetValue(WeekOf(tage[0]), vfCooked3).toString().count(u'-'), 6);
     EXPECT_FALSE(Main->States().Changed);
+}
+
+TEST_F(StreuSchalt, TheStatusBarBelongsToTheShownTab) {
+    TBuchung& b = Book();
+    const qint32 tag = Tag(b, 1);
+    // Over a day box: its date; once the mouse has left the tab, nothing.
+    TTLSource& tls = *Streu->TLS();
+    const QModelIndex cell = tls.RowToNode(Row(b)).siblingAtColumn(tls.GetColumnByID(WeekOf(tag)));
+    tls.Trl().scrollTo(cell);
+    const QRect box = DayBox(tls.Trl().visualRect(cell), WeekdayOf(tag));
+    QTest::mouseMove(tls.Trl().viewport(), QPoint(box.left() + 3, box.center().y()));
+    EXPECT_EQ(Main->PanelText(paMessage).trimmed(), DecodeDate(tag).toString(QStringLiteral("dd.MM.yyyy")));
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(Streu, &leave);
+    EXPECT_EQ(Main->PanelText(paMessage).trimmed(), QString());
+
+    // A change the tabs behind follow leaves the shown tab's position alone.
+    Plan().ZView().SetFrequenz(*Plan().ZView().GetBuchung(0), 3);
+    Main->SetActiveTab(tiSchalt);
+    QCoreApplication::processEvents();
+    TTLSource& dates = *Schalt->TLS();
+    dates.SetFocusedRow(dates.GetRows().at(1));
+    Schalt->ShowStatus();
+    const QString position = Main->PanelText(paPos).trimmed();
+    EXPECT_EQ(position, QStringLiteral("2/3"));
+    Plan().ZView().SetTermin(*Plan().ZView().GetBuchung(0), Tag(*Plan().ZView().GetBuchung(0), 8), true);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(Main->PanelText(paPos).trimmed(), dates.RowPosition());
+    EXPECT_EQ(dates.GetRows().size(), 4u);
 }
 
 TEST_F(StreuSchalt, BothTabsShowTheCostHeadFixABookingInColumnTenAndOpenTheirWindows) {
