@@ -24,6 +24,7 @@
 #include "views/unZView.h"
 
 #include <QApplication>
+#include <QDateTimeEdit>
 #include <QDir>
 #include <QTest>
 
@@ -216,6 +217,24 @@ TEST_F(StreuSchalt, DatesAreEditedInTheirOwnEditorsWithoutAnUndoStep) {
     Schalt->Actions().Update();
     EXPECT_TRUE(Schalt->Actions().Get(QStringLiteral("actFixValue"))->isEnabled());
     EXPECT_EQ(Schalt->Actions().Get(QStringLiteral("actFixValue"))->text(), QStringLiteral("Fixierung aufheben"));
+
+    // In the list's own editor: a date left as it was stays unfixed; a day later is taken, fixed.
+    for (const int days : {0, 1}) {
+        SCOPED_TRACE(days);
+        row = static_cast<TSchaltRow*>(Schalt->Face()->AllRows().at(0));
+        const qint32 anlieferung = qint32(row->GetValue(ftAnlieferung, vfRaw).toDouble());
+        const QModelIndex cell = tls.RowToNode(row).siblingAtColumn(tls.GetColumnByID(ftAnlieferung));
+        tls.Trl().scrollTo(cell);
+        tls.Trl().edit(cell);
+        auto* editor = qobject_cast<QDateTimeEdit*>(tls.Trl().indexWidget(cell));
+        ASSERT_NE(editor, nullptr);
+        editor->setDate(editor->date().addDays(days));
+        QTest::keyClick(editor, Qt::Key_Return);
+        QTest::qWait(1); // the editor goes
+        const TTermin& t = *Plan().ZView().GetBuchung(0)->Termine[0];
+        EXPECT_EQ(t.IsFixed(ftAnlieferung), days != 0);
+        EXPECT_EQ(qint32(t.GetInternalValue(ftAnlieferung).toDouble()), anlieferung + days);
+    }
 }
 
 TEST_F(StreuSchalt, APlannersRoundFromDaysToDeadlinesSurvivesSavingAndOpening) {
