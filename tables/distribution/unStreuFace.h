@@ -68,7 +68,7 @@ public:
     QString GetFeiertag(const TBuchung& b, qint32 d) const;
     // The insertion dates of r's booking for the booking of every other row of l, as one change
     // of the bookings, whichever column is focused. Nothing without r.
-    void SetAsExample(const std::vector<TFieldRow*>& l, TFieldRow* r, TField* f = nullptr) override;
+    void SetAsExample(const std::vector<TFieldRow*>& l, TFieldRow* r, TField* f) override;
 
     // The fix mark and the week cells.
     bool DrawCell(TFieldRow* r, TField* f, TCanvas& canvas, const QRect& bounds, bool focused) override;
