@@ -355,11 +355,11 @@ TEST(ClampToArea, AWindowComesInsideTheScreenItLandsOn) {
         QRect clamped;
     };
     const Case cases[] = {
-        {{100, 80, 800, 600}, true, {100, 80, 800, 600}},     // fits: unchanged
-        {{100, 50, 1800, 1000}, true, {0, 30, 1366, 738}},    // larger both ways
-        {{1200, 600, 400, 300}, true, {966, 468, 400, 300}},  // hanging over the right and bottom
-        {{-50, 0, 400, 300}, true, {0, 30, 400, 300}},        // over the left and top
-        {{900, 40, 1800, 300}, true, {0, 40, 1366, 300}},     // only too wide
+        {{100, 80, 800, 600}, true, {100, 80, 800, 600}},      // fits: unchanged
+        {{100, 50, 1800, 1000}, true, {0, 30, 1366, 738}},     // larger both ways
+        {{1200, 600, 400, 300}, true, {966, 468, 400, 300}},   // hanging over the right and bottom
+        {{-50, 0, 400, 300}, true, {0, 30, 400, 300}},         // over the left and top
+        {{900, 40, 1800, 300}, true, {0, 40, 1366, 300}},      // only too wide
         {{1200, 600, 1800, 1000}, false, {0, 30, 1800, 1000}}, // fixed size: its corner inside
         {{1200, 600, 400, 300}, false, {966, 468, 400, 300}},
     };
