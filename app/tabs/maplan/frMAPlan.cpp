@@ -72,8 +72,20 @@ void TfraMAPlan::Init(TPlan& plan, TTabShell& shell) {
     Plan = &plan;
     Shell = &shell;
     FFace = std::make_unique<TMAPlanFace>(plan);
-    FTLS = std::make_unique<TTLSource>(*trl, *FFace,
-                                       [this](const QRect& bounds, bool) { PlaceComboInHeader(*cmbGroup, bounds); });
+    // A count typed into a plan column is an undo step of its own, dropped when the editor
+    // closes without taking a value.
+    FTLS = std::make_unique<TTLSource>(
+        *trl, *FFace, [this](const QRect& bounds, bool) { PlaceComboInHeader(*cmbGroup, bounds); },
+        [this](TFieldRow* row, TField* field) {
+            if (!row || !field || !row->CanEditing(field))
+                return ekNone;
+            Shell->UndoStepQuiet(QStringLiteral("MA-Plan ändern"));
+            return ekText;
+        });
+    connect(FTLS.get(), &TTLSource::Edited, this, [this](qint32, bool changed) {
+        if (!changed)
+            Shell->UndoDrop();
+    });
     // The name column stays first; the others move among their part.
     trl->SetCanMove([this](int column) {
         const TField* f = FTLS->ColumnToField(column);
@@ -92,9 +104,13 @@ void TfraMAPlan::Init(TPlan& plan, TTabShell& shell) {
     connect(FTLS.get(), &TTLSource::MouseMoved, this, [this](TFieldRow* r, TField* f) {
         trl->SetCellCursor(r && f && r->CanEditing(f) ? Qt::PointingHandCursor : Qt::ArrowCursor);
     });
+    // Twelve lines of results under the plan columns, drawn from the face's cached texts.
+    FTLS->SetFooterPainter(MAPlanResultCount,
+                           [this](QPainter& p, const QRect& cell, TField* f) { DrawFooterCell(p, cell, f); });
     connect(&FTLS->Model(), &TFaceModel::ValueEdited, this, [this] {
         TryShow([this] {
-            trl->viewport()->update();
+            // A typed count changes its plan's figures in every row and the footer.
+            FTLS->Repaint();
             FollowKKlassen();
         });
     });
@@ -174,14 +190,24 @@ void TfraMAPlan::NameColumnFirst() {
 void TfraMAPlan::DrawFooterCell(QPainter& p, const QRect& cell, TField* f) const {
     if (!f || !FFace)
         return;
-    const bool names = f->ID == fbName;
-    if (!names && !IsMAPlanFID(f->ID))
-        return;
+    const bool names = !IsMAPlanFID(f->ID);
     QRect area = cell;
-    // The names span the fixed columns.
     if (names) {
-        p.setClipping(false);
-        area.setWidth(std::max(trl->FrozenWidth() - 2, cell.width()));
+        // The names span the fixed columns. They go with the fixed column the footer paints last,
+        // so that no column line crosses them; without fixed columns into the name column.
+        int last = -1;
+        for (int c = trl->FixedCount() - 1; c >= 0 && last < 0; --c)
+            if (!trl->header()->isSectionHidden(c))
+                last = c;
+        if (last < 0)
+            last = FTLS->GetColumnByID(fbName);
+        if (FTLS->GetColumnByID(f->ID) != last)
+            return;
+        if (trl->FixedCount() > 0) {
+            area.setLeft(0);
+            area.setRight(std::max(trl->FrozenWidth() - 2, cell.right()));
+            p.setClipRect(QRect(0, cell.top(), area.right() + 1, cell.height()));
+        }
     }
     const int line = cell.height() / MAPlanResultCount;
     const QColor even = trl->palette().color(QPalette::Base);
@@ -190,10 +216,13 @@ void TfraMAPlan::DrawFooterCell(QPainter& p, const QRect& cell, TField* f) const
     font.setBold(names);
     p.setFont(font);
     for (int ri = 0; ri < MAPlanResultCount; ++ri) {
-        const QRect r(area.left(), area.top() + ri * line, area.width(), line + 1);
+        // The last line takes what is left of the cell.
+        const int top = area.top() + ri * line;
+        const QRect r(area.left(), top, area.width(), ri + 1 < MAPlanResultCount ? line + 1 : area.bottom() + 1 - top);
         p.fillRect(r, ri % 2 ? odd : even);
         p.setPen(Qt::gray);
         p.drawRect(r.adjusted(0, 0, -1, -1));
+        // The figures of cost in navy, those of reach in black.
         p.setPen(names && ri <= 4 ? QColor(Qt::darkBlue) : QColor(Qt::black));
         const QString text = names ? TMAPlanFace::GetResultName(ri) : FFace->GetResultStr(f->ID - MAPlanFID0, ri);
         p.drawText(r.adjusted(2, 2, -4, -1), Qt::AlignRight | Qt::AlignTop, text);
