@@ -22,6 +22,7 @@
 #include <QAction>
 #include <QComboBox>
 #include <QDir>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPaintEngine>
@@ -205,6 +206,23 @@ TEST_F(MAPlanTab, CopyActionsFollowTheFocusedPlanColumn) {
     // The group box in the header offers the plan's groups with their sizes.
     EXPECT_EQ(Frame->cmbGroup->count(), 2);
     EXPECT_TRUE(Frame->cmbGroup->currentText().startsWith(QStringLiteral("Gesamtheit: ")));
+}
+
+TEST_F(MAPlanTab, AllRowsAreMarkedAndTheNameColumnStaysFirst) {
+    Focus(Row(Papers[0]), MAPlanFID0 + 2);
+    Action(QStringLiteral("actMarkAll"))->trigger();
+    EXPECT_EQ(TLS().GetSelected(false).size(), TLS().GetRows().size());
+    Frame->Actions().Update();
+    EXPECT_EQ(Action(QStringLiteral("actExample"))->text(), QStringLiteral("Vorbild für Markierung setzen"));
+
+    // Another fixed column dropped in front of the names: they go first again, in both headers.
+    QHeaderView& h = *TLS().Trl().header();
+    const int name = TLS().GetColumnByID(fbName);
+    ASSERT_EQ(h.visualIndex(name), 0);
+    h.moveSection(1, 0);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(h.visualIndex(name), 0);
+    EXPECT_EQ(TLS().Trl().FrozenView().header()->visualIndex(name), 0);
 }
 
 TEST_F(MAPlanTab, APlanCopiedOntoTheCurrentPlanIsOneUndoStep) {

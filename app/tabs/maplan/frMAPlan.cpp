@@ -21,6 +21,7 @@
 #include "views/unZBasis.h"
 
 #include <QComboBox>
+#include <QHeaderView>
 #include <QPainter>
 #include <QMenu>
 #include <QVBoxLayout>
@@ -116,6 +117,11 @@ void TfraMAPlan::Init(TPlan& plan, TTabShell& shell) {
     });
     connect(FTLS.get(), &TTLSource::FaceFollowed, this, [this] { TryShow([this] { ShowStatus(); }); });
     connect(FTLS.get(), &TTLSource::FieldsShown, this, [this] { NameColumnFirst(); });
+    // A column dropped in front of the name column: the name goes first again, once the list has
+    // settled both of its headers.
+    for (QHeaderView* h : {trl->header(), trl->FrozenView().header()})
+        connect(
+            h, &QHeaderView::sectionMoved, this, [this] { NameColumnFirst(); }, Qt::QueuedConnection);
     SetActive(false);
 }
 
@@ -180,11 +186,20 @@ void TfraMAPlan::ShowStatus() {
 }
 
 void TfraMAPlan::NameColumnFirst() {
-    const std::vector<int> columns = trl->VisualColumns();
-    const int name = FTLS->GetColumnByID(fbName);
-    if (name < 0 || columns.empty() || columns.front() == name)
+    if (!FTLS)
         return;
-    trl->header()->moveSection(trl->header()->visualIndex(name), 0);
+    const int name = FTLS->GetColumnByID(fbName);
+    QHeaderView* h = trl->header();
+    // The name column itself may not move: the columns in front of it go behind it.
+    for (;;) {
+        const std::vector<int> columns = trl->VisualColumns();
+        if (name < 0 || columns.empty() || columns.front() == name)
+            return;
+        const int from = h->visualIndex(columns.front());
+        h->moveSection(from, h->visualIndex(name));
+        if (h->visualIndex(columns.front()) == from)
+            return; // the list refused the move
+    }
 }
 
 void TfraMAPlan::DrawFooterCell(QPainter& p, const QRect& cell, TField* f) const {
@@ -286,6 +301,7 @@ void TfraMAPlan::CreateActions() {
     for (const TMenuItem* a : TabActions(tiMAPlan))
         Actions().Add(a->Action, a->Caption, a->Shortcut);
     TFrameActions& acl = Actions();
+    acl.Connect(QStringLiteral("actMarkAll"), [this] { trl->selectAll(); });
     acl.Connect(QStringLiteral("actExample"), [this] { SetAsExample(); });
     acl.Connect(QStringLiteral("actCopy"), [this] { FFace->ToClipBoard(); });
     acl.Connect(QStringLiteral("actExcel"), [this] { ToExcel(); });
