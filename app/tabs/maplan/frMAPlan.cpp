@@ -157,8 +157,11 @@ void TfraMAPlan::BlockStore(TBlockStream& s) {
 void TfraMAPlan::SetActive(bool enable) {
     if (!enable && KKlassen)
         KKlassen->hide();
-    if (enable && FTLS)
+    // Coming to the front, the tab shows the plan's groups and rows as they are now.
+    if (enable && FTLS) {
         FillCombo();
+        UpdateData();
+    }
     TTabFrame::SetActive(enable);
 }
 
