@@ -20,6 +20,8 @@ QString TBookingMatrix::Caption(const TFieldRow& r) const {
     return b ? b->GetInternalValue(fbName).toString() : QString();
 }
 
+bool TBookingMatrix::TakesCol(qint32 id) const { return id != fbName && id != fbFix && Face.Fields.GetVisible(id); }
+
 void TBookingMatrix::AddRows() {
     for (const auto& r : Face.Rows())
         NewRow(r->Index(), Caption(*r), nullptr);
@@ -89,22 +91,11 @@ TCompareValues TKOMatrix::GetSortValues(const TMatrixRow& row) {
 
 // ---- distribution and insertion plans ------------------------------------------------------
 
-namespace {
-
-// The name and the fix mark stand in the line heads and have no place on paper.
-bool ShownBesidesName(const TFieldCols& cols, qint32 id) { return id != fbName && id != fbFix && cols.GetVisible(id); }
-
-} // namespace
-
 TStrMatrix::TStrMatrix(TStreuFace& face) : TBookingMatrix(face), SFace(face) {}
-
-bool TStrMatrix::TakesCol(qint32 id) const { return ShownBesidesName(SFace.Fields, id); }
 
 const TTeilBuchung* TStrMatrix::BuchungOf(const TFieldRow& r) const { return static_cast<const TStreuRow&>(r).Buchung; }
 
 TSchMatrix::TSchMatrix(TSchaltFace& face) : TBookingMatrix(face), SFace(face) {}
-
-bool TSchMatrix::TakesCol(qint32 id) const { return ShownBesidesName(SFace.Fields, id); }
 
 const TTeilBuchung* TSchMatrix::BuchungOf(const TFieldRow& r) const {
     return static_cast<const TSchaltRow&>(r).Buchung;

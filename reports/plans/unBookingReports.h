@@ -27,8 +27,9 @@ public:
     TFieldRow* TableRow(const TMatrixRow& row) const;
 
 protected:
-    // Whether the table's column is one of the report's.
-    virtual bool TakesCol(qint32 id) const = 0;
+    // Whether the table's column is one of the report's: by default every shown column but the
+    // name and the fix mark, whose place is the line head.
+    virtual bool TakesCol(qint32 id) const;
     // The booking or part a table row stands for.
     virtual const TTeilBuchung* BuchungOf(const TFieldRow& r) const = 0;
     // The lines, before sorting: a line per root row.
@@ -58,27 +59,24 @@ protected:
     void AddRows() override;
 };
 
-// The distribution plan report's matrix: a line per booking; the shown columns, the week columns
-// among them, except the name and the fix mark.
+// The distribution plan report's matrix: a line per booking; the week columns are among the shown
+// ones.
 class TStrMatrix : public TBookingMatrix {
 public:
     explicit TStrMatrix(TStreuFace& face);
     TStreuFace& SFace;
 
 protected:
-    bool TakesCol(qint32 id) const override;
     const TTeilBuchung* BuchungOf(const TFieldRow& r) const override;
 };
 
-// The insertion plan report's matrix: a line per insertion date, named after its booking; the
-// shown columns except the name and the fix mark.
+// The insertion plan report's matrix: a line per insertion date, named after its booking.
 class TSchMatrix : public TBookingMatrix {
 public:
     explicit TSchMatrix(TSchaltFace& face);
     TSchaltFace& SFace;
 
 protected:
-    bool TakesCol(qint32 id) const override;
     const TTeilBuchung* BuchungOf(const TFieldRow& r) const override;
 };
 
