@@ -190,7 +190,8 @@ void TPrintMap::SetFactor(double pixelsPerCell) {
 bool TPrintMap::IsVisible(const TGBasis& area) const {
     const TPrintLayout l = const_cast<TPrintMap*>(this)->Layout(GetOrigin(), PageFactor(), *viewport());
     const TPoint s = GetScrollPos();
-    const TRect view{s.X, s.Y, s.X + viewport()->width(), s.Y + viewport()->height()};
+    const QPoint in = Inset();
+    const TRect view{s.X - in.x(), s.Y - in.y(), s.X - in.x() + viewport()->width(), s.Y - in.y() + viewport()->height()};
     if (!RectsOverlap(l.Frame, view))
         return false;
     const TRect px = RectIntersect(l.Frame, view);
@@ -219,7 +220,8 @@ void TPrintMap::SetCenter(TPoint p) {
 void TPrintMap::InvalidateHead() {
     const TPrintLayout l = Layout(GetOrigin(), PageFactor(), *viewport());
     const TPoint s = GetScrollPos();
-    viewport()->update(QRect(QPoint(l.Page.Left - s.X, l.Page.Top - s.Y), QPoint(l.Page.Right - s.X, l.Frame.Top - s.Y)));
+    viewport()->update(QRect(QPoint(l.Page.Left - s.X, l.Page.Top - s.Y), QPoint(l.Page.Right - s.X, l.Frame.Top - s.Y))
+                           .translated(Inset()));
 }
 
 void TPrintMap::FitBelegung() {
@@ -354,12 +356,24 @@ void TPrintMap::DrawPage(QPainter& canvas, TPoint origin, double x, double ppi) 
     canvas.restore();
 }
 
+QPoint TPrintMap::Inset() const {
+    // A page smaller than the view lies in its middle.
+    const QSize total = PhysicalPage->TotalSize();
+    const double f = PageFactor();
+    const QSize v = viewport()->size();
+    return {std::max(0, (v.width() - N(total.width() * f)) / 2), std::max(0, (v.height() - N(total.height() * f)) / 2)};
+}
+
 void TPrintMap::paintEvent(QPaintEvent* event) {
     QPainter p(viewport());
+    const QPoint in = Inset();
     const TPoint s = GetScrollPos();
     p.fillRect(event->rect(), ColorFromRef(PreviewBack));
-    p.translate(-s.X, -s.Y);
-    p.setClipRect(event->rect().translated(s.X, s.Y));
+    p.translate(in.x() - s.X, in.y() - s.Y);
+    p.setClipRect(event->rect().translated(s.X - in.x(), s.Y - in.y()));
+    // The sheet, margins included, as paper.
+    const QSize total = PhysicalPage->TotalSize();
+    p.fillRect(QRect(0, 0, N(total.width() * PageFactor()), N(total.height() * PageFactor())), Qt::white);
     TryShow([&] {
         QScopedPointer<TBusy> busy(DragMode == dmPosition ? nullptr : new TBusy);
         DrawPage(p, GetOrigin(), PageFactor(), PreviewPPI());
@@ -571,7 +585,7 @@ void TPrintMap::InvalidateView(const QRect& rect) {
     if (rect.topLeft() == QPoint(0, 0) && rect.size() == GetClientSize())
         viewport()->update();
     else
-        viewport()->update(rect);
+        viewport()->update(rect.translated(Inset()));
 }
 
 void TPrintMap::FocusView() { setFocus(Qt::MouseFocusReason); }
@@ -585,7 +599,7 @@ void TPrintMap::SetDragCursor(bool dragging) {
 
 TPoint TPrintMap::SurfacePixel(const QPointF& viewportPos) const {
     const TPoint s = GetScrollPos();
-    const QPoint p = viewportPos.toPoint();
+    const QPoint p = viewportPos.toPoint() - Inset();
     return {p.x() + s.X, p.y() + s.Y};
 }
 

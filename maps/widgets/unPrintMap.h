@@ -137,6 +137,8 @@ protected:
 
 private:
     TPoint SurfacePixel(const QPointF& viewportPos) const;
+    // Where the page's corner lies in the view when the page is smaller than the view.
+    QPoint Inset() const;
     void SetRanges();
     // The preview's pixels per inch of paper.
     double PreviewPPI() const;
