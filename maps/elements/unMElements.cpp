@@ -168,13 +168,17 @@ void TMCircle::BlockStore(TBlockStream& s) const {
 
 void TMPie::SetClip(const QPaintDevice& device, TPoint p, double factor) {
     Pie->SetSize(device, factor * 2, factor * MapUnitsPerKm);
+    LaidOut = {factor, device.logicalDpiX()};
     Clip = {p.X, p.Y, p.X + N((Pie->RTotal.Right - Pie->RTotal.Left) / factor),
             p.Y + N((Pie->RTotal.Bottom - Pie->RTotal.Top) / factor)};
 }
 
 void TMPie::Draw(QPainter& canvas, double factor, TPoint offset) {
     const TRect r = PixelRect(factor, offset);
-    Pie->SetSize(*canvas.device(), 2 * factor, MapUnitsPerKm * factor);
+    // Measured for this drawing already (the element list does it before drawing): the layout
+    // stands.
+    if (LaidOut != std::pair{factor, canvas.device()->logicalDpiX()})
+        Pie->SetSize(*canvas.device(), 2 * factor, MapUnitsPerKm * factor);
     Pie->SetPos({r.Left, r.Top});
     Pie->Draw(canvas, 2 * factor);
 }

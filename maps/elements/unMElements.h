@@ -14,6 +14,7 @@
 #include <initializer_list>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 class QPainter;
@@ -96,6 +97,8 @@ class TMPie : public TMElement {
 public:
     explicit TMPie(std::unique_ptr<TPie> pie) : Pie(std::move(pie)) {}
     std::unique_ptr<TPie> Pie;
+    // The magnification and resolution of the last layout.
+    std::pair<double, int> LaidOut{0, 0};
 
     TMElementClass Class() const override { return ecPie; }
     void Draw(QPainter& canvas, double factor, TPoint offset) override;
