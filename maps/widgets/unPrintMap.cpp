@@ -28,12 +28,14 @@
 #include <QPdfWriter>
 #include <QPrinter>
 #include <QSaveFile>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QScrollBar>
 #include <QWheelEvent>
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -382,39 +384,28 @@ void TPrintMap::paintEvent(QPaintEvent* event) {
     DrawDrag(p);
 }
 
+void TPrintMap::DrawPrinted(QPainter& canvas, TPoint origin, double x, double ppi) {
+    // Paper shows no selection frame; the screen keeps it.
+    TMElements& e = Map->MElements();
+    const bool select = std::exchange(e.ShowSelect, false);
+    const auto restore = qScopeGuard([&e, select] { e.ShowSelect = select; });
+    DrawPage(canvas, origin, x, ppi);
+}
+
 void TPrintMap::Print(QPrinter& printer) {
     const TBusy busy;
     printer.setDocName(QStringLiteral("Orv-Karte"));
     printer.setPageOrientation(PhysicalPage->Orientation ? QPageLayout::Landscape : QPageLayout::Portrait);
-    QPainter p;
+    QPainter p; // ends the document however the drawing ends
     if (!p.begin(&printer))
         RaiseError(QStringLiteral("Der Drucker konnte nicht geöffnet werden."));
-    const TPoint o = PhysicalPage->PrinterOffset();
-    const bool select = Map->MElements().ShowSelect;
-    Map->MElements().ShowSelect = false;
-    struct TRestore {
-        TMap& M;
-        bool S;
-        QPainter& P;
-        ~TRestore() {
-            M.MElements().ShowSelect = S;
-            P.end();
-        }
-    } restore{*Map, select, p};
-    DrawPage(p, o, 1.0 / PhysicalPage->UnitsPerPixel(), PhysicalPage->PixelsPerInch());
+    DrawPrinted(p, PhysicalPage->PrinterOffset(), 1.0 / PhysicalPage->UnitsPerPixel(), PhysicalPage->PixelsPerInch());
 }
 
 void TPrintMap::DrawOnDevice(QPagedPaintDevice& device, double dpi) {
     QPainter p(&device);
     const TRect m = PhysicalPage->GetMargins();
-    const bool select = Map->MElements().ShowSelect;
-    Map->MElements().ShowSelect = false;
-    struct TRestore {
-        TMap& M;
-        bool S;
-        ~TRestore() { M.MElements().ShowSelect = S; }
-    } restore{*Map, select};
-    DrawPage(p, {m.Left, m.Top}, dpi / UnitsPerInch, dpi);
+    DrawPrinted(p, {m.Left, m.Top}, dpi / UnitsPerInch, dpi);
 }
 
 namespace {
@@ -471,10 +462,7 @@ QImage TPrintMap::PageImage(double dpi) {
     img.fill(Qt::white);
     QPainter p(&img);
     const TRect m = PhysicalPage->GetMargins();
-    const bool select = Map->MElements().ShowSelect;
-    Map->MElements().ShowSelect = false;
-    DrawPage(p, {m.Left, m.Top}, r, dpi);
-    Map->MElements().ShowSelect = select;
+    DrawPrinted(p, {m.Left, m.Top}, r, dpi);
     return img;
 }
 

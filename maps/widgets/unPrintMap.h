@@ -144,4 +144,6 @@ private:
     double PreviewPPI() const;
     void PutOnClipboard(const QImage& img, const QByteArray& pdf);
     void DrawOnDevice(QPagedPaintDevice& device, double dpi);
+    // DrawPage for paper and pictures: without the selection's frame.
+    void DrawPrinted(QPainter& canvas, TPoint origin, double x, double ppi);
 };
