@@ -606,7 +606,14 @@ void TPrintMap::wheelEvent(QWheelEvent* event) {
 
 void TPrintMap::keyPressEvent(QKeyEvent* event) {
     bool taken = false;
-    TryShow([&] { taken = KeyPress(event->text()); });
+    // Arrows and pages scroll the page, Delete deletes the selected element, "+" and "-" zoom.
+    const Qt::KeyboardModifiers mods = event->modifiers() & ~Qt::KeypadModifier;
+    TryShow([&] {
+        if (mods == Qt::NoModifier || mods == Qt::ControlModifier)
+            taken = KeyDown(event->key(), mods == Qt::ControlModifier);
+        if (!taken)
+            taken = KeyPress(event->text());
+    });
     if (taken)
         event->accept();
     else

@@ -9,6 +9,13 @@
 #include "widgets/unPrintMap.h"
 
 #include <QApplication>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QScrollBar>
+#include <QTest>
+#include <QScreen>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -181,6 +188,52 @@ TEST_F(PrintMap, ThePageGoesIntoAOnePagePdf) {
     const QByteArray pdf = f.readAll();
     EXPECT_TRUE(pdf.startsWith("%PDF"));
     EXPECT_EQ(pdf.count("/Type /Page") - pdf.count("/Type /Pages"), 1);
+}
+
+TEST_F(PrintMap, TheCopyIsAPngAndAPdfNoLargerThanTheScreen) {
+    View->ToClipboard();
+    const QMimeData* mime = QGuiApplication::clipboard()->mimeData();
+    ASSERT_TRUE(mime);
+    EXPECT_TRUE(mime->data(QStringLiteral("application/pdf")).startsWith("%PDF"));
+    QImage png;
+    ASSERT_TRUE(png.loadFromData(mime->data(QStringLiteral("image/png")), "PNG"));
+    const QSize screen = QGuiApplication::primaryScreen()->size();
+    EXPECT_LE(png.width(), screen.width());
+    EXPECT_LE(png.height(), screen.height());
+    // The sheet's proportions stay.
+    const QSize total = View->PhysicalPage->TotalSize();
+    EXPECT_NEAR(double(png.width()) / png.height(), double(total.width()) / total.height(), 0.01);
+    // At the printer's resolution: 600 dpi of the stand-in printer.
+    View->ToClipboardAsPrint();
+    const QImage print = qvariant_cast<QImage>(QGuiApplication::clipboard()->mimeData()->imageData());
+    EXPECT_NEAR(print.width(), total.width() * 600.0 / 720, 1);
+}
+
+TEST_F(PrintMap, APressOnTheMapSelectsAnElementAndTheDragMovesIt) {
+    View->show();
+    View->SetPercent(100);
+    View->SetFactor(1);
+    View->SetCenter({31048, 70048});
+    View->DragPos = false;
+    TMElements& e = W->Map->MElements();
+    e.SetEClass(ecCircle);
+    e.CircleRadius = 1;
+    TMCircle* c = e.NewCircle({31024, 70024});
+    e.SetSelected(nullptr);
+    // Where the circle's centre lies in the view: the page's pixel less the scroll position.
+    auto at = [&](TPoint cell) {
+        const TPoint p = View->CellToPixel(cell);
+        const int sx = View->horizontalScrollBar()->value(), sy = View->verticalScrollBar()->value();
+        return QPoint(p.X - sx, p.Y - sy); // a page wider and higher than the view has no inset
+    };
+    QTest::mousePress(View->viewport(), Qt::LeftButton, {}, at({31024, 70024}));
+    EXPECT_EQ(e.Selected, c);
+    QMouseEvent move(QEvent::MouseMove, QPointF(at({31060, 70060})), QPointF(), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(View->viewport(), &move);
+    QTest::mouseRelease(View->viewport(), Qt::LeftButton, {}, at({31060, 70060}));
+    const TPoint mid = RectCenter(c->Clip);
+    EXPECT_NEAR(mid.X, 31060, 2);
+    EXPECT_NEAR(mid.Y, 70060, 2);
 }
 
 } // namespace
