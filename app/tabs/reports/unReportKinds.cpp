@@ -5,6 +5,7 @@
 #include "mag/frMAGReport.h"
 #include "tabs/reports/unReportsBlocks.h"
 #include "tot/frTotReport.h"
+#include "vad/frVADReport.h"
 #include "za/frZAReport.h"
 #include "zig/frZiGReport.h"
 
@@ -35,7 +36,7 @@ const std::vector<TReportKind>& ReportKinds() {
         Kind(2, "Kostenplan", bkReports::KO, 2, 1320),
         Kind(3, "Streuplan", bkReports::Str, 3, 1390),
         Kind(4, "Schaltungsplan", bkReports::Sch, 4, 1370),
-        Kind(7, "Verlagsadressen", bkReports::VAD, 9, 1400),
+        Kind(7, "Verlagsadressen", bkReports::VAD, 9, 1400, Make<TfraVADReport>(), PaperTable),
         Kind(6, "Zusammenfassung", bkReports::Tot, 8, 1430, Make<TfraTotReport>(), AreaTables),
         Kind(10, "Zeitungen in Gebieten", bkReports::ZiG, 10, 1410, Make<TfraZiGReport>(), AreaTables),
         Kind(8, "MA-Gruppen", bkReports::MAG, 6, 1330, Make<TfraMAGReport>(), PlanOnly),
