@@ -13,6 +13,7 @@ class TFace;
 class TfraReport;
 class TfrmRepCaptions;
 class TGFace;
+class TMAPlanFace;
 class TOGFace;
 class TPlan;
 class TZFace;
@@ -25,6 +26,7 @@ struct TReportTables {
     TZFace* ZFace = nullptr;   // the selection tab's newspaper table
     TFace* KFace = nullptr;    // the cost plan tab's table
     TOGFace* OGFace = nullptr; // the locations tab's table
+    TMAPlanFace* MPFace = nullptr; // the MA plans tab's table
 };
 
 // The frame of one report kind on the reports tab: the report frame (fraReport) with the kind's

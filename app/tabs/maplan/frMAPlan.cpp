@@ -18,6 +18,7 @@
 #include "plan/unPlan.h"
 #include "tree/unTLSource.h"
 #include "tree/unTreeList.h"
+#include "view/frKindReport.h"
 #include "views/unZBasis.h"
 
 #include <QComboBox>
@@ -409,3 +410,5 @@ void TfraMAPlan::ToExcel() {
     const std::unique_ptr<TExcelSheet> sheet = FFace->ToExcel(FTLS->GetRows());
     ShowExcelSheet(*sheet);
 }
+
+void TfraMAPlan::AddReportTables(TReportTables& tables) { tables.MPFace = FFace.get(); }

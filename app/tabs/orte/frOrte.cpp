@@ -18,6 +18,7 @@
 #include "tree/unTreeList.h"
 #include "views/unGView.h"
 #include "views/unOView.h"
+#include "view/frKindReport.h"
 
 #include <QKeyEvent>
 #include <QResizeEvent>
@@ -562,3 +563,5 @@ std::vector<TField*> TfraOrte::DoImport(TDataFields& fields, TOrtImport kind) {
 }
 
 bool TfraOrte::MAGroupUsed(qint32 groupID) { return FFace && FFace->MAGroupUsed(groupID); }
+
+void TfraOrte::AddReportTables(TReportTables& tables) { tables.OGFace = FFace.get(); }

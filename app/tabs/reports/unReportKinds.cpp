@@ -3,6 +3,8 @@
 
 #include "ga/frGAReport.h"
 #include "mag/frMAGReport.h"
+#include "makk/frMAKKReport.h"
+#include "map/frMAPReport.h"
 #include "tabs/reports/unReportsBlocks.h"
 #include "tot/frTotReport.h"
 #include "vad/frVADReport.h"
@@ -18,6 +20,7 @@ template <class F> std::function<TfraKindReport*(QWidget*)> Make() {
 bool AreaTables(const TReportTables& t) { return t.Plan && t.GFace && t.ZFace; }
 bool PaperTable(const TReportTables& t) { return t.ZFace; }
 bool PlanOnly(const TReportTables& t) { return t.Plan; }
+bool MAPlanTable(const TReportTables& t) { return t.MPFace; }
 
 TReportKind Kind(int index, const char* caption, quint16 section, int blockOrder, int help,
                  std::function<TfraKindReport*(QWidget*)> create = {},
@@ -40,8 +43,8 @@ const std::vector<TReportKind>& ReportKinds() {
         Kind(6, "Zusammenfassung", bkReports::Tot, 8, 1430, Make<TfraTotReport>(), AreaTables),
         Kind(10, "Zeitungen in Gebieten", bkReports::ZiG, 10, 1410, Make<TfraZiGReport>(), AreaTables),
         Kind(8, "MA-Gruppen", bkReports::MAG, 6, 1330, Make<TfraMAGReport>(), PlanOnly),
-        Kind(5, "MA-Pläne", bkReports::MAP, 5, 1360),
-        Kind(11, "MA-Kontaktklassen", bkReports::KK, 11, 1340),
+        Kind(5, "MA-Pläne", bkReports::MAP, 5, 1360, Make<TfraMAPReport>(), MAPlanTable),
+        Kind(11, "MA-Kontaktklassen", bkReports::KK, 11, 1340, Make<TfraMAKKReport>(), MAPlanTable),
         Kind(9, "MA-Kreuztabelle", bkReports::MAK, 7, 1350),
     };
     // clang-format on
