@@ -6,6 +6,7 @@
 #include "makk/frMAKKReport.h"
 #include "map/frMAPReport.h"
 #include "tabs/reports/unReportsBlocks.h"
+#include "sta/frSTAReport.h"
 #include "tot/frTotReport.h"
 #include "vad/frVADReport.h"
 #include "za/frZAReport.h"
@@ -21,6 +22,7 @@ bool AreaTables(const TReportTables& t) { return t.Plan && t.GFace && t.ZFace; }
 bool PaperTable(const TReportTables& t) { return t.ZFace; }
 bool PlanOnly(const TReportTables& t) { return t.Plan; }
 bool MAPlanTable(const TReportTables& t) { return t.MPFace; }
+bool LocationTable(const TReportTables& t) { return t.OGFace; }
 
 TReportKind Kind(int index, const char* caption, quint16 section, int blockOrder, int help,
                  std::function<TfraKindReport*(QWidget*)> create = {},
@@ -35,7 +37,7 @@ const std::vector<TReportKind>& ReportKinds() {
     static const std::vector<TReportKind> kinds{
         Kind(0, "Gebietssauswahl", bkReports::GA, 0, 1310, Make<TfraGAReport>(), AreaTables),
         Kind(1, "Zeitungsauswahl", bkReports::ZA, 1, 1420, Make<TfraZAReport>(), PaperTable),
-        Kind(12, "Standorte", bkReports::STA, 12, 1380),
+        Kind(12, "Standorte", bkReports::STA, 12, 1380, Make<TfraSTAReport>(), LocationTable),
         Kind(2, "Kostenplan", bkReports::KO, 2, 1320),
         Kind(3, "Streuplan", bkReports::Str, 3, 1390),
         Kind(4, "Schaltungsplan", bkReports::Sch, 4, 1370),
