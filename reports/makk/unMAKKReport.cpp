@@ -44,7 +44,11 @@ void TMAKKMatrix::Build() {
         const qint32 pid = f->ID - MAPlanFID0;
         if (pid != 0 && plaene.IsEmpty(pid))
             continue;
-        TMatrixCol* plan = NewCol(f->ID, AskMAPlanName(pid), nullptr, false);
+        // The name the MA plans tab gives the plan; its column's caption where no tab answers.
+        QString name = AskMAPlanName(pid);
+        if (name.isEmpty())
+            name = f->Name;
+        TMatrixCol* plan = NewCol(f->ID, name, nullptr, false);
         for (int c = kkBar; c < KKColCount; ++c)
             if (MFace.KKCols.Contains(TKKCol(c)))
                 NewCol(pid * 10 + c, KKColCaption(TKKCol(c)), plan, true);
