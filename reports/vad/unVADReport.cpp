@@ -173,15 +173,15 @@ void TVADMatrix::Build() {
         const TZBelegung state = b->GetBelegung();
         if (state != zbTGebucht && state != zbVGebucht)
             continue;
-        TPaper paper{b.get(), {}};
+        TTexts texts;
         qsizetype lines = 1;
         for (qint32 g = 1; g <= VADGroupCount; ++g)
             if (Shows(g)) {
-                paper.Texts[std::size_t(g)] = VADTexts(*b, g, nielsens, we);
-                lines = std::max(lines, paper.Texts[std::size_t(g)].size());
+                texts[std::size_t(g)] = VADTexts(*b, g, nielsens, we);
+                lines = std::max(lines, texts[std::size_t(g)].size());
             }
         const qint32 index = qint32(FPapers.size());
-        FPapers.push_back(std::move(paper));
+        FPapers.push_back(std::move(texts));
         TMatrixRow* root = NewRow(qint32(FLines.size()), b->Name(), nullptr);
         FLines.push_back({index, 0});
         for (qint32 line = 1; line < lines; ++line) {
@@ -200,7 +200,7 @@ QVariant TVADMatrix::GetValue(const TMatrixRow& row, const TMatrixCol& col, TVal
     const TLine l = LineOf(row.ID);
     if (l.Paper < 0 || col.ID < 1 || col.ID > VADGroupCount)
         return QString();
-    const QStringList& text = FPapers[std::size_t(l.Paper)].Texts[std::size_t(col.ID)];
+    const QStringList& text = FPapers[std::size_t(l.Paper)][std::size_t(col.ID)];
     return l.Line < text.size() ? text[l.Line] : QString();
 }
 

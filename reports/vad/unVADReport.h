@@ -63,11 +63,10 @@ public:
     TLine LineOf(qint32 id) const;
 
 private:
-    struct TPaper {
-        const TZBasis* Basis = nullptr;
-        std::array<QStringList, VADGroupCount + 1> Texts; // by group; 0 unused
-    };
-    std::vector<TPaper> FPapers;
+    // The texts of each listed newspaper by group (0 unused); the newspapers themselves are not
+    // kept, a change of the plan may free them before the next build.
+    using TTexts = std::array<QStringList, VADGroupCount + 1>;
+    std::vector<TTexts> FPapers;
     std::vector<TLine> FLines;
 };
 

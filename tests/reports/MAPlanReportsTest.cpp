@@ -293,3 +293,26 @@ TEST_F(MAPlans, ClassesBeyondAPlanAreEmpty) {
     r.CustomDrawPart(canvas, {0, 0, 200, 20}, info, done);
     EXPECT_FALSE(done);
 }
+
+// The group is kept in the report's own section; inserting a plan leaves it, a new plan resets it.
+TEST_F(MAPlans, GroupKeptInThePlanFile) {
+    const qint32 gid = AddGroup(QStringLiteral("Leser"));
+    TMAPReport map(Face);
+    TMAKKReport makk(Face);
+    for (TCustomReport* r : std::initializer_list<TCustomReport*>{&map, &makk}) {
+        TMAPlanGroup& g = r == &map ? map.MAP().Group : makk.MAKK().Group;
+        g.GID = gid;
+        const QByteArray bytes = Stored(*r);
+        g.GID = 7;
+        r->BlockLoad(*OpenSection(bytes), true);
+        EXPECT_EQ(g.GID, 7);
+        r->BlockLoad(*OpenSection(bytes), false);
+        EXPECT_EQ(g.GID, gid);
+        r->SetNew();
+        EXPECT_EQ(g.GID, GIDGesamt);
+    }
+    // Each in its own section: the other report's is passed over.
+    map.MAP().Group.GID = gid;
+    makk.BlockLoad(*OpenSection(Stored(map)), false);
+    EXPECT_EQ(makk.MAKK().Group.GID, GIDGesamt);
+}
