@@ -16,9 +16,9 @@
 #include "tabs/orte/foOGebiete.h"
 #include "tree/unTLSource.h"
 #include "tree/unTreeList.h"
+#include "view/frKindReport.h"
 #include "views/unGView.h"
 #include "views/unOView.h"
-#include "view/frKindReport.h"
 
 #include <QKeyEvent>
 #include <QResizeEvent>
