@@ -28,6 +28,9 @@
 #include "dialogs/unZDialogs.h"
 #include "tot/frTotReport.h"
 #include "vad/frVADReport.h"
+#include "map/frMAPReport.h"
+#include "maplan/unMAPlanFace.h"
+#include "tabs/maplan/frMAPlan.h"
 #include "views/unGView.h"
 #include "views/unZView.h"
 #include "zig/frZiGReport.h"
@@ -160,6 +163,9 @@ TEST_F(Reports, ThirteenKindsInTheirOrder) {
               QStringLiteral("„MA-Kreuztabelle“ folgt in einer späteren Ausgabe von Orv."));
     EXPECT_TRUE(GA().Frame());
     EXPECT_TRUE(ZiG().Frame());
+    // The kinds on the tables of the MA plans and locations tabs get them from the window.
+    for (int kind : {5, 7, 11, 12})
+        EXPECT_TRUE(Tab->KindFrame(kind)->Frame()) << kind;
 }
 
 TEST_F(Reports, BlockKeepsTheSectionsOfKindsNotBuiltByteForByte) {
@@ -413,4 +419,18 @@ TEST_F(Reports, PlannerListsThePublishersAddresses) {
     Main->ZDialogs().Exec = [](QDialog&) { return int(QDialog::Rejected); };
     vad.butZSetup->click();
     EXPECT_EQ(Plan().ZView().Setup->Nielsens, before);
+}
+
+// The group chosen in "MA-Pläne" is the one the MA plans tab shows next.
+TEST_F(Reports, MAPlansReportSetsTheTabsGroup) {
+    Show(5);
+    auto& map = *static_cast<TfraMAPReport*>(Tab->KindFrame(5));
+    ASSERT_TRUE(map.MAPReport());
+    ComboSelectObject(*map.cmbGroup, GIDGesamtGebiet);
+    Q_EMIT map.cmbGroup->activated(map.cmbGroup->currentIndex());
+    EXPECT_EQ(map.MAPReport()->GetChange(), chNone);
+    auto* tab = static_cast<TfraMAPlan*>(Main->Frame(tiMAPlan));
+    EXPECT_EQ(tab->Face()->GID, GIDGesamtGebiet);
+    Main->SetActiveTab(tiMAPlan);
+    EXPECT_EQ(ComboObject(*tab->cmbGroup).toInt(), GIDGesamtGebiet);
 }
