@@ -8,5 +8,5 @@ TfraMAKKReport::TfraMAKKReport(QWidget* parent) : TfraMAPlanGroupReport(parent) 
 }
 
 void TfraMAKKReport::Init(const TReportTables& tables, TfrmRepCaptions* captions) {
-    fraReport->Init(std::make_unique<TMAKKReport>(*tables.MPFace), QStringLiteral("MA-Kontaktklassen"), captions);
+    fraReport->Init(std::make_unique<TMAKKReport>(*tables.MFace), QStringLiteral("MA-Kontaktklassen"), captions);
 }

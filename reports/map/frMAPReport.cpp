@@ -64,5 +64,5 @@ TfraMAPReport::TfraMAPReport(QWidget* parent) : TfraMAPlanGroupReport(parent) {
 }
 
 void TfraMAPReport::Init(const TReportTables& tables, TfrmRepCaptions* captions) {
-    fraReport->Init(std::make_unique<TMAPReport>(*tables.MPFace), QStringLiteral("MA-Pläne"), captions);
+    fraReport->Init(std::make_unique<TMAPReport>(*tables.MFace), QStringLiteral("MA-Pläne"), captions);
 }

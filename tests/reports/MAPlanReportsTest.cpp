@@ -155,7 +155,7 @@ TEST_F(MAPlans, TotalsLastWithValuesInPlanColumnsOnly) {
 // population, at every build.
 TEST_F(MAPlans, AGroupThatIsGoneCountsAsTheWholePopulation) {
     TReportTables tables;
-    tables.MPFace = &Face;
+    tables.MFace = &Face;
     for (int kind : {5, 11}) {
         SCOPED_TRACE(kind);
         const qint32 gid = AddGroup(QStringLiteral("Leser"));

@@ -27,13 +27,11 @@ constexpr quint16 Section = bkTab::MAPlan;
 // chosen in the header, shown under each plan column. Plans are copied onto or added to one
 // another, the current plan included (which books the counts as insertions); the plans dialog
 // names and shows the columns, the contact-class window shows how often a plan reaches.
-class TfraMAPlan : public TTabFrame, public TMAPlanRequests, public TReportSource {
+class TfraMAPlan : public TTabFrame, public TMAPlanRequests {
     Q_OBJECT
 public:
     explicit TfraMAPlan(const TTabInfo& tab, QWidget* parent = nullptr);
     ~TfraMAPlan() override;
-    // The reports read the tab's table.
-    void AddReportTables(TReportTables& tables) override;
 
     // ---- frame protocol
     void Init(TPlan& plan, TTabShell& shell) override;
