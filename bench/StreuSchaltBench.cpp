@@ -6,7 +6,7 @@
 //   into an image of the list's size;
 // - the insertion plan built, sorted by "Erscheinung" and refreshed after a date edit, against
 //   reading the dates' texts in a plain loop; an example deadline set over all rows; 2,500 dates
-//   imported.
+//   imported, against finding each row's date in a plain loop over the booking list.
 #include "BenchData.h"
 #include "BenchPlan.h"
 #include "base/unError.h"
@@ -15,6 +15,7 @@
 #include "plan/unPlan.h"
 #include "survey/unMAData.h"
 #include "tree/unTLSource.h"
+#include "views/unZBasis.h"
 #include "views/unZView.h"
 
 #include <QApplication>
@@ -230,12 +231,8 @@ void BM_SchaltExample(benchmark::State& state) {
     state.counters["rows"] = double(w->Schalt->Rows().size());
 }
 
-void BM_SchaltImport(benchmark::State& state) {
-    TWorld* w = World(state);
-    if (!w)
-        return;
-    // 2,500 rows of dates of the booked newspapers: the first days each may appear on.
-    TZView& z = w->Plan->ZView();
+// 2,500 rows of dates of the booked newspapers: the first days each may appear on, week by week.
+std::vector<std::pair<qint32, qint32>> ImportRows(TZView& z) {
     std::vector<std::pair<qint32, qint32>> rows;
     const qint32 first = qint32(std::floor(z.Setup->Von));
     for (int i = 0; int(rows.size()) < 2500; i = (i + 1) % z.BuchungenCount()) {
@@ -245,24 +242,38 @@ void BM_SchaltImport(benchmark::State& state) {
             ++day;
         rows.emplace_back(b->Traeger, day);
     }
+    return rows;
+}
+
+// The import's columns: newspaper code, appearance day and a text, keyed "1", "2", ...
+std::vector<std::unique_ptr<TField>> ImportFields(const std::vector<std::pair<qint32, qint32>>& rows) {
+    auto code = std::make_unique<TDataField>(fkNum);
+    auto datum = std::make_unique<TDataField>(fkDate);
+    auto text = std::make_unique<TDataField>(fkStr);
+    code->ID = fbCode;
+    datum->ID = ftErscheinung;
+    text->ID = 900;
+    for (std::size_t p = 0; p < rows.size(); ++p) {
+        const QString key = QString::number(p + 1);
+        code->SetValue(key, rows[p].first);
+        datum->SetValue(key, rows[p].second);
+        text->SetValue(key, QStringLiteral("Motiv %1").arg(p % 7));
+    }
+    std::vector<std::unique_ptr<TField>> fields;
+    fields.push_back(std::move(code));
+    fields.push_back(std::move(datum));
+    fields.push_back(std::move(text));
+    return fields;
+}
+
+void BM_SchaltImport(benchmark::State& state) {
+    TWorld* w = World(state);
+    if (!w)
+        return;
+    const std::vector<std::pair<qint32, qint32>> rows = ImportRows(w->Plan->ZView());
     for (auto _ : state) {
         state.PauseTiming();
-        std::vector<std::unique_ptr<TField>> fields;
-        auto code = std::make_unique<TDataField>(fkNum);
-        auto datum = std::make_unique<TDataField>(fkDate);
-        auto text = std::make_unique<TDataField>(fkStr);
-        code->ID = fbCode;
-        datum->ID = ftErscheinung;
-        text->ID = 900;
-        for (std::size_t p = 0; p < rows.size(); ++p) {
-            const QString key = QString::number(p + 1);
-            code->SetValue(key, rows[p].first);
-            datum->SetValue(key, rows[p].second);
-            text->SetValue(key, QStringLiteral("Motiv %1").arg(p % 7));
-        }
-        fields.push_back(std::move(code));
-        fields.push_back(std::move(datum));
-        fields.push_back(std::move(text));
+        std::vector<std::unique_ptr<TField>> fields = ImportFields(rows);
         const qint32 firstNew = w->Schalt->Fields.NewFieldID();
         state.ResumeTiming();
         benchmark::DoNotOptimize(w->Schalt->DoImport(fields));
@@ -270,6 +281,36 @@ void BM_SchaltImport(benchmark::State& state) {
         for (qint32 id = firstNew; id < firstNew + 3; ++id)
             w->Schalt->Fields.FreeField(id);
         state.ResumeTiming();
+    }
+}
+
+// The reference: each row's values read, its newspaper and its booking's date of the day found
+// in a plain loop over the booking list, the text kept under the date's ID.
+void BM_SchaltImportRef(benchmark::State& state) {
+    TWorld* w = World(state);
+    if (!w)
+        return;
+    TZView& z = w->Plan->ZView();
+    const std::vector<std::pair<qint32, qint32>> rows = ImportRows(z);
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::vector<std::unique_ptr<TField>> fields = ImportFields(rows);
+        TDataField kept(fkStr);
+        state.ResumeTiming();
+        auto& code = static_cast<TDataField&>(*fields[0]);
+        auto& datum = static_cast<TDataField&>(*fields[1]);
+        auto& text = static_cast<TDataField&>(*fields[2]);
+        for (std::size_t p = 1; p <= rows.size(); ++p) {
+            const QString key = QString::number(p);
+            const TZBasis* basis = z.GetBasis(code.GetValue(key).toInt());
+            const qint32 day = qint32(std::floor(datum.GetValue(key).toDouble()));
+            for (int i = 0; basis && i < z.BuchungenCount(); ++i)
+                if (const TTermin* t = z.GetBuchung(i)->GetTermin(day); t && z.GetBuchung(i)->Traeger == basis->Code()) {
+                    kept.SetValue(QString::number(t->GetID()), text.GetValue(key));
+                    break;
+                }
+        }
+        benchmark::DoNotOptimize(kept);
     }
 }
 
@@ -287,3 +328,4 @@ BENCHMARK(BM_SchaltEdit)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SchaltEditRef)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SchaltExample)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SchaltImport)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SchaltImportRef)->Unit(benchmark::kMillisecond);

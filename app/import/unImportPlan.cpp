@@ -55,12 +55,21 @@ int ImportBuchungen(TPlan& plan, const TDataFields& fields) {
 int ImportSchaltungen(TPlan& plan, const TDataFields& fields) {
     const TDataField* termin = FieldByID(fields, ImportID::Termin);
     int left = 0;
+    // The rows' dates are set together: the booking list is brought up to date once, the tables
+    // follow once.
+    TZUpdateScope update(plan.ZView());
+    std::vector<std::pair<qint32, qint32>> dates;
     ForRows(plan, fields, [&](qint32 p, TZBasis* b) {
         // An empty date would be an insertion on 30.12.1899.
         const double date = termin ? std::round(termin->GetValue(qint64(p)).toDouble()) : 0;
-        if (!b || date <= 0 || !plan.ZView().SetImportSchaltung(b->Code(), qint32(date)))
+        if (!b || date <= 0)
             ++left;
+        else
+            dates.emplace_back(b->Code(), qint32(date));
     });
+    for (const TTermin* t : plan.ZView().SetImportSchaltungen(dates))
+        if (!t)
+            ++left;
     return left;
 }
 

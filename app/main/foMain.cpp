@@ -135,8 +135,11 @@ TfrmMain::TfrmMain(TReg& reg, TFrameFactory factory, QWidget* parent) : QMainWin
         auswahl->SetZDialogs(*FZDialogs);
         auswahl->SetBuchungDialogs(*FDialogs);
     }
-    if (auto* kosten = dynamic_cast<TfraKosten*>(Frames[tiKosten]))
+    if (auto* kosten = dynamic_cast<TfraKosten*>(Frames[tiKosten])) {
         kosten->SetColumnManager(*FCols);
+        kosten->SetZDialogs(*FZDialogs);
+        kosten->SetBuchungDialogs(*FDialogs);
+    }
     if (auto* orte = dynamic_cast<TfraOrte*>(Frames[tiOrte])) {
         orte->SetColumnManager(*FCols);
         orte->SetDialogEnv(TDialogEnv{&Reg, ShowHelp});

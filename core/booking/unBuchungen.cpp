@@ -10,6 +10,7 @@
 #include "files/unBlockStream.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -518,35 +519,54 @@ void TBuchungen::ValidateAbschluss() {
 
 // ---- import ----------------------------------------------------------------------------------------
 
-TTermin* TBuchungen::SetImportSchaltung(qint32 code, qint32 date) {
+TTermin* TBuchungen::SetImportSchaltung(qint32 code, qint32 date) { return SetImportSchaltungen({{code, date}}).front(); }
+
+std::vector<TTermin*> TBuchungen::SetImportSchaltungen(const std::vector<std::pair<qint32, qint32>>& rows) {
+    std::vector<TTermin*> termine(rows.size(), nullptr);
     if (Locked || !ZStoreLoaded())
-        return nullptr;
-    const TTraeger t(ZStore().GetSingle(zkTraeger, code));
-    if (!t)
-        return nullptr;
-    const bool we = t.Tage2().Contains(TTag(WeekdayOf(date)));
-    TBuchung* b = nullptr;
-    for (const auto& x : List)
-        if (x->Traeger == code && x->WE == we) {
-            b = x.get();
-            break;
+        return termine;
+    // The list is brought up to date after the first date, which also does what was left to do
+    // before the import, and after the last. Between them each date only asks for the discounts
+    // over the whole list and unique IDs anew: work that changes no booking a later row looks
+    // for and frees no date of a fixed booking, so the answers stay valid and the list comes out
+    // as if brought up to date after every row.
+    const auto settle = [this] {
+        Invalidate(ivRabatt | ivIDs);
+        Validate();
+        UpdateBelegung();
+    };
+    bool first = true, pending = false;
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const auto [code, date] = rows[i];
+        const TTraeger t(ZStore().GetSingle(zkTraeger, code));
+        if (!t)
+            continue;
+        const bool we = t.Tage2().Contains(TTag(WeekdayOf(date)));
+        TBuchung* b = nullptr;
+        for (const auto& x : List)
+            if (x->Traeger == code && x->WE == we) {
+                b = x.get();
+                break;
+            }
+        if (!b) {
+            TAusstattung aus;
+            aus.Assign(*FAus);
+            aus.WE = we;
+            std::unique_ptr<TBuchung> neu = Bucher->GenerateNorm(aus, date, code);
+            neu->Termine.clear();
+            b = neu.get();
+            List.push_back(std::move(neu));
         }
-    if (!b) {
-        TAusstattung aus;
-        aus.Assign(*FAus);
-        aus.WE = we;
-        std::unique_ptr<TBuchung> neu = Bucher->GenerateNorm(aus, date, code);
-        neu->Termine.clear();
-        b = neu.get();
-        List.push_back(std::move(neu));
+        b->Fix = bfPlus;
+        b->Schutz = bsGesetzt;
+        termine[i] = b->AddTermin(date, false, true);
+        pending = !first;
+        if (std::exchange(first, false))
+            settle();
     }
-    b->Fix = bfPlus;
-    b->Schutz = bsGesetzt;
-    TTermin* termin = b->AddTermin(date, false, true);
-    Invalidate(ivRabatt | ivIDs);
-    Validate();
-    UpdateBelegung();
-    return termin;
+    if (pending)
+        settle();
+    return termine;
 }
 
 TBuchung* TBuchungen::SetImportBuchung(qint32 traeger, qint32 date) {

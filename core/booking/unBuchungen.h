@@ -143,6 +143,10 @@ public:
     // newspaper), a booking of a newspaper.
     TTermin* SetImportSchaltung(qint32 code, qint32 date);
     TBuchung* SetImportBuchung(qint32 traeger, qint32 date);
+    // The dates of many rows (newspaper code, day) at once, answered row by row as the single
+    // import answers them; the list is brought up to date once, after the last row, not row by
+    // row.
+    std::vector<TTermin*> SetImportSchaltungen(const std::vector<std::pair<qint32, qint32>>& rows);
 
     // Parameters.
     const TAusstattung& Aus() const { return *FAus; }

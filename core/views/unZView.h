@@ -131,6 +131,7 @@ public:
     void SetTermin(TBuchung& b, qint32 date, bool enable);
     TBuchung* DuplicateBuchungen(const std::vector<TBuchung*>& l);
     TTermin* SetImportSchaltung(qint32 code, qint32 date);
+    std::vector<TTermin*> SetImportSchaltungen(const std::vector<std::pair<qint32, qint32>>& rows);
     TBuchung* SetImportBuchung(qint32 code);
     int BuchungenCount() const { return Buchungen->Count(); }
     TBuchung* GetBuchung(int i) const { return Buchungen->GetItem(i); }

@@ -175,6 +175,12 @@ TTermin* TZView::SetImportSchaltung(qint32 code, qint32 date) {
     return r;
 }
 
+std::vector<TTermin*> TZView::SetImportSchaltungen(const std::vector<std::pair<qint32, qint32>>& rows) {
+    std::vector<TTermin*> r = Buchungen->SetImportSchaltungen(rows);
+    EndChange();
+    return r;
+}
+
 TBuchung* TZView::SetImportBuchung(qint32 code) {
     TBuchung* r = Buchungen->SetImportBuchung(code, qint32(std::floor(Setup->Von)));
     EndChange();

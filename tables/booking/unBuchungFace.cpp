@@ -24,6 +24,13 @@ QString TBuchungFace::GetHeadStr() const {
            FormatFloat(QStringLiteral("#,##0.00 €"), ZView.GetKosten(kaGesamt));
 }
 
+TBuchung* TBuchungFace::MainBuchung(TFieldRow* r) const {
+    TTeilBuchung* b = r ? RowBuchung(r) : nullptr;
+    return b && b->IsMain() ? b->Haupt : nullptr;
+}
+
+void TBuchungFace::FixValue(const std::vector<TFieldRow*>&, TFieldRow*, TField*) {}
+
 void TBuchungFace::ToggleFix(TBuchung& b) { ZView.SetFix(b, b.Fix == bfNicht ? bfPlus : bfNicht, true); }
 
 bool TBuchungFace::DrawFixCell(const TTeilBuchung& b, TCanvas& canvas, const QRect& bounds) {

@@ -3,20 +3,42 @@
 #include "booking/unBuchung.h"
 #include "face/unFace.h"
 
+#include <vector>
+
+class TBlockStream;
 class TCanvas;
 class TPlan;
+class TZBasis;
 class TZView;
 
 // What the tables of the bookings share (cost, distribution and insertion plan): the plan they
 // show and follow (their rows are built anew after every change of the bookings, and let go of the
-// bookings before those are freed), the head text of their name column, the fix mark of a booking
-// and how it is drawn.
+// bookings before those are freed), the booking and newspaper of a row, the head text of their
+// name column, the fix mark of a booking and how it is drawn, and the commands their tabs run on
+// rows alike.
 class TBuchungFace : public TFace {
 public:
     TBuchungFace(TPlan& plan, TFieldsID fieldsID);
 
     // The rows anew from the bookings.
     virtual void NewRows() = 0;
+    // The booking (or booking part) a row shows; null for none.
+    virtual TTeilBuchung* RowBuchung(TFieldRow* r) const = 0;
+    // The newspaper of a row; null for a group booking or a newspaper the data lack.
+    virtual TZBasis* RowBasis(TFieldRow* r) const = 0;
+    // The main booking of a row that stands for the booking itself; null for a part's row.
+    TBuchung* MainBuchung(TFieldRow* r) const;
+
+    // r's value of f (or what the table copies from r) for every row of l, as one change.
+    virtual void SetAsExample(const std::vector<TFieldRow*>& l, TFieldRow* r, TField* f) = 0;
+    // Fixes f's current value on every row of l that may edit it, or unfixes it where r's is
+    // fixed already. Nothing in a table without values of its own to fix.
+    virtual void FixValue(const std::vector<TFieldRow*>& l, TFieldRow* r, TField* f);
+    virtual void ToClipBoard(const std::vector<TFieldRow*>& rows) const = 0;
+
+    // The table's block; the current block of s is its begin block.
+    virtual void BlockLoad(TBlockStream& s, bool insert) = 0;
+    virtual void BlockStore(TBlockStream& s) const = 0;
 
     TPlan& Plan;
     TZView& ZView;

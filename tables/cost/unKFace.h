@@ -49,6 +49,8 @@ public:
     void SetNew() override;
     // The rows anew from the bookings.
     void NewRows() override;
+    TTeilBuchung* RowBuchung(TFieldRow* r) const override { return static_cast<TKRow*>(r)->Buchung; }
+    TZBasis* RowBasis(TFieldRow* r) const override { return static_cast<TKRow*>(r)->Basis; }
     // The first row showing the booking or part; null for none.
     TKRow* GetRow(const TTeilBuchung* b) const;
     // The first top-level row of the newspaper's booking; null for none.
@@ -57,10 +59,10 @@ public:
     void ToggleSchutz(TBuchung& b);
 
     // r's value of f copied to every row of l, as one change of the bookings.
-    void SetAsExample(const std::vector<TFieldRow*>& l, TFieldRow* r, TField* f);
+    void SetAsExample(const std::vector<TFieldRow*>& l, TFieldRow* r, TField* f) override;
     // Fixes f's current value on every row of l that may edit it, or, when r's value of f is
     // fixed already, unfixes it wherever it is fixed.
-    void FixValue(const std::vector<TFieldRow*>& l, TFieldRow* r, TField* f);
+    void FixValue(const std::vector<TFieldRow*>& l, TFieldRow* r, TField* f) override;
 
     // The fix and lock marks.
     bool DrawCell(TFieldRow* r, TField* f, TCanvas& canvas, const QRect& bounds, bool focused) override;
@@ -72,7 +74,7 @@ public:
     // The rows as lines of text, separated by sep: a header of the shown columns' captions, then
     // a line per row, indented by three blanks a level; the marks are left out.
     QStringList ToText(const std::vector<TFieldRow*>& rows, QChar sep) const;
-    void ToClipBoard(const std::vector<TFieldRow*>& rows) const;
+    void ToClipBoard(const std::vector<TFieldRow*>& rows) const override;
 
     // Imported data columns, their values keyed by the import's row number ("1", "2", ...): each
     // becomes a column of the table, and each row's values move to the booking of the newspaper
@@ -90,9 +92,9 @@ public:
     // each of its parts.
     QStringList GetExport() const;
 
-    // Block 4000; the current block of s is its begin block.
-    void BlockLoad(TBlockStream& s, bool insert);
-    void BlockStore(TBlockStream& s) const;
+    // Block 4000.
+    void BlockLoad(TBlockStream& s, bool insert) override;
+    void BlockStore(TBlockStream& s) const override;
 
 private:
     void AddDefaultFields();

@@ -86,15 +86,10 @@ TColor DayColor(bool erscheint, bool feiertag, bool focused, bool gueltig) {
 
 // ---- TStreuFace ------------------------------------------------------------------------------
 
-TStreuFace::TStreuFace(TPlan& plan) : TFace(fiStreuFace), Plan(plan), ZView(plan.ZView()) {
+TStreuFace::TStreuFace(TPlan& plan) : TBuchungFace(plan, fiStreuFace) {
     const int year = DecodeDate(Today()).year();
     Feiertage = std::make_unique<TFeiertage>(year - FeierJahreVor, year + FeierJahreNach);
     TPlanEvents& events = plan.Events();
-    Following.push_back(events.BookingsChanging.Subscribe([this] { Lock(); }));
-    Following.push_back(events.BookingsChanged.Subscribe([this] {
-        NewRows();
-        Changed.Raise({{}, true});
-    }));
     // New settings may bring a new planning period: new week columns. The rows follow with the
     // bookings (BookingsChanged comes next); they may stand for freed bookings until then.
     Following.push_back(events.MarketChanged.Subscribe([this] {
@@ -189,7 +184,7 @@ QString TStreuFace::GetFeiertag(const TBuchung& b, qint32 d) const {
     return {};
 }
 
-void TStreuFace::SetAsExample(const std::vector<TFieldRow*>& l, TFieldRow* r) {
+void TStreuFace::SetAsExample(const std::vector<TFieldRow*>& l, TFieldRow* r, TField*) {
     if (!r)
         return;
     TBuchung* vorbild = static_cast<TStreuRow*>(r)->Buchung;
@@ -218,11 +213,8 @@ bool TStreuFace::DrawCell(TFieldRow* r, TField* f, TCanvas& canvas, const QRect&
     if (!r || !f)
         return false;
     const auto* row = static_cast<TStreuRow*>(r);
-    if (f->ID == fbFix) {
-        if (const TStateGlyph kind = FixGlyph(int(row->Buchung->Fix)); kind != sgNone)
-            DrawStateGlyph(canvas, bounds, kind);
-        return true;
-    }
+    if (f->ID == fbFix)
+        return DrawFixCell(*row->Buchung, canvas, bounds);
     if (!IsWeekField(f->ID))
         return false;
     canvas.FillRect(bounds, clInfoBk);

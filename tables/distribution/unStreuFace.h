@@ -1,17 +1,12 @@
 // tables/distribution/unStreuFace.h
 #pragma once
-#include "booking/unBuchung.h"
+#include "booking/unBuchungFace.h"
 #include "booking/unFeiertage.h"
-#include "face/unFace.h"
 
 #include <memory>
 #include <vector>
 
-class TBlockStream;
-class TPlan;
 class TStreuFace;
-class TZBasis;
-class TZView;
 
 // One row of the distribution plan: a booking and the days on which its newspaper may appear
 // within the planning period.
@@ -50,19 +45,18 @@ TColor DayColor(bool erscheint, bool feiertag, bool focused, bool gueltig);
 // appearance days, the holidays of the booking's states and the insertion dates. It owns its
 // column catalogue, saved in block 4010; the week columns (IDs 1000 to 1999) follow the planning
 // period.
-class TStreuFace : public TFace {
+class TStreuFace : public TBuchungFace {
 public:
     explicit TStreuFace(TPlan& plan);
-
-    TPlan& Plan;
-    TZView& ZView;
 
     // The default columns, the week columns, sorted by name.
     void SetNew() override;
     // The week columns anew from the planning period, and every row's appearance days.
     void SetTime();
     // A row per booking, in the booking list's order.
-    void NewRows();
+    void NewRows() override;
+    TTeilBuchung* RowBuchung(TFieldRow* r) const override { return static_cast<TStreuRow*>(r)->Buchung; }
+    TZBasis* RowBasis(TFieldRow* r) const override { return static_cast<TStreuRow*>(r)->Basis; }
     TStreuRow* GetRow(const TBuchung* b) const;
     // The Monday of a week column.
     TDateTime GetMonday(const TField* f) const;
@@ -73,8 +67,8 @@ public:
     // them; empty otherwise.
     QString GetFeiertag(const TBuchung& b, qint32 d) const;
     // The insertion dates of r's booking for the booking of every other row of l, as one change
-    // of the bookings. Nothing without r.
-    void SetAsExample(const std::vector<TFieldRow*>& l, TFieldRow* r);
+    // of the bookings, whichever column is focused. Nothing without r.
+    void SetAsExample(const std::vector<TFieldRow*>& l, TFieldRow* r, TField* f) override;
 
     // The fix mark and the week cells.
     bool DrawCell(TFieldRow* r, TField* f, TCanvas& canvas, const QRect& bounds, bool focused) override;
@@ -82,11 +76,11 @@ public:
     // The rows as text: a header of the shown columns' captions, a line per row, the frequency
     // as a plain number.
     QString GetClipText(const std::vector<TFieldRow*>& rows) const;
-    void ToClipBoard(const std::vector<TFieldRow*>& rows) const;
+    void ToClipBoard(const std::vector<TFieldRow*>& rows) const override;
 
-    // Block 4010; the current block of s is its begin block.
-    void BlockLoad(TBlockStream& s, bool insert);
-    void BlockStore(TBlockStream& s) const;
+    // Block 4010.
+    void BlockLoad(TBlockStream& s, bool insert) override;
+    void BlockStore(TBlockStream& s) const override;
 
     // The years the holiday calendar covers.
     int FeiertageVon() const { return Feiertage->BTag ? DecodeDate(Feiertage->BTag).year() : 0; }

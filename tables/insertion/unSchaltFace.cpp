@@ -116,15 +116,9 @@ bool TSchaltRow::CanEditing(TField* f) const {
 
 // ---- TSchaltFace -----------------------------------------------------------------------------
 
-TSchaltFace::TSchaltFace(TPlan& plan) : TFace(fiSchaltFace), Plan(plan), ZView(plan.ZView()) {
-    TPlanEvents& events = plan.Events();
-    // Rows stand for dates: they go before a date or a booking is freed.
-    Following.push_back(events.BookingsChanging.Subscribe([this] { Lock(); }));
-    Following.push_back(events.InsertionsChanging.Subscribe([this] { Lock(); }));
-    Following.push_back(events.BookingsChanged.Subscribe([this] {
-        NewRows();
-        Changed.Raise({{}, true});
-    }));
+TSchaltFace::TSchaltFace(TPlan& plan) : TBuchungFace(plan, fiSchaltFace) {
+    // Rows stand for dates: they go before a date is freed too.
+    Following.push_back(plan.Events().InsertionsChanging.Subscribe([this] { Lock(); }));
 }
 
 void TSchaltFace::AddDefaultFields() {
@@ -174,9 +168,7 @@ void TSchaltFace::FixValue(const std::vector<TFieldRow*>& l, TFieldRow* r, TFiel
 bool TSchaltFace::DrawCell(TFieldRow* r, TField* f, TCanvas& canvas, const QRect& bounds, bool) {
     if (!r || !f || f->ID != fbFix)
         return false;
-    if (const TStateGlyph kind = FixGlyph(int(static_cast<TSchaltRow*>(r)->Buchung->Fix)); kind != sgNone)
-        DrawStateGlyph(canvas, bounds, kind);
-    return true;
+    return DrawFixCell(*static_cast<TSchaltRow*>(r)->Buchung, canvas, bounds);
 }
 
 void TSchaltFace::SetFont(TFieldRow* r, TField* f, TFontRec& font) {
@@ -210,24 +202,35 @@ int TSchaltFace::DoImport(std::vector<std::unique_ptr<TField>>& fields) {
     fields.clear();
     int skipped = 0;
     if (datum) {
+        // The rows' dates first, all at once (the booking list is brought up to date once), then
+        // each row's values to its date. A row without a newspaper or a date is dropped with its
+        // values: a date of day 0 or values gathered under no date would be made up.
         const qint32 count = datum->MaxNumCode();
-        TZUpdateScope update(ZView);
+        std::vector<qint32> from;
+        std::vector<std::pair<qint32, qint32>> dates;
         for (qint32 p = 1; p <= count; ++p) {
-            if (p % ProgressRows == 0)
-                SendProgress(QStringLiteral("Import: %1%").arg(qRound(100.0 * p / count)));
             TZBasis* basis = code ? ZView.GetBasis(code->GetValue(qint64(p)).toInt())
                                   : zis ? ZView.GetBasisByZIS(zis->GetValue(qint64(p)).toInt()) : nullptr;
             const qint32 tag = qint32(std::floor(datum->GetValue(qint64(p)).toDouble()));
-            // A row without a newspaper or a date is dropped with its values: a date of day 0 or
-            // values gathered under no date would be made up.
-            TTermin* termin = basis && tag > 0 ? ZView.SetImportSchaltung(basis->Code(), tag) : nullptr;
+            if (basis && tag > 0) {
+                from.push_back(p);
+                dates.emplace_back(basis->Code(), tag);
+            }
+        }
+        TZUpdateScope update(ZView);
+        const std::vector<TTermin*> termine = ZView.SetImportSchaltungen(dates);
+        std::size_t next = 0;
+        for (qint32 p = 1; p <= count; ++p) {
+            if (p % ProgressRows == 0)
+                SendProgress(QStringLiteral("Import: %1%").arg(qRound(100.0 * p / count)));
+            const TTermin* termin = next < from.size() && from[next] == p ? termine[next++] : nullptr;
             if (!termin)
                 ++skipped;
-            const QString from = QString::number(p);
+            const QString row = QString::number(p);
             for (TDataField* d : imported) {
                 if (termin)
-                    d->SetValue(QString::number(termin->GetID()), d->GetValue(from));
-                d->SetValue(from, QString());
+                    d->SetValue(QString::number(termin->GetID()), d->GetValue(row));
+                d->SetValue(row, QString());
             }
         }
     }

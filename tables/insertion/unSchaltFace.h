@@ -1,16 +1,11 @@
 // tables/insertion/unSchaltFace.h
 #pragma once
-#include "booking/unBuchung.h"
-#include "face/unFace.h"
+#include "booking/unBuchungFace.h"
 
 #include <memory>
 #include <vector>
 
-class TBlockStream;
-class TPlan;
 class TSchaltFace;
-class TZBasis;
-class TZView;
 
 // One row of the insertion plan: an insertion date of a booking.
 class TSchaltRow : public TFieldRow {
@@ -38,23 +33,22 @@ public:
 // The insertion plan: a row per insertion date of every booking, with its appearance day, order
 // deadline and delivery date, and booking and newspaper columns beside them. It owns its column
 // catalogue, saved in block 4020.
-class TSchaltFace : public TFace {
+class TSchaltFace : public TBuchungFace {
 public:
     explicit TSchaltFace(TPlan& plan);
-
-    TPlan& Plan;
-    TZView& ZView;
 
     // The default columns, sorted by name.
     void SetNew() override;
     // A row per date of every booking, in the booking list's order and each booking's date order.
-    void NewRows();
+    void NewRows() override;
+    TTeilBuchung* RowBuchung(TFieldRow* r) const override { return static_cast<TSchaltRow*>(r)->Buchung; }
+    TZBasis* RowBasis(TFieldRow* r) const override { return static_cast<TSchaltRow*>(r)->Basis; }
 
     // r's raw value of f set on every row of l, row by row, as one change of the bookings.
-    void SetAsExample(const std::vector<TFieldRow*>& l, TFieldRow* r, TField* f);
+    void SetAsExample(const std::vector<TFieldRow*>& l, TFieldRow* r, TField* f) override;
     // Fixes f's current value on every row of l that may edit it, or, when r's date holds a
     // fixed value of f already, unfixes it wherever it is fixed.
-    void FixValue(const std::vector<TFieldRow*>& l, TFieldRow* r, TField* f);
+    void FixValue(const std::vector<TFieldRow*>& l, TFieldRow* r, TField* f) override;
 
     // The fix mark.
     bool DrawCell(TFieldRow* r, TField* f, TCanvas& canvas, const QRect& bounds, bool focused) override;
@@ -62,7 +56,7 @@ public:
     void SetFont(TFieldRow* r, TField* f, TFontRec& font) override;
 
     QString GetClipText(const std::vector<TFieldRow*>& rows) const;
-    void ToClipBoard(const std::vector<TFieldRow*>& rows) const;
+    void ToClipBoard(const std::vector<TFieldRow*>& rows) const override;
 
     // Imported data columns, their values keyed by the import's row number ("1", "2", ...): each
     // becomes a column of the table, and each row's values move to the insertion date that the
@@ -72,9 +66,9 @@ public:
     // column no row is imported.
     int DoImport(std::vector<std::unique_ptr<TField>>& fields);
 
-    // Block 4020; the current block of s is its begin block.
-    void BlockLoad(TBlockStream& s, bool insert);
-    void BlockStore(TBlockStream& s) const;
+    // Block 4020.
+    void BlockLoad(TBlockStream& s, bool insert) override;
+    void BlockStore(TBlockStream& s) const override;
 
 private:
     void AddDefaultFields();

@@ -192,6 +192,7 @@ void TCellDelegate::setEditorData(QWidget* editor, const QModelIndex& index) con
     if (auto* e = qobject_cast<QDateTimeEdit*>(editor)) {
         const double d = raw.toDouble();
         e->setDateTime(d > 0 ? DecodeDateTime(d) : DecodeDateTime(Today()));
+        e->setProperty(StartText, e->dateTime());
     } else if (auto* e = qobject_cast<QCheckBox*>(editor)) {
         e->setChecked(raw.typeId() == QMetaType::Bool ? raw.toBool() : raw.toDouble() != 0);
     } else if (auto* e = qobject_cast<QLineEdit*>(editor)) {
@@ -207,6 +208,9 @@ void TCellDelegate::setModelData(QWidget* editor, QAbstractItemModel* model, con
         return;
     QVariant value;
     if (auto* e = qobject_cast<QDateTimeEdit*>(editor)) {
+        // As with text: a date left as it was is no edit (it would be kept as fixed).
+        if (e->property(StartText).toDateTime() == e->dateTime())
+            return;
         value = e->displayFormat().contains(u'H') ? EncodeDateTime(e->dateTime()) : EncodeDate(e->date());
     } else if (auto* e = qobject_cast<QCheckBox*>(editor)) {
         value = e->isChecked();

@@ -2,6 +2,7 @@
 // The cost plan tab in the main window, offscreen, on the small demo set: a combination of two
 // editions (a booking with two parts) and a single edition, booked by hand.
 #include "AppFixture.h"
+#include "BuchungTabWindows.h"
 #include "TestSupport.h"
 #include "XlsxRead.h"
 #include "base/unAnsi.h"
@@ -124,13 +125,44 @@ TEST_F(Kosten, TheTableShowsEveryBookingWithItsHeadTextAndGrossTotal) {
     EXPECT_TRUE(Frame->trl->Footer().isVisible());
     EXPECT_FALSE(Frame->trl->FooterCell(TLS().GetColumnByID(fbBrutto)).isEmpty());
     EXPECT_EQ(Main->PanelText(paPos).trimmed(), TLS().RowPosition());
-    // The commands whose windows other parts of the program bring are offered, disabled.
-    for (const char* name : {"actZSetup", "actZInfo", "actAnzeige", "actFind", "actWahlKombi", "actDVorlagen"}) {
-        EXPECT_FALSE(Action(name)->isEnabled()) << name;
-        EXPECT_EQ(Action(name)->toolTip(), "Folgt in einer späteren Ausgabe von Orv") << name;
-    }
     EXPECT_EQ(Action("actCopy")->toolTip(), "Kopieren");
     EXPECT_EQ(Frame->pop->actions().size(), 15);
+}
+
+TEST_F(Kosten, TheDialogsAndSearchesOpenAsOnTheSelectionTab) {
+    Book({Lokalkombi, StadtAnzeiger});
+    Focus(Top(StadtAnzeiger), fbNachlass);
+    const int steps = Steps();
+    struct Case {
+        const char* action;
+        const char* window;
+    };
+    for (const Case& c : {Case{"actABuchung", "TfrmAnzeigeNorm"}, Case{"actBBuchung", "TfrmBeilage"},
+                          Case{"actAnzeige", "TfrmAnzeigeNorm"}, Case{"actBeilage", "TfrmBeilage"},
+                          Case{"actWahlKombi", "TfrmWahlKombi"}, Case{"actDVorlagen", "TfrmDVorlagen"},
+                          Case{"actZSetup", "TfrmZSetup"}, Case{"actZInfo", "TfrmZInfo"},
+                          Case{"actKFind", "TfrmKFind"}, Case{"actFind", "TfrmZFind"}}) {
+        EXPECT_EQ(OpenedBy(*Main, *Frame, c.action), c.window) << c.action;
+        EXPECT_NE(Action(c.action)->toolTip(), "Folgt in einer späteren Ausgabe von Orv") << c.action;
+    }
+    EXPECT_EQ(Steps(), steps) << "every dialog cancelled";
+    // The information window follows the focused row's newspaper.
+    Frame->Actions().Get(QStringLiteral("actZInfo"))->trigger();
+    Focus(Part(Lokalkombi, 1), fbNachlass);
+    EXPECT_EQ(Main->ZDialogs().Info().Code(), Part(Lokalkombi, 1)->Basis->Code());
+
+    // The ad dialog confirmed on a part: the booking made anew from it as one step.
+    Main->Dialogs().Exec = [](QDialog&) { return int(QDialog::Accepted); };
+    Focus(Top(StadtAnzeiger), fbNachlass);
+    Action("actABuchung")->trigger();
+    EXPECT_EQ(Steps(), steps + 1);
+    EXPECT_EQ(UndoName(), "Ausstattung ändern");
+    // Without a focused row the booking's dialogs and the information wait for one.
+    View().ClearBuchungen();
+    Frame->UpdateData();
+    for (const char* name : {"actABuchung", "actBBuchung", "actZInfo", "actKFind"})
+        EXPECT_EQ(OpenedBy(*Main, *Frame, name), "(disabled)") << name;
+    EXPECT_EQ(OpenedBy(*Main, *Frame, "actAnzeige"), "TfrmAnzeigeNorm");
 }
 
 TEST_F(Kosten, TheMarksOfABookingAreClickedOnItsOwnRowOnly) {

@@ -3,6 +3,7 @@
 // days set by click and key, dates deleted and edited, and a planner's round from booking to
 // reopening.
 #include "AppFixture.h"
+#include "BuchungTabWindows.h"
 #include "TestSupport.h"
 #include "booking/unBuchung.h"
 #include "distribution/unStreuFace.h"
@@ -22,6 +23,8 @@
 #include "views/unZBasis.h"
 #include "views/unZView.h"
 
+#include <QApplication>
+#include <QDateTimeEdit>
 #include <QDir>
 #include <QTest>
 
@@ -214,6 +217,24 @@ TEST_F(StreuSchalt, DatesAreEditedInTheirOwnEditorsWithoutAnUndoStep) {
     Schalt->Actions().Update();
     EXPECT_TRUE(Schalt->Actions().Get(QStringLiteral("actFixValue"))->isEnabled());
     EXPECT_EQ(Schalt->Actions().Get(QStringLiteral("actFixValue"))->text(), QStringLiteral("Fixierung aufheben"));
+
+    // In the list's own editor: a date left as it was stays unfixed; a day later is taken, fixed.
+    for (const int days : {0, 1}) {
+        SCOPED_TRACE(days);
+        row = static_cast<TSchaltRow*>(Schalt->Face()->AllRows().at(0));
+        const qint32 anlieferung = qint32(row->GetValue(ftAnlieferung, vfRaw).toDouble());
+        const QModelIndex cell = tls.RowToNode(row).siblingAtColumn(tls.GetColumnByID(ftAnlieferung));
+        tls.Trl().scrollTo(cell);
+        tls.Trl().edit(cell);
+        auto* editor = qobject_cast<QDateTimeEdit*>(tls.Trl().indexWidget(cell));
+        ASSERT_NE(editor, nullptr);
+        editor->setDate(editor->date().addDays(days));
+        QTest::keyClick(editor, Qt::Key_Return);
+        QTest::qWait(1); // the editor goes
+        const TTermin& t = *Plan().ZView().GetBuchung(0)->Termine[0];
+        EXPECT_EQ(t.IsFixed(ftAnlieferung), days != 0);
+        EXPECT_EQ(qint32(t.GetInternalValue(ftAnlieferung).toDouble()), anlieferung + days);
+    }
 }
 
 TEST_F(StreuSchalt, APlannersRoundFromDaysToDeadlinesSurvivesSavingAndOpening) {
@@ -272,6 +293,74 @@ TEST_F(StreuSchalt, APlannersRoundFromDaysToDeadlinesSurvivesSavingAndOpening) {
     QCoreApplication::processEvents();
     EXPECT_EQ(Streu->Face()->GetRow(again)->GetValue(WeekOf(tage[0]), vfCooked3).toString().count(u'-'), 6);
     EXPECT_FALSE(Main->States().Changed);
+}
+
+TEST_F(StreuSchalt, TheStatusBarBelongsToTheShownTab) {
+    TBuchung& b = Book();
+    const qint32 tag = Tag(b, 1);
+    // Over a day box: its date; once the mouse has left the tab, nothing.
+    TTLSource& tls = *Streu->TLS();
+    const QModelIndex cell = tls.RowToNode(Row(b)).siblingAtColumn(tls.GetColumnByID(WeekOf(tag)));
+    tls.Trl().scrollTo(cell);
+    const QRect box = DayBox(tls.Trl().visualRect(cell), WeekdayOf(tag));
+    QTest::mouseMove(tls.Trl().viewport(), QPoint(box.left() + 3, box.center().y()));
+    EXPECT_EQ(Main->PanelText(paMessage).trimmed(), DecodeDate(tag).toString(QStringLiteral("dd.MM.yyyy")));
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(Streu, &leave);
+    EXPECT_EQ(Main->PanelText(paMessage).trimmed(), QString());
+
+    // A change the tabs behind follow leaves the shown tab's position alone.
+    Plan().ZView().SetFrequenz(*Plan().ZView().GetBuchung(0), 3);
+    Main->SetActiveTab(tiSchalt);
+    QCoreApplication::processEvents();
+    TTLSource& dates = *Schalt->TLS();
+    dates.SetFocusedRow(dates.GetRows().at(1));
+    Schalt->ShowStatus();
+    const QString position = Main->PanelText(paPos).trimmed();
+    EXPECT_EQ(position, QStringLiteral("2/3"));
+    Plan().ZView().SetTermin(*Plan().ZView().GetBuchung(0), Tag(*Plan().ZView().GetBuchung(0), 8), true);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(Main->PanelText(paPos).trimmed(), dates.RowPosition());
+    EXPECT_EQ(dates.GetRows().size(), 4u);
+}
+
+TEST_F(StreuSchalt, BothTabsShowTheCostHeadFixABookingInColumnTenAndOpenTheirWindows) {
+    Plan().ZView().SetFrequenz(Book(), 2);
+    using TWindows = std::vector<std::pair<const char*, const char*>>;
+    struct Case {
+        TTabIndex tab;
+        TfraBuchungTab* frame;
+        const TBuchungFace* face;
+        TWindows windows;
+    };
+    for (const Case& c : {Case{tiStreu, Streu, Streu->Face(),
+                               TWindows{{"actABuchung", "TfrmAnzeigeNorm"}, {"actBBuchung", "TfrmBeilage"},
+                                        {"actZSetup", "TfrmZSetup"}, {"actZInfo", "TfrmZInfo"}}},
+                          Case{tiSchalt, Schalt, Schalt->Face(),
+                               TWindows{{"actZSetup", "TfrmZSetup"}, {"actZInfo", "TfrmZInfo"}}}}) {
+        SCOPED_TRACE(c.tab);
+        Main->SetActiveTab(c.tab);
+        QCoreApplication::processEvents();
+        TTLSource& tls = *c.frame->TLS();
+        EXPECT_EQ(tls.Model().headerData(tls.GetColumnByID(fbName), Qt::Horizontal).toString(), c.face->GetHeadStr());
+        EXPECT_TRUE(c.face->GetHeadStr().startsWith(QStringLiteral("Agentur-Netto nach Skonto\r\n")));
+
+        const QModelIndex fix = tls.RowToNode(tls.GetRows().at(0)).siblingAtColumn(tls.GetColumnByID(fbFix));
+        QTreeView* view = fix.column() < c.frame->trl->FixedCount() ? &c.frame->trl->FrozenView() : c.frame->trl;
+        c.frame->trl->setCurrentIndex(fix);
+        for (const auto& [action, window] : c.windows)
+            EXPECT_EQ(OpenedBy(*Main, *c.frame, action), window) << action;
+
+        // Fixed by its frequency: the click takes the mark away.
+        const int steps = Steps();
+        ASSERT_EQ(Plan().ZView().GetBuchung(0)->Fix, bfPlus);
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(fix).center());
+        EXPECT_EQ(Steps(), steps + 1);
+        EXPECT_EQ(Main->States().UndoName(), QStringLiteral("Buchung fixieren"));
+        EXPECT_EQ(Plan().ZView().GetBuchung(0)->Fix, bfNicht);
+        Main->Undo();
+        EXPECT_EQ(Plan().ZView().GetBuchung(0)->Fix, bfPlus);
+    }
 }
 
 } // namespace

@@ -4,6 +4,8 @@
 #include "booking/unBuchungenBlocks.h"
 
 #include <gtest/gtest.h>
+#include <set>
+#include <tuple>
 
 #include <thread>
 
@@ -512,6 +514,46 @@ TEST(Buchungen, AnotherSpecificationForOneBooking) {
     // The plan's set-up no longer regenerates it.
     f.View->SetAus(*Ausstattung(taAN, afSpHo, 1, 100));
     EXPECT_EQ(f.View->GetBuchung(0)->GetKosten(kaBrutto), 300.0);
+}
+
+TEST(Buchungen, DatesImportedTogetherComeOutAsImportedOneByOne) {
+    // Two newspapers, weekday and weekend editions, an unknown code, a day twice: new bookings
+    // whose IDs are made unique only when the list is brought up to date.
+    using TRows = std::vector<std::pair<qint32, qint32>>;
+    // Per booking: newspaper, weekend, ID, days; then each row's date ID (-1 for none) and the
+    // cover of both newspapers. One fixture at a time: they share the data.
+    using TResult = std::tuple<std::vector<std::tuple<qint32, bool, qint32, std::vector<qint32>>>, std::vector<qint32>,
+                               std::pair<TZBelegung, TZBelegung>>;
+    const auto import = [](bool together) {
+        TPriced f(false);
+        const qint32 montag = f.L().Stichtag();
+        const TRows rows{{101, montag + 1}, {200, montag + 2}, {101, montag + 5}, {4711, montag},
+                         {101, montag + 3}, {200, montag + 2}, {200, montag + 6}};
+        std::vector<TTermin*> termine;
+        if (together)
+            termine = f.View->SetImportSchaltungen(rows);
+        else
+            for (const auto& [code, day] : rows)
+                termine.push_back(f.View->SetImportSchaltung(code, day));
+        TResult r;
+        for (int i = 0; i < f.View->BuchungenCount(); ++i) {
+            const TBuchung& b = *f.View->GetBuchung(i);
+            std::vector<qint32> days;
+            for (const auto& t : b.Termine)
+                days.push_back(t->Erscheinung);
+            std::get<0>(r).emplace_back(b.Traeger, b.WE, b.ID, days);
+        }
+        for (const TTermin* t : termine)
+            std::get<1>(r).push_back(t ? t->GetID() : -1);
+        std::get<2>(r) = {f.Basis(101).GetBelegung(), f.Basis(200).GetBelegung()};
+        return r;
+    };
+    const TResult one = import(false);
+    const TResult together = import(true);
+    EXPECT_EQ(together, one);
+    const std::vector<qint32>& ids = std::get<1>(together);
+    EXPECT_EQ(std::set<qint32>(ids.begin(), ids.end()).size(), 6u) << "one per date and -1 for the unknown code";
+    EXPECT_EQ(std::get<2>(together), std::make_pair(zbVGebucht, zbVGebucht));
 }
 
 TEST(Buchungen, ImportedDatesAndBookings) {

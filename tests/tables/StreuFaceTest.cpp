@@ -235,7 +235,7 @@ TEST(StreuFace, AnExampleGivesItsDatesToTheOtherBookingsInOneChange) {
     std::vector<TFieldRow*> all;
     for (const auto& r : t.Face.Rows())
         all.push_back(r.get());
-    t.Face.SetAsExample(all, t.Row(0));
+    t.Face.SetAsExample(all, t.Row(0), nullptr);
     EXPECT_EQ(changes, 1);
     for (TBuchung* b : t.Bookings()) {
         // Days a newspaper does not appear on stay without a date.
@@ -254,8 +254,8 @@ TEST(StreuFace, AnExampleGivesItsDatesToTheOtherBookingsInOneChange) {
     }
 
     changes = 0;
-    t.Face.SetAsExample({t.Row(0)}, t.Row(0));
-    t.Face.SetAsExample(all, nullptr);
+    t.Face.SetAsExample({t.Row(0)}, t.Row(0), nullptr);
+    t.Face.SetAsExample(all, nullptr, nullptr);
     EXPECT_EQ(TBookedPlan::Tage(*t.Row(0)->Buchung), tage) << "an example for itself changes nothing";
 }
 

@@ -794,6 +794,9 @@ void TfraAuswahl::ZValueEdited(const QModelIndex& index) {
 }
 
 void TfraAuswahl::ShowStatus() {
+    // The tabs behind follow the plan too; the status bar is the shown tab's.
+    if (!Active())
+        return;
     QString pos, state, mode;
     if (FGTLS && FGTLS->Focused()) {
         pos = FGTLS->RowPosition();

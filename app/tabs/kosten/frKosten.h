@@ -4,11 +4,7 @@
 #include "main/frRequests.h"
 #include "main/unMainBlocks.h"
 
-#include <memory>
-
-class QMenu;
 class TKFace;
-class TfrmCols;
 
 // Block numbers of the cost plan tab's section.
 namespace bkKosten {
@@ -21,63 +17,45 @@ constexpr quint16 KFace = 4000;
 // fixes and protects bookings by clicking their marks, deletes, duplicates and makes bookings,
 // copies a value as an example or fixes it over rows, and copies the table to the clipboard or
 // into a spreadsheet; the bookings export and the import of booking columns come through the main
-// window. Every change is one undo step; an edit takes its snapshot quietly and drops it again when
-// it changed nothing.
+// window; the dialogs of booking, of the newspapers and the searches open as on the selection tab.
+// Every change is one undo step; an edit takes its snapshot quietly and drops it again when it
+// changed nothing.
 class TfraKosten : public TfraBuchungTab, public TKostenRequests, public TMAGroupUser {
     Q_OBJECT
 public:
     explicit TfraKosten(const TTabInfo& tab, QWidget* parent = nullptr);
-    ~TfraKosten() override;
 
     // A target group its MA columns show is not deleted under them.
     bool MAGroupUsed(qint32 groupID) override;
 
     // ---- frame protocol
     void Init(TPlan& plan, TTabShell& shell) override;
-    void Done() override;
-    void SetNew() override;
-    void NewPlan() override;
-    void BlockLoad(TBlockStream& s, bool insert) override;
-    void BlockStore(TBlockStream& s) override;
-    void UpdateData() override;
 
     // ---- requests of the main window
     // Focuses the newspaper's booking; with force a newspaper not fully booked is booked, fixed,
     // first, as an undo step of its own.
     void ZFind(TZBasis* newspaper, bool force) override;
-    void BuchungChanged() override;
-    void LockFace() override;
+    void BuchungChanged() override { TfraBuchungTab::BuchungChanged(); }
+    void LockFace() override { TfraBuchungTab::LockFace(); }
     void DuplicateData() override;
     // Writes the lines with CR LF in Windows-1252 through a temporary file: a failure keeps the old
     // file and says why.
     void ExportBuchungen(const QString& fileName) override;
     void DoImport(TDataFields& fields) override;
 
-    // The column manager that "Spalten..." opens; the action waits for it.
-    void SetColumnManager(TfrmCols& dlg);
-    // A click on a cell or Enter on the focused one: the fix or lock mark of a booking's row.
-    // True when it acted.
-    bool ToggleMark(TFieldRow* row, TField* field);
+    // Column 10 as on every booking tab; column 11 toggles the lock mark as "Buchung schützen".
+    bool ToggleMark(TFieldRow* row, TField* field) override;
 
-    TKFace* Face() const { return FFace.get(); }
-    QMenu* pop;
+    TKFace* Face() const;
 
 protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-    void leaveEvent(QEvent* event) override;
+    void UpdateActions() override;
+    void MouseMoved(TFieldRow* row, TField* field) override;
 
 private:
-    void CreateActions();
-    void UpdateActions();
-    void MouseMoved(TFieldRow* row, TField* field);
-    void DoubleClicked(TFieldRow* row);
     // Before an editor opens on an editable cell: the snapshot of the edit, taken quietly.
     TEditorKind Editing(TFieldRow* row, TField* field);
     // After it closed: the snapshot is dropped when the cell took no value.
     void Edited(qint32 fieldID, bool changed);
     void Excel();
-
-    std::unique_ptr<TKFace> FFace;
-    TfrmCols* Cols = nullptr;
-    QString FHint; // the hover text last sent
 };

@@ -181,7 +181,8 @@ void TfraMAPlan::RefreshRows(bool keepView) {
 }
 
 void TfraMAPlan::ShowStatus() {
-    if (!Shell || !FTLS)
+    // The tabs behind follow the plan too; the status bar is the shown tab's.
+    if (!Shell || !FTLS || !Active())
         return;
     Shell->SetPanelText(paPos, FTLS->RowPosition());
     Shell->SetPanelText(paState, QString());

@@ -351,7 +351,8 @@ bool TfraOrte::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void TfraOrte::ShowStatus() {
-    if (!Shell || !FTLS)
+    // The tabs behind follow the plan too; the status bar is the shown tab's.
+    if (!Shell || !FTLS || !Active())
         return;
     Shell->SetPanelText(paPos, FTLS->RowPosition());
     Shell->SetPanelText(paState, QString());
