@@ -729,6 +729,22 @@ QString TMACrossFace::GetClipText() const {
     return text;
 }
 
+void TMACrossFace::ComputeAll(const std::function<void(int done, int total)>& progress) const {
+    std::vector<const TMACrossField*> cols;
+    for (qint32 i = 0; i < Fields.Count(); ++i)
+        if (const auto* f = dynamic_cast<const TMACrossField*>(Fields.Get(i)); f && f->CID != -1 && Fields.Col(i).Visible)
+            cols.push_back(f);
+    const int total = int(AllRows().size());
+    for (int i = 0; i < total; ++i) {
+        const auto* r = static_cast<const TMACrossRow*>(AllRows()[std::size_t(i)]);
+        if (r->Children().empty())
+            for (const TMACrossField* f : cols)
+                Cross.GetResult(r->CI ? r->CI->ID : 0, f->CID, f->CResult, Cross.GID);
+        if (progress)
+            progress(i + 1, total);
+    }
+}
+
 void TMACrossFace::ToClipBoard() const { ClipboardSetText(GetClipText()); }
 
 void TMACrossFace::BlockStore(TBlockStream& s) const {

@@ -8,6 +8,7 @@
 #include <QStringList>
 
 #include <array>
+#include <functional>
 #include <memory>
 #include <unordered_map>
 #include <vector>
@@ -201,6 +202,9 @@ public:
     // its own rows; header rows without figures, children indented by four blanks.
     QString GetClipText() const;
     void ToClipBoard() const;
+    // Computes every cell the table shows, row by row, telling progress (rows done of all)
+    // after each row; copying then only reads the cache.
+    void ComputeAll(const std::function<void(int done, int total)>& progress) const;
 
     // Block 4050; the current block of s is its begin block.
     void BlockLoad(TBlockStream& s, bool insert);
