@@ -360,12 +360,42 @@ TMACross::TItemSet TMACross::MakeItemSet(const TMACrossItem& item) const {
         default:
             s.Plan = planOf();
             s.NB = item.NettoBrutto == nbBrutto ? nbBrutto : nbNetto;
+            if (item.Typ == ciTraeger) {
+                s.All = false;
+                s.Set = ReadersOf(item.Traeger);
+            }
             break;
         }
         break;
     default: none(); break;
     }
     return s;
+}
+
+const TXBools& TMACross::ReadersOf(qint32 code) const {
+    if (const auto it = Readers.find(code); it != Readers.end())
+        return it->second;
+    const TMAData& data = MAView->Data();
+    std::vector<qint32> slot(MATraegerCount, -1);
+    std::vector<TXBools*> sets;
+    const auto want = [&](qint32 c) {
+        if (c > 0 && c < MATraegerCount && slot[std::size_t(c)] < 0 && !Readers.count(c)) {
+            slot[std::size_t(c)] = qint32(sets.size());
+            sets.push_back(&(Readers[c] = data.NewIBools()));
+        }
+    };
+    want(code);
+    for (const TMACrossItems* l : {&Rows, &Cols})
+        for (const auto& i : *l)
+            if (i->Typ == ciTraeger)
+                want(i->Traeger);
+    if (!sets.empty())
+        for (qint32 i = 0; i < data.GesNum(); ++i)
+            for (const TNKVValue& r : data.NKVOf(i))
+                if (const qint32 k = r.Traeger < MATraegerCount ? slot[r.Traeger] : -1; k >= 0)
+                    SetXBool(*sets[std::size_t(k)], i);
+    // A code outside the survey's range reads nobody.
+    return Readers.try_emplace(code, data.NewIBools()).first->second;
 }
 
 const TMACross::TItemSet& TMACross::ItemSet(const TMACrossItem* item, bool row) const {

@@ -151,6 +151,9 @@ private:
         TNettoBrutto NB = nbNetto;
     };
     const TItemSet& ItemSet(const TMACrossItem* item, bool row) const;
+    // The interviews with a reading record of the newspaper: nobody else reads it, so a cell of
+    // a newspaper counts only these. Made for every newspaper of the items in one pass.
+    const TXBools& ReadersOf(qint32 code) const;
     TItemSet MakeItemSet(const TMACrossItem& item) const;
     void CheckItem(TMACrossItem& item, const QString& itemsID) const;
     // Kinds 7..9 that the entries lack are appended hidden after the last kind held.
@@ -160,6 +163,8 @@ private:
     // By item ID, rows and columns apart (negative keys for columns).
     mutable std::unordered_map<qint32, TItemSet> ItemSets;
     mutable TXBools Scratch;
+    // By newspaper code; the survey never changes, so they stay.
+    mutable std::unordered_map<qint32, TXBools> Readers;
 };
 
 class TMACrossFace;

@@ -446,3 +446,29 @@ TEST(MACrossFace, AreaSearch) {
     EXPECT_TRUE(SearchAreas(g, QString(), gsName).empty());
     EXPECT_EQ(AreaText(*gem).left(gem->Name().size() + 11), gem->Name() + QStringLiteral(" (Gemeinde,"));
 }
+
+TEST(MACrossFace, NewspaperCellsCountEveryReader) {
+    // Cells of newspaper items look only at the newspaper's readers: the same figures as the
+    // reach over every interview.
+    TCrossTable t;
+    const auto p = t.Papers(3);
+    const auto rows = t.Answers(0);
+    for (const TMAItem* a : rows)
+        t.AddMerkmal(a, true);
+    for (const TMACrossReader r : {rdNutzer, rdKontakte})
+        for (const TZBasis* b : p)
+            t.AddCol(NewTraegerItem(b->Code(), b->Name(), r));
+    t.Build();
+    const TMAData& d = t.Data();
+    for (const auto& c : t.Cross().Cols) {
+        TMAPlan plan = TMAData::NewMAPlan();
+        TMAData::TraegerToMAPlan(plan, c->Traeger, 1);
+        const TNettoBrutto nb = TNettoBrutto(c->NettoBrutto);
+        EXPECT_NEAR(t.Cross().GetResult(0, c->ID, crFal, 0), d.GetCrossResult(t.MA().Ges, {}, plan, nbNetto, nb).Faelle,
+                    1e-9);
+        for (std::size_t r = 0; r < rows.size(); ++r)
+            EXPECT_NEAR(t.Cross().GetResult(t.Cross().Rows[r]->ID, c->ID, crFal, 0),
+                        d.GetCrossResult(rows[r]->Bools, {}, plan, nbNetto, nb).Faelle, 1e-9);
+    }
+    EXPECT_GT(t.Cross().GetResult(0, t.Cross().Cols[0]->ID, crFal, 0), 0);
+}
