@@ -213,7 +213,8 @@ std::vector<std::pair<QString, TGBasis*>> SearchAreas(const TGView& view, const 
             if (const qint64 k = b->Gebiet.GKZ(); k >= lo && k <= hi)
                 found.try_emplace(AreaText(*b), b.get());
     } else if (mode == gsPLZ) {
-        const auto [lo, hi] = bounds(5);
+        const auto range = bounds(5);
+        const qint64 lo = range.first, hi = range.second;
         for (const auto& b : view.Basen) {
             if (b->Art() != gaGem)
                 continue;
@@ -281,19 +282,18 @@ void TMACross::Assign(const TMACross& source) {
     CResults = source.CResults;
 }
 
-TMACrossItem* TMACross::GetRowItem(qint32 cid) const {
-    for (const auto& i : Rows)
-        if (i->ID == cid)
-            return i.get();
-    return nullptr;
+namespace {
+
+TMACrossItem* FindItem(const TMACrossItems& l, qint32 cid) {
+    const auto it = std::find_if(l.begin(), l.end(), [cid](const auto& i) { return i->ID == cid; });
+    return it == l.end() ? nullptr : it->get();
 }
 
-TMACrossItem* TMACross::GetColItem(qint32 cid) const {
-    for (const auto& i : Cols)
-        if (i->ID == cid)
-            return i.get();
-    return nullptr;
-}
+} // namespace
+
+TMACrossItem* TMACross::GetRowItem(qint32 cid) const { return FindItem(Rows, cid); }
+
+TMACrossItem* TMACross::GetColItem(qint32 cid) const { return FindItem(Cols, cid); }
 
 void TMACross::ClearCache() {
     Cache.clear();

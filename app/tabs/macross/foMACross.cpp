@@ -34,10 +34,6 @@ namespace {
 
 constexpr int DataRole = Qt::UserRole;
 
-const TMAItem* ItemData(const QTreeWidgetItem* i) {
-    return i ? static_cast<const TMAItem*>(i->data(0, DataRole).value<const void*>()) : nullptr;
-}
-
 template <class T> T* Data(const QListWidgetItem* i) {
     return i ? static_cast<T*>(i->data(DataRole).value<void*>()) : nullptr;
 }
@@ -308,25 +304,8 @@ void TfrmMACross::SetValues(TMACrossFace& face) {
 }
 
 void TfrmMACross::FillTree(const TMAData& data) {
-    trvM->clear();
     TreeData = &data;
-    QTreeWidgetItem* topic = nullptr;
-    QTreeWidgetItem* merkmal = nullptr;
-    const TMAItem* last = nullptr;
-    for (qint32 i = 0; i < data.ItemCount(); ++i) {
-        const TMAItem* item = data.Item(i);
-        if (!item)
-            continue;
-        if (!topic || !last || item->Rec.TName != last->Rec.TName) {
-            topic = new QTreeWidgetItem(trvM, {data.GetName(item->Rec.TName)});
-            merkmal = nullptr;
-        }
-        if (!merkmal || item->Rec.Merkmal != last->Rec.Merkmal || item->Rec.Konst != last->Rec.Konst)
-            merkmal = new QTreeWidgetItem(topic, {data.GetFNameExt(item)});
-        auto* answer = new QTreeWidgetItem(merkmal, {data.GetName(item->Rec.WName)});
-        answer->setData(0, DataRole, QVariant::fromValue<const void*>(item));
-        last = item;
-    }
+    FillMerkmalTree(*trvM, data);
 }
 
 void TfrmMACross::FillGroups() {
@@ -435,7 +414,7 @@ void TfrmMACross::AddFromSource(TSrc src) {
             bool chosen = false;
             for (const QTreeWidgetItem* p = *it; p && !chosen; p = p->parent())
                 chosen = p->isSelected();
-            if (const TMAItem* a = ItemData(*it); chosen && a && seen.insert(a).second)
+            if (const TMAItem* a = MerkmalItem(*it); chosen && a && seen.insert(a).second)
                 answers.push_back(a);
         }
         for (const TMAItem* a : answers) {
