@@ -24,6 +24,7 @@
 #include "tabs/kosten/frKosten.h"
 #include "tabs/macross/foMACross.h"
 #include "tabs/macross/frMACross.h"
+#include "tabs/map/frMap.h"
 #include "tabs/maplan/foMAKKlassen.h"
 #include "tabs/maplan/foMAPlan.h"
 #include "tabs/maplan/frMAPlan.h"
@@ -84,6 +85,8 @@ TTabFrame* CreateFrame(const TTabInfo& tab, TReg& reg, QWidget* parent) {
         return new TfraStreu(tab, parent);
     if (tab.Index == tiSchalt)
         return new TfraSchalt(tab, parent);
+    if (tab.Index == tiMap)
+        return new TfraMap(tab, parent);
     return new TfraPlaceholder(tab, parent);
 }
 
