@@ -16,6 +16,7 @@
 #include "tabs/orte/foOGebiete.h"
 #include "tree/unTLSource.h"
 #include "tree/unTreeList.h"
+#include "view/frKindReport.h"
 #include "views/unGView.h"
 #include "views/unOView.h"
 
@@ -562,3 +563,5 @@ std::vector<TField*> TfraOrte::DoImport(TDataFields& fields, TOrtImport kind) {
 }
 
 bool TfraOrte::MAGroupUsed(qint32 groupID) { return FFace && FFace->MAGroupUsed(groupID); }
+
+void TfraOrte::AddReportTables(TReportTables& tables) { tables.OGFace = FFace.get(); }
