@@ -22,6 +22,8 @@
 #include "settings/unReg.h"
 #include "tabs/auswahl/frAuswahl.h"
 #include "tabs/kosten/frKosten.h"
+#include "tabs/macross/foMACross.h"
+#include "tabs/macross/frMACross.h"
 #include "tabs/map/frMap.h"
 #include "tabs/maplan/foMAKKlassen.h"
 #include "tabs/maplan/foMAPlan.h"
@@ -75,6 +77,8 @@ TTabFrame* CreateFrame(const TTabInfo& tab, TReg& reg, QWidget* parent) {
         return new TfraOrte(tab, parent);
     if (tab.Index == tiMAPlan)
         return new TfraMAPlan(tab, parent);
+    if (tab.Index == tiMACross)
+        return new TfraMACross(tab, parent);
     if (tab.Index == tiReports)
         return new TfraReports(tab, reg, parent);
     if (tab.Index == tiStreu)
@@ -153,6 +157,8 @@ TfrmMain::TfrmMain(TReg& reg, TFrameFactory factory, QWidget* parent) : QMainWin
                            *new TfrmMAKKlassen(&Reg, this));
         maPlan->SetZDialogs(*FZDialogs);
     }
+    if (auto* maCross = dynamic_cast<TfraMACross*>(Frames[tiMACross]))
+        maCross->SetEditor(*new TfrmMACross(TDialogEnv{&Reg, ShowHelp}, *FMAGroup, *FMAFind, this));
     if (auto* streu = dynamic_cast<TfraStreu*>(Frames[tiStreu])) {
         streu->SetBuchungDialogs(*FDialogs);
         streu->SetZDialogs(*FZDialogs);

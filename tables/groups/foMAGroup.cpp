@@ -226,9 +226,8 @@ void TfrmMAGroup::done(int result) {
     TColDialog::done(result);
 }
 
-void TfrmMAGroup::FillTree(const TMAData& data) {
-    trv->clear();
-    TreeData = &data;
+void FillMerkmalTree(QTreeWidget& trv, const TMAData& data) {
+    trv.clear();
     QTreeWidgetItem* topic = nullptr;
     QTreeWidgetItem* merkmal = nullptr;
     const TMAItem* last = nullptr;
@@ -237,7 +236,7 @@ void TfrmMAGroup::FillTree(const TMAData& data) {
         if (!item)
             continue;
         if (!topic || !last || item->Rec.TName != last->Rec.TName) {
-            topic = new QTreeWidgetItem(trv, {data.GetName(item->Rec.TName)});
+            topic = new QTreeWidgetItem(&trv, {data.GetName(item->Rec.TName)});
             merkmal = nullptr;
         }
         if (!merkmal || item->Rec.Merkmal != last->Rec.Merkmal || item->Rec.Konst != last->Rec.Konst)
@@ -246,6 +245,13 @@ void TfrmMAGroup::FillTree(const TMAData& data) {
         answer->setData(0, ItemRole, QVariant::fromValue<const void*>(item));
         last = item;
     }
+}
+
+const TMAItem* MerkmalItem(const QTreeWidgetItem* i) { return ItemData(i); }
+
+void TfrmMAGroup::FillTree(const TMAData& data) {
+    TreeData = &data;
+    FillMerkmalTree(*trv, data);
 }
 
 void TfrmMAGroup::SetValues(TMAView& view, const TMAGroup& group) {

@@ -19,6 +19,7 @@ class TfrmMAGebiet;
 class TMAData;
 class TMAGroup;
 class TMANode;
+struct TMAItem;
 class TMAView;
 
 // "MA-Zielgruppe ändern": the editor of one target group. On the left the survey's characteristics
@@ -114,3 +115,9 @@ private:
     QPoint PressPos;
     bool Pressed = false;
 };
+
+// The survey's characteristics as the editors show them: a node per topic, below it a node per
+// characteristic, below that one per answer carrying its item (MerkmalItem).
+void FillMerkmalTree(QTreeWidget& trv, const TMAData& data);
+// The item of an answer node; null for a topic or characteristic.
+const TMAItem* MerkmalItem(const QTreeWidgetItem* i);

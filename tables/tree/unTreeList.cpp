@@ -145,8 +145,63 @@ TTreeHeader::TTreeHeader(QWidget* parent) : QHeaderView(Qt::Horizontal, parent) 
 
 QSize TTreeHeader::sizeHint() const {
     QSize s = QHeaderView::sizeHint();
-    s.setHeight(2 * fontMetrics().lineSpacing() + 8);
+    s.setHeight(2 * fontMetrics().lineSpacing() + 8 + FBandLevels * BandHeight());
     return s;
+}
+
+void TTreeHeader::SetBands(int levels, TBandFunc bands) {
+    FBandLevels = bands ? std::max(levels, 0) : 0;
+    FBands = std::move(bands);
+    updateGeometry();
+    viewport()->update();
+}
+
+int TTreeHeader::BandHeight() const { return fontMetrics().lineSpacing() + 6; }
+
+QRect TTreeHeader::CaptionRect(const QRect& section, int logicalIndex) const {
+    QRect r = section;
+    if (!FBands)
+        return r;
+    for (int level = FBandLevels - 1; level >= 0; --level)
+        if (FBands(logicalIndex, level).ID >= 0) {
+            r.setTop(section.top() + (level + 1) * BandHeight());
+            break;
+        }
+    return r;
+}
+
+void TTreeHeader::PaintBand(QPainter* painter, const QRect& section, int column, int level) const {
+    const TBand band = FBands(column, level);
+    if (band.ID < 0)
+        return;
+    // The band spans its neighbours shown with the same band; each column paints its own part.
+    const auto same = [&](int v) {
+        const int c = logicalIndex(v);
+        return FBands(c, level).ID == band.ID;
+    };
+    int first = visualIndex(column), last = first;
+    for (int v = first - 1; v >= 0 && (isSectionHidden(logicalIndex(v)) || same(v)); --v)
+        if (!isSectionHidden(logicalIndex(v)))
+            first = v;
+    for (int v = last + 1; v < count() && (isSectionHidden(logicalIndex(v)) || same(v)); ++v)
+        if (!isSectionHidden(logicalIndex(v)))
+            last = v;
+    const int left = sectionViewportPosition(logicalIndex(first));
+    const int right = sectionViewportPosition(logicalIndex(last)) + sectionSize(logicalIndex(last));
+    const QRect cell(left, section.top() + level * BandHeight(), right - left, BandHeight());
+    painter->save();
+    painter->setClipRect(section.intersected(QRect(section.left(), cell.top(), section.width(), cell.height())));
+    painter->fillRect(cell, QColor(189, 203, 225));
+    painter->setPen(HeaderLineColor);
+    painter->drawLine(cell.topRight(), cell.bottomRight());
+    painter->drawLine(cell.bottomLeft(), cell.bottomRight());
+    painter->setPen(QColor(255, 255, 255));
+    painter->drawLine(cell.topLeft(), cell.bottomLeft());
+    painter->setPen(QColor(0, 0, 0));
+    // A band wider than the header shows its caption in the middle of the part in view.
+    const QRect text = cell.intersected(QRect(0, cell.top(), viewport()->width(), cell.height())).adjusted(3, 0, -3, 0);
+    painter->drawText(text, Qt::AlignCenter, painter->fontMetrics().elidedText(band.Caption, Qt::ElideRight, text.width()));
+    painter->restore();
 }
 
 QRect TTreeHeader::TextRect(const QRect& section, int logicalIndex) const {
@@ -156,9 +211,13 @@ QRect TTreeHeader::TextRect(const QRect& section, int logicalIndex) const {
     return text;
 }
 
-void TTreeHeader::paintSection(QPainter* painter, const QRect& rect, int logicalIndex) const {
-    if (!rect.isValid() || !model())
+void TTreeHeader::paintSection(QPainter* painter, const QRect& section, int logicalIndex) const {
+    if (!section.isValid() || !model())
         return;
+    if (FBands)
+        for (int level = 0; level < FBandLevels; ++level)
+            PaintBand(painter, section, logicalIndex, level);
+    const QRect rect = CaptionRect(section, logicalIndex);
     painter->save();
     const QVariant bg = model()->headerData(logicalIndex, orientation(), Qt::BackgroundRole);
     painter->fillRect(rect, bg.canConvert<QColor>() ? bg.value<QColor>() : QColor(189, 203, 225));
@@ -197,7 +256,7 @@ QString TTreeHeader::CutCaption(int logicalIndex) const {
     if (!model() || logicalIndex < 0 || logicalIndex >= count())
         return {};
     const QString caption = model()->headerData(logicalIndex, orientation(), Qt::DisplayRole).toString();
-    const QRect text = TextRect(QRect(0, 0, sectionSize(logicalIndex), height()), logicalIndex);
+    const QRect text = TextRect(CaptionRect(QRect(0, 0, sectionSize(logicalIndex), height()), logicalIndex), logicalIndex);
     const int lineHeight = fontMetrics().lineSpacing();
     const QStringList lines =
         HeaderLines(caption, font(), text.width(), std::max(text.height() / std::max(lineHeight, 1), 1));
@@ -380,6 +439,13 @@ void TTreeList::SetResizable(int column, bool resizable) {
     FHeader->setSectionResizeMode(column, mode);
     if (column < FFrozenHeader->count())
         FFrozenHeader->setSectionResizeMode(column, mode);
+}
+
+void TTreeList::SetBands(int levels, TTreeHeader::TBandFunc bands) {
+    FHeader->SetBands(levels, bands);
+    FFrozenHeader->SetBands(levels, std::move(bands));
+    updateGeometries();
+    UpdateFrozenGeometry();
 }
 
 void TTreeList::SetColumnWidth(int column, int width) {

@@ -25,6 +25,18 @@ public:
     // Whether the user may drag a column (by logical index); all may when unset.
     std::function<bool(int column)> CanMove;
 
+    // Header bands above the captions: rows of cells, each spanning the neighbouring columns that
+    // show one band at that row (the top row first). A column with no band (ID -1) in any row has
+    // its caption reach over the band rows.
+    struct TBand {
+        qint32 ID = -1;
+        QString Caption;
+    };
+    using TBandFunc = std::function<TBand(int column, int level)>;
+    void SetBands(int levels, TBandFunc bands);
+    int BandLevels() const { return FBandLevels; }
+    int BandHeight() const;
+
     QSize sizeHint() const override;
     // The whole caption of a cell whose caption is cut short, else empty.
     QString CutCaption(int logicalIndex) const;
@@ -38,7 +50,12 @@ protected:
 private:
     // Where the caption of a cell of that rectangle goes.
     QRect TextRect(const QRect& section, int logicalIndex) const;
+    // The part of a column's header cell under its bands.
+    QRect CaptionRect(const QRect& section, int logicalIndex) const;
+    void PaintBand(QPainter* painter, const QRect& section, int column, int level) const;
     bool FMoveBlocked = false;
+    int FBandLevels = 0;
+    TBandFunc FBands;
 };
 
 // The tree list of every table: a tree view in the look the tables share (row height 18, even
@@ -76,6 +93,8 @@ public:
     void SetCanMove(std::function<bool(int column)> canMove);
     // Whether the user may resize a column.
     void SetResizable(int column, bool resizable);
+    // Header bands over the columns of both headers (TTreeHeader::SetBands); 0 levels for none.
+    void SetBands(int levels, TTreeHeader::TBandFunc bands);
     void SetColumnWidth(int column, int width);
     // The columns in the order shown, the fixed ones first.
     std::vector<int> VisualColumns() const;

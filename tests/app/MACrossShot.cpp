@@ -1,0 +1,108 @@
+// tests/app/MACrossShot.cpp
+// Draws the MA cross table tab as a planner leaves it: a state booked with the newspapers that
+// cover it, three characteristics as rows, the booked newspapers as columns; or the editor
+// "MA-Kreuztabelle ändern" over that table. Not a test (run by hand, see the README):
+//   MACrossShot <data folder> <file.png> <width> <height> [tab|editor]
+#include "area/unGFace.h"
+#include "base/unFormat.h"
+#include "base/unMainRequest.h"
+#include "cross/unMACrossFace.h"
+#include "fields/unGViewFIDs.h"
+#include "gui/unGuiUtils.h"
+#include "main/foMain.h"
+#include "plan/unPlan.h"
+#include "refdata/unGData.h"
+#include "refdata/unZData.h"
+#include "settings/unReg.h"
+#include "survey/unMAData.h"
+#include "tabs/auswahl/frAuswahl.h"
+#include "tabs/macross/foMACross.h"
+#include "tabs/macross/frMACross.h"
+#include "tree/unTreeList.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QListWidget>
+#include <QSettings>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTreeWidget>
+
+#include <cstdio>
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    if (argc < 5) {
+        std::fprintf(stderr, "usage: MACrossShot <data folder> <file.png> <width> <height> [tab|editor]\n");
+        return 2;
+    }
+    const QDir data(QString::fromLocal8Bit(argv[1]));
+    const QString png = QString::fromLocal8Bit(argv[2]);
+    const int width = QString::fromLocal8Bit(argv[3]).toInt();
+    const int height = QString::fromLocal8Bit(argv[4]).toInt();
+    const QString mode = argc > 5 ? QString::fromLocal8Bit(argv[5]) : QStringLiteral("tab");
+
+    InitFormatSettings(TFormatSettings::German());
+    InstallFontSubstitutes();
+    QTemporaryDir settings;
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settings.path());
+    OpenZStore(data.filePath(QStringLiteral("orvz.dat")));
+    OpenGStore(data.filePath(QStringLiteral("orvg.dat")));
+    const std::unique_ptr<TMAData> survey = TMAData::Open(data.filePath(QStringLiteral("orvm.dat")));
+    TReg reg;
+    reg.OptLastPlan = false;
+    int result = 0;
+    {
+        TfrmMain main(reg);
+        main.Init(std::make_unique<TPlan>(*survey, reg.AppVersion()), {});
+        main.setWindowState(Qt::WindowNoState);
+        main.setGeometry(0, 0, width, height);
+        main.show();
+        QApplication::setActiveWindow(&main);
+        QApplication::processEvents();
+
+        auto* auswahl = static_cast<TfraAuswahl*>(main.Frame(tiAuswahl));
+        TPlan& plan = *main.Plan();
+        for (const auto& r : auswahl->GFace()->Rows())
+            if (static_cast<TGRow*>(r.get())->Basis->Name() == QStringLiteral("Schleswig-Holstein"))
+                auswahl->GClick(static_cast<TGRow*>(r.get()), auswahl->GFace()->Fields.GetField(gvBelegung));
+        plan.Optimize();
+        MainRequest(rqIdle);
+
+        main.SetActiveTab(tiMACross);
+        QApplication::processEvents();
+        auto* frame = static_cast<TfraMACross*>(main.Frame(tiMACross));
+        auto* editor = main.findChild<TfrmMACross*>();
+        editor->SetValues(*frame->Face());
+        editor->setGeometry(0, 0, std::min(width, 1100), std::min(height, 680));
+        editor->show();
+        // Three characteristics as rows: every answer of the first three questions.
+        editor->pgcDst->setCurrentIndex(TfrmMACross::dsZeilen);
+        QTreeWidgetItem* topic = editor->trvM->topLevelItem(1);
+        editor->trvM->expandItem(topic);
+        for (int i = 0; i < 3 && i < topic->childCount(); ++i)
+            topic->child(i)->setSelected(true);
+        editor->AddFromSource(TfrmMACross::srMerkmale);
+        editor->pgcDst->setCurrentIndex(TfrmMACross::dsSpalten);
+        editor->pgcSrc->setCurrentIndex(TfrmMACross::srZeitungen);
+        editor->AddBooked();
+        editor->pgcDst->setCurrentIndex(TfrmMACross::dsZeilen);
+        editor->pgcSrc->setCurrentIndex(TfrmMACross::srMerkmale);
+        QApplication::processEvents();
+        QWidget* shot = editor;
+        if (mode != QStringLiteral("editor")) {
+            editor->ClickOK();
+            frame->Face()->Cross.Assign(editor->Cross());
+            frame->Rebuild();
+            shot = &main;
+        }
+        QApplication::processEvents();
+        if (!shot->grab().save(png)) {
+            std::fprintf(stderr, "cannot write %s\n", argv[2]);
+            result = 1;
+        }
+    }
+    FreeGStore();
+    FreeZStore();
+    return result;
+}
