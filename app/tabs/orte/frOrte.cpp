@@ -354,8 +354,8 @@ void TfraOrte::trlClick(TFieldRow* row, TField* field) {
         TTabStep step(*Shell, QStringLiteral("Gebiet belegen"));
         FFace->ToggleBelegung(*r->Basis);
         step.Changed();
-        ScreenMap->InvalidateBasis(MapArea(*r));
         OutlineUpdate();
+        MapRepaint();
     }
 }
 
@@ -614,10 +614,8 @@ void TfraOrte::GFind(TGBasis* area, bool force, bool changeOBasis) {
     const std::size_t n = at == rows.end() ? rows.size() : rows.size() - 1;
     for (std::size_t i = 0; i < n; ++i) {
         TOGRow* r = OGRow(rows[(start + i) % rows.size()]);
-        // A member row shows the location's own copy of the area, hung under the location: the
-        // area view's area tells where it lies.
-        const auto* member = r ? dynamic_cast<const TOBasisChild*>(r->Basis) : nullptr;
-        TGBasis* real = member ? member->GetGBasis() : nullptr;
+        // The area view's area tells where a member lies.
+        TGBasis* real = r && !r->IsLocation() ? MapArea(*r) : nullptr;
         if (!real || real->GetParentByArt(area->Art()) != area)
             continue;
         if (r->OBasis()->ID == FFocusedID || changeOBasis) {
