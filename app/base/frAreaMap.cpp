@@ -10,10 +10,10 @@
 #include "views/unGBasis.h"
 #include "widgets/unScreenMap.h"
 
+#include <QAbstractScrollArea>
 #include <QApplication>
 #include <QHeaderView>
 #include <QLabel>
-#include <QAbstractScrollArea>
 #include <QMenu>
 #include <QResizeEvent>
 #include <QSlider>
