@@ -358,6 +358,15 @@ void TfrmMain::Init(std::unique_ptr<TPlan> plan, const QStringList& args) {
         for (TTabFrame* f : Frames)
             if (auto* source = dynamic_cast<TReportSource*>(f))
                 source->AddReportTables(tables);
+        // The booking and MA plan tables belong to their tabs, which hand them out as they are.
+        if (auto* kosten = dynamic_cast<TfraKosten*>(Frames[tiKosten]))
+            tables.KFace = kosten->Face();
+        if (auto* streu = dynamic_cast<TfraStreu*>(Frames[tiStreu]))
+            tables.StreuFace = streu->Face();
+        if (auto* schalt = dynamic_cast<TfraSchalt*>(Frames[tiSchalt]))
+            tables.SchaltFace = schalt->Face();
+        if (auto* maPlan = dynamic_cast<TfraMAPlan*>(Frames[tiMAPlan]))
+            tables.MFace = maPlan->Face();
         reports->SetTables(tables);
     }
     InitTools();
