@@ -22,6 +22,7 @@
 #include "settings/unReg.h"
 #include "tabs/auswahl/frAuswahl.h"
 #include "tabs/kosten/frKosten.h"
+#include "tabs/map/frMap.h"
 #include "tabs/maplan/foMAKKlassen.h"
 #include "tabs/maplan/foMAPlan.h"
 #include "tabs/maplan/frMAPlan.h"
@@ -80,6 +81,8 @@ TTabFrame* CreateFrame(const TTabInfo& tab, TReg& reg, QWidget* parent) {
         return new TfraStreu(tab, parent);
     if (tab.Index == tiSchalt)
         return new TfraSchalt(tab, parent);
+    if (tab.Index == tiMap)
+        return new TfraMap(tab, parent);
     return new TfraPlaceholder(tab, parent);
 }
 
