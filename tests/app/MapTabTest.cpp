@@ -200,6 +200,8 @@ TEST_F(MapTab, APlannerPrintsABookedDistrictWithPiesToPdf) {
     Frame->ediTitle->setFocus();
     QTest::keyClicks(Frame->ediTitle, QStringLiteral("Kampagne Nord"));
     EXPECT_EQ(View().Title, QStringLiteral("Kampagne Nord"));
+    // The title is kept in the plan file without an undo step: closing must still ask to save.
+    EXPECT_TRUE(Main->States().Changed);
     // The whole district in the frame: the pie's fonts grow with the magnification, a scale of
     // the whole state keeps them readable.
     Act("actMapFit")->trigger();

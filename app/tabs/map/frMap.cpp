@@ -209,18 +209,24 @@ TfraMap::TfraMap(const TTabInfo& tab, QWidget* parent) : TTabFrame(tab, parent) 
             return;
         PrintMap->Title = t;
         PrintMap->InvalidateHead();
+        if (Shell)
+            Shell->MarkChanged();
     });
     connect(chkFileName, &QCheckBox::toggled, this, [this](bool on) {
         if (FShowing || !PrintMap)
             return;
         PrintMap->FileName = on;
         PrintMap->viewport()->update();
+        if (Shell)
+            Shell->MarkChanged();
     });
     connect(chkLegend2, &QCheckBox::toggled, this, [this](bool on) {
         if (FShowing || !PrintMap)
             return;
         PrintMap->Legend2 = on;
         PrintMap->viewport()->update();
+        if (Shell)
+            Shell->MarkChanged();
     });
     connect(spbDragPos, &QToolButton::toggled, this, [this](bool down) {
         spbDragPos->setText(DragPosCaption(down));
