@@ -158,6 +158,8 @@ TfrmMain::TfrmMain(TReg& reg, TFrameFactory factory, QWidget* parent) : QMainWin
         schalt->SetColumnManager(*FCols);
         schalt->SetZDialogs(*FZDialogs);
     }
+    if (auto* reports = dynamic_cast<TfraReports*>(Frames[tiReports]))
+        reports->SetZDialogs(*FZDialogs);
 
     CreateActions();
     CreateTools();

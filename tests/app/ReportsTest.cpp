@@ -31,12 +31,19 @@
 #include "tabs/reports/unReportKinds.h"
 #include "tabs/reports/unReportsBlocks.h"
 #include "view/frReport.h"
+#include "dialogs/foZSetup.h"
+#include "dialogs/unZDialogs.h"
 #include "tot/frTotReport.h"
+#include "vad/frVADReport.h"
+#include "map/frMAPReport.h"
+#include "maplan/unMAPlanFace.h"
+#include "tabs/maplan/frMAPlan.h"
 #include "views/unGView.h"
 #include "views/unZView.h"
 #include "zig/frZiGReport.h"
 
 #include <QBuffer>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QLabel>
@@ -170,46 +177,49 @@ TEST_F(Reports, ThirteenKindsInTheirOrder) {
                                      "Schaltungsplan", "Verlagsadressen", "Zusammenfassung", "Zeitungen in Gebieten",
                                      "MA-Gruppen", "MA-Pläne", "MA-Kontaktklassen", "MA-Kreuztabelle"}));
     // Kinds not built yet name themselves.
-    auto* pending = dynamic_cast<TfraKindPending*>(Tab->KindFrame(7));
+    auto* pending = dynamic_cast<TfraKindPending*>(Tab->KindFrame(9));
     ASSERT_TRUE(pending);
     EXPECT_EQ(pending->labPending->text(),
-              QStringLiteral("„Verlagsadressen“ folgt in einer späteren Ausgabe von Orv."));
+              QStringLiteral("„MA-Kreuztabelle“ folgt in einer späteren Ausgabe von Orv."));
     EXPECT_TRUE(GA().Frame());
     EXPECT_TRUE(ZiG().Frame());
+    // The kinds on the tables of the MA plans and locations tabs get them from the window.
+    for (int kind : {5, 7, 11, 12})
+        EXPECT_TRUE(Tab->KindFrame(kind)->Frame()) << kind;
 }
 
 TEST_F(Reports, BlockKeepsTheSectionsOfKindsNotBuiltByteForByte) {
     GA().Report()->Params.Head = QStringLiteral("Kopf");
     GA().GAReport()->GA().Filter = fiGrenze;
-    const QByteArray vad = Written([](TBlockStream& s) {
-        s.WriteBegin(bkReports::VAD);
+    const QByteArray mak = Written([](TBlockStream& s) {
+        s.WriteBegin(bkReports::MAK);
         s.WriteBegin(bkCustomReport::Section);
         s.WriteLon(8431, 7);
-        s.WriteStr(8432, QStringLiteral("Verlage"));
+        s.WriteStr(8432, QStringLiteral("Kreuz"));
         s.WriteEnd(bkCustomReport::Section);
-        s.WriteEnd(bkReports::VAD);
+        s.WriteEnd(bkReports::MAK);
     });
     const QByteArray unknown = Written([](TBlockStream& s) {
         s.WriteBegin(8999);
         s.WriteLon(9000, 1);
         s.WriteEnd(8999);
     });
-    const QByteArray file = Block({KindSection(0, bkReports::GA), vad, unknown});
+    const QByteArray file = Block({KindSection(0, bkReports::GA), mak, unknown});
     Tab->SetNew();
     EXPECT_TRUE(GA().Report()->Params.Head.isEmpty());
     Load(file, false);
     EXPECT_EQ(GA().Report()->Params.Head, QStringLiteral("Kopf"));
     EXPECT_EQ(GA().GAReport()->GA().Filter, fiGrenze);
     const QByteArray again = Stored();
-    EXPECT_EQ(SectionBytes(again, bkReports::VAD), vad);
+    EXPECT_EQ(SectionBytes(again, bkReports::MAK), mak);
     EXPECT_EQ(SectionBytes(again, bkReports::GA), KindSection(0, bkReports::GA));
     EXPECT_TRUE(SectionBytes(again, 8999).isEmpty());
-    // Saved in the order of the block: the areas ... the publishers ... the newspapers in areas.
-    EXPECT_LT(again.indexOf(SectionBytes(again, bkReports::GA)), again.indexOf(vad));
-    EXPECT_LT(again.indexOf(vad), again.indexOf(SectionBytes(again, bkReports::ZiG)));
+    // Saved in the order of the block: the areas ... the cross table ... the newspapers in areas.
+    EXPECT_LT(again.indexOf(SectionBytes(again, bkReports::GA)), again.indexOf(mak));
+    EXPECT_LT(again.indexOf(mak), again.indexOf(SectionBytes(again, bkReports::ZiG)));
     // A new plan forgets it.
     Tab->SetNew();
-    EXPECT_TRUE(SectionBytes(Stored(), bkReports::VAD).isEmpty());
+    EXPECT_TRUE(SectionBytes(Stored(), bkReports::MAK).isEmpty());
 }
 
 TEST_F(Reports, SectionsAreReadByTheirNumbers) {
@@ -266,7 +276,7 @@ TEST_F(Reports, CommandsGoToTheKindShown) {
     copy->trigger();
     EXPECT_TRUE(copied.contains(QStringLiteral("\r\nGesamt\t")));
     // A kind not built yet offers nothing.
-    Show(7);
+    Show(9);
     EXPECT_FALSE(copy->isEnabled());
     EXPECT_FALSE(print->isEnabled());
     // The popup menu offers the same commands.
@@ -351,6 +361,89 @@ TEST_F(Reports, PlannerReadsTheSummary) {
     ASSERT_FALSE(Dialogs.empty());
     EXPECT_EQ(Dialogs.back().FileName, QStringLiteral("Zusammenfassung.pdf"));
     EXPECT_TRUE(Bytes(pdf).startsWith("%PDF"));
+}
+
+// A planner books a state and two of its newspapers, opens "Verlagsadressen", adds the
+// representations through "Einstellungen..." (one undo step), saves a PDF and undoes the settings.
+TEST_F(Reports, PlannerListsThePublishersAddresses) {
+    BookState(1);
+    TZFace& z = *Auswahl->ZFace();
+    QStringList names;
+    for (std::size_t i = 0; i < z.Rows().size() && names.size() < 2; ++i) {
+        auto* row = static_cast<TZRow*>(z.Rows()[i].get());
+        if (row->Basis->Preis() <= 0 || row->GetValue(zvGebietsAuflage, vfRaw).toDouble() <= 0 ||
+            row->Basis->GetBelegung() != zbNicht)
+            continue;
+        Auswahl->ZClick(row, z.Fields.GetField(zvBelegung));
+        names << row->Basis->Name();
+    }
+    ASSERT_EQ(names.size(), 2);
+    Show(7);
+    auto& vad = *static_cast<TfraVADReport*>(Tab->KindFrame(7));
+    ASSERT_TRUE(vad.VADReport());
+    TVADMatrix& m = vad.VADReport()->VAD();
+    EXPECT_EQ(vad.VADReport()->GetChange(), chNone);
+    QStringList cols;
+    for (const auto& c : m.Cols)
+        cols << static_cast<const TMatrixCol&>(*c).Name;
+    EXPECT_EQ(cols, (QStringList{"Auftragsannahme", "Beilagenanlieferung"}));
+    // Every booked newspaper (a title books its editions), by name.
+    QStringList roots;
+    for (const auto& r : m.Rows)
+        roots << static_cast<const TMatrixRow&>(*r).Name;
+    QStringList booked;
+    for (const auto& b : Plan().ZView().Basen)
+        if (b->GetBelegung() == zbTGebucht || b->GetBelegung() == zbVGebucht)
+            booked << b->Name();
+    for (const QString& n : names)
+        EXPECT_TRUE(booked.contains(n)) << n.toStdString();
+    std::sort(booked.begin(), booked.end(), [](const QString& a, const QString& b) { return a.localeAwareCompare(b) < 0; });
+    EXPECT_EQ(roots, booked);
+
+    // "Einstellungen..." on the representation page: every Nielsen area.
+    vad.chkGroups[vgVertretungen - 1]->click();
+    ASSERT_TRUE(m.Shows(vgVertretungen));
+    const TNielsens before = Plan().ZView().Setup->Nielsens;
+    Main->ZDialogs().Exec = [](QDialog& d) {
+        auto& setup = static_cast<TfrmZSetup&>(d);
+        EXPECT_EQ(setup.Page(), zpVerlag);
+        for (QCheckBox* c : setup.chkNielsen)
+            c->setChecked(true);
+        return setup.ClickOK() ? int(QDialog::Accepted) : int(QDialog::Rejected);
+    };
+    ASSERT_TRUE(vad.butZSetup->isEnabled());
+    vad.butZSetup->click();
+    EXPECT_EQ(Plan().ZView().Setup->Nielsens.Bits(), 0xFF);
+    EXPECT_TRUE(Main->actUndo->text().contains(QStringLiteral("Zeitungseinstellungen")));
+    EXPECT_EQ(vad.VADReport()->GetChange(), chNone);
+
+    const QString pdf = Path(QStringLiteral("Verlage.pdf"));
+    DialogAnswers << pdf;
+    Tab->Actions().Get(QStringLiteral("actPrint"))->trigger();
+    ASSERT_FALSE(Dialogs.empty());
+    EXPECT_EQ(Dialogs.back().FileName, QStringLiteral("Verlagsadressen.pdf"));
+    EXPECT_TRUE(Bytes(pdf).startsWith("%PDF"));
+
+    Main->Undo();
+    EXPECT_EQ(Plan().ZView().Setup->Nielsens, before);
+    // Cancel changes nothing and takes no step.
+    Main->ZDialogs().Exec = [](QDialog&) { return int(QDialog::Rejected); };
+    vad.butZSetup->click();
+    EXPECT_EQ(Plan().ZView().Setup->Nielsens, before);
+}
+
+// The group chosen in "MA-Pläne" is the one the MA plans tab shows next.
+TEST_F(Reports, MAPlansReportSetsTheTabsGroup) {
+    Show(5);
+    auto& map = *static_cast<TfraMAPReport*>(Tab->KindFrame(5));
+    ASSERT_TRUE(map.MAPReport());
+    ComboSelectObject(*map.cmbGroup, GIDGesamtGebiet);
+    Q_EMIT map.cmbGroup->activated(map.cmbGroup->currentIndex());
+    EXPECT_EQ(map.MAPReport()->GetChange(), chNone);
+    auto* tab = static_cast<TfraMAPlan*>(Main->Frame(tiMAPlan));
+    EXPECT_EQ(tab->Face()->GID, GIDGesamtGebiet);
+    Main->SetActiveTab(tiMAPlan);
+    EXPECT_EQ(ComboObject(*tab->cmbGroup).toInt(), GIDGesamtGebiet);
 }
 
 // A planner books a state and three of its newspapers and finds them in the cost, distribution

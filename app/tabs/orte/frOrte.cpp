@@ -17,6 +17,7 @@
 #include "tabs/orte/foOGebiete.h"
 #include "tree/unTLSource.h"
 #include "tree/unTreeList.h"
+#include "view/frKindReport.h"
 #include "views/unGView.h"
 #include "views/unOView.h"
 #include "widgets/unScreenMap.h"
@@ -643,3 +644,5 @@ std::vector<TField*> TfraOrte::DoImport(TDataFields& fields, TOrtImport kind) {
 }
 
 bool TfraOrte::MAGroupUsed(qint32 groupID) { return FFace && FFace->MAGroupUsed(groupID); }
+
+void TfraOrte::AddReportTables(TReportTables& tables) { tables.OGFace = FFace.get(); }

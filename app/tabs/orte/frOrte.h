@@ -35,11 +35,13 @@ constexpr quint16 ScreenMap = 3600;
 // the focused location. Locations are added, filled by hand, by a click on the map or by a rule
 // (distance from the core, booking state, postcode relation), merged by name and deleted; each
 // change is an undo step.
-class TfraOrte : public TTabFrame, public TOrteRequests, public TMAGroupUser {
+class TfraOrte : public TTabFrame, public TOrteRequests, public TMAGroupUser, public TReportSource {
     Q_OBJECT
 public:
     explicit TfraOrte(const TTabInfo& tab, QWidget* parent = nullptr);
     ~TfraOrte() override;
+    // The reports read the tab's table.
+    void AddReportTables(TReportTables& tables) override;
 
     // A target group its MA columns show is not deleted under them.
     bool MAGroupUsed(qint32 groupID) override;

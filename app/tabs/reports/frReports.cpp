@@ -2,6 +2,7 @@
 #include "tabs/reports/frReports.h"
 
 #include "base/unHelp.h"
+#include "dialogs/unZDialogs.h"
 #include "engine/foRepCaptions.h"
 #include "files/unBlockStream.h"
 #include "files/unKeptSection.h"
@@ -11,7 +12,9 @@
 #include "plan/unPlan.h"
 #include "tabs/reports/unReportKinds.h"
 #include "tabs/reports/unReportsBlocks.h"
+#include "vad/frVADReport.h"
 #include "view/frReport.h"
+#include "views/unZView.h"
 #include "zig/foZIGCols.h"
 #include "zig/frZiGReport.h"
 
@@ -117,6 +120,8 @@ void TfraReports::SetTables(const TReportTables& tables) {
         frame->Init(tables, Captions.get());
         if (auto* zig = dynamic_cast<TfraZiGReport*>(frame))
             zig->SetColumnsDialog(ZIGCols.get());
+        if (auto* vad = dynamic_cast<TfraVADReport*>(frame); vad && ZDialogs)
+            vad->SetEditSetup([this] { return EditZSetup(); });
     }
 }
 
@@ -193,6 +198,17 @@ void TfraReports::pgcChange() {
             Shell->SetPanelText(panel, QString());
     }
     Actions().Update();
+}
+
+bool TfraReports::EditZSetup() {
+    TZView& view = Plan->ZView();
+    const TZSetup* z = ZDialogs->EditSetup(*view.Setup, zpVerlag);
+    if (!z)
+        return false;
+    TTabStep step(*Shell, QStringLiteral("Zeitungseinstellungen"));
+    view.SetSetup(*z);
+    step.Changed();
+    return true;
 }
 
 // ---- kinds ---------------------------------------------------------------------------------

@@ -14,6 +14,7 @@ class TfraReport;
 class TfrmRepCaptions;
 class TfrmZIGCols;
 class TReg;
+class TZDialogs;
 struct TReportKind;
 
 // The reports tab ("Berichte"): one page per report kind, each with its kind's frame, which reads
@@ -33,6 +34,8 @@ public:
     // The tables of the other tabs, once they are initialised: every kind that has its tables
     // gets its frame and report.
     void SetTables(const TReportTables& tables) override;
+    // The newspaper settings that "Verlagsadressen" opens; before SetTables.
+    void SetZDialogs(TZDialogs& dialogs) { ZDialogs = &dialogs; }
     void Done() override;
     void SetNew() override;
     void NewPlan() override;
@@ -58,6 +61,9 @@ public:
 
 private:
     void CreateActions();
+    // "Einstellungen..." of "Verlagsadressen": the newspaper settings on their representation
+    // page; OK applies them as one undo step. True when applied.
+    bool EditZSetup();
     // Replaces the frame of a page.
     void PutFrame(int page, TfraKindReport* frame);
 
@@ -67,4 +73,5 @@ private:
     std::unique_ptr<TfrmRepCaptions> Captions;
     std::unique_ptr<TfrmZIGCols> ZIGCols;
     std::vector<TfraKindReport*> Frames; // by page
+    TZDialogs* ZDialogs = nullptr;
 };

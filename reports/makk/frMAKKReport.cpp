@@ -1,0 +1,12 @@
+// reports/makk/frMAKKReport.cpp
+#include "makk/frMAKKReport.h"
+
+#include "view/frReport.h"
+
+TfraMAKKReport::TfraMAKKReport(QWidget* parent) : TfraMAPlanGroupReport(parent) {
+    setObjectName(QStringLiteral("fraMAKKReport"));
+}
+
+void TfraMAKKReport::Init(const TReportTables& tables, TfrmRepCaptions* captions) {
+    fraReport->Init(std::make_unique<TMAKKReport>(*tables.MFace), QStringLiteral("MA-Kontaktklassen"), captions);
+}
