@@ -4,13 +4,17 @@
 #include "base/unAppError.h"
 #include "base/unSplitter.h"
 #include "gui/unControls.h"
+#include "main/frTab.h"
 #include "tree/unTLSource.h"
 #include "tree/unTreeList.h"
+#include "views/unGBasis.h"
 #include "widgets/unScreenMap.h"
 
+#include <QAbstractScrollArea>
 #include <QApplication>
 #include <QHeaderView>
 #include <QLabel>
+#include <QMenu>
 #include <QResizeEvent>
 #include <QSlider>
 #include <QVBoxLayout>
@@ -123,6 +127,13 @@ void TMapPanel::ZoomChanged() {
 
 void TMapPanel::SetHeadText(const QString& text) { labMapHead->setText(text); }
 
+void TMapPanel::ShowGebiet(TGBasis* area) {
+    if (!area || !Screen)
+        return;
+    Screen->ShowGebiet(area);
+    SetHeadText(area->Name());
+}
+
 void TMapPanel::MapFocusChanged(bool focused) {
     FMapFocused = focused;
     QPalette p = panMapHead->palette();
@@ -138,6 +149,28 @@ bool TMapPanel::eventFilter(QObject* watched, QEvent* event) {
         labMapHead->setGeometry(5, 0, std::max(left - 10, 0), panMapHead->height());
     }
     return QWidget::eventFilter(watched, event);
+}
+
+// ---- popup menus --------------------------------------------------------------------------------
+
+QMenu* ActionMenu(QWidget& owner, const TFrameActions& actions, std::initializer_list<const char*> names) {
+    auto* menu = new QMenu(&owner);
+    for (const char* name : names) {
+        if (*name == '-')
+            menu->addSeparator();
+        else if (QAction* a = actions.Get(QString::fromLatin1(name)))
+            menu->addAction(a);
+    }
+    return menu;
+}
+
+void PopupOn(QWidget& widget, QMenu& menu, TFrameActions& actions) {
+    widget.setContextMenuPolicy(Qt::CustomContextMenu);
+    QObject::connect(&widget, &QWidget::customContextMenuRequested, &menu, [&widget, &menu, &actions](const QPoint& pos) {
+        actions.Update();
+        auto* area = qobject_cast<QAbstractScrollArea*>(&widget);
+        menu.popup((area ? area->viewport() : &widget)->mapToGlobal(pos));
+    });
 }
 
 // ---- the area list beside the map ------------------------------------------------------------

@@ -4,9 +4,13 @@
 #include <QWidget>
 
 #include <functional>
+#include <initializer_list>
 
 class QLabel;
+class QMenu;
 class QSlider;
+class TFrameActions;
+class TGBasis;
 class TMap;
 class TScreenMap;
 class TSplitter;
@@ -34,6 +38,8 @@ public:
     // The screen map goes before the map it shows.
     void DropMap();
     void SetHeadText(const QString& text);
+    // The area centred and flashed on the map, its name in the head.
+    void ShowGebiet(TGBasis* area);
     bool MapFocused() const { return FMapFocused; }
     // The zoom bar follows the map's magnification, without zooming again.
     void ZoomChanged();
@@ -52,6 +58,12 @@ private:
 
     bool FMapFocused = false;
 };
+
+// A popup menu of a tab's actions by name, "-" for a separator; names the tab lacks are left out.
+QMenu* ActionMenu(QWidget& owner, const TFrameActions& actions, std::initializer_list<const char*> names);
+// The menu pops up at the mouse on the widget (on its viewport for a scroll area), the actions
+// brought up to date first.
+void PopupOn(QWidget& widget, QMenu& menu, TFrameActions& actions);
 
 // An area list beside a screen map, the bar between them dragged by the planner: the selection
 // tab's area panel, the locations tab's frame. Horizontal: the list left of the map; vertical:

@@ -230,6 +230,7 @@ void TPlan::Follow() {
     // must let go of rows that stand for them.
     FFollowing.push_back(FZView->Buchungen->RowsChanging.Subscribe([this] { FEvents.BookingsChanging.Raise(); }));
     FFollowing.push_back(FZView->Buchungen->TermineChanging.Subscribe([this] { FEvents.InsertionsChanging.Raise(); }));
+    FFollowing.push_back(FOView->LocationsChanging.Subscribe([this] { FEvents.LocationsChanging.Raise(); }));
     FFollowing.push_back(FOView->LocationsChanged.Subscribe([this] { FEvents.LocationsChanged.Raise(); }));
     FFollowing.push_back(FOView->OutlineChanged.Subscribe([this](qint32 id) { FEvents.OutlineChanged.Raise(id); }));
     FFollowing.push_back(

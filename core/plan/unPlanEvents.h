@@ -33,6 +33,9 @@ struct TPlanEvents {
     // The area bookings changed and are complete: the locations follow them, the newspaper view
     // holds the booked areas' circulation and L-values.
     TEvent<> AreaBookingsChanged;
+    // Every location is about to be freed (a new plan, a plan read): the locations table lets go
+    // of its rows while they can still be read.
+    TEvent<> LocationsChanging;
     // The locations are hung under their cores anew (made, deleted, read): rows of municipalities
     // and of locations may stand for freed locations. Raised before the area bookings are
     // completed, so that a table has let go of such rows before AreaBookingsChanged.

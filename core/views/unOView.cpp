@@ -337,6 +337,7 @@ qint32 TOView::NewID() const {
 }
 
 void TOView::SetNew() {
+    LocationsChanging.Raise();
     GArt = gaGem;
     Basen.clear();
     ToGView();

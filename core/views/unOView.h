@@ -112,6 +112,9 @@ public:
     TGView& GView;
     TGebietsArt GArt = gaGem; // the member kind: gaGem or gaPLZ
 
+    // Every location is about to be freed (a new plan, a plan read): rows that stand for them let
+    // go of them while they are still there. The plan follows it.
+    TEvent<> LocationsChanging;
     // The locations are hung under their cores anew (ToGView), before the area bookings are
     // completed and request 31 goes out: rows of municipalities and locations may stand for
     // freed locations and let go of them here. The plan follows it.

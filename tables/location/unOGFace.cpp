@@ -99,6 +99,8 @@ TOGFace::TOGFace(TOView& oView) : TFace(oView.GView.Fields), OView(oView), GView
 
 TOGFace::TOGFace(TPlan& plan) : TOGFace(plan.OView()) {
     TPlanEvents& events = plan.Events();
+    // A new plan or a plan read frees the locations before the tab builds the rows anew.
+    Following.push_back(events.LocationsChanging.Subscribe([this] { Lock(); }));
     Following.push_back(events.AreaBookingsChanged.Subscribe([this] { Changed.Raise({{gvBelegung}}); }));
     Following.push_back(events.FieldsChanged.Subscribe([this](const TFields& fields) {
         if (&fields != &Fields.Fields())

@@ -1,11 +1,13 @@
 // tests/app/OrteShot.cpp
 // Draws the main window with the locations tab as a planner leaves it: three locations at large
-// towns, each filled with the municipalities within 20 km of its core, the first focused and open.
+// towns, each filled with the municipalities within 20 km of its core and shown with its outline,
+// the first focused and open, the map fitted to its members.
 // Not a test (run by hand, see the README):
 //   OrteShot <data folder> <file.png> <width> <height>
 #include "base/unFormat.h"
 #include "gui/unGuiUtils.h"
 #include "main/foMain.h"
+#include "map/unMap.h"
 #include "plan/unPlan.h"
 #include "refdata/unGData.h"
 #include "refdata/unZData.h"
@@ -16,6 +18,7 @@
 #include "tree/unTreeList.h"
 #include "views/unGView.h"
 #include "views/unOView.h"
+#include "widgets/unScreenMap.h"
 
 #include <QApplication>
 #include <QDir>
@@ -70,14 +73,21 @@ int main(int argc, char** argv) {
             o->SetName(towns[std::size_t(i)]->Name());
             locations.push_back(o);
         }
-        frame->Face()->SetOGebiete(true, true, false, false, 20);
-        frame->NewRows(false);
+        frame->SetOGebiete(true, true, false, false, 20);
+        // The outlines as their dialog shows them.
+        for (const TOBasis* o : locations) {
+            TXGrenze* xg = main.Map().XGrenzen.Add(o->ID, xgStandort);
+            xg->Visible = true;
+            xg->Update();
+        }
         for (TFieldRow* r : frame->TLS()->GetRows())
             if (auto* g = dynamic_cast<TOGRow*>(r); g && g->IsLocation() && g->OBasis() == locations[0]) {
                 frame->TLS()->SetFocusedRow(r);
                 frame->trl->expand(frame->TLS()->RowToNode(r));
             }
         frame->trl->setFocus();
+        QApplication::processEvents();
+        frame->ScreenMap->FitBelegung();
         QApplication::processEvents();
         if (!main.grab().save(png)) {
             std::fprintf(stderr, "cannot write %s\n", argv[2]);

@@ -17,9 +17,15 @@
 #include "views/unGView.h"
 #include "views/unOView.h"
 #include "gui/unAppError.h"
+#include "map/unMap.h"
 #include "tabs/orte/foOGebiete.h"
+#include "widgets/unScreenMap.h"
 
 #include <QCheckBox>
+#include <QClipboard>
+#include <QLabel>
+#include <QMenu>
+#include <QMimeData>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QBuffer>
@@ -315,6 +321,9 @@ TEST_F(OrteTab, DeletingEverythingEmptiesTheLocationsAndTakesMunicipalitiesAgain
     NewLocation({Gem[0]});
     Frame->cmbGArt->setCurrentIndex(1);
     Frame->SetGebietsArt(gaPLZ);
+    // The map shows every area of the member kind, not the selection tab's.
+    EXPECT_EQ(Main->Map().BasenArt, gaPLZ);
+    EXPECT_EQ(Main->Map().Basen, Main->Map().AreasOf(gaPLZ));
     Act("actDeleteAll")->trigger();
     EXPECT_TRUE(Plan().OView().Basen.empty());
     EXPECT_EQ(Plan().OView().GArt, gaGem);
@@ -350,6 +359,119 @@ TEST_F(OrteTab, TheSectionKeepsRatioAutomaticFitAndRowsAndAnInsertKeepsTheLayout
     Frame->SetRatio(0.6);
     Load(bytes, true);
     EXPECT_NEAR(Frame->Ratio(), 0.6, 0.01);
+}
+
+// As a planner works: a location at a town, its areas by 20 km, the members in the list and on
+// the map with the outline, undo, save and open again.
+TEST_F(OrteTab, APlannerSetsAreasByRadiusSeesThemOnTheMapUndoesAndReopens) {
+    TMap& map = Main->Map();
+    TOBasis* o = NewLocation({Gem[0]});
+    const qint32 id = o->ID;
+    // The outline as its dialog adds it.
+    TXGrenze* outline = map.XGrenzen.Add(id, xgStandort);
+    outline->Visible = true;
+    outline->Update();
+    const TRect coreClip = outline->Polys.Clip;
+    TOBasis* b = NewLocation({Other});
+    TLS().SetFocusedRow(RowOf(o));
+    OCircle([](TfrmOGebiete& d) { d.rbMarkierte->setChecked(true); });
+    std::vector<TGBasis*> members;
+    for (const TGBasis* m : o->Children)
+        members.push_back(Plan().GView().GetBasis(m->Code()));
+    ASSERT_GT(members.size(), 2u);
+    // Every member has its row; the outline was built anew around them at once.
+    for (const TGBasis* m : members)
+        EXPECT_TRUE(RowOf(o, m)) << m->Code();
+    EXPECT_FALSE(outline->IsInvalid());
+    EXPECT_FALSE(outline->Polys.Clip == coreClip);
+    for (const TGBasis* m : members)
+        EXPECT_TRUE(RectInRect(outline->Polys.Clip, m->Gebiet.GrenzenClip())) << m->Code();
+
+    // "Karte anpassen" brings every member into view; the map shows them booked while their
+    // location is focused, and not while another one is.
+    TScreenMap& screen = *Frame->ScreenMap;
+    Act("actMapFit")->trigger();
+    QCoreApplication::processEvents();
+    const TPoint scroll = screen.ScrollPos();
+    const QSize client = screen.GetClientSize();
+    const TPoint topLeft = screen.PixelToCell(scroll);
+    const TPoint bottomRight = screen.PixelToCell({scroll.X + client.width(), scroll.Y + client.height()});
+    for (const TGBasis* m : members) {
+        const TPoint c = m->Gebiet.GrenzenCenter();
+        EXPECT_TRUE(c.X >= topLeft.X && c.X <= bottomRight.X && c.Y >= topLeft.Y && c.Y <= bottomRight.Y) << m->Code();
+    }
+    TGBasis* member = members.back();
+    EXPECT_EQ(Frame->GetBelegung(member), gbVoll);
+    const QImage shown = screen.VisibleImage();
+    TLS().SetFocusedRow(RowOf(b));
+    EXPECT_EQ(Frame->GetBelegung(member), gbNicht);
+    EXPECT_NE(screen.VisibleImage(), shown);
+
+    // Undo takes the members back; redo, save and open bring them again with the map's view.
+    Main->Undo();
+    const TOBasis* undone = Plan().OView().GetBasis(id);
+    ASSERT_TRUE(undone);
+    EXPECT_EQ(undone->Children.size(), 1u);
+    EXPECT_FALSE(RowOf(undone, member));
+    Main->Redo();
+    EXPECT_EQ(Plan().OView().GetBasis(id)->Children.size(), members.size());
+    const TPoint centre = screen.Center;
+    const QString file = Path(QStringLiteral("standorte.orv4"));
+    ASSERT_TRUE(Main->SavePlan(file));
+    Main->PlanNew(true);
+    EXPECT_TRUE(Plan().OView().Basen.empty());
+    ASSERT_TRUE(Main->LoadPlan(file, false));
+    const TOBasis* read = Plan().OView().GetBasis(id);
+    ASSERT_TRUE(read);
+    EXPECT_EQ(read->Children.size(), members.size());
+    EXPECT_TRUE(RowOf(read, member));
+    EXPECT_EQ(screen.Center, centre);
+    const TXGrenze* kept = Main->Map().XGrenzen.GetXGrenze(id, xgStandort);
+    ASSERT_TRUE(kept);
+    EXPECT_TRUE(kept->Visible);
+}
+
+TEST_F(OrteTab, ShowingOnTheMapFlashesTheRealAreaOfAMemberAndTheLocationItself) {
+    TOBasis* o = NewLocation({Gem[0], Gem[1]});
+    TMap& map = Main->Map();
+    struct Case { const TFieldRow* row; const TGBasis* shown; };
+    for (const Case& c : {Case{RowOf(o, Gem[1]), Gem[1]}, Case{RowOf(o), o}}) {
+        TLS().SetFocusedRow(const_cast<TFieldRow*>(c.row));
+        Frame->Actions().Update();
+        ASSERT_TRUE(Act("actShowOnMap")->isEnabled());
+        Act("actShowOnMap")->trigger();
+        EXPECT_EQ(map.ToShow, c.shown);
+        EXPECT_EQ(Frame->panMapTotal->labMapHead->text(), c.shown->Name());
+    }
+}
+
+TEST_F(OrteTab, ThePopupsFollowTheFocusedRowAndTheMapCopiesItsPicture) {
+    const auto names = [](const QMenu& m) {
+        QStringList list;
+        for (const QAction* a : m.actions())
+            list << (a->isSeparator() ? QStringLiteral("-") : a->text());
+        return list.join(QLatin1Char('|'));
+    };
+    EXPECT_EQ(names(*Frame->popM), "Karte anpassen|Karte bearbeiten...|Standortgebiete...|Suchen...|Kopieren");
+    EXPECT_EQ(names(*Frame->popG), "Spalten...|Information|-|Suchen...|-|Alles markieren|Kopieren|-|Löschen|"
+                                   "Alles löschen|Vorbild setzen|-|Auf der Karte zeigen|Standortgebiete...");
+    // Without a focused row: nothing that needs one; the windows of later parts never.
+    Frame->Actions().Update();
+    for (const char* name : {"actShowOnMap", "actGInfo", "actOCircle", "actConnectByName", "actXGrenze", "actMapEdit"})
+        EXPECT_FALSE(Act(name)->isEnabled()) << name;
+    NewLocation({Gem[0]});
+    Frame->Actions().Update();
+    for (const char* name : {"actShowOnMap", "actGInfo", "actOCircle", "actConnectByName", "actMapFit"})
+        EXPECT_TRUE(Act(name)->isEnabled()) << name;
+    EXPECT_FALSE(Act("actXGrenze")->isEnabled());
+
+    Frame->ScreenMap->setFocus();
+    QCoreApplication::processEvents();
+    QGuiApplication::clipboard()->clear();
+    Act("actCopy")->trigger();
+    const QMimeData* copied = QGuiApplication::clipboard()->mimeData();
+    ASSERT_TRUE(copied);
+    EXPECT_TRUE(copied->hasImage());
 }
 
 } // namespace

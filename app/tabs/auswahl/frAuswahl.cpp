@@ -222,34 +222,19 @@ void TfraAuswahl::CreateActions() {
 }
 
 void TfraAuswahl::CreatePopups() {
-    const auto menu = [this](std::initializer_list<const char*> names) {
-        auto* m = new QMenu(this);
-        for (const char* name : names) {
-            if (*name == '-')
-                m->addSeparator();
-            else if (QAction* a = Actions().Get(QString::fromLatin1(name)))
-                m->addAction(a);
-        }
-        return m;
-    };
-    popG = menu({"actGSpalten", "actGInfo", "-", "actGFind", "actBelegteOben", "-", "actFilter", "actFilterBel",
-                 "actFilterReset", "-", "actMarkAll", "actCopy", "-", "actSetBelegung", "actResetBelegung",
-                 "actSetUntil", "actResetAll", "actExample", "-", "actShowOnMap"});
-    popZ = menu({"actZSetup", "actZSpalten", "actZInfo", "actXGrenze", "-", "actZFind", "actKFind", "actClearExtras",
-                 "-", "actMarkAll", "actCopy", "-", "actSetBelegung", "actResetBelegung", "actSetUntil",
-                 "actResetAll", "actExample"});
-    popM = menu({"actMapFit", "actMapEdit", "actGFind", "actCopy"});
-    const auto popupOn = [this](QWidget* w, QMenu* m) {
-        w->setContextMenuPolicy(Qt::CustomContextMenu);
-        connect(w, &QWidget::customContextMenuRequested, this, [this, w, m](const QPoint& pos) {
-            Actions().Update();
-            auto* area = qobject_cast<QAbstractScrollArea*>(w);
-            m->popup((area ? area->viewport() : w)->mapToGlobal(pos));
-        });
-    };
-    popupOn(trlG, popG);
-    popupOn(trlZ, popZ);
-    popupOn(panMapTotal, popM);
+    TFrameActions& acl = Actions();
+    popG = ActionMenu(*this, acl,
+                      {"actGSpalten", "actGInfo", "-", "actGFind", "actBelegteOben", "-", "actFilter", "actFilterBel",
+                       "actFilterReset", "-", "actMarkAll", "actCopy", "-", "actSetBelegung", "actResetBelegung",
+                       "actSetUntil", "actResetAll", "actExample", "-", "actShowOnMap"});
+    popZ = ActionMenu(*this, acl,
+                      {"actZSetup", "actZSpalten", "actZInfo", "actXGrenze", "-", "actZFind", "actKFind",
+                       "actClearExtras", "-", "actMarkAll", "actCopy", "-", "actSetBelegung", "actResetBelegung",
+                       "actSetUntil", "actResetAll", "actExample"});
+    popM = ActionMenu(*this, acl, {"actMapFit", "actMapEdit", "actGFind", "actCopy"});
+    PopupOn(*trlG, *popG, acl);
+    PopupOn(*trlZ, *popZ, acl);
+    PopupOn(*panMapTotal, *popM, acl);
 }
 
 TTreeList* TfraAuswahl::FocusedList() const {
@@ -1085,12 +1070,7 @@ void TfraAuswahl::MapInvalidate() { ScreenMap->Invalidate(); }
 
 void TfraAuswahl::SetMapHeadText(const QString& text) { panG->Map->SetHeadText(text); }
 
-void TfraAuswahl::ShowGebiet(TGBasis* area) {
-    if (!area)
-        return;
-    ScreenMap->ShowGebiet(area);
-    SetMapHeadText(area->Name());
-}
+void TfraAuswahl::ShowGebiet(TGBasis* area) { panG->Map->ShowGebiet(area); }
 
 void TfraAuswahl::ViewsChanged() {
     FGTLS->Repaint();

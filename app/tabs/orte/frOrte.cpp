@@ -12,6 +12,7 @@
 #include "main/frShell.h"
 #include "main/unMenus.h"
 #include "main/unTabColumns.h"
+#include "map/unMap.h"
 #include "plan/unPlan.h"
 #include "tabs/orte/foOGebiete.h"
 #include "tree/unTLSource.h"
@@ -19,8 +20,11 @@
 #include "view/frKindReport.h"
 #include "views/unGView.h"
 #include "views/unOView.h"
+#include "widgets/unScreenMap.h"
 
+#include <QItemSelectionModel>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QResizeEvent>
 
 #include <algorithm>
@@ -30,6 +34,9 @@ namespace {
 
 // The member kinds the kind box offers.
 constexpr TGebietsArt OfferedArten[] = {gaGem, gaPLZ};
+// The map's magnifications in pixels per cell: a location is seldom larger than a few districts.
+constexpr double MapFMin = 0.06;
+constexpr double MapFMax = 2;
 
 QFont FrameFont() {
     QFont f(QStringLiteral("Tahoma"));
@@ -50,6 +57,15 @@ bool IsNavigationKey(int key) {
 }
 
 TOGRow* OGRow(TFieldRow* r) { return dynamic_cast<TOGRow*>(r); }
+
+// The area a row stands for on the map: a location itself, a member as the area view's area (the
+// row shows the location's own copy of it).
+TGBasis* MapArea(const TOGRow& r) {
+    if (r.IsLocation())
+        return r.OBasis();
+    const auto* member = dynamic_cast<const TOBasisChild*>(r.Basis);
+    return member ? member->GetGBasis() : r.Basis;
+}
 
 } // namespace
 
@@ -74,6 +90,7 @@ TfraOrte::TfraOrte(const TTabInfo& tab, QWidget* parent) : TTabFrame(tab, parent
     };
     trl->installEventFilter(this);
     CreateActions();
+    CreatePopups();
 }
 
 TfraOrte::~TfraOrte() { FTLS.reset(); }
@@ -87,7 +104,12 @@ void TfraOrte::CreateActions() {
     acl.Connect(QStringLiteral("actFullExpand"), [this] { trl->expandAll(); });
     acl.Connect(QStringLiteral("actFullCollapse"), [this] { trl->collapseAll(); });
     acl.Connect(QStringLiteral("actMarkAll"), [this] { trl->selectAll(); });
-    acl.Connect(QStringLiteral("actCopy"), [this] { FFace->ToClipBoard(FTLS->GetSelected(false)); });
+    acl.Connect(QStringLiteral("actCopy"), [this] {
+        if (FTLS->Focused())
+            FFace->ToClipBoard(FTLS->GetSelected(false));
+        else if (panMapTotal->MapFocused() && ScreenMap)
+            ScreenMap->ToClipboard();
+    });
     acl.Connect(QStringLiteral("actDelete"), [this] { Delete(); });
     acl.Connect(QStringLiteral("actDeleteAll"), [this] { DeleteAll(); });
     acl.Connect(QStringLiteral("actExample"), [this] { Example(); });
@@ -95,22 +117,39 @@ void TfraOrte::CreateActions() {
     acl.Connect(QStringLiteral("actConnectByName"), [this] { ConnectByName(); });
     acl.Connect(QStringLiteral("actMapFitAuto"), [this] {
         FMapFitAuto = !FMapFitAuto;
-        if (FMapFitAuto)
+        if (FMapFitAuto) {
             ++FMapFits;
+            ScreenMap->FitBelegung();
+        }
         Actions().Update();
     });
+    acl.Connect(QStringLiteral("actMapFit"), [this] { ScreenMap->FitBelegung(); });
+    acl.Connect(QStringLiteral("actShowOnMap"), [this] { ShowOnMap(); });
     acl.SetUpdate([this] { ActionsUpdate(); });
-    // The map view and its editor come with the maps; their actions wait for them.
-    for (const char* name : {"actMapFit", "actShowOnMap", "actMapEdit", "actXGrenze"})
+    // The map editor and the outline dialog come with later parts of the program.
+    for (const char* name : {"actMapEdit", "actXGrenze"})
         if (QAction* a = acl.Get(QString::fromLatin1(name)))
             a->setToolTip(a->text() + QStringLiteral(": noch nicht verfügbar"));
+}
+
+void TfraOrte::CreatePopups() {
+    TFrameActions& acl = Actions();
+    popG = ActionMenu(*this, acl,
+                      {"actGSpalten", "actGInfo", "-", "actGFind", "-", "actMarkAll", "actCopy", "-", "actDelete",
+                       "actDeleteAll", "actExample", "-", "actShowOnMap", "actXGrenze"});
+    popM = ActionMenu(*this, acl, {"actMapFit", "actMapEdit", "actXGrenze", "actGFind", "actCopy"});
+    popG->setObjectName(QStringLiteral("popG"));
+    popM->setObjectName(QStringLiteral("popM"));
+    PopupOn(*trl, *popG, acl);
+    PopupOn(trl->FrozenView(), *popG, acl);
+    PopupOn(*panMapTotal, *popM, acl);
 }
 
 void TfraOrte::ActionsUpdate() {
     TFieldRow* focused = FocusedGRow();
     if (QAction* a = Actions().Get(QStringLiteral("actMapFitAuto")))
         a->setChecked(FMapFitAuto);
-    for (const char* name : {"actGInfo", "actGFind", "actOCircle", "actConnectByName"})
+    for (const char* name : {"actGInfo", "actGFind", "actXGrenze", "actOCircle", "actConnectByName", "actShowOnMap"})
         if (QAction* a = Actions().Get(QString::fromLatin1(name)); a && a->isEnabled())
             a->setEnabled(focused != nullptr);
     if (QAction* a = Actions().Get(QStringLiteral("actExample"))) {
@@ -140,6 +179,9 @@ void TfraOrte::resizeEvent(QResizeEvent* event) {
 void TfraOrte::Init(TPlan& plan, TTabShell& shell) {
     Plan = &plan;
     Shell = &shell;
+    Map = &shell.Map();
+    panMapTotal->SetMap(*Map, MapFMin, MapFMax);
+    ScreenMap = panMapTotal->Screen;
     FFace = std::make_unique<TOGFace>(plan);
     FTLS = std::make_unique<TTLSource>(*trl, *FFace, [this](const QRect& bounds, bool) { pan->PlaceLevelBox(bounds); });
     connect(FTLS.get(), &TTLSource::CellClicked, this,
@@ -147,7 +189,18 @@ void TfraOrte::Init(TPlan& plan, TTabShell& shell) {
     connect(FTLS.get(), &TTLSource::FocusChanged, this, [this] { TryShow([this] { FocusChanged(); }); });
     connect(FTLS.get(), &TTLSource::MouseMoved, this, [this](TFieldRow* r, TField* f) { MouseMoved(r, f); });
     connect(FTLS.get(), &TTLSource::FaceFollowed, this, [this] { ShowStatus(); });
-    connect(&FTLS->Model(), &TFaceModel::ValueEdited, this, [this](const QModelIndex&) { panMap->update(); });
+    // An edited value may be what the map's theme shows.
+    connect(&FTLS->Model(), &TFaceModel::ValueEdited, this, [this](const QModelIndex&) {
+        TryShow([this] { MapRepaint(true); });
+    });
+    if (QItemSelectionModel* sel = trl->selectionModel())
+        connect(sel, &QItemSelectionModel::selectionChanged, this, [this] { Actions().Update(); });
+    // Bookings changed elsewhere (the area search books through the window) show on this map
+    // while it is in front; the theme follows where it shows the booking state.
+    Following.push_back(plan.Events().AreaBookingsChanged.Subscribe([this] {
+        if (Active())
+            MapRepaint(Map->Setup.ThemeMan.FieldID == gvBelegung);
+    }));
     for (TGebietsArt a : OfferedArten)
         ComboAddObject(*cmbGArt, GebietsArtNamen(a), int(a));
     SetActive(false);
@@ -159,13 +212,16 @@ void TfraOrte::SetDialogEnv(const TDialogEnv& env) {
 }
 
 void TfraOrte::Done() {
+    Following.clear();
+    panMapTotal->DropMap();
+    ScreenMap = nullptr;
     FTLS.reset();
     FFace.reset();
 }
 
 void TfraOrte::SetNew() {
     FFace->SetNew();
-    ScreenMapSection.Clear();
+    ScreenMap->SetNew();
     SetRatio(0.5);
     FMapFitAuto = false;
 }
@@ -176,6 +232,7 @@ void TfraOrte::NewPlan() {
     NewRows(false);
     FFocusedID = 0;
     FocusedBasisChanged();
+    MapRepaint();
 }
 
 void TfraOrte::BlockLoad(TBlockStream& s, bool insert) {
@@ -192,12 +249,7 @@ void TfraOrte::BlockLoad(TBlockStream& s, bool insert) {
                 FMapFitAuto = s.Boo();
             break;
         case bkOrte::Face: FFace->BlockLoad(s, insert); break;
-        case bkOrte::ScreenMap:
-            if (insert)
-                TKeptSection::Skip(s, bkOrte::ScreenMap);
-            else
-                ScreenMapSection.Load(s);
-            break;
+        case bkOrte::ScreenMap: ScreenMap->BlockLoad(s, insert); break;
         default: break;
         }
     }
@@ -211,7 +263,7 @@ void TfraOrte::BlockStore(TBlockStream& s) {
     FTLS->FieldsFromTL();
     FTLS->RowsFromTL();
     FFace->BlockStore(s);
-    ScreenMapSection.Store(s);
+    ScreenMap->BlockStore(s);
     s.WriteEnd(bkOrte::Section);
 }
 
@@ -251,8 +303,8 @@ void TfraOrte::SetGebietsArt(TGebietsArt art) {
     FTLS->RowsFromTL();
     FFace->SetArt(art);
     FTLS->RowsToTL();
-    MapAreas();
-    panMap->update();
+    if (Active())
+        MapAreas();
 }
 
 void TfraOrte::cmbGArtClick(int index) {
@@ -265,12 +317,24 @@ void TfraOrte::cmbGArtClick(int index) {
 }
 
 void TfraOrte::MapAreas() {
-    // The shared map model comes with the maps: until then the tab has no areas to give it.
-    panMap->update();
+    // Every area of the member kind, not the list's rows: the selection tab fills the shared map
+    // with its own list's areas whenever it is shown.
+    const TGebietsArt art = Plan->OView().GArt;
+    Map->Basen = Map->AreasOf(art);
+    Map->BasenArt = art;
+    MapRepaint(true);
+}
+
+void TfraOrte::MapRepaint(bool theme) {
+    if (!ScreenMap)
+        return;
+    if (theme)
+        Map->SetTheme();
+    ScreenMap->Invalidate();
 }
 
 void TfraOrte::OutlineUpdate() {
-    // The plan's map model, which holds the outlines, comes with the maps; the list repaints.
+    Map->XGrenzen.Update();
     FTLS->Repaint();
 }
 
@@ -291,8 +355,8 @@ void TfraOrte::trlClick(TFieldRow* row, TField* field) {
         TTabStep step(*Shell, QStringLiteral("Gebiet belegen"));
         FFace->ToggleBelegung(*r->Basis);
         step.Changed();
-        panMap->update();
         OutlineUpdate();
+        MapRepaint();
     }
 }
 
@@ -330,9 +394,12 @@ void TfraOrte::FocusedBasisChanged() {
         return;
     FFocusedID = id;
     // On this map the booking states are those within the focused location.
-    if (FMapFitAuto)
+    if (FMapFitAuto) {
         ++FMapFits;
-    panMap->update();
+        ScreenMap->FitBelegung();
+    } else {
+        MapRepaint();
+    }
 }
 
 bool TfraOrte::eventFilter(QObject* watched, QEvent* event) {
@@ -376,8 +443,8 @@ void TfraOrte::Delete() {
     step.Changed();
     FFace->DeleteSelected();
     FTLS->RowsToTL();
-    panMap->update();
     OutlineUpdate();
+    MapRepaint();
     ShowStatus();
 }
 
@@ -388,22 +455,25 @@ void TfraOrte::DeleteAll() {
     FFace->SetNew();
     SetGebietsArt(Plan->OView().GArt);
     NewRows(false);
-    panMap->update();
     OutlineUpdate();
+    MapRepaint();
 }
 
 void TfraOrte::OCircle() {
     FOGebiete->SetValues(Plan->OView());
-    if (!FOGebiete->Execute())
-        return;
+    if (FOGebiete->Execute())
+        SetOGebiete(FOGebiete->DoAll, FOGebiete->DoReplace, FOGebiete->DoBelegte, FOGebiete->DoPLZinGem,
+                    FOGebiete->Radius);
+}
+
+void TfraOrte::SetOGebiete(bool doAll, bool doReplace, bool doBelegte, bool doPLZinGem, double radius) {
     TTabStep step(*Shell, QStringLiteral("Standortgebiete setzen"));
     FTLS->RowsFromTL();
     step.Changed();
-    FFace->SetOGebiete(FOGebiete->DoAll, FOGebiete->DoReplace, FOGebiete->DoBelegte, FOGebiete->DoPLZinGem,
-                       FOGebiete->Radius);
+    FFace->SetOGebiete(doAll, doReplace, doBelegte, doPLZinGem, radius);
     FTLS->RowsToTL();
     OutlineUpdate();
-    panMap->update();
+    MapRepaint();
     ShowStatus();
 }
 
@@ -416,8 +486,8 @@ void TfraOrte::ConnectByName() {
     step.Changed();
     FFace->ConnectByName();
     FTLS->RowsToTL();
-    panMap->update();
     OutlineUpdate();
+    MapRepaint();
 }
 
 void TfraOrte::Example() {
@@ -429,7 +499,7 @@ void TfraOrte::Example() {
     Shell->UndoStepQuiet(Actions().Get(QStringLiteral("actExample"))->text());
     FFace->SetAsExample(rows, r, f);
     FTLS->Repaint();
-    panMap->update();
+    MapRepaint(true);
 }
 
 // ---- the windows of the main window --------------------------------------------------------
@@ -439,7 +509,7 @@ void TfraOrte::SetColumnManager(TfrmCols& dlg) {
     Actions().Connect(QStringLiteral("actGSpalten"), [this] {
         EditColumns(*Cols, *Shell, *FTLS, *Plan, true, QStringLiteral("Gebietsspalten ändern"),
                     [this] { FTLS->FieldsToTL(); });
-        panMap->update();
+        MapRepaint(true);
         ShowStatus();
     });
 }
@@ -465,17 +535,24 @@ void TfraOrte::GInfoFollow(bool always) {
 
 // ---- requests of the main window -------------------------------------------------------------
 
-void TfraOrte::MapInvalidateRect(const QRect&) { panMap->update(); }
+void TfraOrte::MapInvalidateRect(const QRect& cells) {
+    ScreenMap->InvalidateRect({cells.left(), cells.top(), cells.right() + 1, cells.bottom() + 1});
+}
 
-void TfraOrte::MapInvalidate() { panMap->update(); }
+void TfraOrte::MapInvalidate() { MapRepaint(); }
 
 void TfraOrte::SetMapHeadText(const QString& text) { pan->Map->SetHeadText(text); }
 
-void TfraOrte::ShowGebiet(TGBasis*) {}
+void TfraOrte::ShowGebiet(TGBasis* area) { panMapTotal->ShowGebiet(area); }
+
+void TfraOrte::ShowOnMap() {
+    if (const TOGRow* r = OGRow(FocusedGRow()))
+        ShowGebiet(MapArea(*r));
+}
 
 void TfraOrte::ViewsChanged() {
     FTLS->Repaint();
-    panMap->update();
+    MapRepaint();
 }
 
 void TfraOrte::MapBelegungBasis(TGBasis* area) {
@@ -485,6 +562,7 @@ void TfraOrte::MapBelegungBasis(TGBasis* area) {
     FFace->SetBasis(*area, GetBelegung(area) != gbVoll);
     FTLS->RowsToTL();
     OutlineUpdate();
+    MapRepaint();
 }
 
 void TfraOrte::MapBelegungList(const TBelParam& param) {
@@ -494,6 +572,7 @@ void TfraOrte::MapBelegungList(const TBelParam& param) {
     FFace->SetBasen(param.List, param.Enable);
     FTLS->RowsToTL();
     OutlineUpdate();
+    MapRepaint();
 }
 
 TFieldRow* TfraOrte::FocusedGRow() { return FTLS && !FFace->Locked() ? FTLS->FocusedRow() : nullptr; }
@@ -505,13 +584,16 @@ void TfraOrte::UpdateFields() {
     FTLS->FieldsToTL();
 }
 
-void TfraOrte::ScreenZoomChanged() {}
+void TfraOrte::ScreenZoomChanged() { panMapTotal->ZoomChanged(); }
 
 TGBelegung TfraOrte::GetBelegung(TGBasis* area) {
-    const TOGRow* r = OGRow(FocusedGRow());
-    if (!r || !area)
+    // The focused location by its ID, never through the focused row: the maps ask while a plan is
+    // made new or read too (the selection tab's map fits itself before this tab has its new
+    // rows), when the row still points to a location that is gone.
+    const TOBasis* o = FFace && !FFace->Locked() ? FocusedBasis() : nullptr;
+    if (!o || !area)
         return gbNicht;
-    return r->OBasis()->GetChild(area->Code()) ? area->Belegung() : gbNicht;
+    return o->GetChild(area->Code()) ? area->Belegung() : gbNicht;
 }
 
 void TfraOrte::GFind(TGBasis* area, bool force, bool changeOBasis) {
@@ -523,6 +605,7 @@ void TfraOrte::GFind(TGBasis* area, bool force, bool changeOBasis) {
         FFace->AddGebiet(*area);
         FTLS->RowsToTL();
         OutlineUpdate();
+        MapRepaint();
         return;
     }
     // The member rows inside the area, one after the other with every call, wrapping around.
@@ -533,10 +616,8 @@ void TfraOrte::GFind(TGBasis* area, bool force, bool changeOBasis) {
     const std::size_t n = at == rows.end() ? rows.size() : rows.size() - 1;
     for (std::size_t i = 0; i < n; ++i) {
         TOGRow* r = OGRow(rows[(start + i) % rows.size()]);
-        // A member row shows the location's own copy of the area, hung under the location: the
-        // area view's area tells where it lies.
-        const auto* member = r ? dynamic_cast<const TOBasisChild*>(r->Basis) : nullptr;
-        TGBasis* real = member ? member->GetGBasis() : nullptr;
+        // The area view's area tells where a member lies.
+        TGBasis* real = r && !r->IsLocation() ? MapArea(*r) : nullptr;
         if (!real || real->GetParentByArt(area->Art()) != area)
             continue;
         if (r->OBasis()->ID == FFocusedID || changeOBasis) {

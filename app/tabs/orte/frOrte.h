@@ -3,17 +3,20 @@
 #include "base/frAreaMap.h"
 #include "base/unEvent.h"
 #include "dialogs/unAreaWindows.h"
-#include "files/unKeptSection.h"
 #include "main/frRequests.h"
 #include "main/frTab.h"
 #include "main/unMainBlocks.h"
 
 #include <memory>
+#include <vector>
 
+class QMenu;
 class TfrmCols;
 class TfrmOGebiete;
 class TOBasis;
 class TSplitter;
+class TMap;
+class TScreenMap;
 class TTLSource;
 class TTreeList;
 struct TDialogEnv;
@@ -57,6 +60,11 @@ public:
     double Ratio() const { return pan->Ratio(); }
     void SetRatio(double ratio);
 
+    // "Standortgebiete setzen" with the dialog's choice: one undo step.
+    void SetOGebiete(bool doAll, bool doReplace, bool doBelegte, bool doPLZinGem, double radius);
+    // The focused row's area (a location itself, a member's real area) centred and flashed.
+    void ShowOnMap();
+
     // A click on a cell of the list (the booking state, the core).
     void trlClick(TFieldRow* row, TField* field);
     // Shows and makes members of another kind.
@@ -97,6 +105,9 @@ public:
     TMapPanel* panMapTotal;
     QWidget* panMap;
     TLevelBox* cmbGArt;
+    TScreenMap* ScreenMap = nullptr; // on panMap, from Init to Done
+    QMenu* popG;
+    QMenu* popM;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -104,7 +115,10 @@ protected:
 
 private:
     void CreateActions();
+    void CreatePopups();
     void ActionsUpdate();
+    // The map drawn anew; with theme the shared map's classes first.
+    void MapRepaint(bool theme = false);
     // The map's areas: all of the member kind (the selection tab fills the shared map with its own).
     void MapAreas();
     // After every change of members: the outlines of deleted locations go, changed ones are built
@@ -127,6 +141,8 @@ private:
 
     TPlan* Plan = nullptr;
     TTabShell* Shell = nullptr;
+    TMap* Map = nullptr; // the plan's, the window's
+    std::vector<TSubscription> Following; // of the plan's events
     TfrmCols* Cols = nullptr;
     TAreaWindows Windows;
     std::unique_ptr<TOGFace> FFace;
@@ -136,6 +152,4 @@ private:
     bool FKeyDown = false;
     bool FMapFitAuto = false;
     int FMapFits = 0;
-    // The map view's section, kept as read until the screen map is built.
-    TKeptSection ScreenMapSection{bkOrte::ScreenMap};
 };
