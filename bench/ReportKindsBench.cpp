@@ -8,15 +8,19 @@
 // QPdfWriter, join the cell texts into one text, and ask every cell's value of the plan. The
 // newspapers report of every newspaper down to level 9 and the summary with the country booked:
 // built up to their first page, against reading the same values from the table models and the
-// plan in a plain loop.
+// plan in a plain loop. The cost plan report of the large plan (the state with the most districts
+// booked at district level, every edition with a price booked: about 600 bookings), built up to
+// its first page, against reading every row's sort keys and shown values from the cost plan table.
 #include "BenchData.h"
 #include "BenchPlan.h"
 #include "area/unGFace.h"
 #include "base/unError.h"
+#include "cost/unKFace.h"
 #include "face/unClipboard.h"
 #include "ga/unGAReport.h"
 #include "gui/unGuiUtils.h"
 #include "newspaper/unZFace.h"
+#include "plans/unBookingReports.h"
 #include "plan/unPlan.h"
 #include "survey/unMAData.h"
 #include "survey/unMAView.h"
@@ -55,6 +59,8 @@ struct TWorld {
     std::unique_ptr<TGFace> LargeG;
     std::unique_ptr<TZFace> LargeZ;
     std::unique_ptr<TZIGReport> ZiG;
+    std::unique_ptr<TKFace> LargeK;
+    std::unique_ptr<TKOReport> KO;
     std::unique_ptr<TReportViewer> Viewer;
     QImage Page;
     QString Error;
@@ -107,6 +113,11 @@ struct TWorld {
         LargeZ->SetNew();
         ZiG = std::make_unique<TZIGReport>(*Large, *LargeG, *LargeZ, nullptr);
         ZiG->Build();
+        LargeK = std::make_unique<TKFace>(*Large);
+        LargeK->SetNew();
+        LargeK->NewRows();
+        LargeK->Unlock();
+        KO = std::make_unique<TKOReport>(*LargeK);
     }
 
     // The page drawn into the image at 100 %, as the preview paints it.
@@ -437,6 +448,42 @@ void BM_TotFirstPageRef(benchmark::State& state) {
     }
 }
 
+// ---- the cost plan of the large plan, built and its first page shown
+
+void BM_KOFirstPage(benchmark::State& state) {
+    TWorld* w = World(state);
+    if (!w)
+        return;
+    for (auto _ : state) {
+        w->KO->Invalidate(chMatrix);
+        w->KO->Build();
+        w->Draw(*w->KO, 0);
+    }
+    state.counters["bookings"] = double(w->LargeK->Rows().size());
+    state.counters["pages"] = w->KO->PageCount();
+}
+
+// Every row's sort keys and every shown column's text read from the table in a plain loop.
+void BM_KOFirstPageRef(benchmark::State& state) {
+    TWorld* w = World(state);
+    if (!w)
+        return;
+    TKFace& k = *w->LargeK;
+    std::vector<qint32> ids;
+    for (qint32 i = 0; i < k.Fields.Count(); ++i)
+        if (k.Fields.Active(k.Fields.Col(i).ID))
+            ids.push_back(k.Fields.Col(i).ID);
+    for (auto _ : state) {
+        qint64 chars = 0;
+        for (TFieldRow* r : k.AllRows()) {
+            chars += qint64(k.GetSortValue(r).size());
+            for (qint32 id : ids)
+                chars += r->GetValue(id, vfCooked2).toString().size();
+        }
+        benchmark::DoNotOptimize(chars);
+    }
+}
+
 } // namespace
 
 BENCHMARK(BM_GAFirstPage)->Unit(benchmark::kMillisecond);
@@ -455,3 +502,5 @@ BENCHMARK(BM_ZAFirstPage)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ZAFirstPageRef)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TotFirstPage)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TotFirstPageRef)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_KOFirstPage)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_KOFirstPageRef)->Unit(benchmark::kMillisecond);

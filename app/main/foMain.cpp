@@ -23,6 +23,7 @@
 #include "settings/unReg.h"
 #include "tabs/auswahl/frAuswahl.h"
 #include "tabs/kosten/frKosten.h"
+#include "tabs/map/frMap.h"
 #include "tabs/maplan/foMAKKlassen.h"
 #include "tabs/maplan/foMAPlan.h"
 #include "tabs/maplan/frMAPlan.h"
@@ -81,6 +82,8 @@ TTabFrame* CreateFrame(const TTabInfo& tab, TReg& reg, QWidget* parent) {
         return new TfraStreu(tab, parent);
     if (tab.Index == tiSchalt)
         return new TfraSchalt(tab, parent);
+    if (tab.Index == tiMap)
+        return new TfraMap(tab, parent);
     return new TfraPlaceholder(tab, parent);
 }
 
@@ -359,6 +362,15 @@ void TfrmMain::Init(std::unique_ptr<TPlan> plan, const QStringList& args) {
         for (TTabFrame* f : Frames)
             if (auto* source = dynamic_cast<TReportSource*>(f))
                 source->AddReportTables(tables);
+        // The booking and MA plan tables belong to their tabs, which hand them out as they are.
+        if (auto* kosten = dynamic_cast<TfraKosten*>(Frames[tiKosten]))
+            tables.KFace = kosten->Face();
+        if (auto* streu = dynamic_cast<TfraStreu*>(Frames[tiStreu]))
+            tables.StreuFace = streu->Face();
+        if (auto* schalt = dynamic_cast<TfraSchalt*>(Frames[tiSchalt]))
+            tables.SchaltFace = schalt->Face();
+        if (auto* maPlan = dynamic_cast<TfraMAPlan*>(Frames[tiMAPlan]))
+            tables.MFace = maPlan->Face();
         reports->SetTables(tables);
     }
     InitTools();

@@ -156,6 +156,7 @@ public:
     void UndoStep(const QString& caption) override;
     void UndoStepQuiet(const QString& caption) override;
     void UndoDrop() override;
+    void MarkChanged() override;
     void FindArea(TGBasis* area) override;
     void FindBookArea(TGBasis* area) override;
     void FindEdition(TZBasis* newspaper) override;

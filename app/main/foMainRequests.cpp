@@ -153,6 +153,11 @@ void TfrmMain::UndoDrop() {
     UpdateActions();
 }
 
+void TfrmMain::MarkChanged() {
+    FStates.Changed = true;
+    UpdateActions();
+}
+
 void TfrmMain::FindArea(TGBasis* area) {
     if (!area)
         return;

@@ -15,6 +15,7 @@
 #include "plan/unPlan.h"
 #include "settings/unReg.h"
 #include "tabs/auswahl/frAuswahl.h"
+#include "tabs/map/frMap.h"
 #include "tabs/orte/frOrte.h"
 
 void TfrmMain::CreateTools() {
@@ -39,6 +40,8 @@ void TfrmMain::InitTools() {
     }
     if (auto* orte = dynamic_cast<TfraOrte*>(Frames[tiOrte]))
         orte->SetAreaWindows(FAreaWindows);
+    if (auto* map = dynamic_cast<TfraMap*>(Frames[tiMap]))
+        map->SetAreaWindows(FAreaWindows);
 }
 
 void TfrmMain::ToolsNewPlan() {

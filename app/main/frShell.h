@@ -29,6 +29,9 @@ public:
     virtual void UndoStep(const QString& caption) = 0;
     virtual void UndoStepQuiet(const QString& caption) = 0;
     virtual void UndoDrop() = 0;
+    // A change kept in the plan file that is no undo step (a title typed letter by letter): the
+    // plan counts as changed, so closing asks to save it.
+    virtual void MarkChanged() = 0;
 
     // An area or a newspaper focused on the tab in front (where that tab lists it), an area also
     // booked, or shown on the map of the tab in front.

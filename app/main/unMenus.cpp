@@ -108,7 +108,8 @@ std::array<TTabMenu, TabCount> MakeMenus() {
                     M("Zeitung", {A("actZSetup", "Einstellungen...", "Ctrl+F5"), A("actSpalten", "Spalten...", "Ctrl+F6"),
                                   A("actZInfo", "Information", "Ctrl+F7")})}};
     m[tiMAPlan] = {{},
-                   {M("Bearbeiten", {A("actExample", "Vorbild setzen"), Sub("Kopieren auf...", PlanItems("actCopy")),
+                   {M("Bearbeiten", {A("actMarkAll", "Alles markieren", "Ctrl+A"), Sep(),
+                                     A("actExample", "Vorbild setzen"), Sub("Kopieren auf...", PlanItems("actCopy")),
                                      Sub("Einfügen in...", PlanItems("actInsert")), Sep(),
                                      A("actCopy", "Kopieren", "Ctrl+C"),
                                      A("actExcel", "Nach Excel kopieren", "Ctrl+E")}),

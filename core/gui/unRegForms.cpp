@@ -49,6 +49,20 @@ bool TDesktopScreens::OnMonitor(const QRect& bounds) const {
                        [&](const QScreen* s) { return s->geometry().intersects(bounds); });
 }
 
+QRect TDesktopScreens::AreaOf(const QRect& bounds) const {
+    const QScreen* best = nullptr;
+    qint64 bestArea = 0;
+    for (const QScreen* s : QGuiApplication::screens()) {
+        const QRect common = s->geometry().intersected(bounds);
+        const qint64 area = qint64(common.width()) * common.height();
+        if (!common.isEmpty() && area > bestArea) {
+            best = s;
+            bestArea = area;
+        }
+    }
+    return best ? best->availableGeometry() : WorkArea();
+}
+
 bool LoadForm(TReg& reg, QWidget& widget, const QString& name) {
     TWidgetForm form(widget);
     return reg.LoadForm(form, name, TDesktopScreens());

@@ -24,6 +24,8 @@ class TDesktopScreens : public IScreens {
 public:
     QRect WorkArea() const override;
     bool OnMonitor(const QRect& bounds) const override;
+    // The available geometry of the monitor holding most of the bounds, else the primary one's.
+    QRect AreaOf(const QRect& bounds) const override;
 };
 
 // What every window does when it is made and when it goes: its placement under its caption.

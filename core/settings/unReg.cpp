@@ -314,6 +314,19 @@ void TReg::SaveForm(const IForm& form, const QString& name, const IScreens& scre
     SetGlobalKey();
 }
 
+QRect ClampToArea(const QRect& bounds, const QRect& area, bool shrink) {
+    if (area.isEmpty())
+        return bounds;
+    QRect r = bounds;
+    if (shrink) {
+        r.setWidth(std::min(r.width(), area.width()));
+        r.setHeight(std::min(r.height(), area.height()));
+    }
+    r.moveLeft(std::max(std::min(r.left(), area.right() + 1 - r.width()), area.left()));
+    r.moveTop(std::max(std::min(r.top(), area.bottom() + 1 - r.height()), area.top()));
+    return r;
+}
+
 bool TReg::LoadForm(IForm& form, const QString& name, const IScreens& screens) {
     SetGlobalKey();
     Reg->beginGroup(QStringLiteral("Windows"));
@@ -340,9 +353,11 @@ bool TReg::LoadForm(IForm& form, const QString& name, const IScreens& screens) {
         if (height > min.height())
             r.setHeight(height);
     }
-    // A window left on a monitor that is gone comes back where it can be seen.
+    // A window left on a monitor that is gone comes back where it can be seen; one placed on a
+    // larger screen than this one fits into the screen it lands on.
     if (!screens.OnMonitor(r))
         r.moveTo(100, 100);
+    r = ClampToArea(r, screens.AreaOf(r), sizeable);
     form.SetNormalBounds(r);
     if (sizeable)
         form.SetState(state == wsMaximized ? wsMaximized : wsNormal);

@@ -66,7 +66,14 @@ public:
     virtual QRect WorkArea() const = 0;
     // True when some part of the bounds lies on a monitor.
     virtual bool OnMonitor(const QRect& bounds) const = 0;
+    // The work area of the monitor a window with these bounds lands on.
+    virtual QRect AreaOf(const QRect& /*bounds*/) const { return WorkArea(); }
 };
+
+// The bounds brought inside area: with shrink, a window wider or taller than the area is made as
+// wide or tall as it; then it is moved in, a window still larger than the area keeping its top
+// left corner inside. An empty area changes nothing.
+QRect ClampToArea(const QRect& bounds, const QRect& area, bool shrink);
 
 // ---- start checks ------------------------------------------------------------------------
 

@@ -4,6 +4,7 @@
 #include "base/unMainRequest.h"
 #include "base/unUtils.h"
 #include "draw/unMapRenderer.h"
+#include "elements/unMElements.h"
 #include "files/unBlockStream.h"
 #include "map/unMapBlocks.h"
 #include "plan/unPlan.h"
@@ -22,8 +23,10 @@ double RawNumber(const TGBasis& b, const TField& f) {
 } // namespace
 
 TMap::TMap(TPlan& plan)
-    : Plan(plan), GView(plan.GView()), XGrenzen(plan), ElementsSection(bkMap::Elements),
+    : Plan(plan), GView(plan.GView()), XGrenzen(plan), FElements(std::make_unique<TMElements>(*this)),
       FRenderer(std::make_unique<TMapRenderer>(*this)) {
+    Elements = FElements.get();
+    OnDrawElements = [this](const TMapLayerArgs& args, TElementLayer layer) { FElements->DrawLayer(args, layer); };
     // Two boxes per label point: a city's marker and its name.
     PClips.reserve(std::size_t(Punkte.Count()) * 2);
     if (TGBasis* insel = GView.GetBasis(InselGemeinde))
@@ -49,14 +52,14 @@ const std::vector<TGBasis*>& TMap::AreasOf(TGebietsArt art) {
 
 void TMap::SetNew() {
     Setup.SetNew();
-    ElementsSection.Clear();
+    FElements->SetNew();
     XGrenzen.SetNew();
 }
 
 void TMap::BlockStore(TBlockStream& s) const {
     s.WriteBegin(bkMap::Section);
     Setup.BlockStore(s);
-    ElementsSection.Store(s);
+    FElements->BlockStore(s);
     XGrenzen.BlockStore(s);
     s.WriteEnd(bkMap::Section);
 }
@@ -64,11 +67,10 @@ void TMap::BlockStore(TBlockStream& s) const {
 void TMap::BlockLoad(TBlockStream& s, bool insert) {
     if (!insert)
         SetNew();
-    // An inserted plan's elements are left out until their reader can merge them.
     while (s.ReadBlock(bkMap::Section)) {
         switch (s.ID()) {
         case bkMap::Setup: Setup.BlockLoad(s, insert); break;
-        case bkMap::Elements: ElementsSection.Read(s, insert); break;
+        case bkMap::Elements: FElements->BlockLoad(s, insert); break;
         case bkMap::Outlines: XGrenzen.BlockLoad(s, insert); break;
         default: break;
         }

@@ -1,7 +1,6 @@
 // maps/map/unMap.h
 #pragma once
 #include "base/unEvent.h"
-#include "files/unKeptSection.h"
 #include "map/unMSetup.h"
 #include "map/unPunkte.h"
 #include "map/unXGrenzen.h"
@@ -21,6 +20,7 @@ class TBlockStream;
 class TGBasis;
 class TGView;
 class TMapRenderer;
+class TMElements;
 class TPlan;
 
 // What a later layer of the map gets to draw with: the canvas and the drawing's projection
@@ -132,13 +132,14 @@ public:
     void Draw(QPainter& canvas, TPoint cellOffset, double cpi, double ppi, const QRegion* defaultRgn = nullptr);
     // The drawing with its caches of projected outlines, for the benchmarks and tests.
     TMapRenderer& Renderer();
+    // The planner's texts, circles and pie charts (block 3440); Elements links them to the views.
+    TMElements& MElements() { return *FElements; }
 
 private:
     // The raw values of the theme column over Basen, as numbers; none without the column.
     std::vector<double> ThemeValues() const;
 
-    // The planner's elements keep their section as read until its reader is built.
-    TKeptSection ElementsSection;
+    std::unique_ptr<TMElements> FElements;
     TSubscription FOutlineChanged;
     std::unique_ptr<TMapRenderer> FRenderer;
     std::vector<std::vector<TGBasis*>> ByArt; // made on first use

@@ -95,7 +95,7 @@ public:
     // with a margin of two cells for its border.
     void InvalidateBasis(TGBasis* area);
     // Scrolls so that the cell lies in the middle of the view.
-    void ShowCenterCell(TPoint cell);
+    virtual void ShowCenterCell(TPoint cell);
     // Brings the area into view and shows it in lime for 0.4 s. The map holds it by its number
     // meanwhile; a new flash, a new plan or EndFlash ends it at once.
     void ShowGebiet(TGBasis* area);

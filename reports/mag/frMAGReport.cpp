@@ -25,7 +25,7 @@ TfraMAGReport::TfraMAGReport(QWidget* parent) : TfraKindReport(parent) {
 }
 
 void TfraMAGReport::Init(const TReportTables& tables, TfrmRepCaptions* captions) {
-    fraReport->Init(std::make_unique<TMAGReport>(*tables.Plan), QStringLiteral("MA-Gruppen"), captions);
+    fraReport->Init(std::make_unique<TMAGReport>(*tables.MFace), QStringLiteral("MA-Gruppen"), captions);
 }
 
 void TfraMAGReport::SetActive(bool enable) {

@@ -13,7 +13,7 @@ class TfraMAGReport : public TfraKindReport {
 public:
     explicit TfraMAGReport(QWidget* parent = nullptr);
 
-    // Needs the plan.
+    // Needs the MA plans tab's table.
     void Init(const TReportTables& tables, TfrmRepCaptions* captions) override;
     // The MA plans tab is brought up to date, the groups shown and the report updated.
     void SetActive(bool enable) override;

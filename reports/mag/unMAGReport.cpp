@@ -4,6 +4,7 @@
 #include "booking/unZSetup.h"
 #include "files/unBlockStream.h"
 #include "mag/unMAGReportBlocks.h"
+#include "maplan/unMAPlanFace.h"
 #include "plan/unPlan.h"
 #include "refdata/unGData.h"
 #include "survey/unMAView.h"
@@ -32,7 +33,8 @@ QString ItemName(const TMAData& data, const TMAItem* item, bool question) {
 
 // ---- matrix --------------------------------------------------------------------------------
 
-TMAGMatrix::TMAGMatrix(TPlan& plan) : Plan(plan), ZView(plan.ZView()), GView(plan.GView()) {}
+TMAGMatrix::TMAGMatrix(TMAPlanFace& face)
+    : MFace(face), Plan(face.Plan), ZView(face.Plan.ZView()), GView(face.Plan.GView()) {}
 
 void TMAGMatrix::SetGroup(qint32 gid) {
     GID = gid;
@@ -236,7 +238,7 @@ QString TMAGMatrix::Text(const TMatrixRow& row, const TMatrixCol* col) const {
 
 // ---- report --------------------------------------------------------------------------------
 
-TMAGReport::TMAGReport(TPlan& plan) : TCustomReport(std::make_unique<TMAGMatrix>(plan)) { SetNew(); }
+TMAGReport::TMAGReport(TMAPlanFace& face) : TCustomReport(std::make_unique<TMAGMatrix>(face)) { SetNew(); }
 
 void TMAGReport::SetNew() {
     Init(0, QStringLiteral("MA-Gruppe"));

@@ -9,6 +9,7 @@
 
 class TGView;
 class TMAGroup;
+class TMAPlanFace;
 class TPlan;
 class TZView;
 
@@ -17,8 +18,10 @@ class TZView;
 // are two-part texts (label, tab, value). No sorting.
 class TMAGMatrix : public TCustomMatrix {
 public:
-    explicit TMAGMatrix(TPlan& plan);
+    // Reaches the plan through the MA plans table, which the MA plans tab keeps up to date.
+    explicit TMAGMatrix(TMAPlanFace& face);
 
+    TMAPlanFace& MFace;
     TPlan& Plan;
     TZView& ZView;
     TGView& GView;
@@ -59,7 +62,7 @@ private:
 // left and its value right.
 class TMAGReport : public TCustomReport {
 public:
-    explicit TMAGReport(TPlan& plan);
+    explicit TMAGReport(TMAPlanFace& face);
 
     TMAGMatrix& MAG() const { return static_cast<TMAGMatrix&>(Matrix()); }
 

@@ -9,12 +9,15 @@ class QGroupBox;
 class QLabel;
 class TBlockStream;
 class TCustomReport;
-class TFace;
 class TfraReport;
 class TfrmRepCaptions;
 class TGFace;
+class TKFace;
+class TMAPlanFace;
 class TOGFace;
 class TPlan;
+class TSchaltFace;
+class TStreuFace;
 class TZFace;
 
 // The tables of the other tabs that the reports read instead of copying them; null where a tab
@@ -23,8 +26,12 @@ struct TReportTables {
     TPlan* Plan = nullptr;
     TGFace* GFace = nullptr;   // the selection tab's area table
     TZFace* ZFace = nullptr;   // the selection tab's newspaper table
-    TFace* KFace = nullptr;    // the cost plan tab's table
+    TKFace* KFace = nullptr;   // the cost plan tab's table
     TOGFace* OGFace = nullptr; // the locations tab's table
+    // The tables of the distribution plan, insertion plan and MA plans tabs.
+    TStreuFace* StreuFace = nullptr;
+    TSchaltFace* SchaltFace = nullptr;
+    TMAPlanFace* MFace = nullptr;
 };
 
 // The frame of one report kind on the reports tab: the report frame (fraReport) with the kind's

@@ -3,6 +3,7 @@
 
 #include "base/unFormat.h"
 #include "base/unMainRequest.h"
+#include "cost/unKFace.h"
 #include "gui/unAppError.h"
 #include "gui/unControls.h"
 #include "gui/unGuiUtils.h"

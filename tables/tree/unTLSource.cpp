@@ -455,6 +455,7 @@ void TTLSource::Repaint() {
     FTrl->viewport()->update();
     FTrl->FrozenView().viewport()->update();
     FTrl->header()->viewport()->update();
+    FTrl->Footer().update();
 }
 
 void TTLSource::FaceChanged(const TFaceChange& change) {

@@ -106,7 +106,7 @@ public:
     // areas on top), re-sorted to the top when the sort column does, else repainted.
     void Refresh(std::span<const qint32> ids);
     void Refresh(std::initializer_list<qint32> ids) { Refresh(std::span<const qint32>(ids.begin(), ids.size())); }
-    // Both parts of the list and its header are painted anew.
+    // Both parts of the list, its header and its footer are painted anew.
     void Repaint();
     // Scrolls the list to its first row.
     void MakeTopVisible();

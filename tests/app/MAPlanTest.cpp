@@ -3,6 +3,7 @@
 #include "AppFixture.h"
 #include "TestSupport.h"
 #include "WhenModal.h"
+#include "base/unFormat.h"
 #include "base/unMainRequest.h"
 #include "fields/unBuchungFIDs.h"
 #include "main/foMain.h"
@@ -21,12 +22,88 @@
 #include <QAction>
 #include <QComboBox>
 #include <QDir>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPaintEngine>
 #include <QTreeWidget>
 #include <QTest>
 
+#include <algorithm>
+
 namespace {
+
+// A paint device that keeps only the texts drawn on it, where they start.
+class TTextDevice : public QPaintDevice {
+public:
+    struct TText {
+        QPointF At;
+        QString Text;
+    };
+    explicit TTextDevice(QSize size) : Size(size) {}
+    QPaintEngine* paintEngine() const override { return &Engine; }
+    const std::vector<TText>& Texts() const { return Engine.Texts; }
+
+protected:
+    int metric(PaintDeviceMetric m) const override {
+        switch (m) {
+        case PdmWidth: return Size.width();
+        case PdmHeight: return Size.height();
+        case PdmDepth: return 32;
+        case PdmDevicePixelRatio: return 1;
+        case PdmDevicePixelRatioScaled: return int(devicePixelRatioFScale());
+        case PdmDpiX:
+        case PdmDpiY:
+        case PdmPhysicalDpiX:
+        case PdmPhysicalDpiY: return 96;
+        default: return QPaintDevice::metric(m);
+        }
+    }
+
+private:
+    class TEngine : public QPaintEngine {
+    public:
+        std::vector<TText> Texts;
+        QTransform Transform;
+        bool begin(QPaintDevice*) override { return true; }
+        bool end() override { return true; }
+        void updateState(const QPaintEngineState& s) override {
+            if (s.state() & DirtyTransform)
+                Transform = s.transform();
+        }
+        void drawPixmap(const QRectF&, const QPixmap&, const QRectF&) override {}
+        void drawRects(const QRectF*, int) override {}
+        void drawRects(const QRect*, int) override {}
+        void drawLines(const QLineF*, int) override {}
+        void drawLines(const QLine*, int) override {}
+        void drawPath(const QPainterPath&) override {}
+        void drawPolygon(const QPointF*, int, PolygonDrawMode) override {}
+        void drawPolygon(const QPoint*, int, PolygonDrawMode) override {}
+        void drawTextItem(const QPointF& p, const QTextItem& t) override {
+            Texts.push_back({Transform.map(p), t.text()});
+        }
+        Type type() const override { return User; }
+    };
+    QSize Size;
+    mutable TEngine Engine;
+};
+
+// Counts the events of one type that an object gets.
+class TEventCounter : public QObject {
+public:
+    TEventCounter(QObject& target, QEvent::Type type, int& count) : Type(type), Count(count) {
+        target.installEventFilter(this);
+    }
+    bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() == Type)
+            ++Count;
+        return false;
+    }
+
+private:
+    QEvent::Type Type;
+    int& Count;
+};
 
 QString DemoFile(const char* name) {
     return QDir(QStringLiteral(ORV_DEMO_SMALL_DIR)).filePath(QString::fromLatin1(name));
@@ -80,6 +157,25 @@ protected:
         QCoreApplication::processEvents();
     }
     QAction* Action(const QString& name) const { return Frame->Actions().Get(name); }
+    // The footer's texts from left to right within the x range, each column's top to bottom.
+    QStringList FooterTexts(int left, int right) const {
+        QWidget& footer = TLS().Trl().Footer();
+        TTextDevice device(footer.size());
+        footer.render(&device);
+        std::vector<TTextDevice::TText> texts;
+        for (const auto& t : device.Texts())
+            if (t.At.x() >= left && t.At.x() <= right)
+                texts.push_back(t);
+        std::stable_sort(texts.begin(), texts.end(), [](const auto& a, const auto& b) { return a.At.y() < b.At.y(); });
+        QStringList list;
+        for (const auto& t : texts)
+            list << t.Text;
+        return list;
+    }
+    QStringList Footer(TMAPID pid) const {
+        const QRect cell = TLS().Trl().FooterCell(TLS().GetColumnByID(MAPlanFID0 + pid));
+        return cell.isEmpty() ? QStringList() : FooterTexts(cell.left(), cell.right());
+    }
     int Dates(const TZBasis* b) const { return int(Row(b)->Buchung->Haupt->Termine.size()); }
 
     std::unique_ptr<TMAData> DemoSurvey;
@@ -110,6 +206,23 @@ TEST_F(MAPlanTab, CopyActionsFollowTheFocusedPlanColumn) {
     // The group box in the header offers the plan's groups with their sizes.
     EXPECT_EQ(Frame->cmbGroup->count(), 2);
     EXPECT_TRUE(Frame->cmbGroup->currentText().startsWith(QStringLiteral("Gesamtheit: ")));
+}
+
+TEST_F(MAPlanTab, AllRowsAreMarkedAndTheNameColumnStaysFirst) {
+    Focus(Row(Papers[0]), MAPlanFID0 + 2);
+    Action(QStringLiteral("actMarkAll"))->trigger();
+    EXPECT_EQ(TLS().GetSelected(false).size(), TLS().GetRows().size());
+    Frame->Actions().Update();
+    EXPECT_EQ(Action(QStringLiteral("actExample"))->text(), QStringLiteral("Vorbild für Markierung setzen"));
+
+    // Another fixed column dropped in front of the names: they go first again, in both headers.
+    QHeaderView& h = *TLS().Trl().header();
+    const int name = TLS().GetColumnByID(fbName);
+    ASSERT_EQ(h.visualIndex(name), 0);
+    h.moveSection(1, 0);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(h.visualIndex(name), 0);
+    EXPECT_EQ(TLS().Trl().FrozenView().header()->visualIndex(name), 0);
 }
 
 TEST_F(MAPlanTab, APlanCopiedOntoTheCurrentPlanIsOneUndoStep) {
@@ -207,4 +320,62 @@ TEST_F(MAPlanTab, AFoundNewspaperWithoutARowBecomesAnExtraTitle) {
     Action(QStringLiteral("actClearExtra"))->trigger();
     EXPECT_FALSE(Row(other));
     EXPECT_TRUE(Row(Papers[0]));
+}
+
+TEST_F(MAPlanTab, TheFooterShowsEachPlansResultsAndFollowsEditsGroupsAndUndo) {
+    QWidget& footer = TLS().Trl().Footer();
+    ASSERT_TRUE(footer.isVisible());
+    EXPECT_GE(footer.height(), MAPlanResultCount * TLS().Trl().DefaultRowHeight());
+    // The captions across the fixed columns, the figures under every plan column.
+    const QStringList names = FooterTexts(0, TLS().Trl().FrozenWidth() - 1);
+    ASSERT_EQ(names.size(), MAPlanResultCount);
+    EXPECT_EQ(names.front(), QStringLiteral("Brutto [€]"));
+    EXPECT_EQ(names.back(), QStringLiteral("Kontakte pro Nutzer"));
+    const QStringList none(MAPlanResultCount, QStringLiteral("-"));
+    const QStringList current = Footer(0);
+    ASSERT_EQ(current.size(), MAPlanResultCount);
+    EXPECT_NE(current, none);
+    EXPECT_EQ(Footer(1), none);
+
+    // Typed into plan 1: one undo step, and the footer shows plan 1's figures at once.
+    const double gross = Row(Papers[0])->GetValue(Face().Fields.GetField(fbBrutto), vfRaw).toDouble();
+    const QModelIndex index = TLS().RowToNode(Row(Papers[0])).siblingAtColumn(TLS().GetColumnByID(MAPlanFID0 + 1));
+    const int before = Main->States().Cur();
+    TLS().Trl().edit(index);
+    auto* editor = qobject_cast<QLineEdit*>(TLS().Trl().indexWidget(index));
+    ASSERT_NE(editor, nullptr);
+    editor->setText(QStringLiteral("2"));
+    QTest::keyClick(editor, Qt::Key_Return);
+    QTest::qWait(1);
+    EXPECT_EQ(Main->States().Cur(), before + 1);
+    EXPECT_EQ(Main->States().UndoName(), QStringLiteral("MA-Plan ändern"));
+    const QStringList typed = Footer(1);
+    ASSERT_EQ(typed.size(), MAPlanResultCount);
+    EXPECT_EQ(typed[0], FormatFloat(TMAPlanFace::GetResultFormat(0), 2 * gross));
+    EXPECT_NE(typed[5], QStringLiteral("-")); // a reach
+
+    // Another target group: the figures follow and the footer is painted anew.
+    QCoreApplication::processEvents();
+    int painted = 0;
+    TEventCounter counter(footer, QEvent::Paint, painted);
+    const int other = Frame->cmbGroup->currentIndex() == 0 ? 1 : 0;
+    Frame->cmbGroup->setCurrentIndex(other);
+    Q_EMIT Frame->cmbGroup->activated(other);
+    QCoreApplication::processEvents();
+    EXPECT_GT(painted, 0);
+    EXPECT_NE(Footer(1), typed);
+    EXPECT_EQ(Footer(1)[0], typed[0]); // the gross does not depend on the group
+    Frame->cmbGroup->setCurrentIndex(1 - other);
+    Q_EMIT Frame->cmbGroup->activated(1 - other);
+
+    // Undone, plan 1 is empty again; redone, its figures are back.
+    Main->Undo();
+    EXPECT_EQ(Footer(1), none);
+    EXPECT_EQ(Footer(0), current);
+    Main->Redo();
+    EXPECT_EQ(Footer(1), typed);
+    // A new plan has no figures left.
+    Main->PlanNew(true);
+    Main->SetActiveTab(tiMAPlan);
+    EXPECT_EQ(Footer(1), none);
 }

@@ -12,6 +12,13 @@
 #include "ga/frGAReport.h"
 #include "gui/unControls.h"
 #include "main/foMain.h"
+#include "cost/unKFace.h"
+#include "distribution/unStreuFace.h"
+#include "insertion/unSchaltFace.h"
+#include "plans/frBookingReports.h"
+#include "tabs/kosten/frKosten.h"
+#include "tabs/schalt/frSchalt.h"
+#include "tabs/streu/frStreu.h"
 #include "newspaper/unZFace.h"
 #include "base/unFormat.h"
 #include "plan/unPlan.h"
@@ -108,6 +115,19 @@ protected:
         auto* row = static_cast<TGRow*>(Auswahl->GFace()->Rows().at(std::size_t(i)).get());
         Auswahl->GClick(row, Plan().GView().Fields.GetField(gvBelegung));
         return row->Basis;
+    }
+    // Up to n newspapers of the booked areas booked, as the planner clicks them; answers how many.
+    int BookPapers(int n) {
+        TZFace& z = *Auswahl->ZFace();
+        int booked = 0;
+        for (std::size_t i = 0; i < z.Rows().size() && booked < n; ++i) {
+            auto* row = static_cast<TZRow*>(z.Rows()[i].get());
+            if (row->Basis->Preis() <= 0 || row->GetValue(zvGebietsAuflage, vfRaw).toDouble() <= 0)
+                continue;
+            Auswahl->ZClick(row, z.Fields.GetField(zvBelegung));
+            ++booked;
+        }
+        return booked;
     }
     QByteArray Stored() const {
         return Written([this](TBlockStream& s) { Tab->BlockStore(s); });
@@ -299,17 +319,8 @@ TEST_F(Reports, PlannerWay) {
 // reach as the plan has them and saves a PDF.
 TEST_F(Reports, PlannerReadsTheSummary) {
     BookState(1);
+    ASSERT_EQ(BookPapers(2), 2);
     TZFace& z = *Auswahl->ZFace();
-    int booked = 0;
-    for (std::size_t i = 0; i < z.Rows().size() && booked < 2; ++i) {
-        auto* row = static_cast<TZRow*>(z.Rows()[i].get());
-        // Newspapers of the booked state.
-        if (row->Basis->Preis() <= 0 || row->GetValue(zvGebietsAuflage, vfRaw).toDouble() <= 0)
-            continue;
-        Auswahl->ZClick(row, z.Fields.GetField(zvBelegung));
-        ++booked;
-    }
-    ASSERT_EQ(booked, 2);
     z.Fields.SetVisible(23, true);
     ASSERT_GT(Plan().ZView().GetKosten(kaGesamt), 0);
     Show(6);
@@ -339,5 +350,40 @@ TEST_F(Reports, PlannerReadsTheSummary) {
     Tab->Actions().Get(QStringLiteral("actPrint"))->trigger();
     ASSERT_FALSE(Dialogs.empty());
     EXPECT_EQ(Dialogs.back().FileName, QStringLiteral("Zusammenfassung.pdf"));
+    EXPECT_TRUE(Bytes(pdf).startsWith("%PDF"));
+}
+
+// A planner books a state and three of its newspapers and finds them in the cost, distribution
+// and insertion plan reports as their tabs list them, then saves the cost plan as a PDF.
+TEST_F(Reports, PlannerPrintsTheBookingPlans) {
+    BookState(1);
+    ASSERT_EQ(BookPapers(3), 3);
+    const TKFace& k = *static_cast<TfraKosten*>(Main->Frame(tiKosten))->Face();
+    const TStreuFace& s = *static_cast<TfraStreu*>(Main->Frame(tiStreu))->Face();
+    const TSchaltFace& sch = *static_cast<TfraSchalt*>(Main->Frame(tiSchalt))->Face();
+    struct Case {
+        int kind;
+        const TFace& face;
+        std::size_t lines; // beyond the table's root rows
+    };
+    for (const Case& c : {Case{2, k, 1}, Case{3, s, 0}, Case{4, sch, 0}}) {
+        SCOPED_TRACE(c.kind);
+        Show(c.kind);
+        auto* frame = dynamic_cast<TfraBookingReport*>(Tab->KindFrame(c.kind));
+        ASSERT_TRUE(frame);
+        ASSERT_EQ(frame->Report()->GetChange(), chNone);
+        // Shown, the report asked the tab to bring its table up to date.
+        EXPECT_FALSE(c.face.Rows().empty());
+        EXPECT_EQ(frame->Report()->Matrix().Rows.size(), c.face.Rows().size() + c.lines);
+    }
+    const auto& total = static_cast<const TMatrixRow&>(*Tab->KindFrame(2)->Report()->Matrix().Rows.at(0));
+    EXPECT_EQ(total.Name, QStringLiteral("Gesamt"));
+
+    Show(2);
+    const QString pdf = Path(QStringLiteral("Kostenplan.pdf"));
+    DialogAnswers << pdf;
+    Tab->Actions().Get(QStringLiteral("actPrint"))->trigger();
+    ASSERT_FALSE(Dialogs.empty());
+    EXPECT_EQ(Dialogs.back().FileName, QStringLiteral("Kostenplan.pdf"));
     EXPECT_TRUE(Bytes(pdf).startsWith("%PDF"));
 }

@@ -37,4 +37,8 @@ TEST(RegForms, DesktopScreensKnowTheMonitors) {
     EXPECT_EQ(screens.WorkArea(), QGuiApplication::primaryScreen()->availableGeometry());
     EXPECT_TRUE(screens.OnMonitor(QRect(monitor.center(), QSize(10, 10))));
     EXPECT_FALSE(screens.OnMonitor(QRect(monitor.right() + 100, 0, 10, 10)));
+    // A window takes the work area of the monitor it lies on; off every monitor the primary one's.
+    EXPECT_EQ(screens.AreaOf(QRect(monitor.center(), QSize(5000, 5000))),
+              QGuiApplication::primaryScreen()->availableGeometry());
+    EXPECT_EQ(screens.AreaOf(QRect(monitor.right() + 100, 0, 10, 10)), screens.WorkArea());
 }

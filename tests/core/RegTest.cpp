@@ -347,6 +347,55 @@ TEST_F(Reg, WindowPlacementIsKeptOnAVisibleMonitor) {
     EXPECT_EQ(QSettings(IniFile(), QSettings::IniFormat).value("Windows/Orv").toString(), "110,60,640,480,2");
 }
 
+TEST(ClampToArea, AWindowComesInsideTheScreenItLandsOn) {
+    const QRect area(0, 30, 1366, 738);
+    struct Case {
+        QRect bounds;
+        bool shrink;
+        QRect clamped;
+    };
+    const Case cases[] = {
+        {{100, 80, 800, 600}, true, {100, 80, 800, 600}},      // fits: unchanged
+        {{100, 50, 1800, 1000}, true, {0, 30, 1366, 738}},     // larger both ways
+        {{1200, 600, 400, 300}, true, {966, 468, 400, 300}},   // hanging over the right and bottom
+        {{-50, 0, 400, 300}, true, {0, 30, 400, 300}},         // over the left and top
+        {{900, 40, 1800, 300}, true, {0, 40, 1366, 300}},      // only too wide
+        {{1200, 600, 1800, 1000}, false, {0, 30, 1800, 1000}}, // fixed size: its corner inside
+        {{1200, 600, 400, 300}, false, {966, 468, 400, 300}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.bounds));
+        EXPECT_EQ(ClampToArea(c.bounds, area, c.shrink), c.clamped);
+    }
+    EXPECT_EQ(ClampToArea({5, 6, 70, 80}, QRect(), true), QRect(5, 6, 70, 80));
+}
+
+TEST_F(Reg, APlacementFromALargerScreenFitsASmallerOne) {
+    WriteIni("[Windows]\n"
+             "big=\"100,50,1800,1000,2\"\n"
+             "dialog=\"1200,600,400,300,0\"\n");
+    // A laptop screen with a panel at the top.
+    struct Laptop : FakeScreens {
+        Laptop() {
+            Work = {0, 30, 1366, 738};
+            Monitor = {0, 0, 1366, 768};
+        }
+        QRect AreaOf(const QRect&) const override { return Work; }
+    };
+    TReg reg;
+    FakeForm big;
+    ASSERT_TRUE(reg.LoadForm(big, "big", Laptop()));
+    EXPECT_EQ(big.Bounds, QRect(0, 30, 1366, 738));
+    EXPECT_EQ(big.St, wsMaximized);
+    FakeForm dialog;
+    dialog.CanSize = false;
+    ASSERT_TRUE(reg.LoadForm(dialog, "dialog", Laptop()));
+    EXPECT_EQ(dialog.Bounds, QRect(966, 468, 400, 300));
+    // The stored placement is left as it was.
+    reg.Save();
+    EXPECT_EQ(QSettings(IniFile(), QSettings::IniFormat).value("Windows/big").toString(), "100,50,1800,1000,2");
+}
+
 TEST_F(Reg, IdentityTextsAndTheArchiveBuild) {
     {
         const TReg reg;

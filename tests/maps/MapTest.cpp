@@ -4,6 +4,7 @@
 #include "RefDataBuilder.h"
 #include "fields/unGViewFIDs.h"
 #include "files/unBlockStream.h"
+#include "elements/unMElements.h"
 #include "map/unMapBlocks.h"
 
 #include <gtest/gtest.h>
@@ -119,18 +120,19 @@ TEST(Map, TheWindowAnswersTheBookingState) {
 
 // ---- block 3400
 
-// A map section as a later program writes it: the setup, then elements with blocks this program
-// does not read yet, one outline of a newspaper not in the data, and a leaf it does not know.
+// A map section as a plan file holds it: the setup, a leaf this program does not know, the pie
+// defaults and one text, one outline of a newspaper not in the data.
 QByteArray MapSection(TMSetup& setup, qint32 marker, qint32 outline = 9000) {
     auto s = TBlockStream::MemCreate();
     s->WriteBegin(bkMap::Section);
     setup.BlockStore(*s);
     s->WriteLon(3499, 1);
     s->WriteBegin(bkMap::Elements);
-    s->WriteLon(3441, marker);
-    s->WriteBegin(3450);
-    s->WriteStr(3451, QStringLiteral("Text %1").arg(marker));
-    s->WriteEnd(3450);
+    TPieDefaults().BlockStore(*s);
+    TMText text;
+    text.Text = QStringLiteral("Text %1").arg(marker);
+    text.Clip = {31000, 70000, 31000 + marker, 70010};
+    text.BlockStore(*s);
     s->WriteEnd(bkMap::Elements);
     s->WriteBegin(bkXGrenzen::Section);
     s->WriteBegin(bkXGrenzen::Grenze);
@@ -162,7 +164,7 @@ protected:
     TMap& M = *W.Map;
 };
 
-TEST_F(MapBlocks, SectionsOfLaterPartsAndOutlinesAreKeptByteForByte) {
+TEST_F(MapBlocks, ElementsAndOutlinesComeBackByteForByte) {
     TMSetup setup;
     setup.Styles = TMapStyles::FromBits(0x0F);
     setup.ThemeMan.Count = 3;
@@ -174,17 +176,20 @@ TEST_F(MapBlocks, SectionsOfLaterPartsAndOutlinesAreKeptByteForByte) {
     EXPECT_EQ(Stored(M), expected);
 }
 
-TEST_F(MapBlocks, InsertingKeepsSetupElementsAndOutlines) {
+TEST_F(MapBlocks, InsertingKeepsSetupAndOutlinesAndAddsTheElementsOnTop) {
     TMSetup mine;
     mine.ThemeMan.Color = tcGreen;
     TMSetup theirs;
     theirs.Bold = gaKreis;
     Load(M, MapSection(mine, 1), false);
-    const QByteArray before = Stored(M);
+    const auto outlines = M.XGrenzen.List.size();
     // Their outline of the same newspaper does not come twice; the open plan's keeps its look.
     Load(M, MapSection(theirs, 2), true);
-    EXPECT_EQ(Stored(M), before);
+    EXPECT_EQ(M.XGrenzen.List.size(), outlines);
+    EXPECT_EQ(M.XGrenzen.List[0]->Color, TColor(1));
     EXPECT_EQ(M.Setup.ThemeMan.Color, tcGreen);
+    ASSERT_EQ(M.MElements().List.size(), 2u);
+    EXPECT_EQ(static_cast<TMText*>(M.MElements().List[1].get())->Text, QStringLiteral("Text 2"));
 }
 
 TEST_F(MapBlocks, APlanWithoutMapSectionsStartsNew) {

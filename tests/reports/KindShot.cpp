@@ -1,16 +1,22 @@
 // tests/reports/KindShot.cpp
 // Draws the newspapers report, the summary and the MA group report of a plan on the full demo
-// data: Bayern booked with the first newspapers that have a price. Writes every page of each into
-// a PDF and page 1 into a PNG. Not a test (run by hand, see the README):
+// data: Bayern booked with the first newspapers that have a price; and the cost, distribution and
+// insertion plans of Bayern with its first 40 such newspapers booked, three dates each. Writes
+// every page of each into a PDF and page 1 into a PNG. Not a test (run by hand, see the README):
 //   KindShot <data folder> <output folder>
 #include "ReportFiles.h"
 #include "area/unGFace.h"
 #include "base/unError.h"
 #include "base/unFormat.h"
+#include "cost/unKFace.h"
+#include "distribution/unStreuFace.h"
 #include "gui/unGuiUtils.h"
+#include "insertion/unSchaltFace.h"
 #include "mag/unMAGReport.h"
+#include "maplan/unMAPlanFace.h"
 #include "newspaper/unZFace.h"
 #include "plan/unPlan.h"
+#include "plans/unBookingReports.h"
 #include "refdata/unGData.h"
 #include "refdata/unZData.h"
 #include "settings/unReg.h"
@@ -50,12 +56,19 @@ int main(int argc, char** argv) {
     TZFace z{plan};
     g.SetNew();
     z.SetNew();
-    std::vector<TZBasis*> papers;
+    // The newspapers of the booked areas with a price, in the table's order.
+    std::vector<qint32> priced;
     for (const auto& r : z.Rows())
-        if (TZBasis* b = static_cast<TZRow*>(r.get())->Basis; papers.size() < 4 && b->Preis() > 0)
-            papers.push_back(b);
-    for (TZBasis* b : papers)
-        plan.ZView().SetBelegung(*b, true, true);
+        if (const TZBasis* b = static_cast<TZRow*>(r.get())->Basis; b->Preis() > 0)
+            priced.push_back(b->Code());
+    const auto book = [&priced](TPlan& p, std::size_t n, int dates) {
+        for (std::size_t i = 0; i < std::min(n, priced.size()); ++i)
+            p.ZView().SetBelegung(*p.ZView().GetBasis(priced[i]), true, true);
+        if (dates > 0)
+            for (int i = 0; i < p.ZView().BuchungenCount(); ++i)
+                p.ZView().SetFrequenz(*p.ZView().GetBuchung(i), dates);
+    };
+    book(plan, 4, 0);
     g.Unlock();
     z.Unlock();
 
@@ -86,8 +99,35 @@ int main(int argc, char** argv) {
     write(za, "za");
     TTotReport tot(plan, z, g);
     write(tot, "tot");
-    TMAGReport mag(plan);
+    TMAPlanFace maPlan(plan);
+    TMAGReport mag(maPlan);
     mag.MAG().SetGroup(gid);
     write(mag, "mag");
+
+    TPlan booked(*survey, QStringLiteral("Ausgabe 17.12.2026"));
+    booked.SetNew(false);
+    booked.ZView().SetBuchAuto(false);
+    for (const auto& b : booked.GView().Basen)
+        if (b && b->Art() == gaLand && b->Name() == QStringLiteral("Bayern"))
+            booked.GView().SetBelegung(*b, true);
+    booked.GView().CompleteBelegung();
+    book(booked, 40, 3);
+    TKFace k{booked};
+    TStreuFace s{booked};
+    TSchaltFace sch{booked};
+    k.SetNew();
+    s.SetNew();
+    sch.SetNew();
+    k.NewRows();
+    s.NewRows();
+    sch.NewRows();
+    for (TFace* f : std::initializer_list<TFace*>{&k, &s, &sch})
+        f->Unlock();
+    TKOReport ko(k);
+    write(ko, "ko");
+    TStrReport str(s);
+    write(str, "str");
+    TSchReport schr(sch);
+    write(schr, "sch");
     return ok ? 0 : 1;
 }

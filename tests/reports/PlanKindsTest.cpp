@@ -9,6 +9,7 @@
 #include "mag/frMAGReport.h"
 #include "mag/unMAGReport.h"
 #include "mag/unMAGReportBlocks.h"
+#include "maplan/unMAPlanFace.h"
 #include "plan/unPlan.h"
 #include "survey/unMAView.h"
 #include "tot/frTotReport.h"
@@ -495,7 +496,8 @@ TEST(MAGroups, DefinitionLinesAndRoomForTheSurveyFigures) {
     ASSERT_GE(data.ItemCount(), 20);
     TMAGroup& g = AddGroup(d.Plan, QStringLiteral("Viele"), mgKeins);
     auto* leaf = g.Node->AddNode(std::make_unique<TMANode>());
-    TMAGReport r(d.Plan);
+    TMAPlanFace face(d.Plan);
+    TMAGReport r(face);
     struct Case {
         int items;
         int children;
@@ -542,7 +544,8 @@ TEST(MAGroups, NestedCriteriaWithOperatorsAndNegation) {
     second->AddMAItem(data.Item(1));
     auto* third = g.Node->AddNode(std::make_unique<TMANode>());
     third->AddMAItem(data.Item(2));
-    TMAGReport r(d.Plan);
+    TMAPlanFace face(d.Plan);
+    TMAGReport r(face);
     r.MAG().SetGroup(g.ID);
     r.Build();
     auto q = [&](int i) { return data.GetName(data.Item(i)->Rec.MName); };
@@ -591,7 +594,8 @@ TEST(MAGroups, RestrictionSentencesAndAreas) {
         g.Gebiete = gemeinden;
         if (c.withKreise)
             g.Gebiete.insert(g.Gebiete.end(), kreise.begin(), kreise.end());
-        TMAGReport r(plan);
+        TMAPlanFace face(plan);
+        TMAGReport r(face);
         r.MAG().SetGroup(g.ID);
         r.Build();
         TMAGMatrix& m = r.MAG();
@@ -618,7 +622,8 @@ TEST(MAGroups, RestrictionSentencesAndAreas) {
 }
 
 TEST_F(Kinds, MAGroupOfTheBookedAreasListsThemJoinedByCommas) {
-    TMAGReport r(P);
+    TMAPlanFace face(P);
+    TMAGReport r(face);
     r.MAG().SetGroup(GIDGesamtGebiet);
     ASSERT_TRUE(r.MAG().Group);
     r.MAG().Group->Art = mgWohnort1;
@@ -651,11 +656,13 @@ TEST(MAGroups, AGroupGoneFallsBackToGroupZeroOrShowsNothing) {
     TMAGroup& g = AddGroup(d.Plan, QStringLiteral("Weg"), mgKeins);
     g.SetTotal();
     const qint32 gid = g.ID;
-    TMAGReport r(d.Plan);
+    TMAPlanFace face(d.Plan);
+    TMAGReport r(face);
     r.MAG().SetGroup(gid);
     const QByteArray stored = Stored(r);
     d.Plan.MAView().DeleteGroup(gid);
-    TMAGReport back(d.Plan);
+    TMAPlanFace backFace(d.Plan);
+    TMAGReport back(backFace);
     back.BlockLoad(*OpenSection(stored), false);
     EXPECT_EQ(back.MAG().GID, gid);
     back.Build();
@@ -678,10 +685,12 @@ TEST(MAGroups, AGroupGoneFallsBackToGroupZeroOrShowsNothing) {
         s.WriteLon(bkMAGMatrix::GID, 4711);
         s.WriteEnd(bkCustomReport::Section);
     });
-    TMAGReport leaf(d.Plan);
+    TMAPlanFace leafFace(d.Plan);
+    TMAGReport leaf(leafFace);
     leaf.BlockLoad(*OpenSection(leafOnly), false);
     EXPECT_EQ(leaf.MAG().GID, 4711);
-    TMAGReport inserted(d.Plan);
+    TMAPlanFace insertedFace(d.Plan);
+    TMAGReport inserted(insertedFace);
     inserted.BlockLoad(*OpenSection(stored), true);
     EXPECT_EQ(inserted.MAG().GID, GIDGesamt);
 }
@@ -689,8 +698,11 @@ TEST(MAGroups, AGroupGoneFallsBackToGroupZeroOrShowsNothing) {
 TEST_F(Kinds, MAGroupsFrameOffersThePlansGroups) {
     TMAGroup& g = AddGroup(P, QStringLiteral("Leser"), mgKeins);
     g.SetTotal();
+    TMAPlanFace maPlan(P);
     TfraMAGReport f;
-    f.Init({&P, &G, &Z, nullptr, nullptr}, nullptr);
+    TReportTables tables{&P, &G, &Z};
+    tables.MFace = &maPlan;
+    f.Init(tables, nullptr);
     f.SetActive(true);
     EXPECT_EQ(f.grpGroup->title(), QStringLiteral("MA-Gruppe"));
     EXPECT_EQ(f.cmbGroup->count(), int(P.MAView().Groups().size()));

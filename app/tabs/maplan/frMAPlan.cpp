@@ -21,6 +21,7 @@
 #include "views/unZBasis.h"
 
 #include <QComboBox>
+#include <QHeaderView>
 #include <QPainter>
 #include <QMenu>
 #include <QVBoxLayout>
@@ -72,8 +73,20 @@ void TfraMAPlan::Init(TPlan& plan, TTabShell& shell) {
     Plan = &plan;
     Shell = &shell;
     FFace = std::make_unique<TMAPlanFace>(plan);
-    FTLS = std::make_unique<TTLSource>(*trl, *FFace,
-                                       [this](const QRect& bounds, bool) { PlaceComboInHeader(*cmbGroup, bounds); });
+    // A count typed into a plan column is an undo step of its own, dropped when the editor
+    // closes without taking a value.
+    FTLS = std::make_unique<TTLSource>(
+        *trl, *FFace, [this](const QRect& bounds, bool) { PlaceComboInHeader(*cmbGroup, bounds); },
+        [this](TFieldRow* row, TField* field) {
+            if (!row || !field || !row->CanEditing(field))
+                return ekNone;
+            Shell->UndoStepQuiet(QStringLiteral("MA-Plan ändern"));
+            return ekText;
+        });
+    connect(FTLS.get(), &TTLSource::Edited, this, [this](qint32, bool changed) {
+        if (!changed)
+            Shell->UndoDrop();
+    });
     // The name column stays first; the others move among their part.
     trl->SetCanMove([this](int column) {
         const TField* f = FTLS->ColumnToField(column);
@@ -92,14 +105,23 @@ void TfraMAPlan::Init(TPlan& plan, TTabShell& shell) {
     connect(FTLS.get(), &TTLSource::MouseMoved, this, [this](TFieldRow* r, TField* f) {
         trl->SetCellCursor(r && f && r->CanEditing(f) ? Qt::PointingHandCursor : Qt::ArrowCursor);
     });
+    // Twelve lines of results under the plan columns, drawn from the face's cached texts.
+    FTLS->SetFooterPainter(MAPlanResultCount,
+                           [this](QPainter& p, const QRect& cell, TField* f) { DrawFooterCell(p, cell, f); });
     connect(&FTLS->Model(), &TFaceModel::ValueEdited, this, [this] {
         TryShow([this] {
-            trl->viewport()->update();
+            // A typed count changes its plan's figures in every row and the footer.
+            FTLS->Repaint();
             FollowKKlassen();
         });
     });
     connect(FTLS.get(), &TTLSource::FaceFollowed, this, [this] { TryShow([this] { ShowStatus(); }); });
     connect(FTLS.get(), &TTLSource::FieldsShown, this, [this] { NameColumnFirst(); });
+    // A column dropped in front of the name column: the name goes first again, once the list has
+    // settled both of its headers.
+    for (QHeaderView* h : {trl->header(), trl->FrozenView().header()})
+        connect(
+            h, &QHeaderView::sectionMoved, this, [this] { NameColumnFirst(); }, Qt::QueuedConnection);
     SetActive(false);
 }
 
@@ -135,8 +157,11 @@ void TfraMAPlan::BlockStore(TBlockStream& s) {
 void TfraMAPlan::SetActive(bool enable) {
     if (!enable && KKlassen)
         KKlassen->hide();
-    if (enable && FTLS)
+    // Coming to the front, the tab shows the plan's groups and rows as they are now.
+    if (enable && FTLS) {
         FillCombo();
+        UpdateData();
+    }
     TTabFrame::SetActive(enable);
 }
 
@@ -164,24 +189,43 @@ void TfraMAPlan::ShowStatus() {
 }
 
 void TfraMAPlan::NameColumnFirst() {
-    const std::vector<int> columns = trl->VisualColumns();
-    const int name = FTLS->GetColumnByID(fbName);
-    if (name < 0 || columns.empty() || columns.front() == name)
+    if (!FTLS)
         return;
-    trl->header()->moveSection(trl->header()->visualIndex(name), 0);
+    const int name = FTLS->GetColumnByID(fbName);
+    QHeaderView* h = trl->header();
+    // The name column itself may not move: the columns in front of it go behind it.
+    for (;;) {
+        const std::vector<int> columns = trl->VisualColumns();
+        if (name < 0 || columns.empty() || columns.front() == name)
+            return;
+        const int from = h->visualIndex(columns.front());
+        h->moveSection(from, h->visualIndex(name));
+        if (h->visualIndex(columns.front()) == from)
+            return; // the list refused the move
+    }
 }
 
 void TfraMAPlan::DrawFooterCell(QPainter& p, const QRect& cell, TField* f) const {
     if (!f || !FFace)
         return;
-    const bool names = f->ID == fbName;
-    if (!names && !IsMAPlanFID(f->ID))
-        return;
+    const bool names = !IsMAPlanFID(f->ID);
     QRect area = cell;
-    // The names span the fixed columns.
     if (names) {
-        p.setClipping(false);
-        area.setWidth(std::max(trl->FrozenWidth() - 2, cell.width()));
+        // The names span the fixed columns. They go with the fixed column the footer paints last,
+        // so that no column line crosses them; without fixed columns into the name column.
+        int last = -1;
+        for (int c = trl->FixedCount() - 1; c >= 0 && last < 0; --c)
+            if (!trl->header()->isSectionHidden(c))
+                last = c;
+        if (last < 0)
+            last = FTLS->GetColumnByID(fbName);
+        if (FTLS->GetColumnByID(f->ID) != last)
+            return;
+        if (trl->FixedCount() > 0) {
+            area.setLeft(0);
+            area.setRight(std::max(trl->FrozenWidth() - 2, cell.right()));
+            p.setClipRect(QRect(0, cell.top(), area.right() + 1, cell.height()));
+        }
     }
     const int line = cell.height() / MAPlanResultCount;
     const QColor even = trl->palette().color(QPalette::Base);
@@ -190,10 +234,13 @@ void TfraMAPlan::DrawFooterCell(QPainter& p, const QRect& cell, TField* f) const
     font.setBold(names);
     p.setFont(font);
     for (int ri = 0; ri < MAPlanResultCount; ++ri) {
-        const QRect r(area.left(), area.top() + ri * line, area.width(), line + 1);
+        // The last line takes what is left of the cell.
+        const int top = area.top() + ri * line;
+        const QRect r(area.left(), top, area.width(), ri + 1 < MAPlanResultCount ? line + 1 : area.bottom() + 1 - top);
         p.fillRect(r, ri % 2 ? odd : even);
         p.setPen(Qt::gray);
         p.drawRect(r.adjusted(0, 0, -1, -1));
+        // The figures of cost in navy, those of reach in black.
         p.setPen(names && ri <= 4 ? QColor(Qt::darkBlue) : QColor(Qt::black));
         const QString text = names ? TMAPlanFace::GetResultName(ri) : FFace->GetResultStr(f->ID - MAPlanFID0, ri);
         p.drawText(r.adjusted(2, 2, -4, -1), Qt::AlignRight | Qt::AlignTop, text);
@@ -257,6 +304,7 @@ void TfraMAPlan::CreateActions() {
     for (const TMenuItem* a : TabActions(tiMAPlan))
         Actions().Add(a->Action, a->Caption, a->Shortcut);
     TFrameActions& acl = Actions();
+    acl.Connect(QStringLiteral("actMarkAll"), [this] { trl->selectAll(); });
     acl.Connect(QStringLiteral("actExample"), [this] { SetAsExample(); });
     acl.Connect(QStringLiteral("actCopy"), [this] { FFace->ToClipBoard(); });
     acl.Connect(QStringLiteral("actExcel"), [this] { ToExcel(); });

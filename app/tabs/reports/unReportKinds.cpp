@@ -3,6 +3,7 @@
 
 #include "ga/frGAReport.h"
 #include "mag/frMAGReport.h"
+#include "plans/frBookingReports.h"
 #include "tabs/reports/unReportsBlocks.h"
 #include "tot/frTotReport.h"
 #include "za/frZAReport.h"
@@ -16,7 +17,10 @@ template <class F> std::function<TfraKindReport*(QWidget*)> Make() {
 
 bool AreaTables(const TReportTables& t) { return t.Plan && t.GFace && t.ZFace; }
 bool PaperTable(const TReportTables& t) { return t.ZFace; }
-bool PlanOnly(const TReportTables& t) { return t.Plan; }
+bool CostTable(const TReportTables& t) { return t.KFace; }
+bool DistributionTable(const TReportTables& t) { return t.StreuFace; }
+bool InsertionTable(const TReportTables& t) { return t.SchaltFace; }
+bool MAPlanTable(const TReportTables& t) { return t.MFace; }
 
 TReportKind Kind(int index, const char* caption, quint16 section, int blockOrder, int help,
                  std::function<TfraKindReport*(QWidget*)> create = {},
@@ -32,13 +36,13 @@ const std::vector<TReportKind>& ReportKinds() {
         Kind(0, "Gebietssauswahl", bkReports::GA, 0, 1310, Make<TfraGAReport>(), AreaTables),
         Kind(1, "Zeitungsauswahl", bkReports::ZA, 1, 1420, Make<TfraZAReport>(), PaperTable),
         Kind(12, "Standorte", bkReports::STA, 12, 1380),
-        Kind(2, "Kostenplan", bkReports::KO, 2, 1320),
-        Kind(3, "Streuplan", bkReports::Str, 3, 1390),
-        Kind(4, "Schaltungsplan", bkReports::Sch, 4, 1370),
+        Kind(2, "Kostenplan", bkReports::KO, 2, 1320, Make<TfraKOReport>(), CostTable),
+        Kind(3, "Streuplan", bkReports::Str, 3, 1390, Make<TfraStrReport>(), DistributionTable),
+        Kind(4, "Schaltungsplan", bkReports::Sch, 4, 1370, Make<TfraSchReport>(), InsertionTable),
         Kind(7, "Verlagsadressen", bkReports::VAD, 9, 1400),
         Kind(6, "Zusammenfassung", bkReports::Tot, 8, 1430, Make<TfraTotReport>(), AreaTables),
         Kind(10, "Zeitungen in Gebieten", bkReports::ZiG, 10, 1410, Make<TfraZiGReport>(), AreaTables),
-        Kind(8, "MA-Gruppen", bkReports::MAG, 6, 1330, Make<TfraMAGReport>(), PlanOnly),
+        Kind(8, "MA-Gruppen", bkReports::MAG, 6, 1330, Make<TfraMAGReport>(), MAPlanTable),
         Kind(5, "MA-Pläne", bkReports::MAP, 5, 1360),
         Kind(11, "MA-Kontaktklassen", bkReports::KK, 11, 1340),
         Kind(9, "MA-Kreuztabelle", bkReports::MAK, 7, 1350),

@@ -1,0 +1,33 @@
+// reports/plans/frBookingReports.cpp
+#include "plans/frBookingReports.h"
+
+#include "view/frReport.h"
+
+#include <QGroupBox>
+
+TfraBookingReport::TfraBookingReport(TUpdateKind kind, const QString& name, QWidget* parent)
+    : TfraKindReport(parent), Kind(kind) {
+    setObjectName(name);
+    // No settings: the box stays hidden so that the view settings keep the column.
+    MakeReportFrame()->hide();
+}
+
+void TfraBookingReport::SetActive(bool enable) {
+    if (!enable || !Report())
+        return;
+    fraReport->ShowValues();
+    SendUpdateData(Kind);
+    fraReport->UpdateReport();
+}
+
+void TfraKOReport::Init(const TReportTables& tables, TfrmRepCaptions* captions) {
+    fraReport->Init(std::make_unique<TKOReport>(*tables.KFace), QStringLiteral("Kostenplan"), captions);
+}
+
+void TfraStrReport::Init(const TReportTables& tables, TfrmRepCaptions* captions) {
+    fraReport->Init(std::make_unique<TStrReport>(*tables.StreuFace), QStringLiteral("Streuplan"), captions);
+}
+
+void TfraSchReport::Init(const TReportTables& tables, TfrmRepCaptions* captions) {
+    fraReport->Init(std::make_unique<TSchReport>(*tables.SchaltFace), QStringLiteral("Schaltungsplan"), captions);
+}

@@ -1,0 +1,226 @@
+// tests/app/MapTabTest.cpp
+// The map tab ("Karte") in the main window, offscreen, on the small demo set.
+#include "AppFixture.h"
+#include "TestSupport.h"
+#include "area/unGFace.h"
+#include "base/unFormat.h"
+#include "elements/unMElements.h"
+#include "files/unBlockStream.h"
+#include "gui/unAppError.h"
+#include "main/foMain.h"
+#include "map/unMap.h"
+#include "plan/unPlan.h"
+#include "refdata/unZData.h"
+#include "settings/unReg.h"
+#include "survey/unMAData.h"
+#include "tabs/map/frMap.h"
+#include "views/unGView.h"
+#include "widgets/unPrintMap.h"
+
+#include <QBuffer>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QLineEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QSlider>
+#include <QStandardPaths>
+#include <QTest>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QString DemoFile(const char* name) {
+    return QDir(QStringLiteral(ORV_DEMO_SMALL_DIR)).filePath(QString::fromLatin1(name));
+}
+
+class MapTab : public MainTest {
+protected:
+    void SetUp() override {
+        MainTest::SetUp();
+        InitFormatSettings(TFormatSettings::German());
+        Reg->OptStates = 10;
+        Reg->OptLastPlan = false;
+        SetMessageBox([this](TMsgKind, const QString& text, QMessageBox::StandardButtons) {
+            Boxes << text;
+            return QMessageBox::Ok;
+        });
+        Ref.reset();
+        OpenZStore(DemoFile("orvz.dat"));
+        OpenGStore(DemoFile("orvg.dat"));
+        DemoSurvey = TMAData::Open(DemoFile("orvm.dat"));
+        Main = std::make_unique<TfrmMain>(*Reg);
+        Main->Init(std::make_unique<TPlan>(*DemoSurvey, QStringLiteral("Ausgabe 17.12.2026")), {});
+        Main->resize(1366, 768);
+        Main->show();
+        Frame = static_cast<TfraMap*>(Main->Frame(tiMap));
+    }
+    void TearDown() override {
+        Main.reset();
+        DemoSurvey.reset();
+        FreeZStore();
+        FreeGStore();
+        SetMessageBox({});
+        InitFormatSettings();
+        MainTest::TearDown();
+    }
+
+    TPlan& Plan() const { return *Main->Plan(); }
+    TPrintMap& View() const { return *Frame->PrintMap; }
+    QAction* Act(const char* name) const { return Frame->Actions().Get(QString::fromLatin1(name)); }
+    QByteArray Stored() const {
+        auto s = TBlockStream::MemCreate();
+        Frame->BlockStore(*s);
+        return static_cast<QBuffer*>(s->Stm())->data();
+    }
+    void Load(const QByteArray& bytes, bool insert) {
+        auto buffer = std::make_unique<QBuffer>();
+        buffer->setData(bytes);
+        buffer->open(QIODevice::ReadOnly);
+        TBlockStream s(std::move(buffer));
+        ASSERT_TRUE(s.ReadBlock(0));
+        ASSERT_EQ(s.ID(), bkMapTab::Section);
+        Frame->BlockLoad(s, insert);
+        Frame->NewPlan();
+    }
+    TGBasis* FirstOf(TGebietsArt art) const {
+        for (const auto& b : Plan().GView().Basen)
+            if (b->Art() == art)
+                return b.get();
+        return nullptr;
+    }
+
+    std::unique_ptr<TMAData> DemoSurvey;
+    TfraMap* Frame = nullptr;
+    QStringList Boxes;
+};
+
+TEST_F(MapTab, ReplacesThePlaceholderWithItsControls) {
+    ASSERT_TRUE(Frame);
+    Main->SetActiveTab(tiMap);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(Frame->spbDragPos->isChecked());
+    EXPECT_EQ(Frame->spbDragPos->text(), QStringLiteral("Verschieben aktiviert"));
+    EXPECT_TRUE(View().DragPos);
+    Frame->spbDragPos->click();
+    EXPECT_EQ(Frame->spbDragPos->text(), QStringLiteral("Verschieben deaktiviert"));
+    EXPECT_FALSE(View().DragPos);
+    EXPECT_EQ(Frame->cmbGArt->currentText(), QStringLiteral("Gemeinden"));
+    EXPECT_EQ(Plan().GView().Basen.empty(), false);
+    EXPECT_EQ(Main->Map().BasenArt, gaGem);
+    // The map editor comes later: its action waits, saying so.
+    EXPECT_FALSE(Act("actMapEdit")->isEnabled());
+    EXPECT_FALSE(Act("actMapEdit")->toolTip().isEmpty());
+    for (const char* name : {"actPrint", "actPageSetup", "actCopy", "actMapFit", "actGFind", "actGInfo", "actGoogle"}) {
+        SCOPED_TRACE(name);
+        EXPECT_TRUE(Act(name)->isEnabled());
+    }
+    EXPECT_EQ(Act("actMapFit")->shortcut(), QKeySequence(Qt::Key_F6));
+}
+
+TEST_F(MapTab, ASizeTypedIntoTheBoxSetsThePreview) {
+    Main->SetActiveTab(tiMap);
+    struct Case { const char* typed; int percent; };
+    for (const Case& c : {Case{"125 %", 125}, Case{"viel", 125}, Case{"2000", 125}, Case{"50%", 50}}) {
+        SCOPED_TRACE(c.typed);
+        Frame->cmbPercent->setEditText(QString::fromUtf8(c.typed));
+        QTest::keyClick(Frame->cmbPercent->lineEdit(), Qt::Key_Return);
+        EXPECT_EQ(View().GetPercent(), c.percent);
+        const QString shown = QStringLiteral("%1%").arg(c.percent);
+        // The box follows by its timer.
+        EXPECT_TRUE(QTest::qWaitFor([&] { return Frame->cmbPercent->currentText() == shown; }, 5000))
+            << Frame->cmbPercent->currentText().toStdString();
+    }
+}
+
+TEST_F(MapTab, AScaleWithThousandsSeparatorsIsSetAndASmallOneKept) {
+    Main->SetActiveTab(tiMap);
+    Frame->ediScale->setText(QStringLiteral("50.000"));
+    Frame->butScale->click();
+    EXPECT_EQ(View().GetScale(), 50000);
+    EXPECT_EQ(Frame->ediScale->text(), QStringLiteral("50.000"));
+    for (const char* bad : {"500", "fünf", "-7"}) {
+        SCOPED_TRACE(bad);
+        Frame->ediScale->setText(QString::fromUtf8(bad));
+        Frame->butScale->click();
+        EXPECT_EQ(View().GetScale(), 50000);
+    }
+}
+
+TEST_F(MapTab, TheLevelIsAnUndoStepAndStoredLevelsTheBoxLacksShowTheCountry) {
+    Main->SetActiveTab(tiMap);
+    const int steps = Main->States().Cur();
+    Frame->cmbGArt->setCurrentIndex(Frame->cmbGArt->findData(int(gaKreis)));
+    Q_EMIT Frame->cmbGArt->activated(Frame->cmbGArt->currentIndex());
+    EXPECT_EQ(Main->States().Cur(), steps + 1);
+    EXPECT_EQ(Main->States().UndoName(), QStringLiteral("Gebietsart ändern"));
+    EXPECT_EQ(Main->Map().BasenArt, gaKreis);
+    const QByteArray kreise = Stored();
+
+    auto withLevel = [&](quint8 art) {
+        QByteArray b = kreise;
+        const qsizetype at = b.lastIndexOf(QByteArray::fromRawData("\x61\x04\x01", 3)); // block 1121, one byte
+        EXPECT_GT(at, 0);
+        b[at + 3] = char(art);
+        return b;
+    };
+    Load(withLevel(gaBIK), false);
+    EXPECT_EQ(Frame->GetGArt(), gaNation);
+    EXPECT_EQ(Frame->cmbGArt->currentText(), QStringLiteral("Deutschland"));
+    // Inserting keeps the open plan's level.
+    Load(withLevel(gaLand), true);
+    EXPECT_EQ(Frame->GetGArt(), gaNation);
+    Load(withLevel(gaLand), false);
+    EXPECT_EQ(Frame->GetGArt(), gaLand);
+}
+
+TEST_F(MapTab, TheWebMapLinkHasDecimalPoints) {
+    const QString url = Frame->WebMapUrl();
+    EXPECT_TRUE(url.startsWith(QStringLiteral("https://www.google.com/maps?hl=de&ie=UTF8&ll="))) << url.toStdString();
+    EXPECT_TRUE(url.contains(QRegularExpression(QStringLiteral("ll=\\d+\\.\\d{6},\\d+\\.\\d{6}&z=9$")))) << url.toStdString();
+}
+
+// As a planner works: a district booked, pies on it, the map tab with a title, printed to PDF.
+TEST_F(MapTab, APlannerPrintsABookedDistrictWithPiesToPdf) {
+    if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+        GTEST_SKIP() << "pdftotext is not installed";
+    TGBasis* kreis = FirstOf(gaKreis);
+    ASSERT_TRUE(kreis);
+    Plan().GView().MakeBelegung({kreis}, true);
+    TMElements& e = Main->Map().MElements();
+    TGRow row(kreis);
+    ASSERT_TRUE(e.NewPie(&row, kreis->Gebiet.GrenzenCenter()));
+    EXPECT_FALSE(e.List.empty());
+
+    Main->SetActiveTab(tiMap);
+    QCoreApplication::processEvents();
+    Frame->ediTitle->setFocus();
+    QTest::keyClicks(Frame->ediTitle, QStringLiteral("Kampagne Nord"));
+    EXPECT_EQ(View().Title, QStringLiteral("Kampagne Nord"));
+    // The title is kept in the plan file without an undo step: closing must still ask to save.
+    EXPECT_TRUE(Main->States().Changed);
+    // The whole district in the frame: the pie's fonts grow with the magnification, a scale of
+    // the whole state keeps them readable.
+    Act("actMapFit")->trigger();
+    EXPECT_LE(View().GetFactor(), View().FMax * View().GetPercent() / 100.0 + 1e-9);
+    View().SetScale(2000000);
+
+    const QString file = Path(QStringLiteral("karte.pdf"));
+    Frame->PrintToPdf(file);
+    QProcess info;
+    info.start(QStringLiteral("pdfinfo"), {file});
+    ASSERT_TRUE(info.waitForFinished(20000));
+    EXPECT_TRUE(QString::fromUtf8(info.readAllStandardOutput()).contains(QRegularExpression(QStringLiteral("Pages:\\s+1\\n"))));
+    QProcess text;
+    text.start(QStringLiteral("pdftotext"), {file, QStringLiteral("-")});
+    ASSERT_TRUE(text.waitForFinished(20000));
+    const QString content = QString::fromUtf8(text.readAllStandardOutput());
+    EXPECT_TRUE(content.contains(QStringLiteral("Kampagne Nord")));
+    EXPECT_TRUE(content.contains(QStringLiteral("\nkm"))) << content.toStdString();
+    EXPECT_TRUE(content.contains(kreis->Name())) << kreis->Name().toStdString(); // the pie's title
+}
+
+} // namespace

@@ -1,0 +1,239 @@
+// tests/maps/PrintMapTest.cpp
+// The print map: the page's rectangles, the scale bar's steps, the centre held within the map,
+// the blocks, and the page drawn into a picture and a PDF over the sample areas.
+#include "MapFixture.h"
+#include "MemStream.h"
+#include "RefDataBuilder.h"
+#include "elements/unMElements.h"
+#include "files/unBlockStream.h"
+#include "widgets/unPrintMap.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QScrollBar>
+#include <QTest>
+#include <QScreen>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+namespace {
+
+// A4 at 600 dpi with a printable area 100 pixels in from every edge.
+class TA4Printer : public IPagePrinter {
+public:
+    bool Available() const override { return true; }
+    quint8 Orientation() const override { return FOrientation; }
+    void SetOrientation(quint8 o) override { FOrientation = o; }
+    int PixelsPerInch() const override { return 600; }
+    QSize PhysicalSize() const override { return FOrientation ? QSize(7016, 4961) : QSize(4961, 7016); }
+    QSize PrintableSize() const override { return PhysicalSize() - QSize(200, 200); }
+    QPoint PhysicalOffset() const override { return {100, 100}; }
+
+private:
+    quint8 FOrientation = 0;
+};
+
+TEST(PrintLayout, ThePageHasItsHeadFootScaleBarAndLegendsInPlace) {
+    struct Case { const char* name; QSize size; bool theme; int outlines; };
+    // 15 mm margins on A4 in 1/720 inch: 5103 × 7569 printable, landscape the other way round.
+    for (const Case& c : {Case{"portrait", {5103, 7569}, true, 2}, Case{"landscape", {7569, 5103}, true, 2},
+                          Case{"no theme", {5103, 7569}, false, 2}, Case{"no outline", {5103, 7569}, true, 0}}) {
+        SCOPED_TRACE(c.name);
+        const TPrintLayout l = PrintLayout({425, 425}, c.size, 1, c.theme, 60, c.outlines);
+        EXPECT_EQ(l.Page, (TRect{425, 425, 425 + c.size.width(), 425 + c.size.height()}));
+        EXPECT_EQ(l.Frame, (TRect{425, 425 + 188, 425 + c.size.width(), 425 + c.size.height() - 150}));
+        EXPECT_EQ(l.Scale, (TRect{425, l.Frame.Bottom - 200, 425 + 2000, l.Frame.Bottom}));
+        EXPECT_EQ(l.Theme.Left, l.Frame.Right - 2100);
+        EXPECT_EQ(l.Theme.Top, c.theme ? l.Frame.Bottom - 400 : l.Frame.Bottom);
+        // The outline legend sits on the theme legend, or on the frame's bottom without it.
+        EXPECT_EQ(l.Outline.Bottom, c.theme ? l.Theme.Top + 1 : l.Frame.Bottom);
+        EXPECT_EQ(l.Outline.Bottom - l.Outline.Top, c.outlines ? 60 * (c.outlines + 1) : 0);
+    }
+}
+
+TEST(PrintLayout, AnOutlineLegendOfManyLinesEndsAtTheFrameAndSaysItIsIncomplete) {
+    const TPrintLayout l = PrintLayout({0, 0}, {5103, 7569}, 1, true, 60, 500);
+    EXPECT_EQ(l.Outline.Top, l.Frame.Top);
+    const int listed = OutlineLegendRows(500, l.Outline.Top, l.Outline.Bottom, 60);
+    EXPECT_LT(listed, 500);
+    EXPECT_GT(listed, 100);
+    // Two lines that fit, or one more line than fits, are listed whole.
+    EXPECT_EQ(OutlineLegendRows(2, 0, 180, 60), 2);
+    EXPECT_EQ(OutlineLegendRows(4, 0, 240, 60), 1);
+}
+
+TEST(PrintLayout, ScaleStepsArePlainValues) {
+    struct Case { double km, step; };
+    for (const Case& c : {Case{437, 400}, Case{73, 50}, Case{170, 100}, Case{17, 10}, Case{7, 5}, Case{3, 3}, Case{0.8, 1},
+                          Case{0.3, 0.2}, Case{0.12, 0.1}, Case{0.06, 0.05}, Case{0, 0}}) {
+        SCOPED_TRACE(c.km);
+        EXPECT_DOUBLE_EQ(ScaleStep(c.km), c.step);
+    }
+}
+
+class PrintMap : public testing::Test {
+protected:
+    void SetUp() override {
+        SetPagePrinter(&Printer);
+        Ref = std::make_unique<TRefDataScope>(TRefDataBuilder::Sample());
+        W = std::make_unique<TMapPlan>();
+        W->Show({500, 501, 502, 503}, gaGem);
+        View = std::make_unique<TPrintMap>(*W->Map, 0.07, 2);
+        View->resize(600, 800);
+    }
+    void TearDown() override {
+        View.reset();
+        W.reset();
+        SetPagePrinter(nullptr);
+    }
+
+    TA4Printer Printer;
+    TRequestLog Log;
+    std::unique_ptr<TRefDataScope> Ref;
+    std::unique_ptr<TMapPlan> W;
+    std::unique_ptr<TPrintMap> View;
+};
+
+TEST_F(PrintMap, TheCentreKeepsTheFrameWithinTheMap) {
+    View->SetFactor(1);
+    View->SetCenter({0, 0});
+    const TPoint low = View->Center;
+    EXPECT_GT(low.X, MapExtent.Left);
+    EXPECT_GT(low.Y, MapExtent.Top);
+    View->SetCenter({100000, 100000});
+    EXPECT_EQ(MapExtent.Right - View->Center.X, low.X - MapExtent.Left);
+    EXPECT_EQ(MapExtent.Bottom - View->Center.Y, low.Y - MapExtent.Top);
+    // A frame wider than the map: the upper bound wins.
+    View->SetFactor(0.02);
+    View->SetCenter({34000, 74000});
+    const QSize size = View->PhysicalPage->Size();
+    const qint32 w2 = qRound(size.width() * View->CPI / 720 / 2);
+    EXPECT_EQ(View->Center.X, MapExtent.Right - w2);
+}
+
+TEST_F(PrintMap, AScaleOf25000ShowsTheScaleBarInFractionsOfAKilometre) {
+    View->SetScale(25000);
+    EXPECT_EQ(View->GetScale(), 25000);
+    // The bar: 2000 page units, three quarters in four steps.
+    const double kmPerInch = 25000 * 2.54e-5;
+    const double step = ScaleStep(2000.0 / 720 * 0.75 / 4 * kmPerInch);
+    EXPECT_GT(step, 0);
+    EXPECT_LT(step, 1);
+    // Drawn without a failure.
+    const QImage img = View->PageImage(72);
+    EXPECT_FALSE(img.isNull());
+}
+
+TEST_F(PrintMap, TheSectionKeepsPositionTitleAndOptionsAndIgnoresABadMagnification) {
+    View->Title = QStringLiteral("Verbreitung");
+    View->FileName = true;
+    View->Legend2 = false;
+    View->SetFactor(0.5);
+    View->SetCenter({34000, 74000});
+    const TPoint center = View->Center;
+    const double cpi = View->CPI;
+    const QByteArray bytes = Stored(*View);
+    auto load = [&](const QByteArray& b, bool insert) {
+        auto s = MemReader(b);
+        ASSERT_TRUE(s->ReadBlock(0));
+        View->BlockLoad(*s, insert);
+    };
+    View->SetNew();
+    load(bytes, true);
+    EXPECT_TRUE(View->Title.isEmpty());
+    load(bytes, false);
+    EXPECT_EQ(View->Title, QStringLiteral("Verbreitung"));
+    EXPECT_TRUE(View->FileName);
+    EXPECT_FALSE(View->Legend2);
+    EXPECT_EQ(View->Center, center);
+    EXPECT_DOUBLE_EQ(View->CPI, cpi);
+    // A magnification of 0 or no number at all keeps the current one.
+    for (const double bad : {0.0, -3.0, std::numeric_limits<double>::quiet_NaN()}) {
+        auto s = TBlockStream::MemCreate();
+        s->WriteBegin(bkPrintMap::Section);
+        s->WriteDou(bkPrintMap::CPI, bad);
+        s->WriteEnd(bkPrintMap::Section);
+        load(MemBytes(*s), false);
+        EXPECT_DOUBLE_EQ(View->CPI, cpi);
+    }
+}
+
+TEST_F(PrintMap, PercentAndFitFollowTheView) {
+    const int told = Log.Count(rqPrintPercentChanged);
+    View->SetPercent(125);
+    EXPECT_EQ(View->GetPercent(), 125);
+    View->SetPercent(0);
+    const QSize total = View->PhysicalPage->TotalSize();
+    const QSize v = View->viewport()->size();
+    const double fit = std::min(double(v.width()) / total.width(), double(v.height()) / total.height());
+    EXPECT_DOUBLE_EQ(View->PageFactor(), fit);
+    EXPECT_EQ(Log.Count(rqPrintPercentChanged), told + 2);
+}
+
+TEST_F(PrintMap, ThePageGoesIntoAOnePagePdf) {
+    View->Title = QStringLiteral("Karte Nord");
+    W->Map->MElements().PieDefaults.PieSource = psNone;
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("karte.pdf"));
+    View->WritePdf(file, 150);
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray pdf = f.readAll();
+    EXPECT_TRUE(pdf.startsWith("%PDF"));
+    EXPECT_EQ(pdf.count("/Type /Page") - pdf.count("/Type /Pages"), 1);
+}
+
+TEST_F(PrintMap, TheCopyIsAPngAndAPdfNoLargerThanTheScreen) {
+    View->ToClipboard();
+    const QMimeData* mime = QGuiApplication::clipboard()->mimeData();
+    ASSERT_TRUE(mime);
+    EXPECT_TRUE(mime->data(QStringLiteral("application/pdf")).startsWith("%PDF"));
+    QImage png;
+    ASSERT_TRUE(png.loadFromData(mime->data(QStringLiteral("image/png")), "PNG"));
+    const QSize screen = QGuiApplication::primaryScreen()->size();
+    EXPECT_LE(png.width(), screen.width());
+    EXPECT_LE(png.height(), screen.height());
+    // The sheet's proportions stay.
+    const QSize total = View->PhysicalPage->TotalSize();
+    EXPECT_NEAR(double(png.width()) / png.height(), double(total.width()) / total.height(), 0.01);
+    // At the printer's resolution: 600 dpi of the stand-in printer.
+    View->ToClipboardAsPrint();
+    const QImage print = qvariant_cast<QImage>(QGuiApplication::clipboard()->mimeData()->imageData());
+    EXPECT_NEAR(print.width(), total.width() * 600.0 / 720, 1);
+}
+
+TEST_F(PrintMap, APressOnTheMapSelectsAnElementAndTheDragMovesIt) {
+    View->show();
+    View->SetPercent(100);
+    View->SetFactor(1);
+    View->SetCenter({31048, 70048});
+    View->DragPos = false;
+    TMElements& e = W->Map->MElements();
+    e.SetEClass(ecCircle);
+    e.CircleRadius = 1;
+    TMCircle* c = e.NewCircle({31024, 70024});
+    e.SetSelected(nullptr);
+    // Where the circle's centre lies in the view: the page's pixel less the scroll position.
+    auto at = [&](TPoint cell) {
+        const TPoint p = View->CellToPixel(cell);
+        const int sx = View->horizontalScrollBar()->value(), sy = View->verticalScrollBar()->value();
+        return QPoint(p.X - sx, p.Y - sy); // a page wider and higher than the view has no inset
+    };
+    QTest::mousePress(View->viewport(), Qt::LeftButton, {}, at({31024, 70024}));
+    EXPECT_EQ(e.Selected, c);
+    QMouseEvent move(QEvent::MouseMove, QPointF(at({31060, 70060})), QPointF(), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(View->viewport(), &move);
+    QTest::mouseRelease(View->viewport(), Qt::LeftButton, {}, at({31060, 70060}));
+    const TPoint mid = RectCenter(c->Clip);
+    EXPECT_NEAR(mid.X, 31060, 2);
+    EXPECT_NEAR(mid.Y, 70060, 2);
+}
+
+} // namespace
