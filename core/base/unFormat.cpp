@@ -112,8 +112,6 @@ const QCollator& Collator(Qt::CaseSensitivity cs) {
 
 int LocaleCompare(const QString& a, const QString& b, Qt::CaseSensitivity cs) { return Collator(cs).compare(a, b); }
 
-QCollatorSortKey LocaleSortKey(const QString& text) { return Collator(Qt::CaseSensitive).sortKey(text); }
-
 namespace {
 
 // ---- numbers ---------------------------------------------------------------------------

@@ -2,7 +2,6 @@
 #pragma once
 #include "base/unDate.h"
 
-#include <QCollatorSortKey>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -44,8 +43,6 @@ QLocale UserLocale();
 // Compares texts in the order of the user's language: "Ahlenöd" before "Ahlenweiler", "Überlingen"
 // before "Zwiesel". Negative, zero or positive. From any thread.
 int LocaleCompare(const QString& a, const QString& b, Qt::CaseSensitivity cs = Qt::CaseSensitive);
-// The key of a text whose comparison with another key orders as LocaleCompare (case-sensitive).
-QCollatorSortKey LocaleSortKey(const QString& text);
 
 // The number-format language of the table columns: up to three sections ";"-separated for
 // positive, negative and zero values; "0" a forced digit, "#" an optional digit, "." the

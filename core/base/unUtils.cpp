@@ -258,14 +258,6 @@ const QString& TextOf(const TCompareValue& v) {
     return v.Text;
 }
 
-// Two texts by the locale, as LocaleCompare orders them.
-int CompareTexts(const TCompareValue& a, const TCompareValue& b) {
-    for (const TCompareValue* v : {&a, &b})
-        if (!v->Key)
-            v->Key = LocaleSortKey(TextOf(*v));
-    return Sign(a.Key->compare(*b.Key));
-}
-
 // Empty values first; a text compares by the locale with the other's text form, a date with the
 // other's date; two numbers by value; anything else by the locale as texts.
 int CompareValue(const TCompareValue& a, const TCompareValue& b) {
@@ -276,7 +268,7 @@ int CompareValue(const TCompareValue& a, const TCompareValue& b) {
     if (aEmpty || bEmpty)
         return aEmpty == bEmpty ? 0 : aEmpty ? -1 : 1;
     if (a.Kind == TCompareValue::ckText || b.Kind == TCompareValue::ckText)
-        return CompareTexts(a, b);
+        return Sign(LocaleCompare(TextOf(a), TextOf(b)));
     if (a.Kind == TCompareValue::ckDate) {
         const QDateTime da = a.Value.toDateTime();
         const QDateTime db = b.Value.toDateTime();
@@ -284,7 +276,7 @@ int CompareValue(const TCompareValue& a, const TCompareValue& b) {
     }
     if (a.Kind == TCompareValue::ckNumber && b.Kind == TCompareValue::ckNumber)
         return a.Number < b.Number ? -1 : a.Number > b.Number ? 1 : 0;
-    return CompareTexts(a, b);
+    return Sign(LocaleCompare(TextOf(a), TextOf(b)));
 }
 
 } // namespace

@@ -3,7 +3,6 @@
 #include "base/unError.h"
 
 #include <QByteArray>
-#include <QCollatorSortKey>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -11,7 +10,6 @@
 #include <algorithm>
 #include <exception>
 #include <functional>
-#include <optional>
 #include <thread>
 #include <vector>
 
@@ -131,9 +129,6 @@ struct TCompareValue {
     mutable double Number = 0;
     mutable QString Text{}; // also of a number compared with a text, once it is
     mutable bool HasText = false;
-    // The locale's sort key of Text, made at its first comparison as a text: comparing two keys
-    // costs a fraction of comparing the texts, which a sort does n log n times.
-    mutable std::optional<QCollatorSortKey> Key{};
 };
 // The sort key of one row, most significant key first.
 using TCompareValues = std::vector<TCompareValue>;
