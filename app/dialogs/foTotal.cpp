@@ -105,6 +105,8 @@ const TField* TfrmTotal::ZField(qint32 id) const {
 }
 
 void TfrmTotal::BuildTotals() {
+    if (FSuspended > 0)
+        return;
     FRefresh.stop();
     FTotals.clear();
     if (!ZFace)
@@ -120,7 +122,7 @@ void TfrmTotal::BuildTotals() {
     };
     addShown(ZFace->Fields, false);
     addShown(GFace->Fields, true);
-    RefreshTotals();
+    FillList();
 }
 
 void TfrmTotal::AddTotal(qint32 id, bool gebiet) {
@@ -128,6 +130,8 @@ void TfrmTotal::AddTotal(qint32 id, bool gebiet) {
     t.ID = id;
     t.Gebiet = gebiet;
     CalcTotal(t);
+    // A new row has not changed: each total is summed once.
+    t.OldValue = t.Value;
     FTotals.push_back(t);
 }
 

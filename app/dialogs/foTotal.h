@@ -49,8 +49,20 @@ public:
     // columns the rows show; none of them owned. Without a cost plan table the fixed rows
     // (insertions, total and gross cost) take their columns from a catalogue of their own.
     void Init(TPlan& plan, TZFace& zFace, TFace* kFace, TGFace& gFace);
-    // The rows anew from the columns, then a refresh: every change reads 0.
+    // The rows anew from the columns, every change reading 0. Nothing while a TSuspend lives.
     void BuildTotals();
+    // Holds BuildTotals back while several lists show their columns one after the other; whoever
+    // suspends builds the rows once afterwards.
+    class TSuspend {
+    public:
+        explicit TSuspend(TfrmTotal& total) : Total(total) { ++Total.FSuspended; }
+        ~TSuspend() { --Total.FSuspended; }
+        TSuspend(const TSuspend&) = delete;
+        TSuspend& operator=(const TSuspend&) = delete;
+
+    private:
+        TfrmTotal& Total;
+    };
     // Every row's total anew, the one before becoming the old value; the list refilled.
     void RefreshTotals();
     // A refresh is due once the running action is through.
@@ -84,6 +96,7 @@ private:
     // The fixed rows' columns while there is no cost plan table.
     std::unique_ptr<TFields> KFields;
     std::vector<TTotal> FTotals;
+    int FSuspended = 0;
     QTimer FRefresh;
     std::vector<TSubscription> Following; // of the plan's events
 };

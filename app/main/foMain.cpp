@@ -7,6 +7,7 @@
 #include "columns/foCols.h"
 #include "columns/foGfKCols.h"
 #include "columns/foIVWCols.h"
+#include "dialogs/foTotal.h"
 #include "dialogs/unBuchungDialogs.h"
 #include "dialogs/unZDialogs.h"
 #include "files/unBlockStream.h"
@@ -430,8 +431,12 @@ QString TfrmMain::PanelText(int panel) const { return Panels.at(std::size_t(pane
 void TfrmMain::FramesNewPlan() {
     FZDialogs->PlanChanged();
     FDialogs->PlanChanged();
-    for (TTabFrame* f : Frames)
-        f->NewPlan();
+    {
+        // The lists show their columns one after the other; the summary builds its rows once, below.
+        const TfrmTotal::TSuspend suspend(*FAreaWindows.Total);
+        for (TTabFrame* f : Frames)
+            f->NewPlan();
+    }
     ToolsNewPlan();
     if (Active >= 0)
         SetFrameActive(Active, true);

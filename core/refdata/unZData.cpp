@@ -129,19 +129,33 @@ bool IsSpecialTraeger(qint32 code) { return (code >= 36186 && code <= 36191) || 
 
 bool HasCirculation(const TTraeger& t, bool we) { return t.Auflage()[we ? 1 : 0] != 0; }
 
+namespace {
+
+// Calls f with every atom of the set up to MaxAtom, in rising order. A newspaper covers few of
+// the atoms: the set words are walked bit by bit, the empty ones skipped whole.
+template <typename F> void ForEachAtom(const TXBools& atoms, F f) {
+    const std::vector<quint64>& words = atoms.Words();
+    const std::size_t n = std::min(words.size(), std::size_t(MaxAtom / 64 + 1));
+    for (std::size_t k = 0; k < n; ++k)
+        for (quint64 bits = words[k]; bits != 0; bits &= bits - 1) {
+            const std::size_t i = k * 64 + std::size_t(std::countr_zero(bits));
+            if (i > std::size_t(MaxAtom))
+                return;
+            f(i);
+        }
+}
+
+} // namespace
+
 qint64 SumAuflagen(const TAuflagen& a, const TXBools& atoms, bool we) {
     qint64 sum = 0;
-    for (int i = 0; i <= MaxAtom; ++i)
-        if (GetXBool(atoms, i))
-            sum += a[std::size_t(i)][we ? 1 : 0];
+    ForEachAtom(atoms, [&](std::size_t i) { sum += a[i][we ? 1 : 0]; });
     return sum;
 }
 
 qint64 SumLWerte(const TLWerte& l, const TXBools& atoms) {
     qint64 sum = 0;
-    for (int i = 0; i <= MaxAtom; ++i)
-        if (GetXBool(atoms, i))
-            sum += l[std::size_t(i)];
+    ForEachAtom(atoms, [&](std::size_t i) { sum += l[i]; });
     return sum;
 }
 

@@ -1704,3 +1704,38 @@ TEST_F(AuswahlActions, ShowingOnTheMapFlashesTheFocusedAreaOrTheNewspapersMainAr
     Act("actShowOnMap")->trigger();
     EXPECT_EQ(Frame->labMapHead->text(), main->Name());
 }
+
+// Counts the paint events a widget gets.
+class TPaintCounter : public QObject {
+public:
+    explicit TPaintCounter(QWidget& w) { w.installEventFilter(this); }
+    int Paints = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* e) override {
+        Paints += e->type() == QEvent::Paint ? 1 : 0;
+        return false;
+    }
+};
+
+TEST_F(Auswahl, UndoAndRedoRepaintTheNewspaperListWithoutTheMouse) {
+    Start();
+    Click(GTLS(), GRow(1), gvBelegung);
+    TZRow* z = BestNewspaper();
+    ASSERT_NE(z, nullptr);
+    const qint32 code = z->Basis->Code();
+    Click(ZTLS(), z, zvBelegung);
+    QTest::mouseMove(Main.get(), QPoint(1300, 10));
+    QCoreApplication::processEvents();
+    TTreeList& list = ZTLS().Trl();
+    for (QAction* step : {Main->actUndo, Main->actRedo}) {
+        SCOPED_TRACE(step->objectName().toStdString());
+        TPaintCounter rows(*list.viewport()), frozen(*list.FrozenView().viewport());
+        step->trigger();
+        QTest::qWait(20);
+        EXPECT_GT(rows.Paints, 0);
+        EXPECT_GT(frozen.Paints, 0) << "the booking column lies under the frozen view";
+        EXPECT_TRUE(list.updatesEnabled() && list.viewport()->updatesEnabled());
+        EXPECT_EQ(Plan().ZView().GetBasis(code)->GetBelegung() >= zbVoll, step == Main->actRedo);
+    }
+}

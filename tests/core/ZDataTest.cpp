@@ -391,17 +391,20 @@ TEST(ZData, DamagedValuesReadAsNone) {
     // Sums over atoms never reach past the arrays.
     TAuflagen auflagen{};
     auflagen[1] = {10, 20};
+    auflagen[63] = {100, 200};
+    auflagen[64] = {1000, 2000};
     auflagen[MaxAtom] = {5, 6};
     TLWerte lwerte{};
     lwerte[1] = 7;
+    lwerte[64] = 70;
     lwerte[MaxAtom] = 8;
     TXBools atoms(2000);
     EXPECT_EQ(SumAuflagen(auflagen, atoms, false), 0);
-    for (int a : {1, MaxAtom, MaxAtom + 1, 1999})
+    for (int a : {1, 63, 64, MaxAtom, MaxAtom + 1, 1999})
         SetXBool(atoms, a);
-    EXPECT_EQ(SumAuflagen(auflagen, atoms, false), 15);
-    EXPECT_EQ(SumAuflagen(auflagen, atoms, true), 26);
-    EXPECT_EQ(SumLWerte(lwerte, atoms), 15);
+    EXPECT_EQ(SumAuflagen(auflagen, atoms, false), 1115);
+    EXPECT_EQ(SumAuflagen(auflagen, atoms, true), 2226);
+    EXPECT_EQ(SumLWerte(lwerte, atoms), 85);
 }
 
 TEST(ZData, RecordsShorterThanTheirLayoutAreRefused) {
