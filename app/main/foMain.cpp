@@ -382,6 +382,8 @@ void TfrmMain::Init(std::unique_ptr<TPlan> plan, const QStringList& args) {
             tables.SchaltFace = schalt->Face();
         if (auto* maPlan = dynamic_cast<TfraMAPlan*>(Frames[tiMAPlan]))
             tables.MFace = maPlan->Face();
+        if (auto* maCross = dynamic_cast<TfraMACross*>(Frames[tiMACross]))
+            tables.CFace = maCross->Face();
         reports->SetTables(tables);
     }
     InitTools();

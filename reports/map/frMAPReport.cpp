@@ -27,7 +27,7 @@ TfraMAPlanGroupReport::TfraMAPlanGroupReport(QWidget* parent) : TfraKindReport(p
 void TfraMAPlanGroupReport::SetActive(bool enable) {
     if (!enable || !Group())
         return;
-    SendUpdateData(ukMAP);
+    SendUpdateData(UpdateKind());
     ShowValues();
     fraReport->UpdateReport();
 }
@@ -40,7 +40,7 @@ void TfraMAPlanGroupReport::ShowValues() {
     const auto done = qScopeGuard([this] { Showing = false; });
     fraReport->ShowValues();
     cmbGroup->clear();
-    for (const auto& g : group->MFace.Plan.MAView().Groups())
+    for (const auto& g : group->Plan.MAView().Groups())
         ComboAddObject(*cmbGroup, g->Name, g->ID);
     ComboSelectObject(*cmbGroup, group->ValidGID());
     if (cmbGroup->currentIndex() < 0 && cmbGroup->count() > 0)

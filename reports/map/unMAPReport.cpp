@@ -9,18 +9,21 @@
 
 // ---- the group -----------------------------------------------------------------------------
 
+TMAPlanGroup::TMAPlanGroup(TMAPlanFace& face)
+    : Plan(face.Plan), Apply([&face](qint32 gid) {
+          if (face.GID == gid)
+              return;
+          face.GID = gid;
+          face.ClearCache();
+      }) {}
+
 qint32 TMAPlanGroup::ValidGID() {
-    if (!MFace.Plan.MAView().GetGroup(GID))
+    if (!Plan.MAView().GetGroup(GID))
         GID = GIDGesamt;
     return GID;
 }
 
-void TMAPlanGroup::SetFaceGroup() {
-    if (MFace.GID == ValidGID())
-        return;
-    MFace.GID = GID;
-    MFace.ClearCache();
-}
+void TMAPlanGroup::SetFaceGroup() { Apply(ValidGID()); }
 
 void TMAPlanGroup::BlockStore(TBlockStream& s, quint16 section, quint16 id) const {
     s.WriteBegin(section);

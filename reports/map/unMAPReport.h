@@ -2,25 +2,34 @@
 #pragma once
 #include "engine/unCustomReport.h"
 
-class TMAPlanFace;
+#include <functional>
 
-// The target group of a report on the MA plans table. A group that no longer exists counts as
-// the whole population, at every build and in the report's box alike; the table then shows the
-// report's group too.
+class TMAPlanFace;
+class TPlan;
+
+// The target group of a report on a table of the plan's MA view (the MA plans table, the cross
+// table). A group that no longer exists counts as the whole population, at every build and in the
+// report's box alike; the table then shows the report's group too.
 class TMAPlanGroup {
 public:
-    explicit TMAPlanGroup(TMAPlanFace& face) : MFace(face) {}
+    // On the MA plans table: its cached results are forgotten when the group changes it.
+    explicit TMAPlanGroup(TMAPlanFace& face);
+    // On another table, which Apply hands the group at every build.
+    TMAPlanGroup(TPlan& plan, std::function<void(qint32 gid)> apply) : Plan(plan), Apply(std::move(apply)) {}
 
-    TMAPlanFace& MFace;
+    TPlan& Plan;
     qint32 GID = 0;
 
     // GID made an existing group (else the whole population); answers it.
     qint32 ValidGID();
-    // The table's group := ValidGID; its cached results are forgotten when that changes it.
+    // The table's group := ValidGID.
     void SetFaceGroup();
     // Section with one int32 block; the group is checked when the report is built.
     void BlockLoad(TBlockStream& s, quint16 section, quint16 id, bool insert);
     void BlockStore(TBlockStream& s, quint16 section, quint16 id) const;
+
+private:
+    std::function<void(qint32)> Apply;
 };
 
 // The MA plans report's matrix: the table's visible columns (without the name column) up to the

@@ -13,6 +13,7 @@ class TfraReport;
 class TfrmRepCaptions;
 class TGFace;
 class TKFace;
+class TMACrossFace;
 class TMAPlanFace;
 class TOGFace;
 class TPlan;
@@ -32,6 +33,7 @@ struct TReportTables {
     TStreuFace* StreuFace = nullptr;
     TSchaltFace* SchaltFace = nullptr;
     TMAPlanFace* MFace = nullptr;
+    TMACrossFace* CFace = nullptr; // the cross table tab's table
 };
 
 // The frame of one report kind on the reports tab: the report frame (fraReport) with the kind's

@@ -176,29 +176,18 @@ TEST_F(Reports, ThirteenKindsInTheirOrder) {
     EXPECT_EQ(captions, (QStringList{"Gebietssauswahl", "Zeitungsauswahl", "Standorte", "Kostenplan", "Streuplan",
                                      "Schaltungsplan", "Verlagsadressen", "Zusammenfassung", "Zeitungen in Gebieten",
                                      "MA-Gruppen", "MA-Pläne", "MA-Kontaktklassen", "MA-Kreuztabelle"}));
-    // Kinds not built yet name themselves.
-    auto* pending = dynamic_cast<TfraKindPending*>(Tab->KindFrame(9));
-    ASSERT_TRUE(pending);
-    EXPECT_EQ(pending->labPending->text(),
-              QStringLiteral("„MA-Kreuztabelle“ folgt in einer späteren Ausgabe von Orv."));
     EXPECT_TRUE(GA().Frame());
     EXPECT_TRUE(ZiG().Frame());
-    // The kinds on the tables of the MA plans and locations tabs get them from the window.
-    for (int kind : {5, 7, 11, 12})
+    // The kinds on the tables of the MA plans, cross table and locations tabs get them from the window.
+    for (int kind : {5, 7, 9, 11, 12})
         EXPECT_TRUE(Tab->KindFrame(kind)->Frame()) << kind;
 }
 
-TEST_F(Reports, BlockKeepsTheSectionsOfKindsNotBuiltByteForByte) {
+TEST_F(Reports, BlockKeepsTheKindsInOrderAndDropsUnknownSections) {
     GA().Report()->Params.Head = QStringLiteral("Kopf");
     GA().GAReport()->GA().Filter = fiGrenze;
-    const QByteArray mak = Written([](TBlockStream& s) {
-        s.WriteBegin(bkReports::MAK);
-        s.WriteBegin(bkCustomReport::Section);
-        s.WriteLon(8431, 7);
-        s.WriteStr(8432, QStringLiteral("Kreuz"));
-        s.WriteEnd(bkCustomReport::Section);
-        s.WriteEnd(bkReports::MAK);
-    });
+    Tab->KindFrame(9)->Report()->Params.Head = QStringLiteral("Kreuz");
+    const QByteArray mak = KindSection(9, bkReports::MAK);
     const QByteArray unknown = Written([](TBlockStream& s) {
         s.WriteBegin(8999);
         s.WriteLon(9000, 1);
@@ -207,9 +196,11 @@ TEST_F(Reports, BlockKeepsTheSectionsOfKindsNotBuiltByteForByte) {
     const QByteArray file = Block({KindSection(0, bkReports::GA), mak, unknown});
     Tab->SetNew();
     EXPECT_TRUE(GA().Report()->Params.Head.isEmpty());
+    EXPECT_TRUE(Tab->KindFrame(9)->Report()->Params.Head.isEmpty());
     Load(file, false);
     EXPECT_EQ(GA().Report()->Params.Head, QStringLiteral("Kopf"));
     EXPECT_EQ(GA().GAReport()->GA().Filter, fiGrenze);
+    EXPECT_EQ(Tab->KindFrame(9)->Report()->Params.Head, QStringLiteral("Kreuz"));
     const QByteArray again = Stored();
     EXPECT_EQ(SectionBytes(again, bkReports::MAK), mak);
     EXPECT_EQ(SectionBytes(again, bkReports::GA), KindSection(0, bkReports::GA));
@@ -217,9 +208,6 @@ TEST_F(Reports, BlockKeepsTheSectionsOfKindsNotBuiltByteForByte) {
     // Saved in the order of the block: the areas ... the cross table ... the newspapers in areas.
     EXPECT_LT(again.indexOf(SectionBytes(again, bkReports::GA)), again.indexOf(mak));
     EXPECT_LT(again.indexOf(mak), again.indexOf(SectionBytes(again, bkReports::ZiG)));
-    // A new plan forgets it.
-    Tab->SetNew();
-    EXPECT_TRUE(SectionBytes(Stored(), bkReports::MAK).isEmpty());
 }
 
 TEST_F(Reports, SectionsAreReadByTheirNumbers) {
@@ -275,10 +263,9 @@ TEST_F(Reports, CommandsGoToTheKindShown) {
     Show(10);
     copy->trigger();
     EXPECT_TRUE(copied.contains(QStringLiteral("\r\nGesamt\t")));
-    // A kind not built yet offers nothing.
     Show(9);
-    EXPECT_FALSE(copy->isEnabled());
-    EXPECT_FALSE(print->isEnabled());
+    copy->trigger();
+    EXPECT_TRUE(copied.contains(QStringLiteral("\r\nBasis\t")));
     // The popup menu offers the same commands.
     EXPECT_EQ(Tab->popR->actions().size(), 4);
     EXPECT_EQ(Tab->popR->actions().first(), copy);

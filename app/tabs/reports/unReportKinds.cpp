@@ -3,6 +3,7 @@
 
 #include "ga/frGAReport.h"
 #include "mag/frMAGReport.h"
+#include "mak/frMAKReport.h"
 #include "makk/frMAKKReport.h"
 #include "map/frMAPReport.h"
 #include "plans/frBookingReports.h"
@@ -25,6 +26,7 @@ bool CostTable(const TReportTables& t) { return t.KFace; }
 bool DistributionTable(const TReportTables& t) { return t.StreuFace; }
 bool InsertionTable(const TReportTables& t) { return t.SchaltFace; }
 bool MAPlanTable(const TReportTables& t) { return t.MFace; }
+bool CrossTable(const TReportTables& t) { return t.CFace; }
 bool LocationTable(const TReportTables& t) { return t.OGFace; }
 
 TReportKind Kind(int index, const char* caption, quint16 section, int blockOrder, int help,
@@ -50,7 +52,7 @@ const std::vector<TReportKind>& ReportKinds() {
         Kind(8, "MA-Gruppen", bkReports::MAG, 6, 1330, Make<TfraMAGReport>(), MAPlanTable),
         Kind(5, "MA-Pläne", bkReports::MAP, 5, 1360, Make<TfraMAPReport>(), MAPlanTable),
         Kind(11, "MA-Kontaktklassen", bkReports::KK, 11, 1340, Make<TfraMAKKReport>(), MAPlanTable),
-        Kind(9, "MA-Kreuztabelle", bkReports::MAK, 7, 1350),
+        Kind(9, "MA-Kreuztabelle", bkReports::MAK, 7, 1350, Make<TfraMAKReport>(), CrossTable),
     };
     // clang-format on
     return kinds;
