@@ -49,7 +49,22 @@ public:
     // The fix mark of a booking between none and plus; a booking marked minus goes to none.
     void ToggleFix(TBuchung& b);
 
+    // A column of a new plan's table, as the booking tables list their defaults.
+    struct TDefaultField {
+        qint32 ID;
+        const char* Caption;
+        TFieldKind Kind;
+        const char* Format;
+        qint32 Width;
+        bool Visible;
+        TFieldProperties Props;
+    };
+
 protected:
+    void AddDefaultField(const TDefaultField& d) {
+        AddField(d.ID, d.Kind, QString::fromUtf8(d.Caption), QString::fromUtf8(d.Format), d.Width, d.Visible, d.Props);
+    }
+
     // Column 10 of a main row: the booking's fix mark; nothing on a part row, whose booking is
     // marked on its main row. True: the cell is drawn.
     static bool DrawFixCell(const TTeilBuchung& b, TCanvas& canvas, const QRect& bounds);

@@ -16,22 +16,14 @@
 
 namespace {
 
+using TDefaultField = TBuchungFace::TDefaultField;
+
 constexpr TFieldProperties Name{fpSiz, fpEdi, fpFix};
 constexpr TFieldProperties Mark{fpEdi, fpFix};
 constexpr TFieldProperties MS{fpMov, fpSiz};
 constexpr TFieldProperties MSE{fpMov, fpSiz, fpEdi};
 constexpr TFieldProperties MST{fpMov, fpSiz, fpTot};
 constexpr TFieldProperties MSET{fpMov, fpSiz, fpEdi, fpTot};
-
-struct TDefaultField {
-    qint32 ID;
-    const char* Caption;
-    TFieldKind Kind;
-    const char* Format;
-    qint32 Width;
-    bool Visible;
-    TFieldProperties Props;
-};
 
 constexpr const char* Zahl = "#,##0;;-";
 constexpr const char* Preis = "#,##0.00;;-";
@@ -167,7 +159,7 @@ void TKFace::AddDefaultFields() {
                                  .arg(capped ? QStringLiteral("begrenzt ") : QString())
                                  .arg(TAPFirstYear + year),
                              QString::fromUtf8(Zahl), 9, false, MST);
-        AddField(d.ID, d.Kind, QString::fromUtf8(d.Caption), QString::fromUtf8(d.Format), d.Width, d.Visible, d.Props);
+        AddDefaultField(d);
     }
 }
 

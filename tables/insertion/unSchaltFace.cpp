@@ -15,21 +15,13 @@
 
 namespace {
 
+using TDefaultField = TBuchungFace::TDefaultField;
+
 constexpr TFieldProperties SF{fpSiz, fpFix};
 constexpr TFieldProperties EF{fpEdi, fpFix};
 constexpr TFieldProperties MS{fpMov, fpSiz};
 constexpr TFieldProperties SE{fpSiz, fpEdi};
 constexpr TFieldProperties MSE{fpMov, fpSiz, fpEdi};
-
-struct TDefaultField {
-    qint32 ID;
-    const char* Caption;
-    TFieldKind Kind;
-    const char* Format;
-    qint32 Width;
-    bool Visible;
-    TFieldProperties Props;
-};
 
 constexpr const char* Datum = "dd.mm.yy - ddd";
 constexpr const char* Preis = "#,##0.00;;-";
@@ -123,7 +115,7 @@ TSchaltFace::TSchaltFace(TPlan& plan) : TBuchungFace(plan, fiSchaltFace) {
 
 void TSchaltFace::AddDefaultFields() {
     for (const TDefaultField& d : DefaultFields)
-        AddField(d.ID, d.Kind, QString::fromUtf8(d.Caption), QString::fromUtf8(d.Format), d.Width, d.Visible, d.Props);
+        AddDefaultField(d);
 }
 
 void TSchaltFace::SetNew() {
