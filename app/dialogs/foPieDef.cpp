@@ -1,0 +1,305 @@
+// app/dialogs/foPieDef.cpp
+#include "dialogs/foPieDef.h"
+
+#include "fields/unFields.h"
+#include "gui/unAppError.h"
+
+#include <QBoxLayout>
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QDrag>
+#include <QDragEnterEvent>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QListWidget>
+#include <QMimeData>
+#include <QPushButton>
+#include <QRadioButton>
+
+#include <algorithm>
+
+namespace {
+
+// A column list of the dialog: its entries are dragged onto either list of the dialog, where the
+// dialog moves them; drags from anywhere else are refused. The drop moves the entries itself, so
+// the drag source removes nothing afterwards.
+class TPieColList : public QListWidget {
+public:
+    TPieColList(TfrmPieDef& owner, QWidget* parent) : QListWidget(parent), Owner(owner) {
+        setSelectionMode(QAbstractItemView::ExtendedSelection);
+        setDragEnabled(true);
+        setAcceptDrops(true);
+        setDropIndicatorShown(true);
+        setDragDropMode(QAbstractItemView::DragDrop);
+    }
+
+protected:
+    void startDrag(Qt::DropActions) override {
+        const QModelIndexList selected = selectedIndexes();
+        if (selected.isEmpty())
+            return;
+        auto* drag = new QDrag(this);
+        drag->setMimeData(model()->mimeData(selected));
+        drag->exec(Qt::MoveAction);
+    }
+    void dragEnterEvent(QDragEnterEvent* event) override { AcceptFromDialog(event); }
+    void dragMoveEvent(QDragMoveEvent* event) override {
+        if (AcceptFromDialog(event))
+            QListWidget::dragMoveEvent(event); // the drop indicator
+        if (FromDialog(event)) {
+            event->setDropAction(Qt::MoveAction);
+            event->accept();
+        }
+    }
+    void dropEvent(QDropEvent* event) override {
+        if (!FromDialog(event)) {
+            event->ignore();
+            return;
+        }
+        const QModelIndex at = indexAt(event->position().toPoint());
+        TryShow([&] { Owner.MoveEntries(static_cast<QListWidget*>(event->source()), this, at.row()); });
+        event->setDropAction(Qt::MoveAction);
+        event->accept();
+    }
+
+private:
+    bool FromDialog(const QDropEvent* event) const {
+        auto* source = dynamic_cast<TPieColList*>(event->source());
+        return source && &source->Owner == &Owner;
+    }
+    bool AcceptFromDialog(QDropEvent* event) {
+        if (!FromDialog(event)) {
+            event->ignore();
+            return false;
+        }
+        event->setDropAction(Qt::MoveAction);
+        event->accept();
+        return true;
+    }
+
+    TfrmPieDef& Owner;
+};
+
+} // namespace
+
+TfrmPieDef::TfrmPieDef(const TDialogEnv& env, QWidget* parent)
+    : TColDialog(env, QStringLiteral("frmPieDef"), QStringLiteral("Tortendiagramm-Vorgabe"), HelpContext,
+                 QSize(600, 420), parent),
+      Defaults(std::make_unique<TPieDefaults>()) {
+    auto radio = [this](const char* caption, const char* name) {
+        auto* r = new QRadioButton(QString::fromUtf8(caption), this);
+        r->setObjectName(QString::fromLatin1(name));
+        return r;
+    };
+    auto check = [this](const char* caption, const char* name) {
+        auto* c = new QCheckBox(QString::fromUtf8(caption), this);
+        c->setObjectName(QString::fromLatin1(name));
+        return c;
+    };
+    auto arrow = [this](const char* caption, const char* name) {
+        auto* b = new QPushButton(QString::fromUtf8(caption), this);
+        b->setObjectName(QString::fromLatin1(name));
+        b->setAutoDefault(false);
+        b->setFixedWidth(36);
+        return b;
+    };
+
+    radpsNone = radio("&Keine", "radpsNone");
+    radpsTitel1 = radio("Auflagen nach Titelebene &1", "radpsTitel1");
+    radpsTitel2 = radio("Auflagen nach Titelebene &2", "radpsTitel2");
+    radpsAusgabe = radio("Auflagen nach &Ausgaben", "radpsAusgabe");
+    radpsCols = radio("&Gebietsspalten", "radpsCols");
+    chkMark = check("Belegung &markieren", "chkMark");
+    chkBelegung = check("Nur &belegte Auflage", "chkBelegung");
+    grpSource = new QButtonGroup(this);
+    for (QRadioButton* r : {radpsNone, radpsTitel1, radpsTitel2, radpsAusgabe, radpsCols})
+        grpSource->addButton(r);
+    grpSource->setId(radpsNone, psNone);
+    grpSource->setId(radpsTitel1, psTitel1);
+    grpSource->setId(radpsTitel2, psTitel2);
+    grpSource->setId(radpsAusgabe, psAusgabe);
+    grpSource->setId(radpsCols, psFields);
+    connect(grpSource, &QButtonGroup::idClicked, this, Guard([this] {
+                // The enabling follows the source at once; the lists stay as the planner left them.
+                if (Showing)
+                    return;
+                Read();
+                Fill(false);
+            }));
+
+    radsoNone = radio("Ma&nuell", "radsoNone");
+    radsoName = radio("Nach Na&men", "radsoName");
+    radsoValue = radio("Nach &Werten", "radsoValue");
+    grpSort = new QButtonGroup(this);
+    grpSort->addButton(radsoNone, soNone);
+    grpSort->addButton(radsoName, soNameUp);
+    grpSort->addButton(radsoValue, soValueDown);
+
+    chkGlobCol = check("&Farben", "chkGlobCol");
+    chkGlobCap = check("Na&men", "chkGlobCap");
+
+    lstVis = new TPieColList(*this, this);
+    lstVis->setObjectName(QStringLiteral("lstVis"));
+    lstHid = new TPieColList(*this, this);
+    lstHid->setObjectName(QStringLiteral("lstHid"));
+    butH = arrow(">", "butH");
+    butHH = arrow(">>", "butHH");
+    butV = arrow("<", "butV");
+    butVV = arrow("<<", "butVV");
+    connect(butH, &QPushButton::clicked, this, Guard([this] { MoveEntries(lstVis, lstHid, -1); }));
+    connect(butHH, &QPushButton::clicked, this, Guard([this] { MoveAll(lstVis, lstHid); }));
+    connect(butV, &QPushButton::clicked, this, Guard([this] { MoveEntries(lstHid, lstVis, -1); }));
+    connect(butVV, &QPushButton::clicked, this, Guard([this] { MoveAll(lstHid, lstVis); }));
+
+    auto* source = new QGroupBox(QStringLiteral("Datenquelle"), this);
+    auto* sourceLayout = new QVBoxLayout(source);
+    for (QWidget* w : std::initializer_list<QWidget*>{radpsNone, radpsTitel1, radpsTitel2, radpsAusgabe, radpsCols})
+        sourceLayout->addWidget(w);
+    sourceLayout->addSpacing(6);
+    sourceLayout->addWidget(chkMark);
+    sourceLayout->addWidget(chkBelegung);
+    auto* sort = new QGroupBox(QStringLiteral("Sortierung"), this);
+    auto* sortLayout = new QVBoxLayout(sort);
+    for (QRadioButton* r : {radsoNone, radsoName, radsoValue})
+        sortLayout->addWidget(r);
+    auto* global = new QGroupBox(QStringLiteral("Global"), this);
+    auto* globalLayout = new QVBoxLayout(global);
+    globalLayout->addWidget(chkGlobCol);
+    globalLayout->addWidget(chkGlobCap);
+    auto* left = new QVBoxLayout;
+    left->addWidget(source);
+    left->addWidget(sort);
+    left->addWidget(global);
+    left->addStretch(1);
+
+    auto* columns = new QGroupBox(QStringLiteral("Spalten"), this);
+    auto* grid = new QGridLayout(columns);
+    auto* lblVis = new QLabel(QStringLiteral("A&uswahl"), columns);
+    lblVis->setBuddy(lstVis);
+    auto* lblHid = new QLabel(QStringLiteral("Spalten im Gebie&tsteil"), columns);
+    lblHid->setBuddy(lstHid);
+    auto* arrows = new QVBoxLayout;
+    arrows->addStretch(1);
+    for (QPushButton* b : {butH, butHH, butV, butVV})
+        arrows->addWidget(b);
+    arrows->addStretch(1);
+    grid->addWidget(lblVis, 0, 0);
+    grid->addWidget(lblHid, 0, 2);
+    grid->addWidget(lstVis, 1, 0);
+    grid->addLayout(arrows, 1, 1);
+    grid->addWidget(lstHid, 1, 2);
+
+    auto* body = new QHBoxLayout;
+    body->addLayout(left);
+    body->addWidget(columns, 1);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(body, 1);
+    layout->addLayout(ButtonRow());
+}
+
+TfrmPieDef::~TfrmPieDef() = default;
+
+void TfrmPieDef::SetValues(const TFields& fields, const TPieDefaults& value) {
+    Fields = &fields;
+    Defaults->Assign(value);
+    Fill(true);
+}
+
+TPieDefaults* TfrmPieDef::GetValues() { return Defaults.get(); }
+
+void TfrmPieDef::Confirm() { Read(); }
+
+void TfrmPieDef::Fill(bool lists) {
+    Showing = true;
+    struct Reset {
+        bool& Flag;
+        ~Reset() { Flag = false; }
+    } reset{Showing};
+
+    if (QAbstractButton* b = grpSource->button(Defaults->PieSource))
+        b->setChecked(true);
+    // Sort orders the dialog does not offer check no button.
+    if (QAbstractButton* b = grpSort->button(Defaults->Sort)) {
+        b->setChecked(true);
+    } else {
+        grpSort->setExclusive(false);
+        for (QAbstractButton* r : grpSort->buttons())
+            r->setChecked(false);
+        grpSort->setExclusive(true);
+    }
+    const bool cols = Defaults->PieSource == psFields;
+    for (QWidget* w : std::initializer_list<QWidget*>{lstVis, lstHid, butH, butHH, butV, butVV})
+        w->setEnabled(cols);
+    chkGlobCol->setChecked(Defaults->Globals.Contains(pgColor));
+    chkGlobCap->setChecked(Defaults->Globals.Contains(pgCaption));
+    const bool circulation = Defaults->PieSource >= psTitel1 && Defaults->PieSource <= psAusgabe;
+    chkMark->setChecked(Defaults->Mark);
+    chkBelegung->setChecked(Defaults->Belegung);
+    chkMark->setEnabled(circulation);
+    chkBelegung->setEnabled(circulation);
+
+    if (!lists)
+        return;
+    lstVis->clear();
+    lstHid->clear();
+    if (!Fields)
+        return;
+    // Both lists in catalogue order, whatever order the columns were chosen in.
+    for (qint32 i = 0; i < Fields->Count(); ++i) {
+        const TField& f = *Fields->Get(i);
+        if (!f.Properties.Contains(fpMov))
+            continue;
+        const bool chosen = std::ranges::find(Defaults->FieldIds, f.ID) != Defaults->FieldIds.end();
+        auto* item = new QListWidgetItem(f.Name, chosen ? lstVis : lstHid);
+        item->setData(Qt::UserRole, f.ID);
+    }
+}
+
+void TfrmPieDef::Read() {
+    Defaults->Globals = {};
+    if (chkGlobCol->isChecked())
+        Defaults->Globals.Include(pgColor);
+    if (chkGlobCap->isChecked())
+        Defaults->Globals.Include(pgCaption);
+    if (grpSource->checkedId() >= 0)
+        Defaults->PieSource = TPieSource(grpSource->checkedId());
+    if (grpSort->checkedId() >= 0)
+        Defaults->Sort = TPieSort(grpSort->checkedId());
+    Defaults->Mark = chkMark->isChecked();
+    Defaults->Belegung = chkBelegung->isChecked();
+    Defaults->FieldIds.clear();
+    for (int i = 0; i < lstVis->count(); ++i)
+        Defaults->FieldIds.push_back(lstVis->item(i)->data(Qt::UserRole).toInt());
+}
+
+void TfrmPieDef::MoveEntries(QListWidget* source, QListWidget* target, int row) {
+    std::vector<int> rows;
+    for (int i = 0; i < source->count(); ++i)
+        if (source->item(i)->isSelected())
+            rows.push_back(i);
+    if (rows.empty())
+        return;
+    // The entry to insert before; when it moves itself, the next one that stays.
+    QListWidgetItem* before = row >= 0 && row < target->count() ? target->item(row) : nullptr;
+    while (before && source == target && before->isSelected()) {
+        const int next = target->row(before) + 1;
+        before = next < target->count() ? target->item(next) : nullptr;
+    }
+    std::vector<QListWidgetItem*> moved;
+    for (auto r = rows.rbegin(); r != rows.rend(); ++r)
+        moved.insert(moved.begin(), source->takeItem(*r));
+    target->clearSelection();
+    int at = before ? target->row(before) : target->count();
+    for (QListWidgetItem* item : moved) {
+        target->insertItem(at++, item);
+        item->setSelected(true);
+    }
+    if (!moved.empty())
+        target->setCurrentItem(moved.front(), QItemSelectionModel::NoUpdate);
+}
+
+void TfrmPieDef::MoveAll(QListWidget* source, QListWidget* target) {
+    source->selectAll();
+    MoveEntries(source, target, -1);
+}
