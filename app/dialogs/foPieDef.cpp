@@ -85,7 +85,7 @@ private:
 
 TfrmPieDef::TfrmPieDef(const TDialogEnv& env, QWidget* parent)
     : TColDialog(env, QStringLiteral("frmPieDef"), QStringLiteral("Tortendiagramm-Vorgabe"), HelpContext,
-                 QSize(600, 420), parent),
+                 QSize(720, 440), parent),
       Defaults(std::make_unique<TPieDefaults>()) {
     auto radio = [this](const char* caption, const char* name) {
         auto* r = new QRadioButton(QString::fromUtf8(caption), this);
@@ -110,7 +110,7 @@ TfrmPieDef::TfrmPieDef(const TDialogEnv& env, QWidget* parent)
     radpsTitel2 = radio("Auflagen nach Titelebene &2", "radpsTitel2");
     radpsAusgabe = radio("Auflagen nach &Ausgaben", "radpsAusgabe");
     radpsCols = radio("&Gebietsspalten", "radpsCols");
-    chkMark = check("Belegung &markieren", "chkMark");
+    chkMark = check("Be&legung markieren", "chkMark");
     chkBelegung = check("Nur &belegte Auflage", "chkBelegung");
     grpSource = new QButtonGroup(this);
     for (QRadioButton* r : {radpsNone, radpsTitel1, radpsTitel2, radpsAusgabe, radpsCols})
@@ -137,7 +137,7 @@ TfrmPieDef::TfrmPieDef(const TDialogEnv& env, QWidget* parent)
     grpSort->addButton(radsoValue, soValueDown);
 
     chkGlobCol = check("&Farben", "chkGlobCol");
-    chkGlobCap = check("Na&men", "chkGlobCap");
+    chkGlobCap = check("Nam&en", "chkGlobCap");
 
     lstVis = new TPieColList(*this, this);
     lstVis->setObjectName(QStringLiteral("lstVis"));
@@ -189,6 +189,8 @@ TfrmPieDef::TfrmPieDef(const TDialogEnv& env, QWidget* parent)
     grid->addWidget(lstVis, 1, 0);
     grid->addLayout(arrows, 1, 1);
     grid->addWidget(lstHid, 1, 2);
+    grid->setColumnStretch(0, 1);
+    grid->setColumnStretch(2, 1);
 
     auto* body = new QHBoxLayout;
     body->addLayout(left);
