@@ -3,85 +3,19 @@
 
 #include "fields/unFields.h"
 #include "gui/unAppError.h"
+#include "gui/unControls.h"
+#include "gui/unXListBox.h"
 
 #include <QBoxLayout>
 #include <QButtonGroup>
 #include <QCheckBox>
-#include <QDrag>
-#include <QDragEnterEvent>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
-#include <QListWidget>
-#include <QMimeData>
 #include <QPushButton>
 #include <QRadioButton>
 
 #include <algorithm>
-
-namespace {
-
-// A column list of the dialog: its entries are dragged onto either list of the dialog, where the
-// dialog moves them; drags from anywhere else are refused. The drop moves the entries itself, so
-// the drag source removes nothing afterwards.
-class TPieColList : public QListWidget {
-public:
-    TPieColList(TfrmPieDef& owner, QWidget* parent) : QListWidget(parent), Owner(owner) {
-        setSelectionMode(QAbstractItemView::ExtendedSelection);
-        setDragEnabled(true);
-        setAcceptDrops(true);
-        setDropIndicatorShown(true);
-        setDragDropMode(QAbstractItemView::DragDrop);
-    }
-
-protected:
-    void startDrag(Qt::DropActions) override {
-        const QModelIndexList selected = selectedIndexes();
-        if (selected.isEmpty())
-            return;
-        auto* drag = new QDrag(this);
-        drag->setMimeData(model()->mimeData(selected));
-        drag->exec(Qt::MoveAction);
-    }
-    void dragEnterEvent(QDragEnterEvent* event) override { AcceptFromDialog(event); }
-    void dragMoveEvent(QDragMoveEvent* event) override {
-        if (AcceptFromDialog(event))
-            QListWidget::dragMoveEvent(event); // the drop indicator
-        if (FromDialog(event)) {
-            event->setDropAction(Qt::MoveAction);
-            event->accept();
-        }
-    }
-    void dropEvent(QDropEvent* event) override {
-        if (!FromDialog(event)) {
-            event->ignore();
-            return;
-        }
-        const QModelIndex at = indexAt(event->position().toPoint());
-        TryShow([&] { Owner.MoveEntries(static_cast<QListWidget*>(event->source()), this, at.row()); });
-        event->setDropAction(Qt::MoveAction);
-        event->accept();
-    }
-
-private:
-    bool FromDialog(const QDropEvent* event) const {
-        auto* source = dynamic_cast<TPieColList*>(event->source());
-        return source && &source->Owner == &Owner;
-    }
-    bool AcceptFromDialog(QDropEvent* event) {
-        if (!FromDialog(event)) {
-            event->ignore();
-            return false;
-        }
-        event->setDropAction(Qt::MoveAction);
-        event->accept();
-        return true;
-    }
-
-    TfrmPieDef& Owner;
-};
-
-} // namespace
 
 TfrmPieDef::TfrmPieDef(const TDialogEnv& env, QWidget* parent)
     : TColDialog(env, QStringLiteral("frmPieDef"), QStringLiteral("Tortendiagramm-Vorgabe"), HelpContext,
@@ -139,18 +73,21 @@ TfrmPieDef::TfrmPieDef(const TDialogEnv& env, QWidget* parent)
     chkGlobCol = check("&Farben", "chkGlobCol");
     chkGlobCap = check("Nam&en", "chkGlobCap");
 
-    lstVis = new TPieColList(*this, this);
+    lstVis = new TXListBox(this);
     lstVis->setObjectName(QStringLiteral("lstVis"));
-    lstHid = new TPieColList(*this, this);
+    lstHid = new TXListBox(this);
     lstHid->setObjectName(QStringLiteral("lstHid"));
+    // Entries are dragged between these two lists only.
+    for (TXListBox* l : {lstVis, lstHid})
+        l->AcceptsFrom = [this](const TXListBox& source) { return &source == lstVis || &source == lstHid; };
     butH = arrow(">", "butH");
     butHH = arrow(">>", "butHH");
     butV = arrow("<", "butV");
     butVV = arrow("<<", "butVV");
-    connect(butH, &QPushButton::clicked, this, Guard([this] { MoveEntries(lstVis, lstHid, -1); }));
-    connect(butHH, &QPushButton::clicked, this, Guard([this] { MoveAll(lstVis, lstHid); }));
-    connect(butV, &QPushButton::clicked, this, Guard([this] { MoveEntries(lstHid, lstVis, -1); }));
-    connect(butVV, &QPushButton::clicked, this, Guard([this] { MoveAll(lstHid, lstVis); }));
+    connect(butH, &QPushButton::clicked, this, Guard([this] { MoveListItems(*lstVis, *lstHid, false); }));
+    connect(butHH, &QPushButton::clicked, this, Guard([this] { MoveListItems(*lstVis, *lstHid, true); }));
+    connect(butV, &QPushButton::clicked, this, Guard([this] { MoveListItems(*lstHid, *lstVis, false); }));
+    connect(butVV, &QPushButton::clicked, this, Guard([this] { MoveListItems(*lstHid, *lstVis, true); }));
 
     auto* source = new QGroupBox(QStringLiteral("Datenquelle"), this);
     auto* sourceLayout = new QVBoxLayout(source);
@@ -273,35 +210,4 @@ void TfrmPieDef::Read() {
     Defaults->FieldIds.clear();
     for (int i = 0; i < lstVis->count(); ++i)
         Defaults->FieldIds.push_back(lstVis->item(i)->data(Qt::UserRole).toInt());
-}
-
-void TfrmPieDef::MoveEntries(QListWidget* source, QListWidget* target, int row) {
-    std::vector<int> rows;
-    for (int i = 0; i < source->count(); ++i)
-        if (source->item(i)->isSelected())
-            rows.push_back(i);
-    if (rows.empty())
-        return;
-    // The entry to insert before; when it moves itself, the next one that stays.
-    QListWidgetItem* before = row >= 0 && row < target->count() ? target->item(row) : nullptr;
-    while (before && source == target && before->isSelected()) {
-        const int next = target->row(before) + 1;
-        before = next < target->count() ? target->item(next) : nullptr;
-    }
-    std::vector<QListWidgetItem*> moved;
-    for (auto r = rows.rbegin(); r != rows.rend(); ++r)
-        moved.insert(moved.begin(), source->takeItem(*r));
-    target->clearSelection();
-    int at = before ? target->row(before) : target->count();
-    for (QListWidgetItem* item : moved) {
-        target->insertItem(at++, item);
-        item->setSelected(true);
-    }
-    if (!moved.empty())
-        target->setCurrentItem(moved.front(), QItemSelectionModel::NoUpdate);
-}
-
-void TfrmPieDef::MoveAll(QListWidget* source, QListWidget* target) {
-    source->selectAll();
-    MoveEntries(source, target, -1);
 }

@@ -8,9 +8,9 @@
 class QButtonGroup;
 class QCheckBox;
 class QGroupBox;
-class QListWidget;
 class QRadioButton;
 class TFields;
+class TXListBox;
 
 // "Tortendiagramm-Vorgabe": where new pies take their values and how they sort them, the area
 // columns of the source "Gebietsspalten", and which slice properties stay equal across all pies;
@@ -28,10 +28,6 @@ public:
     // The working defaults, owned by the dialog.
     TPieDefaults* GetValues();
 
-    // Moves the selected entries of source before the entry at row of target (-1: to the end),
-    // keeping their order; what a drop and the arrow buttons do.
-    void MoveEntries(QListWidget* source, QListWidget* target, int row);
-
     QRadioButton* radpsNone;
     QRadioButton* radpsTitel1;
     QRadioButton* radpsTitel2;
@@ -44,8 +40,8 @@ public:
     QRadioButton* radsoValue;
     QCheckBox* chkGlobCol;
     QCheckBox* chkGlobCap;
-    QListWidget* lstVis;
-    QListWidget* lstHid;
+    TXListBox* lstVis;
+    TXListBox* lstHid;
     QPushButton* butH;
     QPushButton* butHH;
     QPushButton* butV;
@@ -58,7 +54,6 @@ private:
     // Shows the working defaults; the column lists only when lists is set.
     void Fill(bool lists);
     void Read();
-    void MoveAll(QListWidget* source, QListWidget* target);
 
     std::unique_ptr<TPieDefaults> Defaults;
     const TFields* Fields = nullptr;

@@ -5,6 +5,7 @@
 #include "dialogs/unColorDialog.h"
 #include "fields/unFields.h"
 #include "gui/unAppError.h"
+#include "gui/unXListBox.h"
 #include "plan/unPlan.h"
 
 #include <QClipboard>
@@ -290,7 +291,8 @@ TEST_F(PieDefCatalogue, ChosenColumnsAreListedInCatalogueOrder) {
     EXPECT_EQ(Entries(*dlg.lstHid), (QStringList{QStringLiteral("Haushalte"), QStringLiteral("Fläche")}));
     // The planner's order of the moment is what OK takes.
     dlg.lstHid->item(1)->setSelected(true);
-    dlg.MoveEntries(dlg.lstHid, dlg.lstVis, 0);
+    dlg.show();
+    dlg.lstVis->DropFrom(*dlg.lstHid, dlg.lstVis->visualItemRect(dlg.lstVis->item(0)).center());
     EXPECT_TRUE(dlg.ClickOK());
     EXPECT_EQ(dlg.GetValues()->FieldIds, (std::vector<qint32>{40, 10, 30}));
     dlg.SetValues(Fields, *dlg.GetValues());
@@ -298,31 +300,33 @@ TEST_F(PieDefCatalogue, ChosenColumnsAreListedInCatalogueOrder) {
               (QStringList{QStringLiteral("Einwohner"), QStringLiteral("Kaufkraft"), QStringLiteral("Fläche")}));
 }
 
-TEST_F(PieDefCatalogue, MovedEntriesKeepTheirOrderBeforeTheDropPoint) {
+TEST_F(PieDefCatalogue, DroppedEntriesKeepTheirOrderBeforeTheDropPoint) {
     struct Case {
         const char* name;
-        bool fromVis;
+        bool fromVis, within;
         std::vector<int> selected;
-        int row; // in the target
+        int row; // in the target; -1: below its entries
         QStringList vis, hid;
     };
     const QString e = QStringLiteral("Einwohner"), h = QStringLiteral("Haushalte"), k = QStringLiteral("Kaufkraft"),
                   f = QStringLiteral("Fläche");
-    for (const Case& c : {Case{"into the other list before its second", false, {0, 1}, 1, {e, h, f, k}, {}},
-                          Case{"to the end of the other list", true, {0, 1}, -1, {}, {h, f, e, k}},
-                          Case{"within the list, dropped on itself", true, {0}, 0, {e, k}, {h, f}},
-                          Case{"within the list, below the next", true, {0}, -1, {k, e}, {h, f}}}) {
+    for (const Case& c : {Case{"into the other list before its second", false, false, {0, 1}, 1, {e, h, f, k}, {}},
+                          Case{"to the end of the other list", true, false, {0, 1}, -1, {}, {h, f, e, k}},
+                          Case{"within the list, dropped on itself", true, true, {0}, 0, {e, k}, {h, f}},
+                          Case{"within the list, below the next", true, true, {0}, -1, {k, e}, {h, f}}}) {
         SCOPED_TRACE(c.name);
         TfrmPieDef dlg(Env);
         Defaults.PieSource = psFields;
         Defaults.FieldIds = {10, 30};
         dlg.SetValues(Fields, Defaults);
-        QListWidget* source = c.fromVis ? dlg.lstVis : dlg.lstHid;
-        const bool within = c.name[0] == 'w';
-        QListWidget* target = within ? source : c.fromVis ? dlg.lstHid : dlg.lstVis;
+        dlg.show();
+        TXListBox* source = c.fromVis ? dlg.lstVis : dlg.lstHid;
+        TXListBox* target = c.within ? source : c.fromVis ? dlg.lstHid : dlg.lstVis;
         for (const int r : c.selected)
             source->item(r)->setSelected(true);
-        dlg.MoveEntries(source, target, c.row);
+        const QPoint at = c.row >= 0 ? target->visualItemRect(target->item(c.row)).center()
+                                     : QPoint(4, target->viewport()->height() - 2);
+        target->DropFrom(*source, at);
         EXPECT_EQ(Entries(*dlg.lstVis), c.vis);
         EXPECT_EQ(Entries(*dlg.lstHid), c.hid);
     }
