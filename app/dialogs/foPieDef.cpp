@@ -14,6 +14,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopedValueRollback>
 
 #include <algorithm>
 
@@ -47,13 +48,11 @@ TfrmPieDef::TfrmPieDef(const TDialogEnv& env, QWidget* parent)
     chkMark = check("Be&legung markieren", "chkMark");
     chkBelegung = check("Nur &belegte Auflage", "chkBelegung");
     grpSource = new QButtonGroup(this);
-    for (QRadioButton* r : {radpsNone, radpsTitel1, radpsTitel2, radpsAusgabe, radpsCols})
-        grpSource->addButton(r);
-    grpSource->setId(radpsNone, psNone);
-    grpSource->setId(radpsTitel1, psTitel1);
-    grpSource->setId(radpsTitel2, psTitel2);
-    grpSource->setId(radpsAusgabe, psAusgabe);
-    grpSource->setId(radpsCols, psFields);
+    grpSource->addButton(radpsNone, psNone);
+    grpSource->addButton(radpsTitel1, psTitel1);
+    grpSource->addButton(radpsTitel2, psTitel2);
+    grpSource->addButton(radpsAusgabe, psAusgabe);
+    grpSource->addButton(radpsCols, psFields);
     connect(grpSource, &QButtonGroup::idClicked, this, Guard([this] {
                 // The enabling follows the source at once; the lists stay as the planner left them.
                 if (Showing)
@@ -150,11 +149,7 @@ TPieDefaults* TfrmPieDef::GetValues() { return Defaults.get(); }
 void TfrmPieDef::Confirm() { Read(); }
 
 void TfrmPieDef::Fill(bool lists) {
-    Showing = true;
-    struct Reset {
-        bool& Flag;
-        ~Reset() { Flag = false; }
-    } reset{Showing};
+    const QScopedValueRollback<bool> showing(Showing, true);
 
     if (QAbstractButton* b = grpSource->button(Defaults->PieSource))
         b->setChecked(true);
