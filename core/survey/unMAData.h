@@ -186,8 +186,9 @@ struct TNKVMerge {
 
 class TMAData {
 public:
-    // Reads the whole file (mapped while it is read). A file that is not a survey file raises "Ungültiges Dateiformat: "
-    // and the path; one whose counts, offsets or codes do not fit raises EError saying so.
+    // Reads the whole file, mapped while it is read. A file that is not a survey file raises
+    // "Ungültiges Dateiformat: " and the path; one whose counts, offsets or codes do not fit
+    // raises EError saying so.
     static std::unique_ptr<TMAData> Open(const QString& fileName);
     // The same from bytes already read; fileName is used in the error texts.
     static std::unique_ptr<TMAData> FromBytes(const QByteArray& bytes, const QString& fileName = {});
