@@ -398,9 +398,7 @@ QString TMAData::GetName(qint32 i) const { return i >= 0 && i < FNames.size() ? 
 
 TRecords<TNKVValue> TMAData::NKVValues() const { return {FNKVBytes.constData(), std::size_t(FNKVCount)}; }
 
-TRecords<TEinkaufsort> TMAData::Einkaufsorte() const {
-    return {FEOBytes.constData(), std::size_t(FEOCount)};
-}
+TRecords<TEinkaufsort> TMAData::Einkaufsorte() const { return {FEOBytes.constData(), std::size_t(FEOCount)}; }
 
 TRecords<TNKVValue> TMAData::NKVOf(qint32 i) const {
     if (i < 0 || i >= FGesNum)
