@@ -1,12 +1,15 @@
 // tests/app/XGrenzeShot.cpp
-// Draws the selection tab with the outline dialog beside its map: the four newspapers with the
-// largest distribution areas selected, their outlines shown, the first recoloured by hand.
+// Draws the selection tab with the outline dialog beside its map: the first state booked, the four
+// newspapers listed there with the largest distribution areas selected, their outlines shown, the
+// first recoloured by hand, the map fitted to the booking.
 // The dialog floats on its own; the picture lays it over the main window where a planner would
-// keep it, at the map's upper right.
+// keep it, below the map at the right.
 // Not a test (run by hand, see the README):
 //   XGrenzeShot <data folder> <file.png> <width> <height>
 #include "base/unFormat.h"
+#include "area/unGFace.h"
 #include "dialogs/foXGrenze.h"
+#include "fields/unGViewFIDs.h"
 #include "gui/unGuiUtils.h"
 #include "main/foMain.h"
 #include "map/unMap.h"
@@ -63,10 +66,18 @@ int main(int argc, char** argv) {
 
         auto* frame = static_cast<TfraAuswahl*>(main.Frame(tiAuswahl));
         TPlan& plan = *main.Plan();
-        // The newspapers with the most areas in their distribution area.
+        // The first state booked; of the newspapers listed there, those with the most areas in
+        // their distribution area.
+        frame->GClick(frame->GFace()->Rows().front().get(), frame->GFace()->Fields.GetField(gvBelegung));
+        QApplication::processEvents();
         std::vector<std::pair<std::size_t, qint32>> sizes;
-        for (const auto& z : plan.ZView().Basen)
-            sizes.emplace_back(plan.GetVGebiet(*z).size(), z->Code());
+        for (const auto& r : frame->ZFace()->Rows())
+            if (const auto* z = dynamic_cast<const TZRow*>(r.get()))
+                sizes.emplace_back(plan.GetVGebiet(*z->Basis).size(), z->Basis->Code());
+        if (sizes.empty()) {
+            std::fprintf(stderr, "no newspapers listed\n");
+            return 1;
+        }
         std::sort(sizes.rbegin(), sizes.rend());
         sizes.resize(std::min<std::size_t>(sizes.size(), 4));
 
@@ -83,7 +94,8 @@ int main(int argc, char** argv) {
             dlg.chkVisible->click();
         if (TXGrenze* first = main.Map().XGrenzen.GetXGrenze(sizes.front().second, xgTraeger))
             first->Color = RGBColor(40, 90, 220);
-        dlg.resize(360, 460);
+        dlg.resize(360, std::max(400, std::min(460, height / 2)));
+        frame->Actions().Get(QStringLiteral("actMapFit"))->trigger();
         QApplication::processEvents();
 
         QImage shot = main.grab().toImage();
@@ -92,7 +104,7 @@ int main(int argc, char** argv) {
             const QImage window = dlg.grab().toImage();
             // A plain title bar, as no window manager draws one here.
             constexpr int title = 22;
-            const QPoint at(width - window.width() - 40, height / 2 - window.height() / 2);
+            const QPoint at(width - window.width() - 40, height - window.height() - 40);
             const QRect bar(at - QPoint(0, title), QSize(window.width(), title));
             p.fillRect(bar.united(QRect(at, window.size())).adjusted(-1, -1, 1, 1), Qt::darkGray);
             p.fillRect(bar, dlg.palette().color(QPalette::Highlight));
