@@ -3,7 +3,7 @@
 
 #include "base/unFormat.h"
 #include "base/unMainRequest.h"
-#include "dialogs/unDialogColors.h"
+#include "dialogs/unColorDialog.h"
 #include "gui/unAppError.h"
 #include "gui/unBusy.h"
 #include "gui/unGuiUtils.h"
@@ -222,7 +222,7 @@ TfrmXGrenze::TfrmXGrenze(TReg* reg, QWidget* parent)
     connect(lst, &QListWidget::currentRowChanged, this, Guard([this] { ShowValues(); }));
     connect(butColor, &QPushButton::clicked, this, Guard([this] {
                 TColor c = FPanelColor;
-                if (PickColor(this, c))
+                if (ExecColorDialog(this, c))
                     SetPanelColor(c);
             }));
     connect(butSet, &QPushButton::clicked, this, Guard([this] {

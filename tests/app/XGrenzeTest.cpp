@@ -5,8 +5,8 @@
 #include "TestSupport.h"
 #include "base/unFormat.h"
 #include "base/unMainRequest.h"
+#include "dialogs/unColorDialog.h"
 #include "dialogs/foXGrenze.h"
-#include "dialogs/unDialogColors.h"
 #include "fields/unGViewFIDs.h"
 #include "main/foMain.h"
 #include "main/unStates.h"
@@ -246,7 +246,16 @@ TEST_F(XGrenzeDialog, EachChangeIsOneStepAndTouchesTheSelectedOutlinesOnly) {
     EXPECT_EQ(XG().GetXGrenze(second, xgTraeger)->Color, otherColor);
 
     SelectNewspapers({first});
-    Dlg->SetPanelColor(RGBColor(1, 2, 3));
+    // The colour picked goes into the panel only: no step, no outline changed.
+    SetColorDialog([](QWidget*, TColor& c) {
+        c = RGBColor(1, 2, 3);
+        return true;
+    });
+    QTest::mouseClick(Dlg->butColor, Qt::LeftButton);
+    SetColorDialog({});
+    EXPECT_EQ(Dlg->PanelColor(), RGBColor(1, 2, 3));
+    EXPECT_EQ(Steps(), steps);
+    EXPECT_NE(XG().GetXGrenze(first, xgTraeger)->Color, RGBColor(1, 2, 3));
     Dlg->cmbHatch->setCurrentIndex(haDiag2);
     Dlg->cmbDensity->setCurrentIndex(hd3);
     QTest::mouseClick(Dlg->butSet, Qt::LeftButton);
@@ -329,16 +338,6 @@ TEST_F(XGrenzeDialog, TheLocationsTabListsItsLocationsWithoutBooking) {
     Main->SetActiveTab(tiAuswahl);
     QCoreApplication::processEvents();
     EXPECT_FALSE(Dlg->isVisible());
-}
-
-TEST(DialogColors, CustomColoursKeepTheirPlaceAndGapsAreWhite) {
-    CustomColorsFromText(QStringLiteral("ColorA=0000FF\r\nColorC=00ff00\r\nFarbe=1\r\nColorQ=123456"));
-    const QStringList lines = CustomColorsToText().split(QStringLiteral("\r\n"));
-    ASSERT_EQ(lines.size(), 16);
-    EXPECT_EQ(lines[0], "ColorA=0000FF");
-    EXPECT_EQ(lines[1], "ColorB=FFFFFF");
-    EXPECT_EQ(lines[2], "ColorC=00FF00");
-    EXPECT_EQ(lines[15], "ColorP=FFFFFF");
 }
 
 } // namespace
