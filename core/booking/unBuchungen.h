@@ -203,6 +203,7 @@ private:
     // Books or unbooks a newspaper in manual mode.
     void SetListBuchung(qint32 code, bool enable);
     void SyncFix(TBuchung& b);
+    void SyncFix(TBuchung& b, bool inList);
     // The tables let go of the rows, the insertion table of the dates (request and event).
     void LockRows();
     void LockTermine();
