@@ -212,6 +212,8 @@ private:
     void CreateTools();
     void InitTools();
     void ToolsNewPlan();
+    // The tool windows that belong to one tab go when another comes to the front.
+    void HideToolWindows(int tab);
     void EditOptions();
     void EditProperties();
     QMenu* BuildMenu(const QString& title, const std::vector<TMenuItem>& items, TTabFrame& frame);

@@ -11,7 +11,9 @@
 #include "dialogs/foOptions.h"
 #include "dialogs/foProps.h"
 #include "dialogs/foTotal.h"
+#include "dialogs/foXGrenze.h"
 #include "gui/unAppError.h"
+#include "map/unMap.h"
 #include "plan/unPlan.h"
 #include "settings/unReg.h"
 #include "tabs/auswahl/frAuswahl.h"
@@ -26,6 +28,7 @@ void TfrmMain::CreateTools() {
     FAreaWindows.GFind = new TfrmGFind(&Reg, this);
     FAreaWindows.GInfo = new TfrmGInfo(&Reg, this);
     FAreaWindows.Total = new TfrmTotal(&Reg, this);
+    FAreaWindows.XGrenze = new TfrmXGrenze(&Reg, this);
 
     connect(actOptions, &QAction::triggered, this, Guard([this] { EditOptions(); }));
     connect(actProperties, &QAction::triggered, this, Guard([this] { EditProperties(); }));
@@ -47,6 +50,14 @@ void TfrmMain::InitTools() {
 void TfrmMain::ToolsNewPlan() {
     FAreaWindows.Total->BuildTotals();
     FAreaWindows.GInfo->Refill();
+    // The outlines it listed may be gone with the plan read.
+    FAreaWindows.XGrenze->Init(*FMap);
+}
+
+void TfrmMain::HideToolWindows(int tab) {
+    Q_UNUSED(tab);
+    // The outlines listed are the selection's of the tab that opened the window.
+    FAreaWindows.XGrenze->hide();
 }
 
 void TfrmMain::EditOptions() {

@@ -1489,7 +1489,7 @@ TEST_F(AuswahlActions, TheActionsFollowTheFocusTheSelectionAndTheTab) {
     EXPECT_FALSE(Act("actSetBelegung")->isEnabled()) << "no list focused";
     EXPECT_TRUE(Act("actCopy")->isEnabled()) << "the map copies itself";
     EXPECT_TRUE(Act("actMapFit")->isEnabled());
-    for (const char* later : {"actMapEdit", "actXGrenze"}) {
+    for (const char* later : {"actMapEdit"}) {
         SCOPED_TRACE(later);
         EXPECT_FALSE(Act(later)->isEnabled()) << "its window comes later";
         EXPECT_FALSE(Act(later)->text().isEmpty());

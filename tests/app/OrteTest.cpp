@@ -461,9 +461,9 @@ TEST_F(OrteTab, ThePopupsFollowTheFocusedRowAndTheMapCopiesItsPicture) {
         EXPECT_FALSE(Act(name)->isEnabled()) << name;
     NewLocation({Gem[0]});
     Frame->Actions().Update();
-    for (const char* name : {"actShowOnMap", "actGInfo", "actOCircle", "actConnectByName", "actMapFit"})
+    for (const char* name : {"actShowOnMap", "actGInfo", "actOCircle", "actConnectByName", "actMapFit", "actXGrenze"})
         EXPECT_TRUE(Act(name)->isEnabled()) << name;
-    EXPECT_FALSE(Act("actXGrenze")->isEnabled());
+    EXPECT_FALSE(Act("actMapEdit")->isEnabled());
 
     Frame->ScreenMap->setFocus();
     QCoreApplication::processEvents();
