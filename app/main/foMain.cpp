@@ -416,6 +416,7 @@ void TfrmMain::TabChanged(int index) {
         TryShow([this] { SetFrameActive(Active, false); });
     }
     Active = index;
+    HideToolWindows(index);
     ShowMenus(index);
     pgc->repaint();
     TryShow([this, index] { SetFrameActive(index, true); });

@@ -457,8 +457,9 @@ TEST_F(OrteTab, ThePopupsFollowTheFocusedRowAndTheMapCopiesItsPicture) {
                                    "Alles löschen|Vorbild setzen|-|Auf der Karte zeigen|Standortgebiete...");
     // Without a focused row: nothing that needs one; the windows of later parts never.
     Frame->Actions().Update();
-    for (const char* name : {"actShowOnMap", "actGInfo", "actOCircle", "actConnectByName", "actXGrenze", "actMapEdit"})
+    for (const char* name : {"actShowOnMap", "actGInfo", "actOCircle", "actConnectByName", "actXGrenze"})
         EXPECT_FALSE(Act(name)->isEnabled()) << name;
+    EXPECT_TRUE(Act("actMapEdit")->isEnabled()) << "the map editor needs no row";
     NewLocation({Gem[0]});
     Frame->Actions().Update();
     for (const char* name : {"actShowOnMap", "actGInfo", "actOCircle", "actConnectByName", "actMapFit"})

@@ -126,8 +126,8 @@ void TfraOrte::CreateActions() {
     acl.Connect(QStringLiteral("actMapFit"), [this] { ScreenMap->FitBelegung(); });
     acl.Connect(QStringLiteral("actShowOnMap"), [this] { ShowOnMap(); });
     acl.SetUpdate([this] { ActionsUpdate(); });
-    // The map editor and the outline dialog come with later parts of the program.
-    for (const char* name : {"actMapEdit", "actXGrenze"})
+    // The outline dialog comes with a later part of the program.
+    for (const char* name : {"actXGrenze"})
         if (QAction* a = acl.Get(QString::fromLatin1(name)))
             a->setToolTip(a->text() + QStringLiteral(": noch nicht verfügbar"));
 }
