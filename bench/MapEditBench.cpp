@@ -78,7 +78,7 @@ void BM_ThemeApply(benchmark::State& state) {
 }
 BENCHMARK(BM_ThemeApply)->Unit(benchmark::kMillisecond);
 
-void BM_ThemeApply_Reference(benchmark::State& state) {
+void BM_ThemeApplyRef(benchmark::State& state) {
     if (!Ready(state))
         return;
     TMap& map = Setup().Main->Map();
@@ -86,6 +86,6 @@ void BM_ThemeApply_Reference(benchmark::State& state) {
         map.SetTheme();
     state.counters["areas"] = double(map.Basen.size());
 }
-BENCHMARK(BM_ThemeApply_Reference)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ThemeApplyRef)->Unit(benchmark::kMillisecond);
 
 } // namespace

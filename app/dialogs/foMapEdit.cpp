@@ -95,6 +95,14 @@ QLabel* Sample(const QString& text, QWidget* parent) {
     return label;
 }
 
+// A font sample: the font itself, only no larger than the sample's box.
+void SetSampleFont(QLabel& label, const TFontRec& rec) {
+    QFont f = RecToFont(rec);
+    if (f.pixelSize() > 18 || f.pointSizeF() > 14)
+        f.setPixelSize(18);
+    label.setFont(f);
+}
+
 void SetSampleColors(QLabel& label, const QColor& background, const QColor& text) {
     QPalette pal = label.palette();
     pal.setColor(QPalette::Window, background);
@@ -833,7 +841,7 @@ void TfrmMapEdit::ShowText() {
     SetChecked(*chkTextFrame, e.TextFrame);
     SetChecked(*chkTextScaled, e.TextScaled);
     butTextColor->setEnabled(e.TextFrame);
-    panText->setFont(RecToFont(TextFont));
+    SetSampleFont(*panText, TextFont);
     SetSampleColors(*panText, e.TextFrame ? ColorFromRef(TextFill) : QColor(Qt::white), ColorFromRef(TextFont.Color));
 }
 
@@ -962,7 +970,7 @@ void TfrmMapEdit::ShowPie() {
     PieFntLegend = o.FntLegend;
     PieFntTitle = o.FntTitle;
     for (const auto& [pan, rec] : {std::pair{panPieFntLegend, &PieFntLegend}, std::pair{panPieFntTitle, &PieFntTitle}}) {
-        pan->setFont(RecToFont(*rec));
+        SetSampleFont(*pan, *rec);
         SetSampleColors(*pan, Qt::white, ColorFromRef(rec->Color));
     }
     SetChecked(*chkPieTitle, o.Styles.Contains(psTitle));
