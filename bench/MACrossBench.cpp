@@ -152,6 +152,19 @@ void BM_MACrossWholeTable(benchmark::State& state) {
 }
 void BM_MACrossWholeTableRef(benchmark::State& state) { ReachReference(state, World().Face->Cross.Cols.size()); }
 
+// The table's columns set up anew (every newspaper by six results), as after the editor's OK;
+// nothing computed. Grows with the columns, not with their square.
+void BM_MACrossBuild(benchmark::State& state) {
+    if (!Ready(state))
+        return;
+    TMACrossFace& f = *World().Face;
+    for (auto _ : state) {
+        f.Build();
+        f.Unlock();
+    }
+    state.counters["columns"] = double(f.Fields.Count());
+}
+
 // The area search as the planner types a name and a postcode, one search per keystroke.
 const char* const Keys[] = {"B", "Be", "Ber", "Berg", "1", "12", "123", "1234", "12345"};
 
@@ -191,5 +204,6 @@ BENCHMARK(BM_MACrossGroupChange)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MACrossGroupChangeRef)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MACrossWholeTable)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MACrossWholeTableRef)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MACrossBuild)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MACrossAreaSearch)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MACrossAreaSearchRef)->Unit(benchmark::kMillisecond);

@@ -601,32 +601,33 @@ void TMACrossFace::SetNew() {
     Build();
 }
 
-qint32 TMACrossFace::BandOf(qint32 cid) {
+qint32 TMACrossFace::BandOf(TBandIndex& index, qint32 cid) {
+    // The fixed columns share one band; the columns of an item share one, and so do the items of
+    // one characteristic (one MName).
     const TMACrossItem* item = cid > 0 ? Cross.GetColItem(cid) : nullptr;
-    for (qint32 i = 0; i < Fields.Count(); ++i) {
-        const auto* f = static_cast<const TMACrossField*>(Fields.Get(i));
-        if (f->CID == cid || (f->CID <= 0 && cid <= 0))
-            return f->Band;
-        const TMACrossItem* other = f->CID > 0 ? Cross.GetColItem(f->CID) : nullptr;
-        if (item && other && !item->MName.isEmpty() && other->MName == item->MName)
-            return f->Band;
+    if (item && !item->MName.isEmpty()) {
+        if (const auto it = index.ByName.constFind(item->MName); it != index.ByName.cend())
+            return *it;
+        Bands.append(item->MName);
+        return index.ByName[item->MName] = qint32(Bands.size()) - 1;
     }
-    Bands.append(item ? item->MName : QString());
-    return qint32(Bands.size()) - 1;
+    const qint32 key = std::max(cid, 0);
+    if (const auto it = index.ByCID.constFind(key); it != index.ByCID.cend())
+        return *it;
+    Bands.append(QString());
+    return index.ByCID[key] = qint32(Bands.size()) - 1;
 }
 
-qint32 TMACrossFace::SubbandOf(qint32 cid) {
-    for (qint32 i = 0; i < Fields.Count(); ++i) {
-        const auto* f = static_cast<const TMACrossField*>(Fields.Get(i));
-        if (f->CID == cid)
-            return f->Subband;
-    }
+qint32 TMACrossFace::SubbandOf(TBandIndex& index, qint32 cid) {
+    if (const auto it = index.SubbandByCID.constFind(cid); it != index.SubbandByCID.cend())
+        return *it;
     const TMACrossItem* item = cid > 0 ? Cross.GetColItem(cid) : nullptr;
     Subbands.append(cid == 0 ? QStringLiteral("Basis") : item ? item->WName : QString());
-    return qint32(Subbands.size()) - 1;
+    return index.SubbandByCID[cid] = qint32(Subbands.size()) - 1;
 }
 
-void TMACrossFace::AddCrossCol(TMACrossResult cr, qint32 cid, TFieldProperties props, qint32 width) {
+void TMACrossFace::AddCrossCol(TBandIndex& index, TMACrossResult cr, qint32 cid, TFieldProperties props,
+                               qint32 width) {
     auto f = std::make_unique<TMACrossField>();
     f->Kind = cid == -1 ? fkStr : fkNum;
     f->ID = NameFID + Fields.Count();
@@ -636,8 +637,8 @@ void TMACrossFace::AddCrossCol(TMACrossResult cr, qint32 cid, TFieldProperties p
     f->Format = MACrossResultFormat(cr);
     props.Include(fpSiz);
     f->Properties = props;
-    f->Band = BandOf(cid);
-    f->Subband = SubbandOf(cid);
+    f->Band = BandOf(index, cid);
+    f->Subband = SubbandOf(index, cid);
     const qint32 id = f->ID;
     Fields.Add(std::move(f));
     Fields.SetWidth(id, width);
@@ -655,15 +656,16 @@ void TMACrossFace::Build() {
     Fields.Clear();
     Bands.clear();
     Subbands.clear();
-    AddCrossCol(crNone, -1, {fpFix}, widths[crNone]);
+    TBandIndex index;
+    AddCrossCol(index, crNone, -1, {fpFix}, widths[crNone]);
     const auto shown = [this](const auto& add) {
         for (int i = 0; i < MACrossResultCount; ++i)
             if (const TCResult& r = Cross.CResults[std::size_t(i)]; r.Value != crNone && r.Visible)
                 add(r.Value);
     };
-    shown([&](TMACrossResult cr) { AddCrossCol(cr, 0, {fpFix}, widths[cr]); });
+    shown([&](TMACrossResult cr) { AddCrossCol(index, cr, 0, {fpFix}, widths[cr]); });
     for (const auto& c : Cross.Cols)
-        shown([&](TMACrossResult cr) { AddCrossCol(cr, c->ID, {}, widths[cr]); });
+        shown([&](TMACrossResult cr) { AddCrossCol(index, cr, c->ID, {}, widths[cr]); });
 
     ClearRows();
     // Keys by place in the row items: a header row and its item's row stand for one item.

@@ -4,6 +4,7 @@
 #include "face/unFace.h"
 #include "survey/unMAData.h"
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
 
@@ -216,7 +217,13 @@ public:
     void BlockStore(TBlockStream& s) const;
 
 private:
-    void AddCrossCol(TMACrossResult cr, qint32 cid, TFieldProperties props, qint32 width);
-    qint32 BandOf(qint32 cid);
-    qint32 SubbandOf(qint32 cid);
+    // The bands and sub-bands given so far while Build adds the columns, so that a wide table
+    // does not search all columns added before for each new one.
+    struct TBandIndex {
+        QHash<QString, qint32> ByName;
+        QHash<qint32, qint32> ByCID, SubbandByCID;
+    };
+    void AddCrossCol(TBandIndex& index, TMACrossResult cr, qint32 cid, TFieldProperties props, qint32 width);
+    qint32 BandOf(TBandIndex& index, qint32 cid);
+    qint32 SubbandOf(TBandIndex& index, qint32 cid);
 };

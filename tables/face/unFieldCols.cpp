@@ -87,7 +87,11 @@ void TFieldCols::Remove(qint32 index) {
 }
 
 TField* TFieldCols::Add(std::unique_ptr<TField> f) {
+    // An appended field leaves every bound column valid: staying bound spares a walk over all
+    // fields per added one, which made wide tables grow with the square of their columns.
+    Rebind();
     TField* field = FFields->Add(std::move(f));
+    FBound = FFields->Generation();
     if (TFieldCol* c = FindCol(field->ID, true))
         c->Visible = true;
     return field;
