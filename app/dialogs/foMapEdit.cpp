@@ -70,14 +70,28 @@ bool ClickAction(int tag, std::initializer_list<int> clickable) {
     return std::find(clickable.begin(), clickable.end(), tag) != clickable.end();
 }
 
-template <std::size_t N> QListWidget* ActionList(QWidget* parent, const TAction (&actions)[N]) {
-    auto* list = new QListWidget(parent);
+// The "Aktion" group of an element page: the actions (their tags in Qt::UserRole, the first
+// selected), "Bei Mausklick" and "Ausführen"; the controls named by the page's names.
+template <std::size_t N>
+QGroupBox* ActionGroup(QWidget* page, const TAction (&actions)[N], const char* names[3], QListWidget*& list,
+                       QCheckBox*& mouse, QPushButton*& exe) {
+    auto* group = new QGroupBox(QStringLiteral("Aktion"), page);
+    list = new QListWidget(group);
     for (const TAction& a : actions) {
         auto* item = new QListWidgetItem(QString::fromUtf8(a.Caption), list);
         item->setData(Qt::UserRole, a.Tag);
     }
     list->setCurrentRow(0);
-    return list;
+    mouse = new QCheckBox(QStringLiteral("Bei Mausklick"), group);
+    exe = new QPushButton(QStringLiteral("Ausführen"), group);
+    list->setObjectName(QString::fromLatin1(names[0]));
+    mouse->setObjectName(QString::fromLatin1(names[1]));
+    exe->setObjectName(QString::fromLatin1(names[2]));
+    auto* layout = new QGridLayout(group);
+    layout->addWidget(list, 0, 0, 1, 2);
+    layout->addWidget(mouse, 1, 0);
+    layout->addWidget(exe, 1, 1, Qt::AlignRight);
+    return group;
 }
 
 int CurrentTag(const QListWidget& list) {
@@ -126,9 +140,6 @@ void SelectTag(QComboBox& combo, int tag) {
     const int i = combo.findData(tag);
     combo.setCurrentIndex(i >= 0 ? i : 0);
 }
-
-// Sets a box without counting it as the planner's click.
-void SetChecked(QCheckBox& box, bool checked) { box.setChecked(checked); }
 
 void SetText(QLineEdit& edit, const QString& text) {
     if (edit.text() != text)
@@ -316,17 +327,8 @@ QWidget* TfrmMapEdit::CreateThema() {
 
 QWidget* TfrmMapEdit::CreateText() {
     auto* page = new QWidget;
-    auto* action = new QGroupBox(QStringLiteral("Aktion"), page);
-    lstText = ActionList(action, TextActions);
-    lstText->setObjectName(QStringLiteral("lstText"));
-    chkTextMouse = new QCheckBox(QStringLiteral("Bei Mausklick"), action);
-    chkTextMouse->setObjectName(QStringLiteral("chkTextMouse"));
-    butTextExe = new QPushButton(QStringLiteral("Ausführen"), action);
-    butTextExe->setObjectName(QStringLiteral("butTextExe"));
-    auto* al = new QGridLayout(action);
-    al->addWidget(lstText, 0, 0, 1, 2);
-    al->addWidget(chkTextMouse, 1, 0);
-    al->addWidget(butTextExe, 1, 1, Qt::AlignRight);
+    const char* names[] = {"lstText", "chkTextMouse", "butTextExe"};
+    QGroupBox* action = ActionGroup(page, TextActions, names, lstText, chkTextMouse, butTextExe);
 
     auto* current = new QGroupBox(QStringLiteral("Aktuell"), page);
     ediText = new QLineEdit(current);
@@ -392,17 +394,8 @@ QWidget* TfrmMapEdit::CreateKreis() {
     attr->addWidget(panCir, 1, 1);
     attr->addWidget(butCirColor, 1, 2);
 
-    auto* action = new QGroupBox(QStringLiteral("Aktion"), page);
-    lstCir = ActionList(action, CirActions);
-    lstCir->setObjectName(QStringLiteral("lstCir"));
-    chkCircleMouse = new QCheckBox(QStringLiteral("Bei Mausklick"), action);
-    chkCircleMouse->setObjectName(QStringLiteral("chkCircleMouse"));
-    butCirExe = new QPushButton(QStringLiteral("Ausführen"), action);
-    butCirExe->setObjectName(QStringLiteral("butCirExe"));
-    auto* al = new QGridLayout(action);
-    al->addWidget(lstCir, 0, 0, 1, 2);
-    al->addWidget(chkCircleMouse, 1, 0);
-    al->addWidget(butCirExe, 1, 1, Qt::AlignRight);
+    const char* names[] = {"lstCir", "chkCircleMouse", "butCirExe"};
+    QGroupBox* action = ActionGroup(page, CirActions, names, lstCir, chkCircleMouse, butCirExe);
 
     connect(ediCir, &QLineEdit::textEdited, this, Guard([this] { ReadCircle(); }));
     connect(chkCirColor, &QCheckBox::clicked, this, Guard([this] { ReadCircle(); }));
@@ -419,17 +412,8 @@ QWidget* TfrmMapEdit::CreateKreis() {
 
 QWidget* TfrmMapEdit::CreateTorte() {
     auto* page = new QWidget;
-    auto* action = new QGroupBox(QStringLiteral("Aktion"), page);
-    lstPie = ActionList(action, PieActions);
-    lstPie->setObjectName(QStringLiteral("lstPie"));
-    chkPieMouse = new QCheckBox(QStringLiteral("Bei Mausklick"), action);
-    chkPieMouse->setObjectName(QStringLiteral("chkPieMouse"));
-    butPieExe = new QPushButton(QStringLiteral("Ausführen"), action);
-    butPieExe->setObjectName(QStringLiteral("butPieExe"));
-    auto* al = new QGridLayout(action);
-    al->addWidget(lstPie, 0, 0, 1, 2);
-    al->addWidget(chkPieMouse, 1, 0);
-    al->addWidget(butPieExe, 1, 1, Qt::AlignRight);
+    const char* names[] = {"lstPie", "chkPieMouse", "butPieExe"};
+    QGroupBox* action = ActionGroup(page, PieActions, names, lstPie, chkPieMouse, butPieExe);
 
     pgcPie = new QTabWidget(page);
     pgcPie->setObjectName(QStringLiteral("pgcPie"));
@@ -670,22 +654,22 @@ void TfrmMapEdit::ShowValues() {
 
 void TfrmMapEdit::ShowBasis() {
     const TMSetup& s = Map->Setup;
-    SetChecked(*chkBackground, s.Has(msBackground));
-    SetChecked(*chkNurBelegte, s.Has(msNurBelegte));
-    SetChecked(*chkGrund, s.Has(msGrund));
+    chkBackground->setChecked(s.Has(msBackground));
+    chkNurBelegte->setChecked(s.Has(msNurBelegte));
+    chkGrund->setChecked(s.Has(msGrund));
     chkGrund->setEnabled(s.ThemeMan.Auto);
-    SetChecked(*chkGrenzen, s.Has(msGrenzen));
-    SetChecked(*chkHatch, !s.Has(msNoHatch));
+    chkGrenzen->setChecked(s.Has(msGrenzen));
+    chkHatch->setChecked(!s.Has(msNoHatch));
     chkHatch->setEnabled(!s.Has(msNurBelegte));
-    SetChecked(*chkStadt, s.Has(msStadt));
-    SetChecked(*chkPLZ, s.Has(msPLZ));
-    SetChecked(*chkCircle, s.Has(msCircle));
-    SetChecked(*chkWasser, s.Flaechen.Contains(faSee));
-    SetChecked(*chkBAB, s.Flaechen.Contains(faBAB));
-    SetChecked(*chkBABCap, s.FCaptions.Contains(faBAB));
+    chkStadt->setChecked(s.Has(msStadt));
+    chkPLZ->setChecked(s.Has(msPLZ));
+    chkCircle->setChecked(s.Has(msCircle));
+    chkWasser->setChecked(s.Flaechen.Contains(faSee));
+    chkBAB->setChecked(s.Flaechen.Contains(faBAB));
+    chkBABCap->setChecked(s.FCaptions.Contains(faBAB));
     chkBABCap->setEnabled(chkBAB->isChecked());
-    SetChecked(*chkBS, s.Flaechen.Contains(faBS));
-    SetChecked(*chkBSCap, s.FCaptions.Contains(faBS));
+    chkBS->setChecked(s.Flaechen.Contains(faBS));
+    chkBSCap->setChecked(s.FCaptions.Contains(faBS));
     chkBSCap->setEnabled(chkBS->isChecked());
     SelectTag(*cmbBold, int(s.Bold));
     StadtColor = s.StadtColor;
@@ -744,7 +728,7 @@ void TfrmMapEdit::ShowTheme() {
     SelectTag(*cmbThemeColor, t.Color);
     SelectTag(*cmbThemeCount, t.Count);
     SelectTag(*cmbThemeSpread, t.Spread);
-    SetChecked(*chkThemeAuto, t.Auto);
+    chkThemeAuto->setChecked(t.Auto);
     butThemeDefault->setEnabled(!t.Auto);
     const QColor grey = palette().color(QPalette::Button);
     for (int i = 0; i <= ThemeClassMax; ++i) {
@@ -838,8 +822,8 @@ void TfrmMapEdit::ShowText() {
         SelectTag(*cmbTextDefault, e.TextField);
     TextFont = e.TextFont;
     TextFill = e.TextColor;
-    SetChecked(*chkTextFrame, e.TextFrame);
-    SetChecked(*chkTextScaled, e.TextScaled);
+    chkTextFrame->setChecked(e.TextFrame);
+    chkTextScaled->setChecked(e.TextScaled);
     butTextColor->setEnabled(e.TextFrame);
     SetSampleFont(*panText, TextFont);
     SetSampleColors(*panText, e.TextFrame ? ColorFromRef(TextFill) : QColor(Qt::white), ColorFromRef(TextFont.Color));
@@ -914,7 +898,7 @@ void TfrmMapEdit::ShowCircle() {
         SetText(*ediCir, FormatFloat(QStringLiteral("#,##0.0"), e.CircleRadius));
     CirColor = e.CircleColor;
     SetSampleColors(*panCir, ColorFromRef(CirColor), Qt::black);
-    SetChecked(*chkCirColor, e.CircleFill);
+    chkCirColor->setChecked(e.CircleFill);
 }
 
 void TfrmMapEdit::ReadCircle() {
@@ -961,10 +945,10 @@ void TfrmMapEdit::CircleExeClick() {
 
 void TfrmMapEdit::ShowPie() {
     const TPieOptions& o = Elements().PieDefaults.Options;
-    SetChecked(*chkPiePerc, o.Styles.Contains(psPerc));
+    chkPiePerc->setChecked(o.Styles.Contains(psPerc));
     SetText(*ediPiePerc, FormatToLocal(o.FmtPerc));
     ediPiePerc->setEnabled(chkPiePerc->isChecked());
-    SetChecked(*chkPieVal, o.Styles.Contains(psVal));
+    chkPieVal->setChecked(o.Styles.Contains(psVal));
     SetText(*ediPieVal, FormatToLocal(o.FmtVal));
     ediPieVal->setEnabled(chkPieVal->isChecked());
     PieFntLegend = o.FntLegend;
@@ -973,10 +957,10 @@ void TfrmMapEdit::ShowPie() {
         SetSampleFont(*pan, *rec);
         SetSampleColors(*pan, Qt::white, ColorFromRef(rec->Color));
     }
-    SetChecked(*chkPieTitle, o.Styles.Contains(psTitle));
+    chkPieTitle->setChecked(o.Styles.Contains(psTitle));
     butPieFntTitle->setEnabled(chkPieTitle->isChecked());
-    SetChecked(*chkPieLegendFrame, o.Styles.Contains(psCaptionFrame));
-    SetChecked(*chkPieLimit, o.Styles.Contains(psLimit));
+    chkPieLegendFrame->setChecked(o.Styles.Contains(psCaptionFrame));
+    chkPieLimit->setChecked(o.Styles.Contains(psLimit));
     SetText(*ediPieLimit, GeneralText(o.Limit));
     SetText(*ediPieLimitCaption, o.LimitCaption);
     PieLimitColor = o.LimitColor;
@@ -984,7 +968,7 @@ void TfrmMapEdit::ShowPie() {
     for (QWidget* w : std::initializer_list<QWidget*>{ediPieLimit, ediPieLimitCaption, butPieColor})
         w->setEnabled(chkPieLimit->isChecked());
     SetText(*ediPieRadius, GeneralText(o.Radius));
-    SetChecked(*chkPieRadSum, o.Styles.Contains(psRadSum));
+    chkPieRadSum->setChecked(o.Styles.Contains(psRadSum));
     SetText(*ediPieRadSum, GeneralText(o.RadSum));
     ediPieRadSum->setEnabled(chkPieRadSum->isChecked());
     for (QLineEdit* e : {ediPieLimit, ediPieRadius, ediPieRadSum})

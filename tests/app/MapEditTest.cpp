@@ -2,6 +2,7 @@
 // The map editor window ("Karte bearbeiten") in the main window, offscreen, on the small demo set.
 #include "AppFixture.h"
 #include "TestSupport.h"
+#include "area/unGFace.h"
 #include "base/unFormat.h"
 #include "dialogs/foMapEdit.h"
 #include "dialogs/unColorDialog.h"
@@ -323,6 +324,37 @@ TEST_F(MapEdit, ExecutedActionsAreUndoSteps) {
         Main->Undo();
         EXPECT_EQ(Elements().List.size(), before);
     }
+}
+
+TEST_F(MapEdit, TheSelectedElementShowsOnItsPage) {
+    Open();
+    Ed->pgc->setCurrentIndex(2);
+    Ed->lstText->setCurrentRow(2); // "Alle Gebiete betexten"
+    Ed->butTextExe->click();
+    ASSERT_FALSE(Elements().List.empty());
+    Elements().SetSelected(nullptr);
+    EXPECT_FALSE(Ed->ediText->isEnabled());
+    auto* t = dynamic_cast<TMText*>(Elements().List.front().get());
+    ASSERT_TRUE(t);
+    Elements().SetSelected(t);
+    EXPECT_TRUE(Ed->ediText->isEnabled());
+    EXPECT_EQ(Ed->ediText->text(), t->Text);
+    // Typing renames the text at once, without an undo step.
+    const int steps = Main->States().Count();
+    Ed->ediText->selectAll();
+    QTest::keyClicks(Ed->ediText, QStringLiteral("Neu"));
+    EXPECT_EQ(t->Text, QStringLiteral("Neu"));
+    EXPECT_EQ(Main->States().Count(), steps);
+    Elements().SetSelected(nullptr);
+    EXPECT_FALSE(Ed->ediText->isEnabled());
+    EXPECT_TRUE(Ed->ediText->text().isEmpty());
+    // "Aktuell" of the pie page only for a selected pie.
+    Ed->pgc->setCurrentIndex(4);
+    EXPECT_FALSE(Ed->butPieValCur->isEnabled());
+    TGBasis* area = Map().Basen.front();
+    TGRow row(area);
+    ASSERT_TRUE(Elements().NewPie(&row, area->Gebiet.GrenzenCenter()));
+    EXPECT_TRUE(Ed->butPieValCur->isEnabled());
 }
 
 TEST_F(MapEdit, ACircleRadiusThatIsNoPositiveNumberIsThreeKilometres) {
