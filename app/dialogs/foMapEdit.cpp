@@ -987,6 +987,14 @@ void TfrmMapEdit::ReadPie() {
         return;
     TMElements& e = Elements();
     TPieOptions& o = e.PieDefaults.Options;
+    // The defaults are saved with the plan: a change of them is a change of the plan.
+    const TPieOptions before = o;
+    const auto changed = [&before, &o] {
+        return before.Styles != o.Styles || before.FmtPerc != o.FmtPerc || before.FmtVal != o.FmtVal ||
+               before.Limit != o.Limit || before.LimitCaption != o.LimitCaption ||
+               before.LimitColor != o.LimitColor || before.FntLegend != o.FntLegend ||
+               before.FntTitle != o.FntTitle || before.Radius != o.Radius || before.RadSum != o.RadSum;
+    };
     const auto style = [&o](TPieStyle s, bool on) { on ? o.Styles.Include(s) : o.Styles.Exclude(s); };
     style(psPerc, chkPiePerc->isChecked());
     style(psVal, chkPieVal->isChecked());
@@ -1000,18 +1008,25 @@ void TfrmMapEdit::ReadPie() {
     o.FntLegend = PieFntLegend;
     o.FntTitle = PieFntTitle;
     // A number that is no number stops here with its message; what was read before stays.
-    if (chkPieLimit->isChecked()) {
-        o.Limit = EditToFloat(*ediPieLimit);
-        o.LimitCaption = ediPieLimitCaption->text();
-        o.LimitColor = PieLimitColor;
+    try {
+        if (chkPieLimit->isChecked()) {
+            o.Limit = EditToFloat(*ediPieLimit);
+            o.LimitCaption = ediPieLimitCaption->text();
+            o.LimitColor = PieLimitColor;
+        }
+        o.Radius = EditToFloat(*ediPieRadius);
+        if (chkPieRadSum->isChecked())
+            o.RadSum = EditToFloat(*ediPieRadSum);
+    } catch (...) {
+        if (changed())
+            Changed();
+        throw;
     }
-    o.Radius = EditToFloat(*ediPieRadius);
-    if (chkPieRadSum->isChecked())
-        o.RadSum = EditToFloat(*ediPieRadSum);
-    if (auto* p = dynamic_cast<TMPie*>(e.Selected)) {
+    auto* p = dynamic_cast<TMPie*>(e.Selected);
+    if (p)
         e.SetPie(p);
+    if (p || changed())
         Changed();
-    }
     ShowValues();
 }
 

@@ -378,12 +378,15 @@ TEST_F(MapEdit, APieNumberThatIsNoNumberKeepsWhatWasReadBefore) {
     if (!Ed->chkPieRadSum->isChecked())
         Ed->chkPieRadSum->click();
     ASSERT_TRUE(Ed->ediPieRadSum->isEnabled());
+    // The defaults are saved with the plan: changing them changes it, also when reading stops.
+    Main->States().Changed = false;
     Ed->ediPieRadius->setText(QStringLiteral("7,5"));
     Ed->ediPieRadSum->setText(QStringLiteral("viel"));
     Ed->ediPieRadSum->setModified(true);
     Q_EMIT Ed->ediPieRadSum->editingFinished();
     EXPECT_EQ(o.Radius, 7.5);
     EXPECT_EQ(o.RadSum, 100000);
+    EXPECT_TRUE(Main->States().Changed);
     ASSERT_EQ(Boxes.size(), 1);
     EXPECT_TRUE(Boxes[0].startsWith(QStringLiteral("\"viel\" ist keine gültige Zahl"))) << Boxes[0].toStdString();
 }
