@@ -8,6 +8,7 @@
 #include "dialogs/unColorDialog.h"
 #include "elements/unMElements.h"
 #include "fields/unFields.h"
+#include "fields/unGViewFIDs.h"
 #include "gui/unAppError.h"
 #include "gui/unGuiUtils.h"
 #include "map/unMap.h"
@@ -39,9 +40,6 @@ constexpr int HelpWindow = 1;
 // The pages in their order, with their help contexts.
 enum TMapEditPage { pgBasis, pgThema, pgText, pgKreis, pgTorte };
 constexpr int PageHelp[] = {1560, 1590, 1580, 1570, 1600};
-
-// The area column that the theme list names "Belegung" (it has no caption of its own).
-constexpr qint32 BelegungField = 2;
 
 struct TAction {
     const char* Caption;
@@ -170,8 +168,6 @@ TfrmMapEdit::TfrmMapEdit(const TDialogEnv& env, QWidget* parent)
 
     PieEdit = new TfrmPieEdit(env, this);
     PieDef = new TfrmPieDef(env, this);
-    if (!env.Reg)
-        resize(sizeHint());
 }
 
 TfrmMapEdit::~TfrmMapEdit() = default;
@@ -437,8 +433,8 @@ QWidget* TfrmMapEdit::CreateTorte() {
         b->setObjectName(QString::fromLatin1(name));
         connect(b, &QCheckBox::clicked, this, Guard([this] { ReadPie(); }));
     };
-    const auto font = [this](QLabel*& pan, QPushButton*& but, const char* panName, const char* butName,
-                             QWidget* parent, bool title) {
+    const auto font = [this](QLabel*& pan, QPushButton*& but, const char* panName, const char* butName, QWidget* parent,
+                             bool title) {
         pan = Sample(QStringLiteral("Schrift"), parent);
         pan->setObjectName(QString::fromLatin1(panName));
         but = DotsButton(parent);
@@ -606,7 +602,8 @@ void TfrmMapEdit::FillThemeCombo() {
         const TField* f = Fields->Get(i);
         if (f->Kind != fkNum)
             continue;
-        if (f->ID == BelegungField)
+        // The booking column has no caption of its own.
+        if (f->ID == gvBelegung)
             cmbTheme->addItem(QStringLiteral("Belegung"), f->ID);
         else if (f->Properties.Contains(fpMov))
             cmbTheme->addItem(f->Name, f->ID);
@@ -960,7 +957,8 @@ void TfrmMapEdit::ShowPie() {
     ediPieVal->setEnabled(chkPieVal->isChecked());
     PieFntLegend = o.FntLegend;
     PieFntTitle = o.FntTitle;
-    for (const auto& [pan, rec] : {std::pair{panPieFntLegend, &PieFntLegend}, std::pair{panPieFntTitle, &PieFntTitle}}) {
+    for (const auto& [pan, rec] :
+         {std::pair{panPieFntLegend, &PieFntLegend}, std::pair{panPieFntTitle, &PieFntTitle}}) {
         SetSampleFont(*pan, *rec);
         SetSampleColors(*pan, Qt::white, ColorFromRef(rec->Color));
     }
@@ -991,9 +989,9 @@ void TfrmMapEdit::ReadPie() {
     const TPieOptions before = o;
     const auto changed = [&before, &o] {
         return before.Styles != o.Styles || before.FmtPerc != o.FmtPerc || before.FmtVal != o.FmtVal ||
-               before.Limit != o.Limit || before.LimitCaption != o.LimitCaption ||
-               before.LimitColor != o.LimitColor || before.FntLegend != o.FntLegend ||
-               before.FntTitle != o.FntTitle || before.Radius != o.Radius || before.RadSum != o.RadSum;
+               before.Limit != o.Limit || before.LimitCaption != o.LimitCaption || before.LimitColor != o.LimitColor ||
+               before.FntLegend != o.FntLegend || before.FntTitle != o.FntTitle || before.Radius != o.Radius ||
+               before.RadSum != o.RadSum;
     };
     const auto style = [&o](TPieStyle s, bool on) { on ? o.Styles.Include(s) : o.Styles.Exclude(s); };
     style(psPerc, chkPiePerc->isChecked());

@@ -8,8 +8,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-TfrmPieEdit::TfrmPieEdit(const TDialogEnv&, QWidget* parent)
-    : QDialog(parent), Pie(std::make_unique<TPie>(nullptr)) {
+TfrmPieEdit::TfrmPieEdit(const TDialogEnv&, QWidget* parent) : QDialog(parent), Pie(std::make_unique<TPie>(nullptr)) {
     setObjectName(QStringLiteral("frmPieEdit"));
     setWindowTitle(QStringLiteral("Tortendiagramm-Werte"));
     auto* buttons = new QDialogButtonBox(this);

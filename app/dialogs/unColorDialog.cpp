@@ -28,9 +28,10 @@ void SetFontChooser(std::function<bool(QFont&)> chooser) { FontChooser() = std::
 QString CustomColorsText() {
     QStringList lines;
     for (int i = 0; i < QColorDialog::customCount(); ++i)
-        lines << QStringLiteral("Color%1=%2").arg(
-                     QChar(u'A' + i),
-                     QString::number(ColorToRef(QColorDialog::customColor(i)), 16).rightJustified(6, u'0').toUpper());
+        lines << QStringLiteral("Color%1=%2")
+                     .arg(QChar(u'A' + i), QString::number(ColorToRef(QColorDialog::customColor(i)), 16)
+                                               .rightJustified(6, u'0')
+                                               .toUpper());
     return lines.join(QStringLiteral("\r\n"));
 }
 

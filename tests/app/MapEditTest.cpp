@@ -69,9 +69,7 @@ protected:
 
     TMap& Map() const { return Main->Map(); }
     TMElements& Elements() const { return Map().MElements(); }
-    QAction* Act(int tab, const char* name) const {
-        return Main->Frame(tab)->Actions().Get(QString::fromLatin1(name));
-    }
+    QAction* Act(int tab, const char* name) const { return Main->Frame(tab)->Actions().Get(QString::fromLatin1(name)); }
     // The editor as F7 shows it on the tab in front.
     void Open(int tab = tiAuswahl) {
         Main->SetActiveTab(tab);
@@ -118,9 +116,13 @@ TEST_F(MapEdit, MapTabsShowItAndTheOthersHideIt) {
 
 TEST_F(MapEdit, PagesChooseTheElementClassAndTheirHelp) {
     Open();
-    struct Case { int page; TMElementClass cls; int help; };
-    for (const Case& c : {Case{0, ecNone, 1560}, Case{1, ecNone, 1590}, Case{2, ecText, 1580},
-                          Case{3, ecCircle, 1570}, Case{4, ecPie, 1600}}) {
+    struct Case {
+        int page;
+        TMElementClass cls;
+        int help;
+    };
+    for (const Case& c : {Case{0, ecNone, 1560}, Case{1, ecNone, 1590}, Case{2, ecText, 1580}, Case{3, ecCircle, 1570},
+                          Case{4, ecPie, 1600}}) {
         SCOPED_TRACE(c.page);
         Ed->pgc->setCurrentIndex(c.page);
         EXPECT_EQ(Elements().EClass, c.cls);
@@ -132,7 +134,11 @@ TEST_F(MapEdit, BasisBoxesEnableTheirDependents) {
     Open();
     const TMSetup& s = Map().Setup;
     // "Nur belegte Gebiete" rules out hatching; each road's caption box follows the road.
-    struct Case { QCheckBox* box; QCheckBox* dependent; bool enabledWhenChecked; };
+    struct Case {
+        QCheckBox* box;
+        QCheckBox* dependent;
+        bool enabledWhenChecked;
+    };
     for (const Case& c : {Case{Ed->chkNurBelegte, Ed->chkHatch, false}, Case{Ed->chkBAB, Ed->chkBABCap, true},
                           Case{Ed->chkBS, Ed->chkBSCap, true}}) {
         SCOPED_TRACE(c.box->text().toStdString());
@@ -172,7 +178,10 @@ TEST_F(MapEdit, EachBasisClickIsOneUndoStep) {
     EXPECT_EQ(Map().Setup.Has(msGrenzen), grenzen);
     EXPECT_EQ(Ed->chkGrenzen->isChecked(), grenzen);
     // The city labels' colour takes no step of its own.
-    SetColorChooser([](TColor& c) { c = clRed; return true; });
+    SetColorChooser([](TColor& c) {
+        c = clRed;
+        return true;
+    });
     const int steps = Main->States().Count();
     Ed->butStadt->click();
     EXPECT_EQ(Map().Setup.StadtColor, clRed);
@@ -277,7 +286,12 @@ TEST_F(MapEdit, AClassColourChosenSurvivesTheDialog) {
 
 TEST_F(MapEdit, ActionsChooseWhatAClickOnTheMapDoes) {
     Open();
-    struct Case { QListWidget* list; QCheckBox* mouse; std::vector<int> clickable; std::function<int()> action; };
+    struct Case {
+        QListWidget* list;
+        QCheckBox* mouse;
+        std::vector<int> clickable;
+        std::function<int()> action;
+    };
     const std::vector<Case> cases{
         {Ed->lstText, Ed->chkTextMouse, {taCurrent, taDel, taBack}, [this] { return int(Elements().TAction); }},
         {Ed->lstCir, Ed->chkCircleMouse, {caCurrent, caDel, caBack}, [this] { return int(Elements().CAction); }},
@@ -309,7 +323,13 @@ TEST_F(MapEdit, ExecutedActionsAreUndoSteps) {
     Open();
     Main->Frame(tiAuswahl)->setFocus();
     ASSERT_FALSE(Map().Basen.empty());
-    struct Case { QListWidget* list; QPushButton* exe; int row; const char* caption; TMElementClass cls; };
+    struct Case {
+        QListWidget* list;
+        QPushButton* exe;
+        int row;
+        const char* caption;
+        TMElementClass cls;
+    };
     for (const Case& c : {Case{Ed->lstText, Ed->butTextExe, 2, "Beschriftung ändern", ecText},
                           Case{Ed->lstCir, Ed->butCirExe, 1, "Kreise ändern", ecCircle},
                           Case{Ed->lstPie, Ed->butPieExe, 1, "Torten-Diagramm ändern", ecPie}}) {
@@ -358,9 +378,12 @@ TEST_F(MapEdit, TheSelectedElementShowsOnItsPage) {
 }
 
 TEST_F(MapEdit, ACircleRadiusThatIsNoPositiveNumberIsThreeKilometres) {
-    struct Case { const char* text; double radius; };
-    for (const Case& c : {Case{"12,5", 12.5}, Case{"1.000", 1000}, Case{"abc", 3}, Case{"", 3}, Case{"0", 3},
-                          Case{"-4", 3}}) {
+    struct Case {
+        const char* text;
+        double radius;
+    };
+    for (const Case& c :
+         {Case{"12,5", 12.5}, Case{"1.000", 1000}, Case{"abc", 3}, Case{"", 3}, Case{"0", 3}, Case{"-4", 3}}) {
         SCOPED_TRACE(c.text);
         EXPECT_EQ(TfrmMapEdit::CircleRadiusOf(QString::fromUtf8(c.text)), c.radius);
     }
