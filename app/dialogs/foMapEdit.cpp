@@ -19,6 +19,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QEvent>
+#include <QFontDialog>
 #include <QFontMetrics>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -105,6 +106,15 @@ QLabel* Sample(const QString& text, QWidget* parent) {
     label->setAutoFillBackground(true);
     label->setMinimumHeight(24);
     return label;
+}
+
+// The font dialog, starting with the given font; false when cancelled.
+bool ChooseFont(QWidget* parent, QFont& font) {
+    bool ok = false;
+    const QFont chosen = QFontDialog::getFont(&ok, font, parent);
+    if (ok)
+        font = chosen;
+    return ok;
 }
 
 // A font sample: the font itself, only no larger than the sample's box.
@@ -716,7 +726,7 @@ void TfrmMapEdit::ReadBasis() {
 
 void TfrmMapEdit::StadtColorClick() {
     TColor c = StadtColor;
-    if (!Map || !RunLocked([&] { return ChooseColor(this, c); }))
+    if (!Map || !RunLocked([&] { return ExecColorDialog(this, c); }))
         return;
     StadtColor = c;
     SetSampleColors(*panStadt, palette().color(QPalette::ToolTipBase), ColorFromRef(StadtColor));
@@ -779,7 +789,7 @@ void TfrmMapEdit::ThemeChanged() {
 
 void TfrmMapEdit::ThemeColorClick(int index) {
     TColor c = ThemeMan.GetColor(index);
-    if (!RunLocked([&] { return ChooseColor(this, c); }))
+    if (!RunLocked([&] { return ExecColorDialog(this, c); }))
         return;
     ThemeMan.Colors[std::size_t(index)] = c;
     ShowTheme();
@@ -871,7 +881,7 @@ void TfrmMapEdit::TextFontClick() {
 
 void TfrmMapEdit::TextColorClick() {
     TColor c = TextFill;
-    if (!Map || !RunLocked([&] { return ChooseColor(this, c); }))
+    if (!Map || !RunLocked([&] { return ExecColorDialog(this, c); }))
         return;
     const TUndoAction step(QStringLiteral("Zeichensatz ändern"));
     TextFill = c;
@@ -930,7 +940,7 @@ void TfrmMapEdit::CircleActionClick() {
 
 void TfrmMapEdit::CircleColorClick() {
     TColor c = CirColor;
-    if (!Map || !RunLocked([&] { return ChooseColor(this, c); }))
+    if (!Map || !RunLocked([&] { return ExecColorDialog(this, c); }))
         return;
     CirColor = c;
     SetSampleColors(*panCir, ColorFromRef(CirColor), Qt::black);
@@ -1048,7 +1058,7 @@ void TfrmMapEdit::PieFontClick(bool title) {
 
 void TfrmMapEdit::PieColorClick() {
     TColor c = PieLimitColor;
-    if (!Map || !RunLocked([&] { return ChooseColor(this, c); }))
+    if (!Map || !RunLocked([&] { return ExecColorDialog(this, c); }))
         return;
     PieLimitColor = c;
     ReadPie();
@@ -1069,7 +1079,7 @@ void TfrmMapEdit::PieValCurClick() {
     if (!pie)
         return;
     PieEdit->SetValues(*pie->Pie);
-    if (!RunLocked([this] { return PieEdit->exec() == QDialog::Accepted; }))
+    if (!RunLocked([this] { return PieEdit->Execute(); }))
         return;
     pie->Pie->Assign(*PieEdit->GetValues());
     Elements().SetPies(pie);
@@ -1081,7 +1091,7 @@ void TfrmMapEdit::PieValDefClick() {
     if (!Map)
         return;
     PieDef->SetValues(Map->GView.Fields, Elements().PieDefaults);
-    if (!RunLocked([this] { return PieDef->exec() == QDialog::Accepted; }))
+    if (!RunLocked([this] { return PieDef->Execute(); }))
         return;
     Elements().PieDefaults.Assign(*PieDef->GetValues());
     Changed();

@@ -5,67 +5,55 @@
 #include "plan/unPlan.h"
 
 #include <QColorDialog>
-#include <QFontDialog>
 #include <QStringList>
 
 namespace {
 
-std::function<bool(TColor&)>& ColorChooser() {
-    static std::function<bool(TColor&)> chooser;
-    return chooser;
-}
-
-std::function<bool(QFont&)>& FontChooser() {
-    static std::function<bool(QFont&)> chooser;
-    return chooser;
+TColorDialogFunc& ColorDialogFunc() {
+    static TColorDialogFunc func;
+    return func;
 }
 
 } // namespace
 
-void SetColorChooser(std::function<bool(TColor&)> chooser) { ColorChooser() = std::move(chooser); }
-void SetFontChooser(std::function<bool(QFont&)> chooser) { FontChooser() = std::move(chooser); }
+void SetColorDialog(TColorDialogFunc func) { ColorDialogFunc() = std::move(func); }
 
-QString CustomColorsText() {
-    QStringList lines;
-    for (int i = 0; i < QColorDialog::customCount(); ++i)
-        lines << QStringLiteral("Color%1=%2")
-                     .arg(QChar(u'A' + i), QString::number(ColorToRef(QColorDialog::customColor(i)), 16)
-                                               .rightJustified(6, u'0')
-                                               .toUpper());
-    return lines.join(QStringLiteral("\r\n"));
-}
-
-void SetCustomColors(const QString& text) {
-    for (const QString& line : text.split(QLatin1Char('\n'))) {
-        const QString l = line.trimmed();
-        if (l.size() < 8 || !l.startsWith(QStringLiteral("Color"), Qt::CaseInsensitive) || l[6] != u'=')
+void DialogColorsToDialog(const QString& text) {
+    for (QString line : text.split(u'\n')) {
+        line = line.trimmed();
+        // "ColorA=FFFFFF": the letter is the slot, A to P.
+        if (line.size() < 8 || !line.startsWith(QStringLiteral("Color")) || line.at(6) != u'=')
             continue;
-        const int i = l[5].toUpper().unicode() - u'A';
+        const int slot = line.at(5).unicode() - u'A';
         bool ok = false;
-        const uint value = l.mid(7).toUInt(&ok, 16);
-        if (ok && i >= 0 && i < QColorDialog::customCount())
-            QColorDialog::setCustomColor(i, ColorFromRef(TColor(value & 0xFFFFFFu)));
+        const uint value = line.mid(7).toUInt(&ok, 16);
+        if (ok && slot >= 0 && slot < QColorDialog::customCount() && value <= 0xFFFFFFu)
+            QColorDialog::setCustomColor(slot, ColorFromRef(TColor(value)));
     }
 }
 
-bool ChooseColor(QWidget* parent, TColor& color) {
-    if (ColorChooser())
-        return ColorChooser()(color);
-    SetCustomColors(DialogColors);
-    const QColor chosen = QColorDialog::getColor(ColorFromRef(color), parent);
-    if (!chosen.isValid())
-        return false;
-    DialogColors = CustomColorsText();
-    color = ColorToRef(chosen);
-    return true;
+QString DialogColorsFromDialog() {
+    QStringList lines;
+    for (int i = 0; i < QColorDialog::customCount(); ++i)
+        lines << QStringLiteral("Color") + QChar(u'A' + i) + u'=' +
+                     QString::number(ColorToRef(QColorDialog::customColor(i)) & 0xFFFFFFu, 16)
+                         .rightJustified(6, u'0')
+                         .toUpper();
+    // Lines end as the plan files have always had them.
+    return lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n");
 }
 
-bool ChooseFont(QWidget* parent, QFont& font) {
-    if (FontChooser())
-        return FontChooser()(font);
-    bool ok = false;
-    const QFont chosen = QFontDialog::getFont(&ok, font, parent);
-    if (ok)
-        font = chosen;
-    return ok;
+bool ExecColorDialog(QWidget* parent, TColor& color) {
+    DialogColorsToDialog(DialogColors);
+    if (ColorDialogFunc()) {
+        if (!ColorDialogFunc()(parent, color))
+            return false;
+    } else {
+        const QColor c = QColorDialog::getColor(ColorFromRef(color), parent);
+        if (!c.isValid())
+            return false;
+        color = ColorToRef(c);
+    }
+    DialogColors = DialogColorsFromDialog();
+    return true;
 }

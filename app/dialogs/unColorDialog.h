@@ -6,21 +6,19 @@
 
 #include <functional>
 
-class QFont;
 class QWidget;
 
-// The colour dialog of the program: it starts with the program's custom colours (DialogColors,
-// kept in the plan) and the given colour; on OK the custom colours go back into DialogColors and
-// the colour is the chosen one. False when the planner cancelled.
-bool ChooseColor(QWidget* parent, TColor& color);
-// The font dialog of the program, starting with the given font; false when cancelled.
-bool ChooseFont(QWidget* parent, QFont& font);
+// The colour dialog of the program. Every colour dialog starts with the program's custom colours
+// (DialogColors, kept with the plan) and writes them back on OK.
+// Answers true, with the chosen colour in color, when the planner confirmed.
+bool ExecColorDialog(QWidget* parent, TColor& color);
 
-// Tests answer the dialogs without showing them; empty restores the real dialogs.
-void SetColorChooser(std::function<bool(TColor&)> chooser);
-void SetFontChooser(std::function<bool(QFont&)> chooser);
+// Tests put in their own dialog, so that none waits for a click; an empty function returns to the
+// real one. The function gets the colour to start with and answers like ExecColorDialog.
+using TColorDialogFunc = std::function<bool(QWidget* parent, TColor& color)>;
+void SetColorDialog(TColorDialogFunc func);
 
-// The custom colours as DialogColors keeps them ("ColorA=BBGGRR" … "ColorP=…", one a line) and
-// back. Lines that are not of this form are skipped.
-QString CustomColorsText();
-void SetCustomColors(const QString& text);
+// The custom colours in their stored form: one line "ColorA=BBGGRR" ... "ColorP=..." per colour,
+// the hex digits of the stored colour value (blue in the high byte). Other lines are passed over.
+void DialogColorsToDialog(const QString& text);
+QString DialogColorsFromDialog();

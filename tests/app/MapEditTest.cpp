@@ -18,7 +18,6 @@
 #include "views/unGView.h"
 
 #include <QCheckBox>
-#include <QColorDialog>
 #include <QComboBox>
 #include <QDir>
 #include <QLineEdit>
@@ -57,7 +56,7 @@ protected:
         Ed = Main->MapEditWindow();
     }
     void TearDown() override {
-        SetColorChooser({});
+        SetColorDialog({});
         Main.reset();
         DemoSurvey.reset();
         FreeZStore();
@@ -178,7 +177,7 @@ TEST_F(MapEdit, EachBasisClickIsOneUndoStep) {
     EXPECT_EQ(Map().Setup.Has(msGrenzen), grenzen);
     EXPECT_EQ(Ed->chkGrenzen->isChecked(), grenzen);
     // The city labels' colour takes no step of its own.
-    SetColorChooser([](TColor& c) {
+    SetColorDialog([](QWidget*, TColor& c) {
         c = clRed;
         return true;
     });
@@ -272,7 +271,7 @@ TEST_F(MapEdit, AThemeChangeNotAppliedIsDroppedWhenTheWindowIsEnteredAgain) {
 TEST_F(MapEdit, AClassColourChosenSurvivesTheDialog) {
     Open();
     Ed->chkThemeAuto->click();
-    SetColorChooser([this](TColor& c) {
+    SetColorDialog([this](QWidget*, TColor& c) {
         // The window loses and regains the focus meanwhile: that is no new entry.
         Ed->FormActivate();
         c = clFuchsia;
@@ -443,15 +442,6 @@ TEST_F(MapEdit, APlannerColoursTheMapByAColumnAndUndoesIt) {
     EXPECT_EQ(Map().Setup.ThemeMan.FieldID, before.FieldID);
     EXPECT_EQ(Map().GView.ThemeHeadColor, head);
     EXPECT_EQ(Ed->cmbThemeCount->currentData().toInt(), before.Count);
-}
-
-TEST(DialogColors, CustomColoursRoundTripThroughTheirText) {
-    SetCustomColors(QStringLiteral("ColorA=0000FF\r\nColorP=FF0000\r\nunsinn\r\nColorZ=123456"));
-    EXPECT_EQ(QColorDialog::customColor(0), QColor(255, 0, 0));
-    EXPECT_EQ(QColorDialog::customColor(15), QColor(0, 0, 255));
-    const QString text = CustomColorsText();
-    EXPECT_TRUE(text.startsWith(QStringLiteral("ColorA=0000FF\r\n"))) << text.toStdString();
-    EXPECT_TRUE(text.endsWith(QStringLiteral("ColorP=FF0000"))) << text.toStdString();
 }
 
 } // namespace

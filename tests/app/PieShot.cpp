@@ -1,0 +1,118 @@
+// tests/app/PieShot.cpp
+// Draws the pie values dialog over the selection tab, as the map editor opens it: a state booked
+// with the newspapers that cover it, its pie of circulation by title; or the pie defaults dialog
+// with two area columns chosen. Not a test (run by hand, see the README):
+//   PieShot <data folder> <file.png> <width> <height> [werte|vorgabe]
+#include "area/unGFace.h"
+#include "base/unFormat.h"
+#include "base/unMainRequest.h"
+#include "dialogs/foPieDef.h"
+#include "dialogs/foPieEdit.h"
+#include "elements/unMElements.h"
+#include "fields/unGViewFIDs.h"
+#include "gui/unGuiUtils.h"
+#include "main/foMain.h"
+#include "map/unMap.h"
+#include "plan/unPlan.h"
+#include "refdata/unGData.h"
+#include "refdata/unZData.h"
+#include "settings/unReg.h"
+#include "survey/unMAData.h"
+#include "tabs/auswahl/frAuswahl.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QPainter>
+#include <QSettings>
+#include <QTableView>
+#include <QTemporaryDir>
+
+#include <cstdio>
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    if (argc < 5) {
+        std::fprintf(stderr, "usage: PieShot <data folder> <file.png> <width> <height> [werte|vorgabe]\n");
+        return 2;
+    }
+    const QDir data(QString::fromLocal8Bit(argv[1]));
+    const QString png = QString::fromLocal8Bit(argv[2]);
+    const int width = QString::fromLocal8Bit(argv[3]).toInt();
+    const int height = QString::fromLocal8Bit(argv[4]).toInt();
+    const bool values = argc <= 5 || QString::fromLocal8Bit(argv[5]) != QStringLiteral("vorgabe");
+
+    InitFormatSettings(TFormatSettings::German());
+    InstallFontSubstitutes();
+    QTemporaryDir settings;
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settings.path());
+    OpenZStore(data.filePath(QStringLiteral("orvz.dat")));
+    OpenGStore(data.filePath(QStringLiteral("orvg.dat")));
+    const std::unique_ptr<TMAData> survey = TMAData::Open(data.filePath(QStringLiteral("orvm.dat")));
+    TReg reg;
+    reg.OptLastPlan = false;
+    int result = 0;
+    {
+        TfrmMain main(reg);
+        main.Init(std::make_unique<TPlan>(*survey, reg.AppVersion()), {});
+        main.setWindowState(Qt::WindowNoState);
+        main.setGeometry(0, 0, width, height);
+        main.show();
+        QApplication::setActiveWindow(&main);
+        QApplication::processEvents();
+
+        auto* auswahl = static_cast<TfraAuswahl*>(main.Frame(tiAuswahl));
+        TPlan& plan = *main.Plan();
+        TGRow* land = nullptr;
+        for (const auto& r : auswahl->GFace()->Rows())
+            if (static_cast<TGRow*>(r.get())->Basis->Name() == QStringLiteral("Schleswig-Holstein"))
+                land = static_cast<TGRow*>(r.get());
+        if (land)
+            auswahl->GClick(land, auswahl->GFace()->Fields.GetField(gvBelegung));
+        plan.Optimize();
+        MainRequest(rqIdle);
+        QApplication::processEvents();
+
+        TPieDefaults& defaults = main.Map().MElements().PieDefaults;
+        const TDialogEnv env;
+        std::unique_ptr<QDialog> dialog;
+        if (values) {
+            defaults.PieSource = psTitel1;
+            defaults.Options.FmtVal = QStringLiteral("#,##0");
+            const std::unique_ptr<TPie> pie = defaults.GetPie(&plan, land);
+            pie->Sort(soValueDown);
+            auto edit = std::make_unique<TfrmPieEdit>(env, &main);
+            edit->SetValues(*pie);
+            edit->grd->setCurrentIndex(edit->grd->model()->index(0, TfrmPieEdit::gcName));
+            dialog = std::move(edit);
+        } else {
+            defaults.PieSource = psFields;
+            defaults.FieldIds.clear();
+            const TFields& fields = auswahl->GFace()->Fields.Fields();
+            for (qint32 i = 0; i < fields.Count() && defaults.FieldIds.size() < 2; ++i)
+                if (fields[i]->Properties.Contains(fpMov) && fields[i]->Kind == fkNum)
+                    defaults.FieldIds.push_back(fields[i]->ID);
+            auto def = std::make_unique<TfrmPieDef>(env, &main);
+            def->SetValues(fields, defaults);
+            dialog = std::move(def);
+        }
+        dialog->show();
+        QApplication::processEvents();
+
+        // The dialog where a window manager would centre it over the program.
+        QPixmap shot = main.grab();
+        const QPixmap box = dialog->grab();
+        QPainter p(&shot);
+        const QPoint at((width - box.width()) / 2, (height - box.height()) / 2);
+        p.drawPixmap(at, box);
+        p.setPen(QColor(90, 90, 90));
+        p.drawRect(QRect(at, box.size()).adjusted(-1, -1, 0, 0));
+        p.end();
+        if (!shot.save(png)) {
+            std::fprintf(stderr, "cannot write %s\n", argv[2]);
+            result = 1;
+        }
+    }
+    FreeGStore();
+    FreeZStore();
+    return result;
+}
