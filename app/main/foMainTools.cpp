@@ -12,7 +12,9 @@
 #include "dialogs/foOptions.h"
 #include "dialogs/foProps.h"
 #include "dialogs/foTotal.h"
+#include "dialogs/foXGrenze.h"
 #include "gui/unAppError.h"
+#include "map/unMap.h"
 #include "plan/unPlan.h"
 #include "settings/unReg.h"
 #include "tabs/auswahl/frAuswahl.h"
@@ -35,6 +37,7 @@ void TfrmMain::CreateTools() {
     FAreaWindows.GFind = new TfrmGFind(&Reg, this);
     FAreaWindows.GInfo = new TfrmGInfo(&Reg, this);
     FAreaWindows.Total = new TfrmTotal(&Reg, this);
+    FAreaWindows.XGrenze = new TfrmXGrenze(&Reg, this);
     FMapEdit = new TfrmMapEdit(env, this);
     FMapEdit->OnChanged = [this] { MarkChanged(); };
     MapEditor = FMapEdit;
@@ -62,10 +65,14 @@ void TfrmMain::InitTools() {
 void TfrmMain::ToolsNewPlan() {
     FAreaWindows.Total->BuildTotals();
     FAreaWindows.GInfo->Refill();
+    // The outlines it listed may be gone with the plan read.
+    FAreaWindows.XGrenze->Init(*FMap);
     FMapEdit->PlanChanged();
 }
 
 void TfrmMain::HideToolWindows(int tab) {
+    // The outlines listed are the selection's of the tab that opened the window.
+    FAreaWindows.XGrenze->hide();
     if (std::find(std::begin(MapEditTabs), std::end(MapEditTabs), tab) == std::end(MapEditTabs))
         FMapEdit->hide();
 }

@@ -297,6 +297,18 @@ std::vector<TXGrenze*> TXGrenzen::GetVisible() const {
     return v;
 }
 
+QString TXGrenzen::ListText() const {
+    QStringList lines;
+    lines.reserve(qsizetype(List.size()));
+    for (const auto& xg : List)
+        lines << QStringLiteral("%1\t%2").arg(qint64(xg->Color), 9, 10, QLatin1Char('0')).arg(xg->GetName(false));
+    lines.sort();
+    QString text;
+    for (const QString& l : lines)
+        text += l + QLatin1Char('\n');
+    return text;
+}
+
 void TXGrenzen::Invalidate(qint32 locationID) {
     for (const auto& p : List)
         if (p->Kind == xgStandort && p->ID == locationID)

@@ -106,6 +106,9 @@ public:
     // The visible outlines in legend order: newspapers before locations, by name within a kind
     // while there are at most 200 outlines, else in list order within a kind.
     std::vector<TXGrenze*> GetVisible() const;
+    // Every outline of both kinds, visible or not, one line each: the colour value with nine
+    // digits, a tab, the name; the lines sorted as text, each ended by a line break.
+    QString ListText() const;
     // The location's outline is built anew when next used.
     void Invalidate(qint32 locationID);
     // Drops the outlines of locations gone; rebuilds visible invalid ones, repainting their place

@@ -1489,8 +1489,6 @@ TEST_F(AuswahlActions, TheActionsFollowTheFocusTheSelectionAndTheTab) {
     EXPECT_FALSE(Act("actSetBelegung")->isEnabled()) << "no list focused";
     EXPECT_TRUE(Act("actCopy")->isEnabled()) << "the map copies itself";
     EXPECT_TRUE(Act("actMapFit")->isEnabled());
-    EXPECT_FALSE(Act("actXGrenze")->isEnabled()) << "its window comes later";
-    EXPECT_FALSE(Act("actXGrenze")->text().isEmpty());
     EXPECT_TRUE(Act("actMapEdit")->isEnabled());
     // The settings and the target groups have their windows.
     EXPECT_TRUE(Act("actZSetup")->isEnabled());

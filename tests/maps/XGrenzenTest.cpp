@@ -151,6 +151,21 @@ TEST_F(XGrenzenTest, LegendsListNewspapersBeforeLocationsByNameUpTo200) {
     EXPECT_EQ(ids(), (std::vector<qint32>{9002, 9004, 9001, 9003})); // list order within a kind
 }
 
+TEST_F(XGrenzenTest, TheCopiedListHoldsEveryOutlineSortedByColourValue) {
+    const auto add = [&](qint32 id, TXGrenzeKind kind, TColor color, bool visible) {
+        TXGrenze* xg = XG.Add(id, kind);
+        xg->Name = QStringLiteral("Blatt %1").arg(id);
+        xg->Color = color;
+        xg->Visible = visible;
+    };
+    add(9001, xgTraeger, 0x00FFFF, true);
+    add(9002, xgStandort, 255, false);
+    add(9003, xgTraeger, 255, false);
+    EXPECT_EQ(XG.ListText(), "000000255\tNicht in Datenbank: Blatt 9002\n"
+                             "000000255\tNicht in Datenbank: Blatt 9003\n"
+                             "000065535\tNicht in Datenbank: Blatt 9001\n");
+}
+
 TEST_F(XGrenzenTest, NamesAreTakenAtSavingAndOutlinesOfGoneLocationsGo) {
     TOBasis* o = Location({600});
     TXGrenze* xg = Shown(o);

@@ -10,6 +10,7 @@
 #include "dialogs/foGFilter.h"
 #include "dialogs/foGFind.h"
 #include "dialogs/foGInfo.h"
+#include "dialogs/foXGrenze.h"
 #include "dialogs/foTotal.h"
 #include "dialogs/unBuchungDialogs.h"
 #include "dialogs/unZDialogs.h"
@@ -119,7 +120,7 @@ TfraAuswahl::~TfraAuswahl() {
 }
 
 // Actions whose windows come with later parts of the program: shown, never enabled yet.
-constexpr const char* LaterActions[] = {"actXGrenze", "actMAView"};
+constexpr const char* LaterActions[] = {"actMAView"};
 
 void TfraAuswahl::CreateActions() {
     for (const TMenuItem* a : TabActions(Tab().Index))
@@ -718,8 +719,10 @@ bool TfraAuswahl::ListKey(TTreeList& trl, QKeyEvent& event) {
         if (areas) {
             FZTLS->Refresh({zvFocusAuflage, zvFocusEPaper});
             GInfoFollow(false);
-        } else
+        } else {
             FGTLS->Refresh({gvAuflage, gvEPaper});
+            ShowZOutlines(false);
+        }
         ShowStatus();
     }
     return false;
@@ -1171,6 +1174,12 @@ void TfraAuswahl::SetAreaWindows(const TAreaWindows& windows) {
         GInfoFollow(true);
         Windows.GInfo->ShowWindow();
     });
+    Actions().Connect(QStringLiteral("actXGrenze"), [this] {
+        Windows.XGrenze->ShowWindow();
+        ShowZOutlines(true);
+    });
+    if (QItemSelectionModel* sel = trlZ->selectionModel())
+        connect(sel, &QItemSelectionModel::selectionChanged, this, Guard([this] { ShowZOutlines(false); }));
     Actions().Connect(QStringLiteral("actGFind"), [this] {
         Windows.GFind->SetValues(Plan->GView(), Plan->GView().Art);
         Windows.GFind->ShowWindow();
@@ -1202,6 +1211,16 @@ void TfraAuswahl::GInfoFollow(bool always) {
         return;
     const auto* r = dynamic_cast<const TGRow*>(FocusedGRow());
     Windows.GInfo->SetValues(r ? r->Basis : nullptr);
+}
+
+void TfraAuswahl::ShowZOutlines(bool always) {
+    if (!Windows.XGrenze || (!always && (FKeyDown || !Windows.XGrenze->isVisible())))
+        return;
+    std::vector<TXGrenze*> outlines;
+    for (TFieldRow* row : FZTLS->GetSelected(false))
+        if (const auto* r = dynamic_cast<const TZRow*>(row))
+            outlines.push_back(Map->XGrenzen.Add(r->Basis->Code(), xgTraeger));
+    Windows.XGrenze->SetValues(outlines, xgTraeger);
 }
 
 void TfraAuswahl::AddReportTables(TReportTables& tables) {

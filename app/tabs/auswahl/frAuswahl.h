@@ -213,6 +213,9 @@ private:
     bool ListKey(TTreeList& trl, QKeyEvent& event);
     // The area information shows the focused area: always, or only while it is shown.
     void GInfoFollow(bool always);
+    // The outline dialog refilled with the selected newspapers' outlines: always, or while it is
+    // shown and no navigation key is held.
+    void ShowZOutlines(bool always);
 
     TPlan* Plan = nullptr;
     TTabShell* Shell = nullptr;

@@ -6,6 +6,7 @@
 #include "base/unSplitter.h"
 #include "dialogs/foGFind.h"
 #include "dialogs/foGInfo.h"
+#include "dialogs/foXGrenze.h"
 #include "fields/unGViewFIDs.h"
 #include "files/unBlockStream.h"
 #include "gui/unControls.h"
@@ -126,10 +127,6 @@ void TfraOrte::CreateActions() {
     acl.Connect(QStringLiteral("actMapFit"), [this] { ScreenMap->FitBelegung(); });
     acl.Connect(QStringLiteral("actShowOnMap"), [this] { ShowOnMap(); });
     acl.SetUpdate([this] { ActionsUpdate(); });
-    // The outline dialog comes with a later part of the program.
-    for (const char* name : {"actXGrenze"})
-        if (QAction* a = acl.Get(QString::fromLatin1(name)))
-            a->setToolTip(a->text() + QStringLiteral(": noch nicht verfügbar"));
 }
 
 void TfraOrte::CreatePopups() {
@@ -336,6 +333,8 @@ void TfraOrte::MapRepaint(bool theme) {
 void TfraOrte::OutlineUpdate() {
     Map->XGrenzen.Update();
     FTLS->Repaint();
+    // Its sums follow the members; an outline dropped with its location leaves the list.
+    ShowOutlines(false);
 }
 
 // ---- clicks ------------------------------------------------------------------------------
@@ -410,7 +409,10 @@ bool TfraOrte::eventFilter(QObject* watched, QEvent* event) {
                 FKeyDown = true;
             } else if (!key.isAutoRepeat() && FKeyDown) {
                 FKeyDown = false;
-                TryShow([this] { FocusedBasisChanged(); });
+                TryShow([this] {
+                    FocusedBasisChanged();
+                    ShowOutlines(false);
+                });
             }
         }
     }
@@ -524,6 +526,22 @@ void TfraOrte::SetAreaWindows(const TAreaWindows& windows) {
         Windows.GFind->SetValues(Plan->GView(), gaLand);
         Windows.GFind->ShowWindow();
     });
+    Actions().Connect(QStringLiteral("actXGrenze"), [this] {
+        Windows.XGrenze->ShowWindow();
+        ShowOutlines(true);
+    });
+    if (QItemSelectionModel* sel = trl->selectionModel())
+        connect(sel, &QItemSelectionModel::selectionChanged, this, Guard([this] { ShowOutlines(false); }));
+}
+
+void TfraOrte::ShowOutlines(bool always) {
+    if (!Windows.XGrenze || (!always && (FKeyDown || !Windows.XGrenze->isVisible())))
+        return;
+    std::vector<TXGrenze*> outlines;
+    for (TFieldRow* row : FTLS->GetSelected(false))
+        if (const TOGRow* r = OGRow(row))
+            outlines.push_back(Map->XGrenzen.Add(r->OBasis()->ID, xgStandort));
+    Windows.XGrenze->SetValues(outlines, xgStandort);
 }
 
 void TfraOrte::GInfoFollow(bool always) {

@@ -131,6 +131,9 @@ private:
     void MouseMoved(TFieldRow* row, TField* field);
     void cmbGArtClick(int index);
     void GInfoFollow(bool always);
+    // The outline dialog refilled with the selected locations' outlines: always, or while it is
+    // shown and no navigation key is held.
+    void ShowOutlines(bool always);
 
     void Insert();
     void Delete();
