@@ -7,6 +7,7 @@
 #include "columns/foCols.h"
 #include "columns/foGfKCols.h"
 #include "columns/foIVWCols.h"
+#include "dialogs/foMapEdit.h"
 #include "dialogs/foTotal.h"
 #include "dialogs/unBuchungDialogs.h"
 #include "dialogs/unZDialogs.h"
@@ -205,6 +206,10 @@ TfrmMain::~TfrmMain() {
     // After the frames: a frame may still tell them of its focus while it goes.
     FZDialogs.reset();
     RequestBusy.reset();
+    // The map editor works on the map: it goes before it.
+    MapEditor = nullptr;
+    delete FMapEdit;
+    FMapEdit = nullptr;
     FMap.reset();
     FPlan.reset();
 }

@@ -33,6 +33,7 @@ class TfrmMAFind;
 class TfrmMAGebiet;
 class TfrmMAGroup;
 class TfrmMAView;
+class TfrmMapEdit;
 class TfrmOptions;
 class TfrmProperties;
 
@@ -71,6 +72,8 @@ public:
     const TAreaWindows& AreaWindows() const { return FAreaWindows; }
     TfrmOptions* Options() const { return FOptions; }
     TfrmProperties* Properties() const { return FProperties; }
+    // "Karte bearbeiten", shown by the map tabs.
+    TfrmMapEdit* MapEditWindow() const { return FMapEdit; }
     // The target-group windows: the list of groups ("MA-Zielgruppen" of the selection, MA plans
     // and cross-table tabs), the group editor, the area dialog and the search they open.
     TfrmMAView* MAViewWindow() const { return FMAView; }
@@ -212,7 +215,7 @@ private:
     void CreateTools();
     void InitTools();
     void ToolsNewPlan();
-    // The tool windows that belong to one tab go when another comes to the front.
+    // The tool windows that only some tabs show go when another tab comes to the front.
     void HideToolWindows(int tab);
     void EditOptions();
     void EditProperties();
@@ -300,6 +303,7 @@ private:
     std::unique_ptr<TZDialogs> FZDialogs;
     TfrmOptions* FOptions = nullptr;
     TfrmProperties* FProperties = nullptr;
+    TfrmMapEdit* FMapEdit = nullptr;
     TfrmMAFind* FMAFind = nullptr;
     TfrmMAGebiet* FMAGebiet = nullptr;
     TfrmMAGroup* FMAGroup = nullptr;

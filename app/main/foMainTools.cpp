@@ -8,6 +8,7 @@
 #include "dialogs/foGFilter.h"
 #include "dialogs/foGFind.h"
 #include "dialogs/foGInfo.h"
+#include "dialogs/foMapEdit.h"
 #include "dialogs/foOptions.h"
 #include "dialogs/foProps.h"
 #include "dialogs/foTotal.h"
@@ -20,6 +21,14 @@
 #include "tabs/map/frMap.h"
 #include "tabs/orte/frOrte.h"
 
+#include <algorithm>
+#include <iterator>
+
+namespace {
+// The tabs with a map of the plan: they show the map editor, the others hide it.
+constexpr int MapEditTabs[] = {tiAuswahl, tiOrte, tiMap};
+} // namespace
+
 void TfrmMain::CreateTools() {
     const TDialogEnv env{&Reg, ShowHelp};
     FOptions = new TfrmOptions(Reg, env, this);
@@ -29,6 +38,9 @@ void TfrmMain::CreateTools() {
     FAreaWindows.GInfo = new TfrmGInfo(&Reg, this);
     FAreaWindows.Total = new TfrmTotal(&Reg, this);
     FAreaWindows.XGrenze = new TfrmXGrenze(&Reg, this);
+    FMapEdit = new TfrmMapEdit(env, this);
+    FMapEdit->OnChanged = [this] { MarkChanged(); };
+    MapEditor = FMapEdit;
 
     connect(actOptions, &QAction::triggered, this, Guard([this] { EditOptions(); }));
     connect(actProperties, &QAction::triggered, this, Guard([this] { EditProperties(); }));
@@ -36,6 +48,9 @@ void TfrmMain::CreateTools() {
 }
 
 void TfrmMain::InitTools() {
+    FMapEdit->Init(*FMap);
+    for (const int t : MapEditTabs)
+        Frames[std::size_t(t)]->Actions().Connect(QStringLiteral("actMapEdit"), [this] { FMapEdit->ShowWindow(); });
     FAreaWindows.GInfo->Init(*FPlan);
     if (auto* auswahl = dynamic_cast<TfraAuswahl*>(Frames[tiAuswahl])) {
         FAreaWindows.Total->Init(*FPlan, *auswahl->ZFace(), nullptr, *auswahl->GFace());
@@ -52,12 +67,14 @@ void TfrmMain::ToolsNewPlan() {
     FAreaWindows.GInfo->Refill();
     // The outlines it listed may be gone with the plan read.
     FAreaWindows.XGrenze->Init(*FMap);
+    FMapEdit->PlanChanged();
 }
 
 void TfrmMain::HideToolWindows(int tab) {
-    Q_UNUSED(tab);
     // The outlines listed are the selection's of the tab that opened the window.
     FAreaWindows.XGrenze->hide();
+    if (std::find(std::begin(MapEditTabs), std::end(MapEditTabs), tab) == std::end(MapEditTabs))
+        FMapEdit->hide();
 }
 
 void TfrmMain::EditOptions() {

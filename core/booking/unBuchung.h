@@ -480,8 +480,9 @@ private:
     TZahlung ChooseZahlung(const TTeilBuchung& row, TSkontoVorgabe sv) const;
     void SetZahlungTeil(TTeilBuchung& row, const TZahlung& r);
     void SetRabattTeil(TTeilBuchung& row, const TGetKondiVol& getVol);
-    TRabattBonus BesteStaffel(const TTeilBuchung& row, const std::vector<TKondi>& scales, bool plus,
-                              const TGetKondiVol& getVol) const;
+    // The best step over the scales with the dates as they are and with one date more.
+    std::pair<TRabattBonus, TRabattBonus> BesteStaffeln(const TTeilBuchung& row, const std::vector<TKondi>& scales,
+                                                        const TGetKondiVol& getVol) const;
     qint32 FirstTraeger() const;
 };
 

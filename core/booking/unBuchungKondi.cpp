@@ -105,9 +105,13 @@ double TBuchung::GetKondiVol(qint32 aTraeger, qint32 amTraeger, TTarifArt aArt, 
     }
 }
 
-TRabattBonus TBuchung::BesteStaffel(const TTeilBuchung& row, const std::vector<TKondi>& scales, bool plus,
-                                    const TGetKondiVol& getVol) const {
-    TRabattBonus best;
+std::pair<TRabattBonus, TRabattBonus>
+TBuchung::BesteStaffeln(const TTeilBuchung& row, const std::vector<TKondi>& scales, const TGetKondiVol& getVol) const {
+    TRabattBonus now, more;
+    const auto better = [](TRabattBonus& best, const TRabattBonus& rb) {
+        if (rb.Rabatt + rb.Bonus > best.Rabatt + best.Bonus)
+            best = rb;
+    };
     // Each run of steps of one kind and measure is one scale.
     for (std::size_t i = 0; i < scales.size();) {
         std::size_t j = i;
@@ -115,14 +119,19 @@ TRabattBonus TBuchung::BesteStaffel(const TTeilBuchung& row, const std::vector<T
             ++j;
         const std::span<const TKondi> scale(scales.data() + i, j - i);
         const TKondi& s = scale.front();
-        const double v = getVol ? getVol(row, s.Massgeber(), s.Art(), s.Mass(), plus ? this : nullptr)
-                                : GetKondiVol(row.Traeger, s.Massgeber(), s.Art(), s.Mass(), false);
-        const TRabattBonus rb = StaffelWert(scale, v);
-        if (rb.Rabatt + rb.Bonus > best.Rabatt + best.Bonus)
-            best = rb;
+        if (getVol) {
+            better(now, StaffelWert(scale, getVol(row, s.Massgeber(), s.Art(), s.Mass(), nullptr)));
+            better(more, StaffelWert(scale, getVol(row, s.Massgeber(), s.Art(), s.Mass(), this)));
+        } else {
+            // Without the list, the booking alone: one date more is not asked about.
+            const TRabattBonus rb =
+                StaffelWert(scale, GetKondiVol(row.Traeger, s.Massgeber(), s.Art(), s.Mass(), false));
+            better(now, rb);
+            better(more, rb);
+        }
         i = j;
     }
-    return best;
+    return {now, more};
 }
 
 void TBuchung::SetRabattTeil(TTeilBuchung& row, const TGetKondiVol& getVol) {
@@ -154,10 +163,9 @@ void TBuchung::SetRabattTeil(TTeilBuchung& row, const TGetKondiVol& getVol) {
         if (scales.empty())
             collect(row.Traeger);
     }
-    const TRabattBonus now = BesteStaffel(row, scales, false, getVol);
+    const auto [now, more] = BesteStaffeln(row, scales, getVol);
     row.Rabatt = now.Rabatt;
     row.Bonus = now.Bonus;
-    const TRabattBonus more = BesteStaffel(row, scales, true, getVol);
     if (now.Rabatt + now.Bonus < more.Rabatt + more.Bonus)
         RabattPlus = true;
 }

@@ -348,8 +348,10 @@ void TBuchungen::Delete(TTeilBuchung& buchung) {
 
 // ---- fix and protection ------------------------------------------------------------------------
 
-void TBuchungen::SyncFix(TBuchung& b) {
-    if (InList(&b)) {
+void TBuchungen::SyncFix(TBuchung& b) { SyncFix(b, InList(&b)); }
+
+void TBuchungen::SyncFix(TBuchung& b, bool inList) {
+    if (inList) {
         if (TBuchung* d = GetDefault(b.Traeger))
             d->Fix = b.Fix;
     } else if (b.Traeger != 0 && GetDefault(b.Traeger) == &b) {
@@ -611,7 +613,8 @@ void TBuchungen::BlockLoad(TBlockStream& s, bool insert) {
                 b->BlockLoad(s, insert);
                 List.push_back(std::move(b));
                 Touch();
-                SyncFix(*List.back());
+                // Just appended: looking it up in the list would make a load quadratic.
+                SyncFix(*List.back(), true);
             }
             break;
         case bkBuchungen::Ausgeschlossen:

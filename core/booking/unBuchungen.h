@@ -203,6 +203,7 @@ private:
     // Books or unbooks a newspaper in manual mode.
     void SetListBuchung(qint32 code, bool enable);
     void SyncFix(TBuchung& b);
+    void SyncFix(TBuchung& b, bool inList);
     // The tables let go of the rows, the insertion table of the dates (request and event).
     void LockRows();
     void LockTermine();
@@ -241,6 +242,8 @@ private:
     // list of the bookings with a row of it, the only ones whose volume of it is not 0.
     std::map<std::tuple<qint32, qint32, int, int>, double> FVolumes;
     std::unordered_map<qint32, std::vector<qint32>> FVolRows;
+    // The sum asked for last: a scale asks for it twice, with the dates and with one date more.
+    std::map<std::tuple<qint32, qint32, int, int>, double>::const_iterator FLastVolume = FVolumes.end();
 };
 
 // The fine search of the automatic booking as BeginAutoFine gathered it.

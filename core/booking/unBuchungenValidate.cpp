@@ -177,6 +177,7 @@ void TBuchungen::UpdateRabatt() {
     // over the bookings that have a row of the newspaper.
     FVolumes.clear();
     FVolRows.clear();
+    FLastVolume = FVolumes.end();
     for (qint32 i = 0; i < qint32(List.size()); ++i) {
         const TBuchung& b = *List[std::size_t(i)];
         const auto add = [&](qint32 code) {
@@ -194,13 +195,14 @@ void TBuchungen::UpdateRabatt() {
         b->SetRabatt(vol);
     FVolumes.clear();
     FVolRows.clear();
+    FLastVolume = FVolumes.end();
     FInvalids &= quint16(~ivRabatt);
 }
 
 double TBuchungen::GetKondiVolSum(const TTeilBuchung& tb, qint32 amTraeger, TTarifArt art, TKondiMass mass,
                                   const TBuchung* plus) {
     const auto key = std::make_tuple(tb.Traeger, amTraeger, int(art), int(mass));
-    auto it = FVolumes.find(key);
+    auto it = FLastVolume != FVolumes.end() && FLastVolume->first == key ? FLastVolume : FVolumes.find(key);
     if (it == FVolumes.end()) {
         // The bookings with a row of either newspaper, in list order, each once.
         static const std::vector<qint32> none;
@@ -218,6 +220,7 @@ double TBuchungen::GetKondiVolSum(const TTeilBuchung& tb, qint32 amTraeger, TTar
             sum += List[std::size_t(i)]->GetKondiVol(tb.Traeger, amTraeger, art, mass, false);
         it = FVolumes.emplace(key, sum).first;
     }
+    FLastVolume = it;
     if (!plus)
         return it->second;
     // The booking counted with one date more than it has; it is one of the list.

@@ -631,16 +631,25 @@ void TMAView::ClearPlan(TMAPID pid) {
 
 void TMAView::SetGebiete(const std::vector<TGebiet>& l) {
     Gebiete.clear();
-    TXBools gb = TMAData::NewGBools();
+    std::vector<qint32> codes;
     for (const TGebiet& g : l) {
         if (g.IsNull() || g.Art() == gaPLZ)
             continue;
         Gebiete.push_back(g);
-        SetXBool(gb, g.Code());
+        codes.push_back(g.Code());
     }
-    Survey->CompleteGBools(gb);
-    BGebiete = Survey->GetIBoolsWO(gb);
-    BGebieteCases = Survey->GetBasis(BGebiete);
+    // Every open, undo and redo sets the areas again, mostly the same ones: their interviews are
+    // looked up only when the areas differ.
+    if (!LastAreas || LastAreas->Codes != codes) {
+        TXBools gb = TMAData::NewGBools();
+        for (const qint32 code : codes)
+            SetXBool(gb, code);
+        Survey->CompleteGBools(gb);
+        LastAreas = TAreaSet{std::move(codes), Survey->GetIBoolsWO(gb), 0};
+        LastAreas->Cases = Survey->GetBasis(LastAreas->Interviews);
+    }
+    BGebiete = LastAreas->Interviews;
+    BGebieteCases = LastAreas->Cases;
     for (const auto& g : GroupList)
         if (g->Art == mgWohnort1)
             g->Invalidate();

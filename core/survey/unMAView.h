@@ -10,6 +10,7 @@
 
 #include <array>
 #include <memory>
+#include <optional>
 #include <span>
 #include <utility>
 #include <vector>
@@ -472,6 +473,13 @@ private:
     // Cases of the sets every group of kind mgKeins or mgWohnort1 is restricted to.
     double GesCases = 0;
     double BGebieteCases = 0;
+    // The interviews of the areas last set, by the areas' codes.
+    struct TAreaSet {
+        std::vector<qint32> Codes;
+        TXBools Interviews;
+        double Cases = 0;
+    };
+    std::optional<TAreaSet> LastAreas;
 };
 
 // The open plan's target-group view through the request hook; without a plan, an empty view

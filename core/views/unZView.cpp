@@ -264,9 +264,20 @@ std::vector<TZBasis*> TZView::GetCovers(const TZBasis& b) const {
 }
 
 TXBools TZView::GetAtoms(bool all, TZtgArten kinds) const {
+    const int we = WE() ? 1 : 0;
+    if (all) {
+        const auto key = std::make_pair(we, quint8(kinds.Bits()));
+        auto it = FAllAtoms.find(key);
+        if (it == FAllAtoms.end())
+            it = FAllAtoms.emplace(key, CollectAtoms(true, kinds, we)).first;
+        return it->second;
+    }
+    return CollectAtoms(false, kinds, we);
+}
+
+TXBools TZView::CollectAtoms(bool all, TZtgArten kinds, int we) const {
     TXBools r;
     NewXBools(MaxAtom + 1, r);
-    const int we = WE() ? 1 : 0;
     for (const auto& b : Basen) {
         const TTraeger& t = b->Traeger;
         if (t.Kombi() || (t.AuflArt() & kinds).Empty() || t.Auflage()[we] == 0)

@@ -11,6 +11,7 @@
 #include <QString>
 
 #include <exception>
+#include <map>
 #include <memory>
 #include <unordered_map>
 #include <unordered_set>
@@ -157,6 +158,7 @@ public:
     void UpdateMAPlan();
 
 private:
+    TXBools CollectAtoms(bool all, TZtgArten kinds, int we) const;
     void Build(TMAData& survey);
     // The newspapers, additions and circulation tables of a new plan, its settings new.
     void ClearPlan();
@@ -177,6 +179,9 @@ private:
 
     mutable std::vector<qint32> FExklusiv;
     mutable quint64 FExklusivGeneration = ~quint64(0);
+    // The atoms of all newspapers by weekend and kinds: they follow the data alone, and every
+    // open and undo asks for them again.
+    mutable std::map<std::pair<int, quint8>, TXBools> FAllAtoms;
 };
 
 // Suspends the rebuilding of MA plan 0 and the change event for a scope; the rebuild runs once at

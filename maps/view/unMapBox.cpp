@@ -205,9 +205,11 @@ QString TMapBox::HeadTextAt(TPoint cell) const {
 TRect TMapBox::GetBelegungRect() const {
     bool any = false;
     TRect r;
+    // A tab shows an area booked only where the plan has booked it (the locations tab only the
+    // focused location's part of that): the many areas the plan leaves free are not asked about.
     for (const TGebietsArt art : {gaGem, gaPLZ})
         for (const TGBasis* b : Map->AreasOf(art))
-            if (GetAreaBelegung(*Map, *b) != gbNicht) {
+            if (b->Belegung() != gbNicht && GetAreaBelegung(*Map, *b) != gbNicht) {
                 r = any ? RectUnion(r, b->Gebiet.GrenzenClip()) : b->Gebiet.GrenzenClip();
                 any = true;
             }

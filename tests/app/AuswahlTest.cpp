@@ -1489,11 +1489,7 @@ TEST_F(AuswahlActions, TheActionsFollowTheFocusTheSelectionAndTheTab) {
     EXPECT_FALSE(Act("actSetBelegung")->isEnabled()) << "no list focused";
     EXPECT_TRUE(Act("actCopy")->isEnabled()) << "the map copies itself";
     EXPECT_TRUE(Act("actMapFit")->isEnabled());
-    for (const char* later : {"actMapEdit"}) {
-        SCOPED_TRACE(later);
-        EXPECT_FALSE(Act(later)->isEnabled()) << "its window comes later";
-        EXPECT_FALSE(Act(later)->text().isEmpty());
-    }
+    EXPECT_TRUE(Act("actMapEdit")->isEnabled());
     // The settings and the target groups have their windows.
     EXPECT_TRUE(Act("actZSetup")->isEnabled());
     EXPECT_TRUE(Act("actMAView")->isEnabled());

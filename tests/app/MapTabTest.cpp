@@ -111,10 +111,7 @@ TEST_F(MapTab, ReplacesThePlaceholderWithItsControls) {
     EXPECT_EQ(Frame->cmbGArt->currentText(), QStringLiteral("Gemeinden"));
     EXPECT_EQ(Plan().GView().Basen.empty(), false);
     EXPECT_EQ(Main->Map().BasenArt, gaGem);
-    // The map editor comes later: its action waits, saying so.
-    EXPECT_FALSE(Act("actMapEdit")->isEnabled());
-    EXPECT_FALSE(Act("actMapEdit")->toolTip().isEmpty());
-    for (const char* name : {"actPrint", "actPageSetup", "actCopy", "actMapFit", "actGFind", "actGInfo", "actGoogle"}) {
+    for (const char* name : {"actMapEdit", "actPrint", "actPageSetup", "actCopy", "actMapFit", "actGFind", "actGInfo", "actGoogle"}) {
         SCOPED_TRACE(name);
         EXPECT_TRUE(Act(name)->isEnabled());
     }

@@ -455,15 +455,16 @@ TEST_F(OrteTab, ThePopupsFollowTheFocusedRowAndTheMapCopiesItsPicture) {
     EXPECT_EQ(names(*Frame->popM), "Karte anpassen|Karte bearbeiten...|Standortgebiete...|Suchen...|Kopieren");
     EXPECT_EQ(names(*Frame->popG), "Spalten...|Information|-|Suchen...|-|Alles markieren|Kopieren|-|Löschen|"
                                    "Alles löschen|Vorbild setzen|-|Auf der Karte zeigen|Standortgebiete...");
-    // Without a focused row: nothing that needs one; the windows of later parts never.
+    // Without a focused row: nothing that needs one.
     Frame->Actions().Update();
-    for (const char* name : {"actShowOnMap", "actGInfo", "actOCircle", "actConnectByName", "actXGrenze", "actMapEdit"})
+    for (const char* name : {"actShowOnMap", "actGInfo", "actOCircle", "actConnectByName", "actXGrenze"})
         EXPECT_FALSE(Act(name)->isEnabled()) << name;
+    EXPECT_TRUE(Act("actMapEdit")->isEnabled()) << "the map editor needs no row";
     NewLocation({Gem[0]});
     Frame->Actions().Update();
-    for (const char* name : {"actShowOnMap", "actGInfo", "actOCircle", "actConnectByName", "actMapFit", "actXGrenze"})
+    for (const char* name :
+         {"actShowOnMap", "actGInfo", "actOCircle", "actConnectByName", "actMapFit", "actXGrenze", "actMapEdit"})
         EXPECT_TRUE(Act(name)->isEnabled()) << name;
-    EXPECT_FALSE(Act("actMapEdit")->isEnabled());
 
     Frame->ScreenMap->setFocus();
     QCoreApplication::processEvents();

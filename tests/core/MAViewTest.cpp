@@ -565,6 +565,17 @@ TEST(MAView, AreaRestrictions) {
     EXPECT_DOUBLE_EQ(v.GetPResult(GIDFrau, 0, 0, mrZGFal), 1);
     EXPECT_DOUBLE_EQ(v.GetGResult(GIDFrau, 503, mrZGFal), 1);
     EXPECT_DOUBLE_EQ(v.GetGResult(GIDFrau, 500, mrZGFal), 0);
+
+    // The marked areas as open and undo set them: other ones, none, and the first ones again
+    // after a new plan.
+    v.SetGebiete({Area(46)});
+    EXPECT_EQ(Members(v.BGebiete), (std::vector<qint32>{0, 2}));
+    v.SetGebiete({});
+    EXPECT_TRUE(Members(v.BGebiete).empty());
+    v.SetNew();
+    v.SetGebiete({Area(47)});
+    EXPECT_EQ(Members(v.BGebiete), (std::vector<qint32>{1}));
+    EXPECT_DOUBLE_EQ(v.GetPResult(GIDGesamtGebiet, 0, 0, mrZGFal), 0.5);
 }
 
 TEST(MAView, CachedResultsChangeOnlyWhenTheirInputsChange) {

@@ -107,6 +107,33 @@ TEST(ZView, MarketNewspapers) {
     }
 }
 
+TEST(ZView, AtomsOfAllNewspapersFollowTheWeekendAndTheKinds) {
+    TRefDataBuilder b;
+    b.Traeger(101, QStringLiteral("Nord"), 1).I32(oAuflage, 1000); // weekdays only
+    b.Traeger(200, QStringLiteral("Süd"), 3).I32(oAuflage, 4000).I32(oAuflage + 4, 3000);
+    b.Traeger(500, QStringLiteral("Anzeiger"), 5).I32(oAuflage, 500).I32(oAuflage + 4, 500).U8(oAuflArt, 1 << zaKa);
+    TViewFixture f(b);
+    TZView& v = *f.View;
+    struct Case {
+        bool we;
+        TZtgArten kinds;
+        std::vector<int> atoms;
+    };
+    // Asked again after a change of the set-up, as every open and undo asks.
+    for (const Case& c :
+         {Case{false, TZtgArten{zaRe}, {1, 3}}, Case{true, TZtgArten{zaRe}, {3}}, Case{true, TZtgArten{zaKa}, {5}},
+          Case{false, TZtgArten{zaRe, zaKa}, {1, 3, 5}}, Case{false, TZtgArten{zaRe}, {1, 3}}}) {
+        SCOPED_TRACE(testing::Message() << c.we << " " << int(c.kinds.Bits()));
+        v.Setup->Aus->WE = c.we;
+        const TXBools atoms = v.GetAtoms(true, c.kinds);
+        std::vector<int> r;
+        for (int a = 0; a <= MaxAtom; ++a)
+            if (GetXBool(atoms, a))
+                r.push_back(a);
+        EXPECT_EQ(r, c.atoms);
+    }
+}
+
 TEST(ZView, ZISKeyFindsTheNewspaperWithMostTariffs) {
     struct Case {
         int TarifeA, TarifeB;

@@ -120,7 +120,7 @@ TfraAuswahl::~TfraAuswahl() {
 }
 
 // Actions whose windows come with later parts of the program: shown, never enabled yet.
-constexpr const char* LaterActions[] = {"actMapEdit", "actMAView"};
+constexpr const char* LaterActions[] = {"actMAView"};
 
 void TfraAuswahl::CreateActions() {
     for (const TMenuItem* a : TabActions(Tab().Index))

@@ -265,7 +265,6 @@ void TfraMap::CreateActions() {
     acl.Connect(QStringLiteral("actPrint"), [this] { Print(); });
     acl.Connect(QStringLiteral("actPageSetup"), [this] { PageSetup(); });
     acl.Connect(QStringLiteral("actGoogle"), [this] { ShellOpen(WebMapUrl()); });
-    // The map editor window comes with a later issue: "Karte bearbeiten" waits for it.
     acl.SetUpdate([this] {
         for (const char* name : {"actPrint", "actPageSetup", "actCopy"})
             if (QAction* a = Actions().Get(QString::fromLatin1(name)); a && !PrintMap)

@@ -127,9 +127,6 @@ void TfraOrte::CreateActions() {
     acl.Connect(QStringLiteral("actMapFit"), [this] { ScreenMap->FitBelegung(); });
     acl.Connect(QStringLiteral("actShowOnMap"), [this] { ShowOnMap(); });
     acl.SetUpdate([this] { ActionsUpdate(); });
-    // The map editor comes with a later part of the program.
-    if (QAction* a = acl.Get(QStringLiteral("actMapEdit")))
-        a->setToolTip(a->text() + QStringLiteral(": noch nicht verfügbar"));
 }
 
 void TfraOrte::CreatePopups() {
