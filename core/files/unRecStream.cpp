@@ -5,6 +5,11 @@
 
 #include <QFile>
 
+#ifdef Q_OS_LINUX
+#include <sys/mman.h>
+#include <unistd.h>
+#endif
+
 #include <algorithm>
 #include <bit>
 #include <cstring>
@@ -44,6 +49,21 @@ QString Utf16(const char* p, qsizetype bytes, bool bigEndian) {
         s[i] = QChar(bigEndian ? quint16((u >> 8) | (u << 8)) : u);
     }
     return s;
+}
+
+// Pages of a read-only file mapping wholly inside from..to leave memory; reading them again
+// brings them back from the file.
+void ReleasePages(const void* from, const void* to) {
+#ifdef Q_OS_LINUX
+    const quintptr page = quintptr(sysconf(_SC_PAGESIZE));
+    const quintptr a = (quintptr(from) + page - 1) / page * page;
+    const quintptr b = quintptr(to) / page * page;
+    if (b > a)
+        madvise(reinterpret_cast<void*>(a), b - a, MADV_DONTNEED);
+#else
+    Q_UNUSED(from);
+    Q_UNUSED(to);
+#endif
 }
 
 // The string pool: ANSI, unless a byte-order mark says UTF-8 or UTF-16.
@@ -182,6 +202,12 @@ std::unique_ptr<TRecStream> TRecStream::Open(const QString& fileName) {
         std::unique_ptr<TRecStream> s(new TRecStream);
         s->Mapped = std::move(f);
         s->Load(QByteArray::fromRawData(reinterpret_cast<const char*>(p), size), fileName);
+        // The key text has been read whole for the checks and the index; later only a lookup by
+        // text reads a few of its lines, and the string pool has been copied. Their pages go back
+        // to the file cache, and the mapping reads them in again where they are used.
+        if (s->OwnKeyText.isEmpty()) // else the keys were copied, and the copy is read
+            ReleasePages(s->KeyText.data(), s->KeyText.data() + s->KeyText.size());
+        ReleasePages(s->DataPtr + s->DataLen, s->Buf.constData() + s->Buf.size());
         return s;
     }
     QByteArray bytes = f->readAll();

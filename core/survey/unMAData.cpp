@@ -5,6 +5,8 @@
 #include "files/unSaveFile.h"
 #include "base/unUtils.h"
 
+#include <QFile>
+
 #include <algorithm>
 #include <bit>
 #include <cmath>
@@ -103,6 +105,10 @@ template <typename F> qint32 FirstBad(qint32 count, F&& bad) {
     return -1;
 }
 
+// The sections kept after loading, in arrays of their own: the bytes read may be a mapping of
+// the file that ends with the reading, or a buffer of the whole file.
+QByteArray OwnCopy(TByteView v) { return QByteArray(v.Data(), v.Size()); }
+
 QString OneLine(const QString& s) {
     QString t = s;
     return t.replace(u'\r', u' ').replace(u'\n', u' ');
@@ -159,7 +165,17 @@ TNKVValue TNKVMerge::Result() const {
 
 // ---- opening
 
-std::unique_ptr<TMAData> TMAData::Open(const QString& fileName) { return FromBytes(ReadBytes(fileName), fileName); }
+std::unique_ptr<TMAData> TMAData::Open(const QString& fileName) {
+    // Mapped while it is read: what is kept is copied out (a third of the file), so the file's
+    // pages leave with the mapping instead of staying in memory as one big read buffer.
+    QFile f(fileName);
+    if (!OpenRegularFile(f))
+        RaiseError(QStringLiteral("\"%1\" kann nicht geöffnet werden.").arg(fileName));
+    const qint64 size = f.size();
+    if (const uchar* p = size > 0 ? f.map(0, size) : nullptr)
+        return FromBytes(QByteArray::fromRawData(reinterpret_cast<const char*>(p), size), fileName);
+    return FromBytes(ReadBytes(fileName), fileName);
+}
 
 std::unique_ptr<TMAData> TMAData::FromBytes(const QByteArray& bytes, const QString& fileName) {
     std::unique_ptr<TMAData> d(new TMAData);
@@ -180,11 +196,11 @@ void TMAData::Load(const QByteArray& bytes) {
     const qint64 eoTotal = LoadInterviews(r);
     LoadItems(r);
     LoadTexts(r);
-    LoadEinkaufsorte(r, bytes, eoTotal);
+    LoadEinkaufsorte(r, eoTotal);
     LoadMALists(r);
-    LoadLesedaten(r, bytes);
+    LoadLesedaten(r);
     LoadStates(r);
-    LoadGOber(r, bytes);
+    LoadGOber(r);
     FEmpty = TXBools(FGesNum);
     FIsNew = false;
 }
@@ -271,15 +287,13 @@ void TMAData::LoadTexts(TByteReader& r) {
     FPBereiche = SplitLines(Utf16Text(r.Take(qint64(r.I32()) * 2)));
 }
 
-void TMAData::LoadEinkaufsorte(TByteReader& r, const QByteArray& bytes, qint64 eoTotal) {
-    // Shopping places and reading records stay in the file's bytes; they are only checked.
+void TMAData::LoadEinkaufsorte(TByteReader& r, qint64 eoTotal) {
+    // Shopping places and reading records keep the file's layout; they are only checked.
     r.SetError(Damaged(FFileName, QStringLiteral("Einkaufsorte unvollständig")));
     const qint32 e = r.I32();
     const TByteView eo = r.Take(qint64(e) * TEinkaufsort::Size);
     if (eoTotal > e)
         Fail(QStringLiteral("Die Interviews haben %1 Einkaufsorte, die Datei %2").arg(eoTotal).arg(e));
-    FEOBytes = bytes;
-    FEOStart = eo.Data() - bytes.constData();
     FEOCount = e;
     if (AnyByteAbove<TEinkaufsort::Size>(eo.Data(), e, {MAPBereichMax, 255, HighByteLimit(MAGebietMax)})) {
         const qint32 k = FirstBad(e, [&](qint32 k) {
@@ -289,6 +303,7 @@ void TMAData::LoadEinkaufsorte(TByteReader& r, const QByteArray& bytes, qint64 e
         if (k >= 0)
             Fail(QStringLiteral("Einkaufsort %1 ungültig").arg(k));
     }
+    FEOBytes = OwnCopy(eo);
 }
 
 void TMAData::LoadMALists(TByteReader& r) {
@@ -307,12 +322,11 @@ void TMAData::LoadMALists(TByteReader& r) {
     }
 }
 
-void TMAData::LoadLesedaten(TByteReader& r, const QByteArray& bytes) {
+void TMAData::LoadLesedaten(TByteReader& r) {
     r.SetError(Damaged(FFileName, QStringLiteral("Lesedaten unvollständig")));
     const qint32 n = r.I32();
     const TByteView nkv = r.Take(qint64(n) * TNKVValue::Size);
-    FNKVBytes = bytes;
-    FNKVStart = nkv.Data() - bytes.constData();
+    FNKVBytes = OwnCopy(nkv);
     FNKVCount = n;
     if (AnyByteAbove<TNKVValue::Size>(nkv.Data(), n,
                                       {255, HighByteLimit(MATraegerCount - 1), 100, 255, 255, 255, 255})) {
@@ -344,11 +358,10 @@ void TMAData::LoadStates(TByteReader& r) {
     std::memcpy(FStates.data(), states.Data(), std::size_t(known));
 }
 
-void TMAData::LoadGOber(TByteReader& r, const QByteArray& bytes) {
+void TMAData::LoadGOber(TByteReader& r) {
     r.SetError(Damaged(FFileName, QStringLiteral("Obergebiete unvollständig")));
     const TByteView ober = r.Take(GOberSize);
-    FGOberBytes = bytes;
-    FGOberStart = ober.Data() - bytes.constData();
+    FGOberBytes = OwnCopy(ober);
     if (AnyByteAbove<2>(ober.Data(), MAGebietMax * MAOberCount, {255, HighByteLimit(MAGebietMax)}))
         for (qint32 k = 1; k <= MAGebietMax; ++k)
             for (const quint16 p : GOber(k))
@@ -383,31 +396,29 @@ const TMAItem* TMAData::Item(qint32 i) const {
 
 QString TMAData::GetName(qint32 i) const { return i >= 0 && i < FNames.size() ? FNames.at(i) : QString(); }
 
-TRecords<TNKVValue> TMAData::NKVValues() const { return {FNKVBytes.constData() + FNKVStart, std::size_t(FNKVCount)}; }
+TRecords<TNKVValue> TMAData::NKVValues() const { return {FNKVBytes.constData(), std::size_t(FNKVCount)}; }
 
-TRecords<TEinkaufsort> TMAData::Einkaufsorte() const {
-    return {FEOBytes.constData() + FEOStart, std::size_t(FEOCount)};
-}
+TRecords<TEinkaufsort> TMAData::Einkaufsorte() const { return {FEOBytes.constData(), std::size_t(FEOCount)}; }
 
 TRecords<TNKVValue> TMAData::NKVOf(qint32 i) const {
     if (i < 0 || i >= FGesNum)
         return {};
     const TInterview& t = FInterviews[std::size_t(i)];
-    return {FNKVBytes.constData() + FNKVStart + qsizetype(t.NKVPos) * TNKVValue::Size, std::size_t(t.NKVCnt)};
+    return {FNKVBytes.constData() + qsizetype(t.NKVPos) * TNKVValue::Size, std::size_t(t.NKVCnt)};
 }
 
 TRecords<TEinkaufsort> TMAData::EinkaufsorteOf(qint32 i) const {
     if (i < 0 || i >= FGesNum)
         return {};
     const TInterview& t = FInterviews[std::size_t(i)];
-    return {FEOBytes.constData() + FEOStart + qsizetype(t.EOPos) * TEinkaufsort::Size, std::size_t(t.EOCnt)};
+    return {FEOBytes.constData() + qsizetype(t.EOPos) * TEinkaufsort::Size, std::size_t(t.EOCnt)};
 }
 
 std::array<quint16, MAOberCount> TMAData::GOber(qint32 gebiet) const {
     std::array<quint16, MAOberCount> list{};
-    if (gebiet < 1 || gebiet > MAGebietMax || FGOberBytes.size() < FGOberStart + GOberSize)
+    if (gebiet < 1 || gebiet > MAGebietMax || FGOberBytes.size() < GOberSize)
         return list;
-    const char* p = FGOberBytes.constData() + FGOberStart + qsizetype(gebiet - 1) * MAOberCount * 2;
+    const char* p = FGOberBytes.constData() + qsizetype(gebiet - 1) * MAOberCount * 2;
     for (std::size_t j = 0; j < list.size(); ++j)
         list[j] = LE::Load<quint16>(p + 2 * j);
     return list;
@@ -712,10 +723,6 @@ void TMAData::SetGOber(qint32 gebiet, std::span<const quint16> obers) {
             RaiseError(QStringLiteral("Ungültiges Obergebiet %1 von Gebiet %2").arg(p).arg(gebiet));
     if (!FAncStart.empty())
         RaiseError(QStringLiteral("Obergebiete werden vor der ersten Auswertung gesetzt."));
-    if (FGOberStart != 0 || FGOberBytes.size() != GOberSize) { // the table still lies in the file read
-        FGOberBytes = FGOberBytes.mid(FGOberStart, GOberSize);
-        FGOberStart = 0;
-    }
     char* p = FGOberBytes.data() + qsizetype(gebiet - 1) * MAOberCount * 2;
     for (std::size_t j = 0; j < std::size_t(MAOberCount); ++j)
         LE::Store<quint16>(p + 2 * j, j < obers.size() ? obers[j] : quint16(0));
@@ -808,7 +815,7 @@ QByteArray TMAData::ToBytes() const {
     for (qint32 k = 1; k <= MAGebietMax; ++k)
         if (used[std::size_t(k)])
             std::memcpy(out.data() + ober + qsizetype(k - 1) * MAOberCount * 2,
-                        FGOberBytes.constData() + FGOberStart + qsizetype(k - 1) * MAOberCount * 2, MAOberCount * 2);
+                        FGOberBytes.constData() + qsizetype(k - 1) * MAOberCount * 2, MAOberCount * 2);
     return out;
 }
 

@@ -72,8 +72,8 @@ struct TEinkaufsort {
     bool operator==(const TEinkaufsort&) const = default;
 };
 
-// Records kept in the layout of the file and read in place: the reading records and shopping
-// places are most of the file, and loading does not copy them.
+// Records kept in the layout of the file and read in place: loading copies the reading records
+// and shopping places as one block each instead of unpacking them.
 template <typename T> class TRecords {
 public:
     class iterator {
@@ -186,8 +186,9 @@ struct TNKVMerge {
 
 class TMAData {
 public:
-    // Reads the whole file. A file that is not a survey file raises "Ungültiges Dateiformat: "
-    // and the path; one whose counts, offsets or codes do not fit raises EError saying so.
+    // Reads the whole file, mapped while it is read. A file that is not a survey file raises
+    // "Ungültiges Dateiformat: " and the path; one whose counts, offsets or codes do not fit
+    // raises EError saying so.
     static std::unique_ptr<TMAData> Open(const QString& fileName);
     // The same from bytes already read; fileName is used in the error texts.
     static std::unique_ptr<TMAData> FromBytes(const QByteArray& bytes, const QString& fileName = {});
@@ -314,11 +315,11 @@ private:
     qint64 LoadInterviews(TByteReader& r);
     void LoadItems(TByteReader& r);
     void LoadTexts(TByteReader& r);
-    void LoadEinkaufsorte(TByteReader& r, const QByteArray& bytes, qint64 eoTotal);
+    void LoadEinkaufsorte(TByteReader& r, qint64 eoTotal);
     void LoadMALists(TByteReader& r);
-    void LoadLesedaten(TByteReader& r, const QByteArray& bytes);
+    void LoadLesedaten(TByteReader& r);
     void LoadStates(TByteReader& r);
-    void LoadGOber(TByteReader& r, const QByteArray& bytes);
+    void LoadGOber(TByteReader& r);
     void CheckInterview(qint32 i) const;
     void BuildAncestors() const;
     // The areas that are above some area, and the place of each among them.
@@ -342,20 +343,16 @@ private:
     QStringList FNames;
     QHash<QString, qint32> FNameIndex; // filled by the first AddName
     QStringList FPBereiche;
-    // The shopping places and reading records: FEOCount and FNKVCount records from FEOStart and
-    // FNKVStart of the bytes (those of the file after loading).
+    // The shopping places and reading records: FEOCount and FNKVCount records in the file's layout.
     QByteArray FEOBytes;
-    qsizetype FEOStart = 0;
     qint32 FEOCount = 0;
     QByteArray FNKVBytes;
-    qsizetype FNKVStart = 0;
     qint32 FNKVCount = 0;
     std::vector<TMAList> FMALists;
     std::vector<TMAState> FStates;
     std::vector<std::vector<quint16>> FKombis; // sized by the first AddKombiTeil
-    // The parent table, 10 codes of 2 bytes per area 1..MAGebietMax, from FGOberStart.
+    // The parent table, 10 codes of 2 bytes per area 1..MAGebietMax.
     QByteArray FGOberBytes;
-    qsizetype FGOberStart = 0;
     TXBools FEmpty;
     bool FKombisDone = false;
     qint32 FNKVBuild = 0; // the interviews reading records and shopping places are added to

@@ -268,7 +268,7 @@ qint32 TMAData::GetInterviewCnt(const TXBools& ib) const {
 TZResult TMAData::GetPResult(const TXBools& ib, const TMAPlan& p) const {
     const TPowTab& t = PowTab();
     const TPlanRef plan(p);
-    const char* recs = FNKVBytes.constData() + FNKVStart;
+    const char* recs = FNKVBytes.constData();
     TZResult z;
     ForEachInterview(ib, FGesNum, [&](qint32 i) {
         const TInterview& iv = FInterviews[std::size_t(i)];
@@ -281,7 +281,7 @@ TZResult TMAData::GetPResult(const TXBools& ib, const TMAPlan& p) const {
 TGResults TMAData::GetWOResults(const TXBools& ib, const TMAPlan& p) const {
     const TPowTab& t = PowTab();
     const TPlanRef plan(p);
-    const char* recs = FNKVBytes.constData() + FNKVStart;
+    const char* recs = FNKVBytes.constData();
     TGResults g(MAGebietMax + 1);
     ForEachInterview(ib, FGesNum, [&](qint32 i) {
         const TInterview& iv = FInterviews[std::size_t(i)];
@@ -311,7 +311,7 @@ TGResults TMAData::GetWOResults(const TXBools& ib, const TMAPlan& p) const {
 TGResults TMAData::GetEOResults(const TXBools& ib, const TMAPlan& p, TProduktbereiche pb) const {
     const TPowTab& t = PowTab();
     const TPlanRef plan(p);
-    const char* recs = FNKVBytes.constData() + FNKVStart;
+    const char* recs = FNKVBytes.constData();
     TGResults g(MAGebietMax + 1);
     std::vector<qint32> stamp(MAGebietMax + 1, -1);
     std::vector<quint16> areas;
@@ -350,7 +350,7 @@ TGResults TMAData::GetEOResults(const TXBools& ib, const TMAPlan& p, TProduktber
 TZResults TMAData::GetZResults(const TXBools& ib, const TMAPlan& p) const {
     const TPowTab& t = PowTab();
     const TPlanRef plan(p);
-    const char* recs = FNKVBytes.constData() + FNKVStart;
+    const char* recs = FNKVBytes.constData();
     TZResults z(MATraegerCount);
     // Contacts are summed as weight × hundredths and divided once at the end.
     ForEachInterview(ib, FGesNum, [&](qint32 i) {
@@ -373,7 +373,7 @@ TZResults TMAData::GetZPlusResults(const TXBools& ib, const TMAPlan& p) const {
     const TPowTab& t = PowTab();
     const std::array<double, 101>& nTab = NTab();
     const TPlanRef plan(p);
-    const char* recs = FNKVBytes.constData() + FNKVStart;
+    const char* recs = FNKVBytes.constData();
     TZResults z(MATraegerCount);
     ForEachInterview(ib, FGesNum, [&](qint32 i) {
         const TInterview& iv = FInterviews[std::size_t(i)];
@@ -405,7 +405,7 @@ TCrossResult TMAData::GetCrossResult(const TXBools& ib, const TMAPlan& p1, const
                                      TNettoBrutto nb2) const {
     const TPowTab& t = PowTab();
     const TPlanRef plan1(p1), plan2(p2);
-    const char* recs = FNKVBytes.constData() + FNKVStart;
+    const char* recs = FNKVBytes.constData();
     auto factor = [&](const TInterview& iv, const TMAPlan& p, const TPlanRef& plan, TNettoBrutto nb) {
         if (p.empty())
             return 1.0;
@@ -427,7 +427,7 @@ TCrossResult TMAData::GetCrossResult(const TXBools& ib, const TMAPlan& p1, const
 TKKlassen TMAData::GetKKlassen(const TXBools& ib, const TMAPlan& p) const {
     const TPowTab& t = PowTab();
     const TPlanRef plan(p);
-    const char* recs = FNKVBytes.constData() + FNKVStart;
+    const char* recs = FNKVBytes.constData();
     TKKlassen kk(1, 0.0);
     double reach = 0;
     ForEachInterview(ib, FGesNum, [&](qint32 i) {
@@ -528,6 +528,5 @@ void TMAData::CalcKombis() {
         count += iv.NKVCnt;
     }
     FNKVBytes = out;
-    FNKVStart = 0;
     FNKVCount = count;
 }

@@ -125,8 +125,9 @@ void TGFace::SetNewWithoutRows() {
 void TGFace::SetArt(TGebietsArt art) {
     GView.Art = art;
     NewRows();
-    if (art == gaGem)
-        InvalidGem = false;
+    // Rows of every level hang the municipalities below them: all are built anew with the
+    // locations as they are, so the next update need not build them again.
+    InvalidGem = false;
 }
 
 bool TGFace::OfLevel(const TGBasis& b) const { return b.Art() == GView.Art && b.IsBelegbar(); }

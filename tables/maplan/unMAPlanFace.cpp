@@ -416,7 +416,8 @@ QString TMAPlanFace::GetBasisStr(qint32 gid, TValueFormat vf) const {
     const TMAGroup* g = ma.GetGroup(gid);
     if (!g)
         return QStringLiteral("Undefinierte Gruppe");
-    ma.MakeGValid(*g);
+    // The group's cases are all the text needs: its results by area are left until asked for.
+    ma.MakeValid(*g, vaGrp);
     const double ges = g->Results().Ges;
     return g->Name + (vf == vfCooked3 ? QStringLiteral(":\r\n") : QStringLiteral(": ")) +
            FormatFloat(QStringLiteral("#,##0"), ges) + QStringLiteral(" Fälle (") +

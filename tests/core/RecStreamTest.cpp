@@ -257,6 +257,30 @@ TEST(RecStream, BuilderMisuseRaises) {
               QString::fromUtf8("\"%1\" kann nicht geöffnet werden.").arg(missing));
 }
 
+TEST(RecStream, AStoreOpenedReadsKeysRecordsAndTextsAcrossManyPages) {
+    // Enough keys and texts that the key text and the pool fill many pages, which the store hands
+    // back once it is indexed: every later read must still find what the file holds.
+    constexpr qint32 count = 6000;
+    auto b = TRecStream::Create(count * 6);
+    b->SetRecSize(2, 6);
+    for (qint32 code = 1; code <= count; ++code)
+        b->Append(2, QString::number(code * 7), Rec(b->AddStr(QStringLiteral("Text %1").arg(code)), quint16(code)));
+    QTemporaryDir dir;
+    const QString file = dir.filePath("orvg.dat");
+    b->ToFile(file);
+
+    const auto s = TRecStream::Open(file);
+    ASSERT_EQ(s->KeyCount(), count);
+    for (qint32 code = 1; code <= count; code += 97) {
+        SCOPED_TRACE(code);
+        const TRecFind byText = s->Get(2, QString::number(code * 7));
+        ASSERT_EQ(byText.FCount, 1);
+        EXPECT_EQ(byText.GetRec(0).U16(4), code);
+        EXPECT_EQ(s->GetStr(byText.GetRec(0).I32(0)), QStringLiteral("Text %1").arg(code));
+        EXPECT_EQ(s->GetSingle(2, code * 7).U16(4), code);
+    }
+}
+
 TEST(RecStream, EqualKeysFindTheLeftmost) {
     TImage im = SmallImage();
     im.keys = "1*10\r\n1*10\r\n10*1\r\n";
