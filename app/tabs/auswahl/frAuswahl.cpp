@@ -119,9 +119,6 @@ TfraAuswahl::~TfraAuswahl() {
     FGTLS.reset();
 }
 
-// Actions whose windows come with later parts of the program: shown, never enabled yet.
-constexpr const char* LaterActions[] = {"actMAView"};
-
 void TfraAuswahl::CreateActions() {
     for (const TMenuItem* a : TabActions(Tab().Index))
         Actions().Add(a->Action, a->Caption, a->Shortcut);
@@ -132,9 +129,6 @@ void TfraAuswahl::CreateActions() {
     for (const char* name : {"actVert", "actBelegteOben", "actBuchAuto", "actAnzeige", "actBeilage"})
         if (QAction* a = acl.Get(QString::fromLatin1(name)))
             a->setCheckable(true);
-    for (const char* name : LaterActions)
-        if (QAction* a = acl.Get(QString::fromLatin1(name)))
-            a->setToolTip(QStringLiteral("Noch nicht verfügbar"));
     const auto on = [&acl](const char* name, std::function<void()> run) {
         acl.Connect(QString::fromLatin1(name), std::move(run));
     };
