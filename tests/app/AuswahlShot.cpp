@@ -3,6 +3,7 @@
 // booked for it by "Optimieren für Zielgebiet", the newspapers sorted by their circulation within
 // the booked area, the map fitted to the state with the mouse over it. Not a test (run by hand, see the README):
 //   AuswahlShot <data folder> <file.png> <width> <height> [vertical] [plan file to write]
+#include "ShotWorld.h"
 #include "base/unFormat.h"
 #include "base/unMainRequest.h"
 #include "fields/unGViewFIDs.h"
@@ -27,8 +28,6 @@
 #include <QMouseEvent>
 #include <QTest>
 #include <QDir>
-#include <QSettings>
-#include <QTemporaryDir>
 
 #include <cstdio>
 
@@ -45,15 +44,9 @@ int main(int argc, char** argv) {
     const bool vertical = argc > 5 && QString::fromLocal8Bit(argv[5]) == QStringLiteral("vertical");
     const QString planFile = argc > 6 ? QString::fromLocal8Bit(argv[6]) : QString();
 
-    InitFormatSettings(TFormatSettings::German());
-    InstallFontSubstitutes();
-    QTemporaryDir settings;
-    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settings.path());
-    OpenZStore(data.filePath(QStringLiteral("orvz.dat")));
-    OpenGStore(data.filePath(QStringLiteral("orvg.dat")));
-    const std::unique_ptr<TMAData> survey = TMAData::Open(data.filePath(QStringLiteral("orvm.dat")));
-    TReg reg;
-    reg.OptLastPlan = false;
+    TShotWorld world(data);
+    TReg& reg = world.Reg();
+    TMAData* const survey = world.Survey();
     int result = 0;
     {
         TfrmMain main(reg);
@@ -111,7 +104,5 @@ int main(int argc, char** argv) {
         if (!planFile.isEmpty() && !main.SavePlan(planFile))
             result = 1;
     }
-    FreeGStore();
-    FreeZStore();
     return result;
 }

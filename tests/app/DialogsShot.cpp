@@ -4,6 +4,7 @@
 // set-up of a booking, and the optional combination dialog with a group chosen. Not a test (run by
 // hand, see the README):
 //   DialogsShot <data folder> <folder for the pictures>
+#include "ShotWorld.h"
 #include "area/unGFace.h"
 #include "base/unFormat.h"
 #include "base/unMainRequest.h"
@@ -29,9 +30,7 @@
 #include <QDir>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QSettings>
 #include <QTabWidget>
-#include <QTemporaryDir>
 
 #include <cstdio>
 
@@ -57,15 +56,9 @@ int main(int argc, char** argv) {
     }
     const QDir data(QString::fromLocal8Bit(argv[1]));
     const QDir out(QString::fromLocal8Bit(argv[2]));
-    InitFormatSettings(TFormatSettings::German());
-    InstallFontSubstitutes();
-    QTemporaryDir settings;
-    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settings.path());
-    OpenZStore(data.filePath(QStringLiteral("orvz.dat")));
-    OpenGStore(data.filePath(QStringLiteral("orvg.dat")));
-    const std::unique_ptr<TMAData> survey = TMAData::Open(data.filePath(QStringLiteral("orvm.dat")));
-    TReg reg;
-    reg.OptLastPlan = false;
+    TShotWorld world(data);
+    TReg& reg = world.Reg();
+    TMAData* const survey = world.Survey();
     bool ok = true;
     {
         TfrmMain main(reg);
@@ -111,7 +104,5 @@ int main(int argc, char** argv) {
         }
         ok = Save(w, out.filePath(QStringLiteral("dialog-wahlkombi.png"))) && ok;
     }
-    FreeGStore();
-    FreeZStore();
     return ok ? 0 : 1;
 }

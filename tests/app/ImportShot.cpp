@@ -3,6 +3,7 @@
 // planner brings it from elsewhere, and draws the import dialog with it read and linked to the
 // areas. Not a test (run by hand, see the README):
 //   ImportShot <data folder> <workbook.xlsx to write> [<file.png> <width> <height>]
+#include "ShotWorld.h"
 #include "XlsxWrite.h"
 #include "base/unFormat.h"
 #include "gui/unGuiUtils.h"
@@ -19,9 +20,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QEventLoop>
-#include <QSettings>
 #include <QTabWidget>
-#include <QTemporaryDir>
 
 #include <cmath>
 #include <cstdio>
@@ -35,15 +34,9 @@ int main(int argc, char** argv) {
     const QDir data(QString::fromLocal8Bit(argv[1]));
     const QString book = QString::fromLocal8Bit(argv[2]);
 
-    InitFormatSettings(TFormatSettings::German());
-    InstallFontSubstitutes();
-    QTemporaryDir settings;
-    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settings.path());
-    OpenZStore(data.filePath(QStringLiteral("orvz.dat")));
-    OpenGStore(data.filePath(QStringLiteral("orvg.dat")));
-    const std::unique_ptr<TMAData> survey = TMAData::Open(data.filePath(QStringLiteral("orvm.dat")));
-    TReg reg;
-    reg.OptLastPlan = false;
+    TShotWorld world(data);
+    TReg& reg = world.Reg();
+    TMAData* const survey = world.Survey();
     int result = 0;
     {
         TfrmMain main(reg);
@@ -90,7 +83,5 @@ int main(int argc, char** argv) {
                 result = 1;
         }
     }
-    FreeGStore();
-    FreeZStore();
     return result;
 }

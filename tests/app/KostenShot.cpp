@@ -4,6 +4,7 @@
 // parts, a rebate typed in (red), the list sorted by "Gesamt [€]". Not a test (run by hand, see the
 // README):
 //   KostenShot <data folder> <file.png> <width> <height> [plan file to write]
+#include "ShotWorld.h"
 #include "BenchPlan.h"
 #include "base/unFormat.h"
 #include "base/unMainRequest.h"
@@ -25,8 +26,6 @@
 #include <QApplication>
 #include <QDir>
 #include <QHeaderView>
-#include <QSettings>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <cstdio>
@@ -43,15 +42,9 @@ int main(int argc, char** argv) {
     const int height = QString::fromLocal8Bit(argv[4]).toInt();
     const QString planFile = argc > 5 ? QString::fromLocal8Bit(argv[5]) : QString();
 
-    InitFormatSettings(TFormatSettings::German());
-    InstallFontSubstitutes();
-    QTemporaryDir settings;
-    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settings.path());
-    OpenZStore(data.filePath(QStringLiteral("orvz.dat")));
-    OpenGStore(data.filePath(QStringLiteral("orvg.dat")));
-    const std::unique_ptr<TMAData> survey = TMAData::Open(data.filePath(QStringLiteral("orvm.dat")));
-    TReg reg;
-    reg.OptLastPlan = false;
+    TShotWorld world(data);
+    TReg& reg = world.Reg();
+    TMAData* const survey = world.Survey();
     int result = 0;
     {
         TfrmMain main(reg);
@@ -98,7 +91,5 @@ int main(int argc, char** argv) {
         if (!planFile.isEmpty() && !main.SavePlan(planFile))
             result = 1;
     }
-    FreeGStore();
-    FreeZStore();
     return result;
 }

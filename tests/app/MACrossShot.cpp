@@ -3,6 +3,7 @@
 // cover it, three characteristics as rows, the booked newspapers as columns; or the editor
 // "MA-Kreuztabelle ändern" over that table. Not a test (run by hand, see the README):
 //   MACrossShot <data folder> <file.png> <width> <height> [tab|editor]
+#include "ShotWorld.h"
 #include "area/unGFace.h"
 #include "base/unFormat.h"
 #include "base/unMainRequest.h"
@@ -23,9 +24,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QListWidget>
-#include <QSettings>
 #include <QTabWidget>
-#include <QTemporaryDir>
 #include <QTreeWidget>
 
 #include <cstdio>
@@ -42,15 +41,9 @@ int main(int argc, char** argv) {
     const int height = QString::fromLocal8Bit(argv[4]).toInt();
     const QString mode = argc > 5 ? QString::fromLocal8Bit(argv[5]) : QStringLiteral("tab");
 
-    InitFormatSettings(TFormatSettings::German());
-    InstallFontSubstitutes();
-    QTemporaryDir settings;
-    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settings.path());
-    OpenZStore(data.filePath(QStringLiteral("orvz.dat")));
-    OpenGStore(data.filePath(QStringLiteral("orvg.dat")));
-    const std::unique_ptr<TMAData> survey = TMAData::Open(data.filePath(QStringLiteral("orvm.dat")));
-    TReg reg;
-    reg.OptLastPlan = false;
+    TShotWorld world(data);
+    TReg& reg = world.Reg();
+    TMAData* const survey = world.Survey();
     int result = 0;
     {
         TfrmMain main(reg);
@@ -102,7 +95,5 @@ int main(int argc, char** argv) {
             result = 1;
         }
     }
-    FreeGStore();
-    FreeZStore();
     return result;
 }

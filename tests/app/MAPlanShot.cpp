@@ -3,6 +3,7 @@
 // alternative counts typed into three plans, a target group of his own chosen; or the contact
 // classes of a plan, or the group editor with that group. Not a test (run by hand, see the README):
 //   MAPlanShot <data folder> <file.png> <width> <height> [tab|kk|group]
+#include "ShotWorld.h"
 #include "base/unFormat.h"
 #include "base/unMainRequest.h"
 #include "fields/unGViewFIDs.h"
@@ -27,8 +28,6 @@
 #include <QComboBox>
 #include <QDir>
 #include <QListWidget>
-#include <QSettings>
-#include <QTemporaryDir>
 #include <QTimer>
 #include <QTreeWidget>
 
@@ -77,15 +76,9 @@ int main(int argc, char** argv) {
     const int height = QString::fromLocal8Bit(argv[4]).toInt();
     const QString mode = argc > 5 ? QString::fromLocal8Bit(argv[5]) : QStringLiteral("tab");
 
-    InitFormatSettings(TFormatSettings::German());
-    InstallFontSubstitutes();
-    QTemporaryDir settings;
-    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settings.path());
-    OpenZStore(data.filePath(QStringLiteral("orvz.dat")));
-    OpenGStore(data.filePath(QStringLiteral("orvg.dat")));
-    const std::unique_ptr<TMAData> survey = TMAData::Open(data.filePath(QStringLiteral("orvm.dat")));
-    TReg reg;
-    reg.OptLastPlan = false;
+    TShotWorld world(data);
+    TReg& reg = world.Reg();
+    TMAData* const survey = world.Survey();
     int result = 0;
     {
         TfrmMain main(reg);
@@ -156,7 +149,5 @@ int main(int argc, char** argv) {
             result = 1;
         }
     }
-    FreeGStore();
-    FreeZStore();
     return result;
 }

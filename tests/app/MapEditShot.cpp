@@ -4,6 +4,7 @@
 // chart on a few of them, the editor at the window's right edge on the page asked for. Not a test
 // (run by hand, see the README):
 //   MapEditShot <data folder> <file.png> <width> <height> <page 0..4>
+#include "ShotWorld.h"
 #include "base/unFormat.h"
 #include "dialogs/foMapEdit.h"
 #include "elements/unMElements.h"
@@ -27,9 +28,7 @@
 #include <QListWidget>
 #include <QPainter>
 #include <QPushButton>
-#include <QSettings>
 #include <QTabWidget>
-#include <QTemporaryDir>
 
 #include <algorithm>
 #include <cstdio>
@@ -53,15 +52,9 @@ int main(int argc, char** argv) {
     const int width = QString::fromLocal8Bit(argv[3]).toInt();
     const int height = QString::fromLocal8Bit(argv[4]).toInt();
     const int page = QString::fromLocal8Bit(argv[5]).toInt();
-    InitFormatSettings(TFormatSettings::German());
-    InstallFontSubstitutes();
-    QTemporaryDir settings;
-    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settings.path());
-    OpenZStore(data.filePath(QStringLiteral("orvz.dat")));
-    OpenGStore(data.filePath(QStringLiteral("orvg.dat")));
-    const std::unique_ptr<TMAData> survey = TMAData::Open(data.filePath(QStringLiteral("orvm.dat")));
-    TReg reg;
-    reg.OptLastPlan = false;
+    TShotWorld world(data);
+    TReg& reg = world.Reg();
+    TMAData* const survey = world.Survey();
     int result = 0;
     {
         TfrmMain main(reg);
@@ -147,7 +140,5 @@ int main(int argc, char** argv) {
             result = 1;
         }
     }
-    FreeGStore();
-    FreeZStore();
     return result;
 }

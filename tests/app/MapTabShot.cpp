@@ -3,6 +3,7 @@
 // newspapers' circulation beside a few of them, framed names of the others, a title; and the
 // printed page. Not a test (run by hand, see the README):
 //   MapTabShot <data folder> <window.png> <width> <height> [<page.png>]
+#include "ShotWorld.h"
 #include "area/unGFace.h"
 #include "base/unFormat.h"
 #include "elements/unMElements.h"
@@ -23,8 +24,6 @@
 #include <QComboBox>
 #include <QDir>
 #include <QLineEdit>
-#include <QSettings>
-#include <QTemporaryDir>
 
 #include <cstdio>
 
@@ -35,15 +34,9 @@ int main(int argc, char** argv) {
         return 2;
     }
     const QDir data(QString::fromLocal8Bit(argv[1]));
-    InitFormatSettings(TFormatSettings::German());
-    InstallFontSubstitutes();
-    QTemporaryDir settings;
-    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settings.path());
-    OpenZStore(data.filePath(QStringLiteral("orvz.dat")));
-    OpenGStore(data.filePath(QStringLiteral("orvg.dat")));
-    const std::unique_ptr<TMAData> survey = TMAData::Open(data.filePath(QStringLiteral("orvm.dat")));
-    TReg reg;
-    reg.OptLastPlan = false;
+    TShotWorld world(data);
+    TReg& reg = world.Reg();
+    TMAData* const survey = world.Survey();
     int result = 0;
     {
         TfrmMain main(reg);
@@ -107,7 +100,5 @@ int main(int argc, char** argv) {
             result = 1;
         }
     }
-    FreeGStore();
-    FreeZStore();
     return result;
 }

@@ -4,6 +4,7 @@
 // the first focused and open, the map fitted to its members.
 // Not a test (run by hand, see the README):
 //   OrteShot <data folder> <file.png> <width> <height>
+#include "ShotWorld.h"
 #include "base/unFormat.h"
 #include "gui/unGuiUtils.h"
 #include "main/foMain.h"
@@ -22,8 +23,6 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QSettings>
-#include <QTemporaryDir>
 
 #include <algorithm>
 #include <cstdio>
@@ -36,15 +35,9 @@ int main(int argc, char** argv) {
     }
     const QDir data(QString::fromLocal8Bit(argv[1]));
     const QString png = QString::fromLocal8Bit(argv[2]);
-    InitFormatSettings(TFormatSettings::German());
-    InstallFontSubstitutes();
-    QTemporaryDir settings;
-    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settings.path());
-    OpenZStore(data.filePath(QStringLiteral("orvz.dat")));
-    OpenGStore(data.filePath(QStringLiteral("orvg.dat")));
-    const std::unique_ptr<TMAData> survey = TMAData::Open(data.filePath(QStringLiteral("orvm.dat")));
-    TReg reg;
-    reg.OptLastPlan = false;
+    TShotWorld world(data);
+    TReg& reg = world.Reg();
+    TMAData* const survey = world.Survey();
     int result = 0;
     {
         TfrmMain main(reg);
@@ -94,7 +87,5 @@ int main(int argc, char** argv) {
             result = 1;
         }
     }
-    FreeGStore();
-    FreeZStore();
     return result;
 }

@@ -3,6 +3,7 @@
 // with the newspapers that cover it, its pie of circulation by title; or the pie defaults dialog
 // with two area columns chosen. Not a test (run by hand, see the README):
 //   PieShot <data folder> <file.png> <width> <height> [werte|vorgabe]
+#include "ShotWorld.h"
 #include "area/unGFace.h"
 #include "base/unFormat.h"
 #include "base/unMainRequest.h"
@@ -23,9 +24,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QPainter>
-#include <QSettings>
 #include <QTableView>
-#include <QTemporaryDir>
 
 #include <cstdio>
 
@@ -41,15 +40,9 @@ int main(int argc, char** argv) {
     const int height = QString::fromLocal8Bit(argv[4]).toInt();
     const bool values = argc <= 5 || QString::fromLocal8Bit(argv[5]) != QStringLiteral("vorgabe");
 
-    InitFormatSettings(TFormatSettings::German());
-    InstallFontSubstitutes();
-    QTemporaryDir settings;
-    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settings.path());
-    OpenZStore(data.filePath(QStringLiteral("orvz.dat")));
-    OpenGStore(data.filePath(QStringLiteral("orvg.dat")));
-    const std::unique_ptr<TMAData> survey = TMAData::Open(data.filePath(QStringLiteral("orvm.dat")));
-    TReg reg;
-    reg.OptLastPlan = false;
+    TShotWorld world(data);
+    TReg& reg = world.Reg();
+    TMAData* const survey = world.Survey();
     int result = 0;
     {
         TfrmMain main(reg);
@@ -112,7 +105,5 @@ int main(int argc, char** argv) {
             result = 1;
         }
     }
-    FreeGStore();
-    FreeZStore();
     return result;
 }

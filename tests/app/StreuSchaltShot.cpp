@@ -3,6 +3,7 @@
 // booked, newspapers booked for it by "Optimieren für Zielgebiet", each with an insertion every
 // four weeks of a planning period of 52 weeks. Not a test (run by hand, see the README):
 //   StreuSchaltShot <data folder> <file.png> <width> <height> streu|schalt
+#include "ShotWorld.h"
 #include "base/unFormat.h"
 #include "base/unMainRequest.h"
 #include "booking/unBuchung.h"
@@ -22,8 +23,6 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QSettings>
-#include <QTemporaryDir>
 
 #include <cmath>
 #include <cstdio>
@@ -40,15 +39,9 @@ int main(int argc, char** argv) {
     const int height = QString::fromLocal8Bit(argv[4]).toInt();
     const bool streu = QString::fromLocal8Bit(argv[5]) == QStringLiteral("streu");
 
-    InitFormatSettings(TFormatSettings::German());
-    InstallFontSubstitutes();
-    QTemporaryDir settings;
-    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settings.path());
-    OpenZStore(data.filePath(QStringLiteral("orvz.dat")));
-    OpenGStore(data.filePath(QStringLiteral("orvg.dat")));
-    const std::unique_ptr<TMAData> survey = TMAData::Open(data.filePath(QStringLiteral("orvm.dat")));
-    TReg reg;
-    reg.OptLastPlan = false;
+    TShotWorld world(data);
+    TReg& reg = world.Reg();
+    TMAData* const survey = world.Survey();
     int result = 0;
     {
         TfrmMain main(reg);
@@ -93,7 +86,5 @@ int main(int argc, char** argv) {
             result = 1;
         }
     }
-    FreeGStore();
-    FreeZStore();
     return result;
 }

@@ -3,6 +3,7 @@
 // the selection tab with its first four newspapers that have a price, then the report kind shown
 // (7 "Verlagsadressen", 11 "MA-Kontaktklassen", ...). Not a test (run by hand, see the README):
 //   TableReportsShot <data folder> <kind> <file.png> <width> <height>
+#include "ShotWorld.h"
 #include "base/unFormat.h"
 #include "fields/unGViewFIDs.h"
 #include "fields/unZViewFIDs.h"
@@ -21,9 +22,7 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QSettings>
 #include <QTabWidget>
-#include <QTemporaryDir>
 
 #include <cstdio>
 
@@ -36,15 +35,9 @@ int main(int argc, char** argv) {
     const QDir data(QString::fromLocal8Bit(argv[1]));
     const int kind = QString::fromLocal8Bit(argv[2]).toInt();
     const QString png = QString::fromLocal8Bit(argv[3]);
-    InitFormatSettings(TFormatSettings::German());
-    InstallFontSubstitutes();
-    QTemporaryDir settings;
-    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settings.path());
-    OpenZStore(data.filePath(QStringLiteral("orvz.dat")));
-    OpenGStore(data.filePath(QStringLiteral("orvg.dat")));
-    const std::unique_ptr<TMAData> survey = TMAData::Open(data.filePath(QStringLiteral("orvm.dat")));
-    TReg reg;
-    reg.OptLastPlan = false;
+    TShotWorld world(data);
+    TReg& reg = world.Reg();
+    TMAData* const survey = world.Survey();
     int result = 0;
     {
         TfrmMain main(reg);
@@ -79,7 +72,5 @@ int main(int argc, char** argv) {
             result = 1;
         }
     }
-    FreeGStore();
-    FreeZStore();
     return result;
 }

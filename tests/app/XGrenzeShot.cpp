@@ -6,6 +6,7 @@
 // keep it, below the map at the right.
 // Not a test (run by hand, see the README):
 //   XGrenzeShot <data folder> <file.png> <width> <height>
+#include "ShotWorld.h"
 #include "base/unFormat.h"
 #include "area/unGFace.h"
 #include "dialogs/foXGrenze.h"
@@ -28,8 +29,6 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QPainter>
-#include <QSettings>
-#include <QTemporaryDir>
 
 #include <algorithm>
 #include <cstdio>
@@ -44,15 +43,9 @@ int main(int argc, char** argv) {
     const QString png = QString::fromLocal8Bit(argv[2]);
     const int width = QString::fromLocal8Bit(argv[3]).toInt();
     const int height = QString::fromLocal8Bit(argv[4]).toInt();
-    InitFormatSettings(TFormatSettings::German());
-    InstallFontSubstitutes();
-    QTemporaryDir settings;
-    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settings.path());
-    OpenZStore(data.filePath(QStringLiteral("orvz.dat")));
-    OpenGStore(data.filePath(QStringLiteral("orvg.dat")));
-    const std::unique_ptr<TMAData> survey = TMAData::Open(data.filePath(QStringLiteral("orvm.dat")));
-    TReg reg;
-    reg.OptLastPlan = false;
+    TShotWorld world(data);
+    TReg& reg = world.Reg();
+    TMAData* const survey = world.Survey();
     int result = 0;
     {
         TfrmMain main(reg);
@@ -117,7 +110,5 @@ int main(int argc, char** argv) {
             result = 1;
         }
     }
-    FreeGStore();
-    FreeZStore();
     return result;
 }

@@ -1,0 +1,50 @@
+// tests/app/ShotWorld.h
+// What every picture program of the main window sets up before it makes the window: German
+// formats, the pictures' fonts, settings of its own in a temporary folder (a planner's settings
+// are neither read nor changed), the three data files of a folder, and the settings object the
+// window takes, without the last plan. The data files are freed again when it goes, after the
+// window made in its lifetime.
+#pragma once
+
+#include "base/unFormat.h"
+#include "gui/unGuiUtils.h"
+#include "refdata/unGData.h"
+#include "refdata/unZData.h"
+#include "settings/unReg.h"
+#include "survey/unMAData.h"
+
+#include <QDir>
+#include <QSettings>
+#include <QTemporaryDir>
+
+#include <memory>
+
+class TShotWorld {
+public:
+    explicit TShotWorld(const QDir& data) {
+        InitFormatSettings(TFormatSettings::German());
+        InstallFontSubstitutes();
+        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, FSettings.path());
+        OpenZStore(data.filePath(QStringLiteral("orvz.dat")));
+        OpenGStore(data.filePath(QStringLiteral("orvg.dat")));
+        FSurvey = TMAData::Open(data.filePath(QStringLiteral("orvm.dat")));
+        FReg = std::make_unique<TReg>();
+        FReg->OptLastPlan = false;
+    }
+    ~TShotWorld() {
+        FReg.reset();
+        FSurvey.reset();
+        FreeGStore();
+        FreeZStore();
+    }
+    TShotWorld(const TShotWorld&) = delete;
+    TShotWorld& operator=(const TShotWorld&) = delete;
+
+    TReg& Reg() { return *FReg; }
+    TMAData* Survey() { return FSurvey.get(); }
+
+private:
+    QTemporaryDir FSettings;
+    std::unique_ptr<TMAData> FSurvey;
+    std::unique_ptr<TReg> FReg;
+};
