@@ -45,18 +45,10 @@ int main(int argc, char** argv) {
     const QString planFile = argc > 6 ? QString::fromLocal8Bit(argv[6]) : QString();
 
     TShotWorld world(data);
-    TReg& reg = world.Reg();
-    TMAData* const survey = world.Survey();
     int result = 0;
     {
-        TfrmMain main(reg);
-        main.Init(std::make_unique<TPlan>(*survey, reg.AppVersion()), {});
-        main.setWindowState(Qt::WindowNoState);
-        main.setGeometry(0, 0, width, height);
-        main.show();
-        // No window manager under a virtual display: the window is made the active one, so that
-        // the lists show their focus and the status bar their position.
-        QApplication::setActiveWindow(&main);
+        TfrmMain main(world.Reg());
+        world.ShowMain(main, width, height);
         QApplication::processEvents();
 
         auto* frame = static_cast<TfraAuswahl*>(main.Frame(tiAuswahl));

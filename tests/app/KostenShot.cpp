@@ -43,16 +43,10 @@ int main(int argc, char** argv) {
     const QString planFile = argc > 5 ? QString::fromLocal8Bit(argv[5]) : QString();
 
     TShotWorld world(data);
-    TReg& reg = world.Reg();
-    TMAData* const survey = world.Survey();
     int result = 0;
     {
-        TfrmMain main(reg);
-        main.Init(std::make_unique<TPlan>(*survey, reg.AppVersion()), {});
-        main.setWindowState(Qt::WindowNoState);
-        main.setGeometry(0, 0, width, height);
-        main.show();
-        QApplication::setActiveWindow(&main);
+        TfrmMain main(world.Reg());
+        world.ShowMain(main, width, height);
         MakeLargePlan(*main.Plan());
         // And the largest combination: a booking with its parts.
         TZView& view = main.Plan()->ZView();

@@ -77,16 +77,10 @@ int main(int argc, char** argv) {
     const QString mode = argc > 5 ? QString::fromLocal8Bit(argv[5]) : QStringLiteral("tab");
 
     TShotWorld world(data);
-    TReg& reg = world.Reg();
-    TMAData* const survey = world.Survey();
     int result = 0;
     {
-        TfrmMain main(reg);
-        main.Init(std::make_unique<TPlan>(*survey, reg.AppVersion()), {});
-        main.setWindowState(Qt::WindowNoState);
-        main.setGeometry(0, 0, width, height);
-        main.show();
-        QApplication::setActiveWindow(&main);
+        TfrmMain main(world.Reg());
+        world.ShowMain(main, width, height);
         QApplication::processEvents();
 
         // A state and the newspapers that cover it best.

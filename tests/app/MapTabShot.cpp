@@ -35,16 +35,10 @@ int main(int argc, char** argv) {
     }
     const QDir data(QString::fromLocal8Bit(argv[1]));
     TShotWorld world(data);
-    TReg& reg = world.Reg();
-    TMAData* const survey = world.Survey();
     int result = 0;
     {
-        TfrmMain main(reg);
-        main.Init(std::make_unique<TPlan>(*survey, reg.AppVersion()), {});
-        main.setWindowState(Qt::WindowNoState);
-        main.setGeometry(0, 0, QString::fromLocal8Bit(argv[3]).toInt(), QString::fromLocal8Bit(argv[4]).toInt());
-        main.show();
-        QApplication::setActiveWindow(&main);
+        TfrmMain main(world.Reg());
+        world.ShowMain(main, QString::fromLocal8Bit(argv[3]).toInt(), QString::fromLocal8Bit(argv[4]).toInt());
 
         // The districts of the first state that has more than three.
         TGView& view = main.Plan()->GView();

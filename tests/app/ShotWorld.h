@@ -2,17 +2,20 @@
 // What every picture program of the main window sets up before it makes the window: German
 // formats, the pictures' fonts, settings of its own in a temporary folder (a planner's settings
 // are neither read nor changed), the three data files of a folder, and the settings object the
-// window takes, without the last plan. The data files are freed again when it goes, after the
+// window takes, without the last plan; then the window shown on a new plan. The data files are freed again when it goes, after the
 // window made in its lifetime.
 #pragma once
 
 #include "base/unFormat.h"
+#include "main/foMain.h"
+#include "plan/unPlan.h"
 #include "gui/unGuiUtils.h"
 #include "refdata/unGData.h"
 #include "refdata/unZData.h"
 #include "settings/unReg.h"
 #include "survey/unMAData.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -42,6 +45,16 @@ public:
 
     TReg& Reg() { return *FReg; }
     TMAData* Survey() { return FSurvey.get(); }
+
+    // The window on a new plan, shown at the top left in the picture's size and made the active
+    // window (no window manager under a virtual display), so that the lists show their focus.
+    void ShowMain(TfrmMain& main, int width, int height) {
+        main.Init(std::make_unique<TPlan>(*FSurvey, FReg->AppVersion()), {});
+        main.setWindowState(Qt::WindowNoState);
+        main.setGeometry(0, 0, width, height);
+        main.show();
+        QApplication::setActiveWindow(&main);
+    }
 
 private:
     QTemporaryDir FSettings;

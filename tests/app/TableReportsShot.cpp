@@ -36,16 +36,10 @@ int main(int argc, char** argv) {
     const int kind = QString::fromLocal8Bit(argv[2]).toInt();
     const QString png = QString::fromLocal8Bit(argv[3]);
     TShotWorld world(data);
-    TReg& reg = world.Reg();
-    TMAData* const survey = world.Survey();
     int result = 0;
     {
-        TfrmMain main(reg);
-        main.Init(std::make_unique<TPlan>(*survey, reg.AppVersion()), {});
-        main.setWindowState(Qt::WindowNoState);
-        main.setGeometry(0, 0, QString::fromLocal8Bit(argv[4]).toInt(), QString::fromLocal8Bit(argv[5]).toInt());
-        main.show();
-        QApplication::setActiveWindow(&main);
+        TfrmMain main(world.Reg());
+        world.ShowMain(main, QString::fromLocal8Bit(argv[4]).toInt(), QString::fromLocal8Bit(argv[5]).toInt());
         QApplication::processEvents();
 
         auto* auswahl = static_cast<TfraAuswahl*>(main.Frame(tiAuswahl));

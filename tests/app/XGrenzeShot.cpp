@@ -44,16 +44,10 @@ int main(int argc, char** argv) {
     const int width = QString::fromLocal8Bit(argv[3]).toInt();
     const int height = QString::fromLocal8Bit(argv[4]).toInt();
     TShotWorld world(data);
-    TReg& reg = world.Reg();
-    TMAData* const survey = world.Survey();
     int result = 0;
     {
-        TfrmMain main(reg);
-        main.Init(std::make_unique<TPlan>(*survey, reg.AppVersion()), {});
-        main.setWindowState(Qt::WindowNoState);
-        main.setGeometry(0, 0, width, height);
-        main.show();
-        QApplication::setActiveWindow(&main);
+        TfrmMain main(world.Reg());
+        world.ShowMain(main, width, height);
         main.SetActiveTab(tiAuswahl);
         QApplication::processEvents();
 
