@@ -7,6 +7,8 @@
 #include "main/foMain.h"
 #include "main/frPlaceholder.h"
 #include "plan/unPlan.h"
+#include "refdata/unGData.h"
+#include "refdata/unZData.h"
 #include "settings/unReg.h"
 #include "views/unGView.h"
 #include "start/unUpdaters.h"
@@ -228,6 +230,11 @@ void MainTest::SetUp() {
 
 void MainTest::TearDown() {
     Main.reset();
+    if (DemoSurvey) {
+        DemoSurvey.reset();
+        FreeZStore();
+        FreeGStore();
+    }
     Reg.reset();
     SetFileDialog({});
     AppTest::TearDown();
@@ -240,6 +247,20 @@ void MainTest::Open(const QStringList& args) {
         return f;
     });
     Main->Init(std::make_unique<TPlan>(*Survey, QStringLiteral("Ausgabe 08.04.2024")), args);
+}
+
+void MainTest::OpenDemo(const QString& folder, bool restore) {
+    const QDir data(folder);
+    Ref.reset();
+    OpenZStore(data.filePath(QStringLiteral("orvz.dat")));
+    OpenGStore(data.filePath(QStringLiteral("orvg.dat")));
+    DemoSurvey = TMAData::Open(data.filePath(QStringLiteral("orvm.dat")));
+    Main = std::make_unique<TfrmMain>(*Reg);
+    Main->Init(std::make_unique<TPlan>(*DemoSurvey, QStringLiteral("Ausgabe 17.12.2026")), {});
+    if (restore)
+        Main->setWindowState(Qt::WindowNoState);
+    Main->resize(1366, 768);
+    Main->show();
 }
 
 QString MainTest::SavedPlan(const QString& name) {

@@ -155,7 +155,13 @@ protected:
     // The bytes of a file.
     static QByteArray Bytes(const QString& file);
 
+    // The main window with every real tab on a new plan of the demo data in folder, sized
+    // 1366 x 768 and shown; TearDown closes it and frees the data again. Without a stored placement
+    // the window starts maximised: restore leaves that state before it is sized.
+    void OpenDemo(const QString& folder, bool restore = true);
+
     bool Requests = false;
+    std::unique_ptr<TMAData> DemoSurvey; // set by OpenDemo
     std::unique_ptr<TReg> Reg;
     std::unique_ptr<TfrmMain> Main;
     QStringList Log;

@@ -93,10 +93,6 @@ TEST(RatioLayout, SizesStayWithinTheTotal) {
     EXPECT_EQ(SizeRatio(25, -3), 0.0);
 }
 
-QString DemoFile(const char* name) {
-    return QDir(QStringLiteral(ORV_DEMO_SMALL_DIR)).filePath(QString::fromLatin1(name));
-}
-
 // The main window with the program's own tabs on a plan of the small demo set (or of the
 // builder's sample), shown at 1366 x 768.
 class Auswahl : public MainTest {
@@ -106,31 +102,17 @@ protected:
         Reg->OptStates = 10;
         Reg->OptLastPlan = false;
     }
-    void TearDown() override {
-        Main.reset();
-        DemoSurvey.reset();
-        if (Demo) {
-            FreeZStore();
-            FreeGStore();
-        }
-        MainTest::TearDown();
-    }
 
     void Start(bool demo = true) {
-        Demo = demo;
-        TMAData* survey = Survey.get();
         if (demo) {
-            Ref.reset();
-            OpenZStore(DemoFile("orvz.dat"));
-            OpenGStore(DemoFile("orvg.dat"));
-            DemoSurvey = TMAData::Open(DemoFile("orvm.dat"));
-            survey = DemoSurvey.get();
+            OpenDemo(QStringLiteral(ORV_DEMO_SMALL_DIR));
+        } else {
+            Main = std::make_unique<TfrmMain>(*Reg);
+            Main->Init(std::make_unique<TPlan>(*Survey, QStringLiteral("Ausgabe 17.12.2026")), {});
+            Main->setWindowState(Qt::WindowNoState);
+            Main->resize(1366, 768);
+            Main->show();
         }
-        Main = std::make_unique<TfrmMain>(*Reg);
-        Main->Init(std::make_unique<TPlan>(*survey, QStringLiteral("Ausgabe 17.12.2026")), {});
-        Main->setWindowState(Qt::WindowNoState);
-        Main->resize(1366, 768);
-        Main->show();
         QCoreApplication::processEvents();
         Frame = static_cast<TfraAuswahl*>(Main->Frame(tiAuswahl));
     }
@@ -202,8 +184,6 @@ protected:
         Frame->NewPlan();
     }
 
-    bool Demo = false;
-    std::unique_ptr<TMAData> DemoSurvey;
     TfraAuswahl* Frame = nullptr;
 };
 

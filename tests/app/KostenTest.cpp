@@ -35,34 +35,15 @@ namespace {
 
 constexpr qint32 Lokalkombi = 7001, StadtAnzeiger = 1100, Westerland = 1023;
 
-QString DemoFile(const char* name) {
-    return QDir(QStringLiteral(ORV_DEMO_SMALL_DIR)).filePath(QString::fromLatin1(name));
-}
-
 class Kosten : public MainTest {
 protected:
     void SetUp() override {
         MainTest::SetUp();
         Reg->OptStates = 10;
         Reg->OptLastPlan = false;
-        Ref.reset();
-        OpenZStore(DemoFile("orvz.dat"));
-        OpenGStore(DemoFile("orvg.dat"));
-        DemoSurvey = TMAData::Open(DemoFile("orvm.dat"));
-        Main = std::make_unique<TfrmMain>(*Reg);
-        Main->Init(std::make_unique<TPlan>(*DemoSurvey, QStringLiteral("Ausgabe 17.12.2026")), {});
-        Main->setWindowState(Qt::WindowNoState);
-        Main->resize(1366, 768);
-        Main->show();
+        OpenDemo(QStringLiteral(ORV_DEMO_SMALL_DIR));
         QCoreApplication::processEvents();
         Frame = static_cast<TfraKosten*>(Main->Frame(tiKosten));
-    }
-    void TearDown() override {
-        Main.reset();
-        DemoSurvey.reset();
-        FreeZStore();
-        FreeGStore();
-        MainTest::TearDown();
     }
 
     // Books the newspapers by hand and shows the tab.
@@ -110,7 +91,6 @@ protected:
         Frame->trl->setCurrentIndex(index);
     }
 
-    std::unique_ptr<TMAData> DemoSurvey;
     TfraKosten* Frame = nullptr;
 };
 

@@ -31,10 +31,6 @@
 
 namespace {
 
-QString DemoFile(const char* name) {
-    return QDir(QStringLiteral(ORV_DEMO_SMALL_DIR)).filePath(QString::fromLatin1(name));
-}
-
 // The main window on a plan of the small demo set with three newspapers booked by hand, the
 // cross-table tab in front.
 class MACrossTab : public MainTest {
@@ -43,15 +39,7 @@ protected:
         MainTest::SetUp();
         Reg->OptStates = 10;
         Reg->OptLastPlan = false;
-        Ref.reset();
-        OpenZStore(DemoFile("orvz.dat"));
-        OpenGStore(DemoFile("orvg.dat"));
-        DemoSurvey = TMAData::Open(DemoFile("orvm.dat"));
-        Main = std::make_unique<TfrmMain>(*Reg);
-        Main->Init(std::make_unique<TPlan>(*DemoSurvey, QStringLiteral("Ausgabe 17.12.2026")), {});
-        Main->setWindowState(Qt::WindowNoState);
-        Main->resize(1366, 768);
-        Main->show();
+        OpenDemo(QStringLiteral(ORV_DEMO_SMALL_DIR));
         QCoreApplication::processEvents();
         Frame = static_cast<TfraMACross*>(Main->Frame(tiMACross));
         Editor = Main->findChild<TfrmMACross*>();
@@ -68,10 +56,6 @@ protected:
     }
     void TearDown() override {
         SetClipboardFunc({});
-        Main.reset();
-        DemoSurvey.reset();
-        FreeZStore();
-        FreeGStore();
         MainTest::TearDown();
     }
 
@@ -87,7 +71,6 @@ protected:
         return l;
     }
 
-    std::unique_ptr<TMAData> DemoSurvey;
     TfraMACross* Frame = nullptr;
     TfrmMACross* Editor = nullptr;
     std::vector<TZBasis*> Papers;

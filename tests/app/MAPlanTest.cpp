@@ -105,10 +105,6 @@ private:
     int& Count;
 };
 
-QString DemoFile(const char* name) {
-    return QDir(QStringLiteral(ORV_DEMO_SMALL_DIR)).filePath(QString::fromLatin1(name));
-}
-
 // The main window on a plan of the small demo set with two newspapers booked by hand, the MA
 // plans tab in front.
 class MAPlanTab : public MainTest {
@@ -117,15 +113,7 @@ protected:
         MainTest::SetUp();
         Reg->OptStates = 10;
         Reg->OptLastPlan = false;
-        Ref.reset();
-        OpenZStore(DemoFile("orvz.dat"));
-        OpenGStore(DemoFile("orvg.dat"));
-        DemoSurvey = TMAData::Open(DemoFile("orvm.dat"));
-        Main = std::make_unique<TfrmMain>(*Reg);
-        Main->Init(std::make_unique<TPlan>(*DemoSurvey, QStringLiteral("Ausgabe 17.12.2026")), {});
-        Main->setWindowState(Qt::WindowNoState);
-        Main->resize(1366, 768);
-        Main->show();
+        OpenDemo(QStringLiteral(ORV_DEMO_SMALL_DIR));
         QCoreApplication::processEvents();
         Frame = static_cast<TfraMAPlan*>(Main->Frame(tiMAPlan));
         TZView& z = Main->Plan()->ZView();
@@ -137,13 +125,6 @@ protected:
             z.SetBelegung(*b, true, true);
         Main->SetActiveTab(tiMAPlan);
         QCoreApplication::processEvents();
-    }
-    void TearDown() override {
-        Main.reset();
-        DemoSurvey.reset();
-        FreeZStore();
-        FreeGStore();
-        MainTest::TearDown();
     }
 
     TMAPlanFace& Face() const { return *Frame->Face(); }
@@ -178,7 +159,6 @@ protected:
     }
     int Dates(const TZBasis* b) const { return int(Row(b)->Buchung->Haupt->Termine.size()); }
 
-    std::unique_ptr<TMAData> DemoSurvey;
     TfraMAPlan* Frame = nullptr;
     std::vector<TZBasis*> Papers;
 };

@@ -30,10 +30,6 @@
 
 namespace {
 
-QString DemoFile(const char* name) {
-    return QDir(QStringLiteral(ORV_DEMO_SMALL_DIR)).filePath(QString::fromLatin1(name));
-}
-
 class MapEdit : public MainTest {
 protected:
     void SetUp() override {
@@ -45,22 +41,11 @@ protected:
             Boxes << text;
             return QMessageBox::Ok;
         });
-        Ref.reset();
-        OpenZStore(DemoFile("orvz.dat"));
-        OpenGStore(DemoFile("orvg.dat"));
-        DemoSurvey = TMAData::Open(DemoFile("orvm.dat"));
-        Main = std::make_unique<TfrmMain>(*Reg);
-        Main->Init(std::make_unique<TPlan>(*DemoSurvey, QStringLiteral("Ausgabe 17.12.2026")), {});
-        Main->resize(1366, 768);
-        Main->show();
+        OpenDemo(QStringLiteral(ORV_DEMO_SMALL_DIR), false);
         Ed = Main->MapEditWindow();
     }
     void TearDown() override {
         SetColorDialog({});
-        Main.reset();
-        DemoSurvey.reset();
-        FreeZStore();
-        FreeGStore();
         SetMessageBox({});
         InitFormatSettings();
         MainTest::TearDown();
@@ -87,7 +72,6 @@ protected:
         Pick(combo, i);
     }
 
-    std::unique_ptr<TMAData> DemoSurvey;
     TfrmMapEdit* Ed = nullptr;
     QStringList Boxes;
 };

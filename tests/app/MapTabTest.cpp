@@ -33,10 +33,6 @@
 
 namespace {
 
-QString DemoFile(const char* name) {
-    return QDir(QStringLiteral(ORV_DEMO_SMALL_DIR)).filePath(QString::fromLatin1(name));
-}
-
 class MapTab : public MainTest {
 protected:
     void SetUp() override {
@@ -48,21 +44,10 @@ protected:
             Boxes << text;
             return QMessageBox::Ok;
         });
-        Ref.reset();
-        OpenZStore(DemoFile("orvz.dat"));
-        OpenGStore(DemoFile("orvg.dat"));
-        DemoSurvey = TMAData::Open(DemoFile("orvm.dat"));
-        Main = std::make_unique<TfrmMain>(*Reg);
-        Main->Init(std::make_unique<TPlan>(*DemoSurvey, QStringLiteral("Ausgabe 17.12.2026")), {});
-        Main->resize(1366, 768);
-        Main->show();
+        OpenDemo(QStringLiteral(ORV_DEMO_SMALL_DIR), false);
         Frame = static_cast<TfraMap*>(Main->Frame(tiMap));
     }
     void TearDown() override {
-        Main.reset();
-        DemoSurvey.reset();
-        FreeZStore();
-        FreeGStore();
         SetMessageBox({});
         InitFormatSettings();
         MainTest::TearDown();
@@ -93,7 +78,6 @@ protected:
         return nullptr;
     }
 
-    std::unique_ptr<TMAData> DemoSurvey;
     TfraMap* Frame = nullptr;
     QStringList Boxes;
 };

@@ -103,10 +103,6 @@ TEST_F(OGebieteDialog, TheChoiceIsTakenOnOk) {
 
 // ---- the tab
 
-QString DemoFile(const char* name) {
-    return QDir(QStringLiteral(ORV_DEMO_SMALL_DIR)).filePath(QString::fromLatin1(name));
-}
-
 class OrteTab : public MainTest {
 protected:
     void SetUp() override {
@@ -117,14 +113,7 @@ protected:
             Boxes << text;
             return Answer;
         });
-        Ref.reset();
-        OpenZStore(DemoFile("orvz.dat"));
-        OpenGStore(DemoFile("orvg.dat"));
-        DemoSurvey = TMAData::Open(DemoFile("orvm.dat"));
-        Main = std::make_unique<TfrmMain>(*Reg);
-        Main->Init(std::make_unique<TPlan>(*DemoSurvey, QStringLiteral("Ausgabe 17.12.2026")), {});
-        Main->resize(1366, 768);
-        Main->show();
+        OpenDemo(QStringLiteral(ORV_DEMO_SMALL_DIR), false);
         Main->SetActiveTab(tiOrte);
         QCoreApplication::processEvents();
         Frame = static_cast<TfraOrte*>(Main->Frame(tiOrte));
@@ -143,10 +132,6 @@ protected:
         ASSERT_TRUE(Other);
     }
     void TearDown() override {
-        Main.reset();
-        DemoSurvey.reset();
-        FreeZStore();
-        FreeGStore();
         SetMessageBox({});
         MainTest::TearDown();
     }
@@ -202,7 +187,6 @@ protected:
         Act("actOCircle")->trigger();
     }
 
-    std::unique_ptr<TMAData> DemoSurvey;
     TfraOrte* Frame = nullptr;
     std::vector<TGBasis*> Gem;
     TGBasis* Other = nullptr;

@@ -55,10 +55,6 @@
 
 namespace {
 
-QString DemoFile(const char* name) {
-    return QDir(QStringLiteral(ORV_DEMO_SMALL_DIR)).filePath(QString::fromLatin1(name));
-}
-
 QByteArray Written(const std::function<void(TBlockStream&)>& write) {
     auto s = TBlockStream::MemCreate();
     write(*s);
@@ -88,24 +84,13 @@ protected:
         MainTest::SetUp();
         Reg->OptStates = 10;
         Reg->OptLastPlan = false;
-        OpenZStore(DemoFile("orvz.dat"));
-        OpenGStore(DemoFile("orvg.dat"));
-        DemoSurvey = TMAData::Open(DemoFile("orvm.dat"));
-        Main = std::make_unique<TfrmMain>(*Reg);
-        Main->Init(std::make_unique<TPlan>(*DemoSurvey, QStringLiteral("Ausgabe 17.12.2026")), {});
-        Main->setWindowState(Qt::WindowNoState);
-        Main->resize(1366, 768);
-        Main->show();
+        OpenDemo(QStringLiteral(ORV_DEMO_SMALL_DIR));
         QCoreApplication::processEvents();
         Auswahl = static_cast<TfraAuswahl*>(Main->Frame(tiAuswahl));
         Tab = static_cast<TfraReports*>(Main->Frame(tiReports));
     }
     void TearDown() override {
         SetClipboardFunc({});
-        Main.reset();
-        DemoSurvey.reset();
-        FreeZStore();
-        FreeGStore();
         MainTest::TearDown();
     }
 
@@ -162,7 +147,6 @@ protected:
                Written([](TBlockStream& s) { s.WriteEnd(bkReports::Section); });
     }
 
-    std::unique_ptr<TMAData> DemoSurvey;
     TfraAuswahl* Auswahl = nullptr;
     TfraReports* Tab = nullptr;
 };

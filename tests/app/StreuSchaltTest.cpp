@@ -32,35 +32,16 @@
 
 namespace {
 
-QString DemoFile(const char* name) {
-    return QDir(QStringLiteral(ORV_DEMO_SMALL_DIR)).filePath(QString::fromLatin1(name));
-}
-
 class StreuSchalt : public MainTest {
 protected:
     void SetUp() override {
         MainTest::SetUp();
         Reg->OptStates = 10;
         Reg->OptLastPlan = false;
-        Ref.reset();
-        OpenZStore(DemoFile("orvz.dat"));
-        OpenGStore(DemoFile("orvg.dat"));
-        DemoSurvey = TMAData::Open(DemoFile("orvm.dat"));
-        Main = std::make_unique<TfrmMain>(*Reg);
-        Main->Init(std::make_unique<TPlan>(*DemoSurvey, QStringLiteral("Ausgabe 17.12.2026")), {});
-        Main->setWindowState(Qt::WindowNoState);
-        Main->resize(1366, 768);
-        Main->show();
+        OpenDemo(QStringLiteral(ORV_DEMO_SMALL_DIR));
         QCoreApplication::processEvents();
         Streu = static_cast<TfraStreu*>(Main->Frame(tiStreu));
         Schalt = static_cast<TfraSchalt*>(Main->Frame(tiSchalt));
-    }
-    void TearDown() override {
-        Main.reset();
-        DemoSurvey.reset();
-        FreeZStore();
-        FreeGStore();
-        MainTest::TearDown();
     }
 
     TPlan& Plan() const { return *Main->Plan(); }
@@ -103,7 +84,6 @@ protected:
     }
     int Steps() const { return Main->States().Cur(); }
 
-    std::unique_ptr<TMAData> DemoSurvey;
     TfraStreu* Streu = nullptr;
     TfraSchalt* Schalt = nullptr;
 };

@@ -38,10 +38,6 @@
 
 namespace {
 
-QString DemoFile(const char* name) {
-    return QDir(QStringLiteral(ORV_DEMO_SMALL_DIR)).filePath(QString::fromLatin1(name));
-}
-
 // The municipalities of a newspaper's distribution area, worked out apart from the dialog.
 std::set<TGBasis*> Gemeinden(TPlan& plan, const TZBasis& z) {
     std::set<TGBasis*> s;
@@ -60,14 +56,7 @@ protected:
         MainTest::SetUp();
         Reg->OptStates = 10;
         Reg->OptLastPlan = false;
-        Ref.reset();
-        OpenZStore(DemoFile("orvz.dat"));
-        OpenGStore(DemoFile("orvg.dat"));
-        DemoSurvey = TMAData::Open(DemoFile("orvm.dat"));
-        Main = std::make_unique<TfrmMain>(*Reg);
-        Main->Init(std::make_unique<TPlan>(*DemoSurvey, QStringLiteral("Ausgabe 17.12.2026")), {});
-        Main->resize(1366, 768);
-        Main->show();
+        OpenDemo(QStringLiteral(ORV_DEMO_SMALL_DIR), false);
         QCoreApplication::processEvents();
         Auswahl = static_cast<TfraAuswahl*>(Main->Frame(tiAuswahl));
         Dlg = Main->AreaWindows().XGrenze;
@@ -76,13 +65,6 @@ protected:
         ASSERT_FALSE(Auswahl->GFace()->Rows().empty());
         Auswahl->GClick(Auswahl->GFace()->Rows().front().get(), Auswahl->GFace()->Fields.GetField(gvBelegung));
         QCoreApplication::processEvents();
-    }
-    void TearDown() override {
-        Main.reset();
-        DemoSurvey.reset();
-        FreeZStore();
-        FreeGStore();
-        MainTest::TearDown();
     }
 
     TPlan& Plan() const { return *Main->Plan(); }
@@ -134,7 +116,6 @@ protected:
         return {};
     }
 
-    std::unique_ptr<TMAData> DemoSurvey;
     TfraAuswahl* Auswahl = nullptr;
     TfrmXGrenze* Dlg = nullptr;
 };
