@@ -15,7 +15,7 @@ TFieldRow::~TFieldRow() = default;
 void TFieldRow::SetKey(qint32 key) {
     FKey = key;
     if (FFace)
-        FFace->FByKeyValid = false;
+        FFace->KeysChanged();
 }
 
 qint32 TFieldRow::Indent() const {
@@ -158,7 +158,7 @@ void TFace::FreeChildren(TFieldRow* parent) {
 void TFace::Reindex() {
     for (std::size_t i = 0; i < FAllRows.size(); ++i)
         FAllRows[i]->FIndex = qint32(i);
-    FByKeyValid = false;
+    KeysChanged();
 }
 
 void TFace::AddCols(std::span<const TColDefault> cols) {
@@ -186,6 +186,14 @@ TMathField* TFace::AddMathField(qint32 id, const QString& name, const QString& f
 }
 
 TFieldRow* TFace::KeyToRow(qint32 key) const {
+    if (!FByKeyValid && FKeyScans < MaxKeyScans) {
+        // A list restoring its view asks for two keys after each rebuild: walking the rows is far
+        // cheaper than hashing thousands of them. The hash is made once the look-ups go on.
+        ++FKeyScans;
+        const auto it =
+            std::find_if(FAllRows.begin(), FAllRows.end(), [key](const TFieldRow* r) { return r->FKey == key; });
+        return it == FAllRows.end() ? nullptr : *it;
+    }
     if (!FByKeyValid) {
         FByKey.clear();
         FByKey.reserve(qsizetype(FAllRows.size()));

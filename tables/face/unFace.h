@@ -263,6 +263,10 @@ protected:
 private:
     friend class TFieldRow;
     void Reindex();
+    void KeysChanged() {
+        FByKeyValid = false;
+        FKeyScans = 0;
+    }
 
     std::vector<std::unique_ptr<TFieldRow>> FRows;
     std::vector<TFieldRow*> FAllRows;
@@ -272,4 +276,7 @@ private:
     // Key lookups; built on demand after rows or keys changed.
     mutable QHash<qint32, TFieldRow*> FByKey;
     mutable bool FByKeyValid = false;
+    // Look-ups answered by walking the rows since the keys last changed.
+    static constexpr int MaxKeyScans = 4;
+    mutable int FKeyScans = 0;
 };
