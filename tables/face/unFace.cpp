@@ -109,6 +109,24 @@ void TFace::ClearRows() {
     FByKeyValid = true;
 }
 
+TFace::TTakenRows TFace::TakeRows() {
+    Lock();
+    TTakenRows taken{std::move(FRows), std::move(FAllRows)};
+    FRows.clear();
+    FAllRows.clear();
+    FByKey.clear();
+    FByKeyValid = true;
+    return taken;
+}
+
+void TFace::PutRows(TTakenRows rows) {
+    Q_ASSERT(FAllRows.empty());
+    Lock();
+    FRows = std::move(rows.Rows);
+    FAllRows = std::move(rows.All);
+    KeysChanged();
+}
+
 TFieldRow* TFace::AddRow(std::unique_ptr<TFieldRow> row, TFieldRow* parent) {
     Q_ASSERT(!parent || parent->FFace == this);
     TFieldRow* r = row.get();

@@ -260,6 +260,17 @@ protected:
     // A face made on a plan keeps its subscriptions to the plan's events here.
     std::vector<TSubscription> Following;
 
+    // Rows taken out of a face alive: the top-level rows with their children, and every row in
+    // the order of AllRows.
+    struct TTakenRows {
+        std::vector<std::unique_ptr<TFieldRow>> Rows;
+        std::vector<TFieldRow*> All;
+    };
+    // Takes every row out, locking the face first as ClearRows does, for a face that may show the
+    // same rows again; PutRows puts them back as they were into the face emptied meanwhile.
+    TTakenRows TakeRows();
+    void PutRows(TTakenRows rows);
+
 private:
     friend class TFieldRow;
     void Reindex();
