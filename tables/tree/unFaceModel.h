@@ -5,6 +5,7 @@
 #include <QAbstractItemModel>
 #include <QColor>
 
+#include <functional>
 #include <vector>
 
 // The item model over one face: Qt's views read a face through it. It never owns or changes the
@@ -32,6 +33,9 @@ public:
     // The column of a field ID; -1 for none.
     int ColumnOfID(qint32 id) const;
     void SetCaption(int column, const QString& caption);
+    // A caption made only when first read after the call (the header paints it): a text that
+    // costs, set again on every change of what it shows, also while the list is not shown.
+    void SetCaption(int column, std::function<QString()> caption);
     // The header background when the face does not choose one.
     QColor HeadColor = QColor(189, 203, 225);
 
@@ -86,7 +90,9 @@ private:
     // Counts the reads of the face's rows: indexes of an earlier count stand for freed rows.
     quint64 FGeneration = 0;
     std::vector<qint32> FColIDs;
-    std::vector<QString> FCaptions;
+    mutable std::vector<QString> FCaptions;
+    // Per column the maker of a caption not made yet.
+    mutable std::vector<std::function<QString()>> FCaptionMakers;
     int FFixedCount = 0;
     // Display order: [0] the top level, [i + 1] the children of AllRows[i].
     std::vector<std::vector<TFieldRow*>> FOrder;

@@ -337,6 +337,10 @@ void TTLSource::FieldsFromTL() {
 
 void TTLSource::SetColumnName(qint32 id, const QString& name) { FModel->SetCaption(FModel->ColumnOfID(id), name); }
 
+void TTLSource::SetColumnName(qint32 id, std::function<QString()> name) {
+    FModel->SetCaption(FModel->ColumnOfID(id), std::move(name));
+}
+
 void TTLSource::SetColumnVisible(qint32 id, bool enable) {
     TFace* face = Face();
     if (!face || face->Fields.GetVisible(id) == enable)

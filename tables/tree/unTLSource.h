@@ -83,8 +83,10 @@ public:
     // Writes the view state into the face. While the face is locked the list is empty; the state
     // it had when the face was locked is written then.
     void RowsFromTL();
-    // The caption of the column of a field ID, when shown.
+    // The caption of the column of a field ID, when shown; a maker is called when the header
+    // first reads the caption after the call (TFaceModel::SetCaption).
     void SetColumnName(qint32 id, const QString& name);
+    void SetColumnName(qint32 id, std::function<QString()> name);
     void SetColumnVisible(qint32 id, bool enable);
 
     // ---- the footer under the columns

@@ -516,6 +516,36 @@ TEST(TreeList, LookupsAnswerInTreeOrder) {
               QColor(255, 255, 0));
 }
 
+TEST(TreeList, ACaptionMadeWhenReadIsMadeOnceAfterEachChange) {
+    TBound b;
+    int made = 0;
+    const auto maker = [&made] { return QStringLiteral("Summe %1").arg(++made); };
+    const auto caption = [&b] {
+        return b.TLS->Model().headerData(b.TLS->GetColumnByID(fidDemoName), Qt::Horizontal).toString();
+    };
+    b.TLS->SetColumnName(fidDemoName, maker);
+    b.TLS->SetColumnName(fidDemoName, maker);
+    EXPECT_EQ(made, 0);
+    EXPECT_EQ(caption(), QStringLiteral("Summe 1"));
+    EXPECT_EQ(caption(), QStringLiteral("Summe 1"));
+    b.TLS->SetColumnName(fidDemoName, maker);
+    EXPECT_EQ(caption(), QStringLiteral("Summe 2"));
+    // A text set later wins; columns laid out anew show the field's name.
+    b.TLS->SetColumnName(fidDemoName, maker);
+    b.TLS->SetColumnName(fidDemoName, QStringLiteral("Gebiete"));
+    EXPECT_EQ(caption(), QStringLiteral("Gebiete"));
+    b.TLS->SetColumnName(fidDemoName, maker);
+    b.TLS->FieldsToTL();
+    EXPECT_EQ(caption(), b.Face.Fields.GetField(fidDemoName)->Name);
+    EXPECT_EQ(made, 2);
+    // The header shown makes it as it paints.
+    b.TLS->SetColumnName(fidDemoName, maker);
+    b.Trl.FrozenHeader().viewport()->repaint();
+    b.Trl.Header().viewport()->repaint();
+    EXPECT_EQ(made, 3);
+    EXPECT_EQ(caption(), QStringLiteral("Summe 3"));
+}
+
 TEST(TreeList, TheLeftHeaderCallbackGetsTheFirstHeaderCell) {
     auto items = MakeDemoItems(1, 1, 3);
     TDemoFace face(&items);
