@@ -113,6 +113,7 @@ void TGFace::SetNew() {
 }
 
 void TGFace::SetNewWithoutRows() {
+    Resetting();
     if (!Rows().empty())
         FKept = TakeRows();
     TFace::SetNew();

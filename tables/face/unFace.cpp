@@ -59,6 +59,12 @@ void TFace::AddListener(TFaceListener& listener) {
 
 void TFace::RemoveListener(TFaceListener& listener) { std::erase(FListeners, &listener); }
 
+void TFace::Resetting() {
+    const std::vector<TFaceListener*> listeners = FListeners;
+    for (TFaceListener* l : listeners)
+        l->FaceResetting(*this);
+}
+
 void TFace::Lock() {
     // Also when locked already: a list may have read the rows again since.
     const std::vector<TFaceListener*> listeners = FListeners;
@@ -92,6 +98,7 @@ TCompareValues TFace::GetSortValue(TFieldRow* r) {
 }
 
 void TFace::SetNew() {
+    Resetting();
     ClearRows();
     ExpandedRows.clear();
     SelectedRows.clear();

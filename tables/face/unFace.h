@@ -94,6 +94,9 @@ public:
     // The face is about to free or replace rows (it is being locked): drop every reference to
     // them now. The rows are still alive during the call.
     virtual void FaceLocking(TFace& face) = 0;
+    // The face is set anew: its rows go, and the view state with them, which nobody need keep.
+    // Locking follows.
+    virtual void FaceResetting(TFace& face) { FaceLocking(face); }
     // The face is being destroyed.
     virtual void FaceDestroying(TFace& face) = 0;
 
@@ -270,6 +273,8 @@ protected:
     // same rows again; PutRows puts them back as they were into the face emptied meanwhile.
     TTakenRows TakeRows();
     void PutRows(TTakenRows rows);
+    // Tells the listeners that the view state goes with the rows (SetNew does so first).
+    void Resetting();
 
 private:
     friend class TFieldRow;

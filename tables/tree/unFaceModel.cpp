@@ -27,6 +27,11 @@ void TFaceModel::FaceLocking(TFace&) {
     Drop();
 }
 
+void TFaceModel::FaceResetting(TFace&) {
+    Drop();
+    Q_EMIT StateDropped();
+}
+
 void TFaceModel::FaceDestroying(TFace&) {
     Drop();
     FFace = nullptr;

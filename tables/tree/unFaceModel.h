@@ -73,12 +73,15 @@ Q_SIGNALS:
     // The face is being locked and the model is about to let go of its rows, which are still
     // alive: the last moment to read the view state by row key.
     void RowsDropping();
+    // The face is set anew: the view state of its rows went with them (no RowsDropping then).
+    void StateDropped();
     // A cell took an edited value; other cells of the table may have changed with it. The index is
     // invalid when the face built its rows anew on the way (the list shows the new rows then).
     void ValueEdited(const QModelIndex& index);
 
 private:
     void FaceLocking(TFace& face) override;
+    void FaceResetting(TFace& face) override;
     void FaceDestroying(TFace& face) override;
 
     bool Live() const { return FFace && !FStale && !FFace->Locked(); }

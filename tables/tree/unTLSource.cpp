@@ -82,6 +82,9 @@ TTLSource::TTLSource(TTreeList& trl, TFace& face, TOnDrawLeftHeader onDrawLeftHe
         if (!FLockedState)
             FLockedState = CaptureState();
     });
+    // A face set anew has a view state of its own (none, or the one a plan read gives it): what
+    // the list showed before must not be written over it.
+    connect(FModel, &TFaceModel::StateDropped, this, [this] { FLockedState.reset(); });
     connect(FModel, &TFaceModel::ValueEdited, this, [this] {
         FEditChanged = true;
         ValueEdited();

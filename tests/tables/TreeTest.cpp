@@ -231,6 +231,17 @@ TEST(TreeList, ViewStateSurvivesARebuild) {
     ASSERT_NE(b.TLS->FocusedRow(), nullptr);
     EXPECT_EQ(b.TLS->FocusedRow(), b.TLS->Model().DisplayChildren(nullptr).front());
     EXPECT_EQ(b.TLS->GetSelected(false), std::vector<TFieldRow*>({b.TLS->FocusedRow()}));
+
+    // Set anew (a new plan, a plan read), also after a lock: the face's own view state stands,
+    // not the one the list showed before.
+    b.Trl.expand(b.Node(1));
+    b.Face.Lock();
+    b.Face.SetNew();
+    b.Face.FocusedRow = 4;
+    b.TLS->RowsFromTL();
+    EXPECT_TRUE(b.Face.ExpandedRows.isEmpty());
+    EXPECT_TRUE(b.Face.SelectedRows.isEmpty());
+    EXPECT_EQ(b.Face.FocusedRow, 4);
 }
 
 TEST(TreeList, HeaderClicksSortAsPlannersExpect) {
