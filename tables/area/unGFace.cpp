@@ -155,8 +155,7 @@ namespace {
 // Walks the area b and the areas below it (not below a location) depth first, without recursion
 // and guarded against a hierarchy that loops back: visit(parent row, area) answers the area's
 // row, which the areas below it get as their parent; null ends the walk, answering false.
-template <class TVisit>
-bool WalkAreas(TFieldRow* parent, TGBasis* b, TVisit&& visit) {
+template <class TVisit> bool WalkAreas(TFieldRow* parent, TGBasis* b, TVisit&& visit) {
     struct TStep {
         TFieldRow* Parent;
         TGBasis* B;
