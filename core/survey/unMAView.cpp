@@ -277,7 +277,8 @@ void TPlaene::Clear() {
 QStringList TPlaene::Lines() const {
     QStringList l;
     for (const TLine& line : FLines)
-        l << QStringLiteral("%1*%2=%3").arg(line.PID).arg(line.Traeger).arg(line.Cnt);
+        // Joined numbers: formatting through arg() took most of writing a plan for undo.
+        l << QString::number(line.PID) + u'*' + QString::number(line.Traeger) + u'=' + QString::number(line.Cnt);
     return l;
 }
 

@@ -40,7 +40,7 @@ QString TCounts::Text() const {
     QStringList lines;
     lines.reserve(qsizetype(Map.size()));
     for (const auto& [rc, v] : Map)
-        lines.append(QStringLiteral("%1*%2#%3").arg(rc.first).arg(rc.second).arg(v));
+        lines.append(QString::number(rc.first) + u'*' + QString::number(rc.second) + u'#' + QString::number(v));
     // The order of a sorted text list, as older programs wrote it; readers do not rely on it.
     std::sort(lines.begin(), lines.end(), [](const QString& a, const QString& b) { return a.compare(b) < 0; });
     QString text;
