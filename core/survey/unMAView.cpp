@@ -277,8 +277,7 @@ void TPlaene::Clear() {
 QStringList TPlaene::Lines() const {
     QStringList l;
     for (const TLine& line : FLines)
-        // Joined numbers: formatting through arg() took most of writing a plan for undo.
-        l << QString::number(line.PID) + u'*' + QString::number(line.Traeger) + u'=' + QString::number(line.Cnt);
+        l << NumberLine(line.PID, '*', line.Traeger, '=', line.Cnt);
     return l;
 }
 
@@ -521,10 +520,7 @@ void TMAView::BlockStore(TBlockStream& s) const {
     for (const auto& g : GroupList)
         if (g->ID >= GIDUser)
             g->BlockStore(s);
-    QString lines;
-    for (const QString& l : Plaene->Lines())
-        lines += l + QStringLiteral("\r\n");
-    s.WriteStr(bkMAView::Plaene, lines);
+    s.WriteStr(bkMAView::Plaene, JoinCrLf(Plaene->Lines()));
     s.WriteEnd(bkMAView::Section);
 }
 

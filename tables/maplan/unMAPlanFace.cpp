@@ -40,13 +40,10 @@ QString TCounts::Text() const {
     QStringList lines;
     lines.reserve(qsizetype(Map.size()));
     for (const auto& [rc, v] : Map)
-        lines.append(QString::number(rc.first) + u'*' + QString::number(rc.second) + u'#' + QString::number(v));
+        lines.append(NumberLine(rc.first, '*', rc.second, '#', v));
     // The order of a sorted text list, as older programs wrote it; readers do not rely on it.
     std::sort(lines.begin(), lines.end(), [](const QString& a, const QString& b) { return a.compare(b) < 0; });
-    QString text;
-    for (const QString& l : lines)
-        text += l + QStringLiteral("\r\n");
-    return text;
+    return JoinCrLf(lines);
 }
 
 std::vector<std::pair<std::pair<qint32, qint32>, qint32>> TCounts::Parse(const QString& text) {
