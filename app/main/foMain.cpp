@@ -21,6 +21,7 @@
 #include "main/frPlaceholder.h"
 #include "map/unMap.h"
 #include "plan/unPlan.h"
+#include "views/unZView.h"
 #include "settings/unReg.h"
 #include "tabs/auswahl/frAuswahl.h"
 #include "tabs/kosten/frKosten.h"
@@ -437,6 +438,8 @@ QString TfrmMain::PanelText(int panel) const { return Panels.at(std::size_t(pane
 // ---- frame protocol ----------------------------------------------------------------------
 
 void TfrmMain::FramesNewPlan() {
+    // Following a plan edits no booking: the heads and the summary share each total.
+    const TZView::TTotalsScope totals(FPlan->ZView());
     FZDialogs->PlanChanged();
     FDialogs->PlanChanged();
     {

@@ -5,6 +5,7 @@
 #include "base/unFormat.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstring>
 #include <iterator>
@@ -382,4 +383,27 @@ void TXThread::DoEnd() {
         Error = nullptr;
         std::rethrow_exception(e);
     }
+}
+
+QString NumberLine(qint64 a, char sep1, qint64 b, char sep2, qint64 c) {
+    char buf[64]; // three 20-character numbers and two separators
+    char* p = std::to_chars(buf, buf + 20, a).ptr;
+    *p++ = sep1;
+    p = std::to_chars(p, p + 20, b).ptr;
+    *p++ = sep2;
+    p = std::to_chars(p, p + 20, c).ptr;
+    return QString::fromLatin1(buf, p - buf);
+}
+
+QString JoinCrLf(const QStringList& lines) {
+    qsizetype size = 0;
+    for (const QString& l : lines)
+        size += l.size() + 2;
+    QString text;
+    text.reserve(size);
+    for (const QString& l : lines) {
+        text += l;
+        text += QLatin1StringView("\r\n");
+    }
+    return text;
 }

@@ -167,6 +167,11 @@ TFontRec InitFontRec();
 // Copies the lines of source into dest; the first cell holding several values (split at
 // valueSep) turns its line into one line per value.
 void ExpandLines(const QStringList& source, QStringList& dest, const QString& cellSep, const QString& valueSep);
+// "<a><sep1><b><sep2><c>" in plain decimals, as plan files list counts ("12*1100=3"); made in one
+// piece, since a plan written for every undo holds thousands of them.
+QString NumberLine(qint64 a, char sep1, qint64 b, char sep2, qint64 c);
+// The lines, each ended by CR LF, in one text.
+QString JoinCrLf(const QStringList& lines);
 
 // ---- scope guards ------------------------------------------------------------------------
 

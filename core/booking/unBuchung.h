@@ -388,7 +388,9 @@ protected:
 private:
     // The price components and the figures of the price chain, each read once.
     struct TKette;
-    TKette Kette() const;
+    // The chain with its discounts read only when nets is set: the gross, asked for every
+    // candidate of a generation, needs none of them.
+    TKette Kette(bool nets = true) const;
     // The number fixed for a column, else the one computed; a fixed line that does not read as a
     // number counts as none, as in GetInternalValue.
     double FixedOr(qint32 fid, double computed) const;

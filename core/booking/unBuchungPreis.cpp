@@ -84,7 +84,7 @@ void TTeilBuchung::SetAnzeige(const TAusstattung& aus, const TTarif& tarif, TTar
     if (tarif.Art() == taTB)
         c = std::min<qint32>(c, t.TSp());
 
-    Breite = ColumnWidth(Traeger, c, Textseite);
+    Breite = ColumnWidth(Traeger, t, c, Textseite);
     const double h = t.SatzHo();
     double raw = 0;
     if (part->Hoehe == part->SatzHoehe) {
@@ -108,7 +108,7 @@ void TTeilBuchung::SetAnzeige(const TAusstattung& aus, const TTarif& tarif, TTar
     if (tarif.HSchw() != 0 && Hoehe >= tarif.HSchw())
         Hoehe = ClampToInt32(RoundHalf(h));
     if (Spalten != c)
-        Breite = ColumnWidth(Traeger, Spalten, Textseite);
+        Breite = ColumnWidth(Traeger, t, Spalten, Textseite);
     if (tarif.Breite() != 0)
         Breite = tarif.Breite();
 
@@ -410,7 +410,7 @@ struct TTeilBuchung::TKette {
     }
 };
 
-TTeilBuchung::TKette TTeilBuchung::Kette() const {
+TTeilBuchung::TKette TTeilBuchung::Kette(bool nets) const {
     TKette c;
     c.Preis = GetPreis();
     c.Zuschlag = GetZuschlag();
@@ -422,6 +422,8 @@ TTeilBuchung::TKette TTeilBuchung::Kette() const {
     const QVariant* brutto = FixedValues.Find(fbBrutto);
     c.BruttoFixed = brutto && brutto->isValid();
     c.FixedBrutto = c.BruttoFixed ? brutto->toDouble() : 0.0;
+    if (!nets)
+        return c;
     c.PriceFixed = IsFixed(fbBrutto) || IsFixed(fbMMPreis) || IsFixed(fbZuschlag);
     c.Rabatt = FixedOr(fbRabatt, Rabatt);
     c.Bonus = FixedOr(fbBonus, Bonus);
@@ -442,7 +444,7 @@ double TTeilBuchung::OwnKosten(TKostenart k) const {
     }
     if (k == kaNone)
         return RoundDec(0, 2);
-    return Kette().Kosten(k);
+    return Kette(k != kaBrutto).Kosten(k);
 }
 
 qint64 TTeilBuchung::GetAnzAuflage() const {

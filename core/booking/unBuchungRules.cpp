@@ -117,6 +117,10 @@ TAnzeigenLimits CalcAnzeigenLimits(const TTraeger& traeger, const TTarif& tarif,
     const double c = double(RoundHalf(h * (textseite ? t : a)));
     const double f = textseite && art != taTT ? double(traeger.Faktor()) : 1.0;
     const qint64 full = RoundHalf(h);
+    // The tariff's bounds, read from its record once rather than for every column count.
+    const qint64 hMin = tarif.HMin(), hMax = tarif.HMax(), hSchw = tarif.HSchw();
+    const auto volMin = tarif.VolMin();
+    const auto volMax = tarif.VolMax();
     for (int n = std::max(spMin, 1); n <= spMax; ++n) {
         qint64 mn = 1, mx = full;
         switch (art) {
@@ -126,16 +130,16 @@ TAnzeigenLimits CalcAnzeigenLimits(const TTraeger& traeger, const TTarif& tarif,
         case taS4: mn = mx = RoundHalf(c / 4 / n); break;
         default: break;
         }
-        if (tarif.HMin() != 0)
-            mn = tarif.HMin();
-        if (tarif.VolMin() != 0)
-            mn = std::max<qint64>(mn, CeilTol(SafeDiv(tarif.VolMin() - 0.5, f) / n));
-        if (tarif.HSchw() != 0 && mn >= tarif.HSchw() && h > mn)
+        if (hMin != 0)
+            mn = hMin;
+        if (volMin != 0)
+            mn = std::max<qint64>(mn, CeilTol(SafeDiv(volMin - 0.5, f) / n));
+        if (hSchw != 0 && mn >= hSchw && h > mn)
             mn = full;
-        if (tarif.HMax() != 0 && tarif.HMax() < mx && tarif.HMax() >= mn)
-            mx = tarif.HMax();
-        if (tarif.VolMax() != 0)
-            mx = std::min<qint64>(mx, qint64(std::trunc(SafeDiv(tarif.VolMax(), f) / n)));
+        if (hMax != 0 && hMax < mx && hMax >= mn)
+            mx = hMax;
+        if (volMax != 0)
+            mx = std::min<qint64>(mx, qint64(std::trunc(SafeDiv(volMax, f) / n)));
         if (mn == 0)
             mn = 1;
         if (mx > h)

@@ -432,17 +432,20 @@ bool LoadTraeger(qint32 code, TTraeger& t) {
 
 void GetTraeger(qint32 code, TTraeger& t) { LoadTraeger(code, t); }
 
-double ColumnWidth(qint32 code, int n, bool textSide) {
+namespace {
+
+// The width the newspaper's table of column widths gives; 0 for none.
+double TableWidth(qint32 code, int n, bool textSide) {
     for (const TSpaltenBreite w : TRecs<TSpaltenBreite>(ZStore().Get(zkSpaltenBreite, code))) {
         if (w.Spalten() != n)
             continue;
-        const double width = textSide ? w.TBreite() : w.ABreite();
-        if (width != 0)
-            return width;
-        break;
+        return textSide ? w.TBreite() : w.ABreite();
     }
-    TTraeger t;
-    LoadTraeger(code, t);
+    return 0;
+}
+
+// The width from the type area's column width and gap.
+double DerivedWidth(const TTraeger& t, int n, bool textSide) {
     const int b = textSide ? t.TSp() : t.ASp();
     const double w = textSide ? t.TSpBr() : t.ASpBr();
     if (n == 2 * b + 1)
@@ -452,6 +455,22 @@ double ColumnWidth(qint32 code, int n, bool textSide) {
         return 0;
     const double gap = (t.SatzBr() - b * w) / (b - 1);
     return std::nearbyint(n * w + (n - 1) * gap);
+}
+
+} // namespace
+
+double ColumnWidth(qint32 code, int n, bool textSide) {
+    if (const double width = TableWidth(code, n, textSide); width != 0)
+        return width;
+    TTraeger t;
+    LoadTraeger(code, t);
+    return DerivedWidth(t, n, textSide);
+}
+
+double ColumnWidth(qint32 code, const TTraeger& loaded, int n, bool textSide) {
+    if (const double width = TableWidth(code, n, textSide); width != 0)
+        return width;
+    return DerivedWidth(loaded, n, textSide);
 }
 
 QString ColumnsText(qint32 code) {

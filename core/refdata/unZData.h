@@ -576,6 +576,8 @@ void GetTraeger(qint32 code, TTraeger& t);
 
 // The width in mm of n columns of a newspaper, on the text side or the ad side.
 double ColumnWidth(qint32 code, int n, bool textSide);
+// The same with the newspaper's record as LoadTraeger gave it for code.
+double ColumnWidth(qint32 code, const TTraeger& loaded, int n, bool textSide);
 QString ColumnsText(qint32 code);
 QString InsertAddressName(qint32 code);
 // For inserts, a newspaper whose marketer is its A marketer names its B marketer's address.

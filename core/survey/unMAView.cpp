@@ -277,7 +277,7 @@ void TPlaene::Clear() {
 QStringList TPlaene::Lines() const {
     QStringList l;
     for (const TLine& line : FLines)
-        l << QStringLiteral("%1*%2=%3").arg(line.PID).arg(line.Traeger).arg(line.Cnt);
+        l << NumberLine(line.PID, '*', line.Traeger, '=', line.Cnt);
     return l;
 }
 
@@ -520,10 +520,7 @@ void TMAView::BlockStore(TBlockStream& s) const {
     for (const auto& g : GroupList)
         if (g->ID >= GIDUser)
             g->BlockStore(s);
-    QString lines;
-    for (const QString& l : Plaene->Lines())
-        lines += l + QStringLiteral("\r\n");
-    s.WriteStr(bkMAView::Plaene, lines);
+    s.WriteStr(bkMAView::Plaene, JoinCrLf(Plaene->Lines()));
     s.WriteEnd(bkMAView::Section);
 }
 

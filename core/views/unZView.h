@@ -148,6 +148,22 @@ public:
 
     // ---- totals
     double GetKosten(TKostenart k) const;
+    // While one lives, each total of the booking list is summed once per cost kind and state of
+    // the list: for work that reads a plan many times and edits no booking by hand (the tabs
+    // following a new plan show the same total in several heads and in the summary).
+    class TTotalsScope {
+    public:
+        explicit TTotalsScope(const TZView& view) : View(view) { ++View.FTotalsHeld; }
+        ~TTotalsScope() {
+            if (--View.FTotalsHeld == 0)
+                View.FTotals.clear();
+        }
+        TTotalsScope(const TTotalsScope&) = delete;
+        TTotalsScope& operator=(const TTotalsScope&) = delete;
+
+    private:
+        const TZView& View;
+    };
     qint32 GetFrequenz() const;
     qint64 GetGebuchteAuflage(qint32 fid, bool mitTerminen) const;
     double GetGebuchteQAuflage(const TIVWField& f) const;
@@ -182,6 +198,14 @@ private:
     // The atoms of all newspapers by weekend and kinds: they follow the data alone, and every
     // open and undo asks for them again.
     mutable std::map<std::pair<int, quint8>, TXBools> FAllAtoms;
+    // Totals summed while a TTotalsScope lives, with what they were summed for.
+    struct TTotal {
+        quint64 Generation;
+        TKostenart Kind, KPBasis, ProvBasis, GesBasis;
+        double Value;
+    };
+    mutable int FTotalsHeld = 0;
+    mutable std::vector<TTotal> FTotals;
 };
 
 // Suspends the rebuilding of MA plan 0 and the change event for a scope; the rebuild runs once at

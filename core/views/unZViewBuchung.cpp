@@ -266,13 +266,30 @@ void TZView::UpdateMAPlan() {
 // ---- totals --------------------------------------------------------------------------------------
 
 double TZView::GetKosten(TKostenart k) const {
+    const int count = BuchungenCount(); // the list brought up to date first
+    // Besides the bookings, the costs read the bases the settings give.
+    const TZSetup& s = CurrentSetup();
+    const TTotal key{Buchungen->Generation(), k, s.KPBasis, s.ProvBasis, s.GesBasis, 0};
+    const auto same = [&](const TTotal& t) {
+        return t.Generation == key.Generation && t.Kind == k && t.KPBasis == key.KPBasis &&
+               t.ProvBasis == key.ProvBasis && t.GesBasis == key.GesBasis;
+    };
+    if (FTotalsHeld > 0)
+        if (const auto it = std::find_if(FTotals.begin(), FTotals.end(), same); it != FTotals.end())
+            return it->Value;
     double sum = 0;
-    for (int i = 0; i < BuchungenCount(); ++i) {
+    for (int i = 0; i < count; ++i) {
         const TBuchung& b = *GetBuchung(i);
         // The total already counts the dates; every other kind is the cost of one insertion.
         sum += k == kaGesamt ? b.GetKosten(kaGesamt) : b.GetKosten(k) * double(b.Termine.size());
     }
-    return RoundDec(sum, 2);
+    const double total = RoundDec(sum, 2);
+    if (FTotalsHeld > 0) {
+        TTotal t = key;
+        t.Value = total;
+        FTotals.push_back(t);
+    }
+    return total;
 }
 
 qint32 TZView::GetFrequenz() const {

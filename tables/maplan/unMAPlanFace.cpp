@@ -39,27 +39,11 @@ void TCounts::DeleteColumn(qint32 col) {
 QString TCounts::Text() const {
     QStringList lines;
     lines.reserve(qsizetype(Map.size()));
-    // Written with every undo step of a plan with thousands of counts: no format strings parsed
-    // and no text copied per line.
-    qsizetype size = 0;
-    for (const auto& [rc, v] : Map) {
-        QString line = QString::number(rc.first);
-        line += u'*';
-        line += QString::number(rc.second);
-        line += u'#';
-        line += QString::number(v);
-        size += line.size() + 2;
-        lines.append(std::move(line));
-    }
+    for (const auto& [rc, v] : Map)
+        lines.append(NumberLine(rc.first, '*', rc.second, '#', v));
     // The order of a sorted text list, as older programs wrote it; readers do not rely on it.
     std::sort(lines.begin(), lines.end(), [](const QString& a, const QString& b) { return a.compare(b) < 0; });
-    QString text;
-    text.reserve(size);
-    for (const QString& l : lines) {
-        text += l;
-        text += QLatin1String("\r\n");
-    }
-    return text;
+    return JoinCrLf(lines);
 }
 
 std::vector<std::pair<std::pair<qint32, qint32>, qint32>> TCounts::Parse(const QString& text) {

@@ -5,6 +5,8 @@
 #include "gui/unGuiUtils.h"
 
 #include <algorithm>
+#include <numeric>
+#include <utility>
 
 TFaceModel::TFaceModel(TFace* face, QObject* parent) : QAbstractItemModel(parent), FFace(face) {
     if (FFace)
@@ -129,12 +131,32 @@ void TFaceModel::Sort() {
         return;
     Q_EMIT layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
     const QModelIndexList before = persistentIndexList();
-    const auto less = [](const TFieldRow* a, const TFieldRow* b) {
-        return CompareSortKeys(a->SortValue, b->SortValue) < 0;
-    };
-    for (auto& level : FOrder)
-        if (level.size() > 1)
-            std::stable_sort(level.begin(), level.end(), less);
+    // Every row has as many keys as the face has sort items, in the same directions; rows
+    // without keys (a locked face) compare equal and keep their order.
+    std::vector<bool> asc;
+    bool uniform = true;
+    bool first = true;
+    for (const auto& level : FOrder)
+        for (const TFieldRow* r : level) {
+            if (std::exchange(first, false))
+                for (const TCompareValue& k : r->SortValue)
+                    asc.push_back(k.Asc);
+            uniform = uniform && r->SortValue.size() == asc.size() &&
+                      std::equal(asc.begin(), asc.end(), r->SortValue.begin(),
+                                 [](bool a, const TCompareValue& k) { return a == k.Asc; });
+        }
+    if (!uniform || asc != FSortedAsc)
+        FSorted.clear();
+    FSortedAsc = uniform ? std::move(asc) : std::vector<bool>{};
+    std::size_t sorted = 0;
+    for (auto& level : FOrder) {
+        if (level.size() <= 1)
+            continue;
+        if (sorted == FSorted.size())
+            FSorted.emplace_back();
+        SortLevel(level, FSorted[sorted++], uniform);
+    }
+    FSorted.resize(uniform ? sorted : 0);
     RecountPositions();
     QModelIndexList after;
     after.reserve(before.size());
@@ -144,6 +166,38 @@ void TFaceModel::Sort() {
     }
     changePersistentIndexList(before, after);
     Q_EMIT layoutChanged({}, QAbstractItemModel::VerticalSortHint);
+}
+
+void TFaceModel::SortLevel(std::vector<TFieldRow*>& level, TSortedLevel& memo, bool keep) {
+    const bool same = keep && memo.Order.size() == level.size() &&
+                      memo.Keys.size() == level.size() * FSortedAsc.size() && [&] {
+                          auto k = memo.Keys.begin();
+                          for (const TFieldRow* r : level)
+                              for (const TCompareValue& v : r->SortValue) {
+                                  // Equal values of one type compare alike with every other key.
+                                  if (k->typeId() != v.Value.typeId() || *k != v.Value)
+                                      return false;
+                                  ++k;
+                              }
+                          return true;
+                      }();
+    if (!same) {
+        memo.Order.resize(level.size());
+        std::iota(memo.Order.begin(), memo.Order.end(), 0);
+        std::stable_sort(memo.Order.begin(), memo.Order.end(), [&](int a, int b) {
+            return CompareSortKeys(level[std::size_t(a)]->SortValue, level[std::size_t(b)]->SortValue) < 0;
+        });
+        memo.Keys.clear();
+        if (keep) {
+            memo.Keys.reserve(level.size() * FSortedAsc.size());
+            for (const TFieldRow* r : level)
+                for (const TCompareValue& v : r->SortValue)
+                    memo.Keys.push_back(v.Value);
+        }
+    }
+    const std::vector<TFieldRow*> input = level;
+    for (std::size_t i = 0; i < level.size(); ++i)
+        level[i] = input[std::size_t(memo.Order[i])];
 }
 
 TFieldRow* TFaceModel::RowOf(const QModelIndex& index) const {

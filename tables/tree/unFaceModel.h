@@ -101,4 +101,19 @@ private:
     std::vector<std::vector<TFieldRow*>> FOrder;
     // The position of AllRows[i] among its siblings in display order.
     std::vector<int> FPos;
+
+    // The last sort, taken again for a level whose rows come with the same keys in the same
+    // order: after an undo or an open a list mostly holds the same rows sorted by the same texts,
+    // and comparing texts by the locale was the larger part of rebuilding it. One entry per level
+    // of more than one row, in FOrder order: the rows' keys as they came, flat, and the positions
+    // in that input in the order the sort gave.
+    struct TSortedLevel {
+        std::vector<QVariant> Keys;
+        std::vector<int> Order;
+    };
+    std::vector<bool> FSortedAsc; // the direction of each key, the same for every row
+    std::vector<TSortedLevel> FSorted;
+    // Sorts one level by its rows' keys, or in memo's order when its keys are memo's; memo then
+    // holds this sort (its keys only when keep is set).
+    void SortLevel(std::vector<TFieldRow*>& level, TSortedLevel& memo, bool keep);
 };

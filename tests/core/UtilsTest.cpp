@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <tuple>
 
 TEST(Utils, Rounding) {
     struct Case {
@@ -217,6 +218,15 @@ TEST(Utils, ExpandLinesSplitsTheFirstCellWithSeveralValues) {
     QStringList out;
     ExpandLines({"A\tx;y\tB", "x;y", "A\tB", "a;;b", "x;\tp;q"}, out, "\t", ";");
     EXPECT_EQ(out, QStringList({"A\tx\tB", "A\ty\tB", "x\t", "y\t", "A\tB", "a\t", "\t", "b\t", "x;\tp\t", "x;\tq\t"}));
+}
+
+TEST(Utils, NumberLinesAndTheirTextReadAsQStringWouldWriteThem) {
+    for (const auto& [a, b, c] : {std::tuple<qint64, qint64, qint64>{12, 1100, 3}, {0, -5, 0},
+                                  {std::numeric_limits<qint64>::min(), std::numeric_limits<qint64>::max(), -1}})
+        EXPECT_EQ(NumberLine(a, '*', b, '#', c),
+                  QString::number(a) + u'*' + QString::number(b) + u'#' + QString::number(c));
+    EXPECT_EQ(JoinCrLf({"1*2=3", "", "x"}), QStringLiteral("1*2=3\r\n\r\nx\r\n"));
+    EXPECT_EQ(JoinCrLf({}), QString());
 }
 
 TEST(Utils, WorkerThreadRaisesItsErrorOnTheCaller) {

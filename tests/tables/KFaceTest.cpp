@@ -252,6 +252,35 @@ TEST(KFace, HeadTextNamesTheCostBasisAndTheTotal) {
                                        QStringLiteral(" €"));
 }
 
+// While the tabs follow a plan, the heads and the summary share each total; a change of the
+// booking list within that time still gives the new total.
+TEST(KFace, TotalsSharedInAScopeFollowTheBookingList) {
+    TKPlan t;
+    TBuchung* single = t.Book(StadtAnzeiger);
+    const auto summed = [&] {
+        double sum = 0;
+        for (int i = 0; i < t.View.BuchungenCount(); ++i)
+            sum += t.View.GetBuchung(i)->GetKosten(kaGesamt);
+        return RoundDec(sum, 2);
+    };
+    const TZView::TTotalsScope scope(t.View);
+    const double first = t.View.GetKosten(kaGesamt);
+    EXPECT_EQ(first, summed());
+    EXPECT_EQ(t.View.GetKosten(kaGesamt), first);
+    t.View.SetValueBuchung(*single, fbBrutto, 1234.5);
+    EXPECT_EQ(t.View.GetKosten(kaGesamt), summed());
+    EXPECT_NE(t.View.GetKosten(kaGesamt), first);
+    t.Book(Luebeck);
+    EXPECT_EQ(t.View.BuchungenCount(), 2);
+    EXPECT_EQ(t.View.GetKosten(kaGesamt), summed());
+    EXPECT_EQ(t.View.GetKosten(kaBrutto), [&] {
+        double sum = 0;
+        for (int i = 0; i < t.View.BuchungenCount(); ++i)
+            sum += t.View.GetBuchung(i)->GetKosten(kaBrutto) * double(t.View.GetBuchung(i)->Termine.size());
+        return RoundDec(sum, 2);
+    }());
+}
+
 TEST(KFace, OlderFilesLoadWithTodaysColumns) {
     struct Case {
         bool Insert;

@@ -17,6 +17,7 @@
 #include <QTest>
 
 #include <gtest/gtest.h>
+#include <functional>
 
 namespace {
 
@@ -189,6 +190,69 @@ TEST(FaceModel, PassesQtsModelTesterThroughARebuild) {
     qInstallMessageHandler(previous);
     sink = nullptr;
     EXPECT_TRUE(failures.isEmpty()) << failures.join(u'\n').toStdString();
+}
+
+// A list read anew sorts as a fresh list would, whether its keys are those of the last sort (then
+// the model takes that order again) or not.
+TEST(FaceModel, SortsRowsReadAnewLikeAFreshList) {
+    auto items = MakeDemoItems(3, 9, 40);
+    TDemoFace face(&items);
+    face.SetNew();
+    face.NewRows();
+    const std::vector<qint32> columns{fidDemoName, fidDemoState, fidDemoValue};
+    TFaceModel model(&face);
+    model.SetColumns(columns, 2);
+    // Every row's number, depth first in display order.
+    const auto shown = [](const TFaceModel& m) {
+        std::vector<qint32> nrs;
+        const std::function<void(const TFieldRow*)> walk = [&](const TFieldRow* parent) {
+            for (const TFieldRow* r : m.DisplayChildren(parent)) {
+                nrs.push_back(static_cast<const TDemoRow*>(r)->Item->Nr);
+                walk(r);
+            }
+        };
+        walk(nullptr);
+        return nrs;
+    };
+    const auto readAndSort = [&](TFaceModel& m) {
+        face.Unlock();
+        m.Reload();
+        face.PrepareSort();
+        m.Sort();
+    };
+    TDemoItem& district = *items[1]->Children[0];
+    struct Step {
+        const char* Name;
+        std::function<void()> Change;
+    };
+    const Step steps[] = {
+        {"by name", [] {}},
+        {"the same rows again", [] {}},
+        {"a name changed", [&] { district.Children[2]->Name = QStringLiteral("Aachen"); }},
+        {"two names alike", [&] { district.Children[3]->Name = district.Children[1]->Name; }},
+        {"descending", [&] { face.SetSortString(QStringLiteral("-1;")); }},
+        {"by value", [&] { face.SetSortString(QStringLiteral("+3;")); }},
+        {"a value changed", [&] { district.Children[0]->Value = -1; }},
+        {"a row more",
+         [&] {
+             auto item = std::make_unique<TDemoItem>();
+             item->Nr = 999;
+             item->Name = district.Children[1]->Name;
+             district.Children.push_back(std::move(item));
+         }},
+        {"numbers as texts, then by value", [&] { face.SetSortString(QStringLiteral("+6;+3;")); }},
+        {"the same again", [] {}},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.Name);
+        step.Change();
+        face.NewRows();
+        readAndSort(model);
+        TFaceModel fresh(&face);
+        fresh.SetColumns(columns, 2);
+        readAndSort(fresh);
+        EXPECT_EQ(shown(model), shown(fresh));
+    }
 }
 
 TEST(TreeList, ViewStateSurvivesARebuild) {
