@@ -274,8 +274,10 @@ void TfraBuchungTab::NewRows(bool fromTL) {
 }
 
 void TfraBuchungTab::BuchungChanged() {
+    // The plan's total is summed when the header shows it: the tabs behind follow every change
+    // of the bookings too, and a new plan sets it twice (columns, then rows).
     if (FTLS)
-        FTLS->SetColumnName(fbName, FFace->GetHeadStr());
+        FTLS->SetColumnName(fbName, [face = FFace.get()] { return face->GetHeadStr(); });
 }
 
 void TfraBuchungTab::LockFace() {

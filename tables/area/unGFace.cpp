@@ -113,6 +113,9 @@ void TGFace::SetNew() {
 }
 
 void TGFace::SetNewWithoutRows() {
+    Resetting();
+    if (!Rows().empty())
+        FKept = TakeRows();
     TFace::SetNew();
     AddCols(DefaultCols);
     BelegteOben = false;
@@ -133,22 +136,30 @@ void TGFace::SetArt(TGebietsArt art) {
 bool TGFace::OfLevel(const TGBasis& b) const { return b.Art() == GView.Art && b.IsBelegbar(); }
 
 void TGFace::NewRows() {
+    // The rows shown, else those kept when the face was set anew, stay when nothing changed.
+    TTakenRows rows = Rows().empty() ? std::move(FKept) : TakeRows();
+    FKept = {};
+    Filter = false;
+    if (!rows.All.empty() && SameAsNew(rows)) {
+        PutRows(std::move(rows));
+        return;
+    }
     ClearRows();
     for (const auto& b : GView.Basen)
         if (OfLevel(*b))
             AddBasisRow(nullptr, b.get());
-    Filter = false;
 }
 
-TGRow* TGFace::AddBasisRow(TFieldRow* parent, TGBasis* b) {
-    if (!b)
-        return nullptr;
-    // Depth first without recursion, guarded against a hierarchy that loops back.
+namespace {
+
+// Walks the area b and the areas below it (not below a location) depth first, without recursion
+// and guarded against a hierarchy that loops back: visit(parent row, area) answers the area's
+// row, which the areas below it get as their parent; null ends the walk, answering false.
+template <class TVisit> bool WalkAreas(TFieldRow* parent, TGBasis* b, TVisit&& visit) {
     struct TStep {
         TFieldRow* Parent;
         TGBasis* B;
     };
-    TGRow* first = nullptr;
     std::vector<TStep> stack{{parent, b}};
     std::vector<const TGBasis*> path; // the areas above the current one
     std::vector<std::size_t> depth;   // the length of path at each step
@@ -160,10 +171,9 @@ TGRow* TGFace::AddBasisRow(TFieldRow* parent, TGBasis* b) {
         depth.pop_back();
         if (std::find(path.begin(), path.end(), step.B) != path.end())
             continue;
-        TGRow* row = AddRow<TGRow>(step.Parent, step.B);
-        row->SetKey(step.B->DataID());
-        if (!first)
-            first = row;
+        TFieldRow* row = visit(step.Parent, step.B);
+        if (!row)
+            return false;
         if (step.B->Art() == gaOrt)
             continue;
         path.push_back(step.B);
@@ -172,7 +182,42 @@ TGRow* TGFace::AddBasisRow(TFieldRow* parent, TGBasis* b) {
             depth.push_back(path.size());
         }
     }
+    return true;
+}
+
+} // namespace
+
+TGRow* TGFace::AddBasisRow(TFieldRow* parent, TGBasis* b) {
+    if (!b)
+        return nullptr;
+    TGRow* first = nullptr;
+    WalkAreas(parent, b, [&](TFieldRow* p, TGBasis* area) {
+        TGRow* row = AddRow<TGRow>(p, area);
+        row->SetKey(area->DataID());
+        if (!first)
+            first = row;
+        return row;
+    });
     return first;
+}
+
+bool TGFace::SameAsNew(const TTakenRows& rows) const {
+    // Rows are compared in the order they would be built. Their areas are only compared, never
+    // read: an area freed since (a location) differs, or a new one took its place and address.
+    std::size_t next = 0;
+    const auto same = [&](TFieldRow* parent, TGBasis* area) -> TFieldRow* {
+        if (next >= rows.All.size())
+            return nullptr;
+        auto* r = static_cast<TGRow*>(rows.All[next]);
+        if (r->Basis != area || r->Parent() != parent || r->Key() != area->DataID())
+            return nullptr;
+        ++next;
+        return r;
+    };
+    for (const auto& b : GView.Basen)
+        if (OfLevel(*b) && !WalkAreas(nullptr, b.get(), same))
+            return false;
+    return next == rows.All.size();
 }
 
 void TGFace::FilterByBelegung() {
@@ -373,6 +418,8 @@ void TGFace::BlockLoad(TBlockStream& s, bool insert) {
     // A table stored without its filter flag still shows its level.
     if (!insert && !rowsSaid)
         NewRows();
+    // Rows kept for a level shown again are not wanted once the file built a filtered set.
+    FKept = {};
     if (Fields.GetVisible(gvHaushAbd))
         Fields.SetVisible(gvLWertProzent, true);
 }

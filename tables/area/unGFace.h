@@ -114,6 +114,12 @@ private:
     TGRow* AddBasisRow(TFieldRow* parent, TGBasis* b);
     // Whether an area of the view is one the level shows.
     bool OfLevel(const TGBasis& b) const;
+    // Whether the rows are those NewRows would build: the same areas, keys and places.
+    bool SameAsNew(const TTakenRows& rows) const;
+
+    // The rows shown when the face was set anew, until rows are built again: a plan read that
+    // shows the same areas (an undo mostly) takes them back instead of building thousands anew.
+    TTakenRows FKept;
 };
 
 // The booking state as its state mark: none empty, partly half, fully full; sgNone for no state.

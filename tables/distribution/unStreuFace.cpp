@@ -52,7 +52,15 @@ void TStreuRow::SetValue(TField* f, const QVariant& value) {
 
 void TStreuRow::SetTime() {
     const TZSetup& setup = *StreuFace().ZView.Setup;
-    ETermine = Buchung->GetETermine(Day(setup.Von), Day(setup.Bis));
+    FVon = Day(setup.Von);
+    FBis = Day(setup.Bis);
+    FETermine.reset();
+}
+
+const TETermine& TStreuRow::ETermine() const {
+    if (!FETermine)
+        FETermine = Buchung->GetETermine(FVon, FBis);
+    return *FETermine;
 }
 
 // ---- geometry and colours --------------------------------------------------------------------
@@ -228,7 +236,7 @@ bool TStreuFace::DrawCell(TFieldRow* r, TField* f, TCanvas& canvas, const QRect&
         const qint32 d = monday + n - 1;
         const bool feiertag = !GetFeiertag(b, d).isEmpty();
         const bool gueltig = d >= b.GVon && (b.GBis == 0 || d <= b.GBis);
-        canvas.Rectangle(box, clBlack, 1, DayColor(IsETermin(row->ETermine, d), feiertag, focused, gueltig));
+        canvas.Rectangle(box, clBlack, 1, DayColor(IsETermin(row->ETermine(), d), feiertag, focused, gueltig));
         if (b.GetTermin(d)) {
             // Edges as a pen sees them: the right and bottom ones lie outside the box.
             const int left = box.left(), top = box.top();

@@ -4,6 +4,7 @@
 #include "booking/unFeiertage.h"
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 class TStreuFace;
@@ -17,15 +18,22 @@ public:
 
     TBuchung* Buchung; // not owned
     TZBasis* Basis;    // the booking's newspaper; null when the data lack it
-    TETermine ETermine;
 
     TStreuFace& StreuFace() const;
     // The booking's values; a week column is the week's day string ("M-M----").
     QVariant GetValue(TField* f, TValueFormat vf) const override;
     // Only the frequency: the booking gets as many dates, and the tab hears of it.
     void SetValue(TField* f, const QVariant& value) override;
-    // The appearance days of the planning period anew.
+    // The appearance days anew, within the planning period as it is now.
     void SetTime();
+    // The appearance days, worked out when first asked for after SetTime: only the rows drawn
+    // need them, and the rows are built anew after every change of the bookings.
+    const TETermine& ETermine() const;
+
+private:
+    qint32 FVon = 0;
+    qint32 FBis = 0;
+    mutable std::optional<TETermine> FETermine;
 };
 
 // The caption of a week column: the ISO week of its Monday and the Monday ("14.W 31.03.").

@@ -15,7 +15,7 @@ TFieldRow::~TFieldRow() = default;
 void TFieldRow::SetKey(qint32 key) {
     FKey = key;
     if (FFace)
-        FFace->FByKeyValid = false;
+        FFace->KeysChanged();
 }
 
 qint32 TFieldRow::Indent() const {
@@ -59,6 +59,12 @@ void TFace::AddListener(TFaceListener& listener) {
 
 void TFace::RemoveListener(TFaceListener& listener) { std::erase(FListeners, &listener); }
 
+void TFace::Resetting() {
+    const std::vector<TFaceListener*> listeners = FListeners;
+    for (TFaceListener* l : listeners)
+        l->FaceResetting(*this);
+}
+
 void TFace::Lock() {
     // Also when locked already: a list may have read the rows again since.
     const std::vector<TFaceListener*> listeners = FListeners;
@@ -92,6 +98,7 @@ TCompareValues TFace::GetSortValue(TFieldRow* r) {
 }
 
 void TFace::SetNew() {
+    Resetting();
     ClearRows();
     ExpandedRows.clear();
     SelectedRows.clear();
@@ -107,6 +114,24 @@ void TFace::ClearRows() {
     FRows.clear();
     FByKey.clear();
     FByKeyValid = true;
+}
+
+TFace::TTakenRows TFace::TakeRows() {
+    Lock();
+    TTakenRows taken{std::move(FRows), std::move(FAllRows)};
+    FRows.clear();
+    FAllRows.clear();
+    FByKey.clear();
+    FByKeyValid = true;
+    return taken;
+}
+
+void TFace::PutRows(TTakenRows rows) {
+    Q_ASSERT(FAllRows.empty());
+    Lock();
+    FRows = std::move(rows.Rows);
+    FAllRows = std::move(rows.All);
+    KeysChanged();
 }
 
 TFieldRow* TFace::AddRow(std::unique_ptr<TFieldRow> row, TFieldRow* parent) {
@@ -158,7 +183,7 @@ void TFace::FreeChildren(TFieldRow* parent) {
 void TFace::Reindex() {
     for (std::size_t i = 0; i < FAllRows.size(); ++i)
         FAllRows[i]->FIndex = qint32(i);
-    FByKeyValid = false;
+    KeysChanged();
 }
 
 void TFace::AddCols(std::span<const TColDefault> cols) {
@@ -186,6 +211,14 @@ TMathField* TFace::AddMathField(qint32 id, const QString& name, const QString& f
 }
 
 TFieldRow* TFace::KeyToRow(qint32 key) const {
+    if (!FByKeyValid && FKeyScans < MaxKeyScans) {
+        // A list restoring its view asks for two keys after each rebuild: walking the rows is far
+        // cheaper than hashing thousands of them. The hash is made once the look-ups go on.
+        ++FKeyScans;
+        const auto it =
+            std::find_if(FAllRows.begin(), FAllRows.end(), [key](const TFieldRow* r) { return r->FKey == key; });
+        return it == FAllRows.end() ? nullptr : *it;
+    }
     if (!FByKeyValid) {
         FByKey.clear();
         FByKey.reserve(qsizetype(FAllRows.size()));

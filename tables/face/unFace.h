@@ -94,6 +94,9 @@ public:
     // The face is about to free or replace rows (it is being locked): drop every reference to
     // them now. The rows are still alive during the call.
     virtual void FaceLocking(TFace& face) = 0;
+    // The face is set anew: its rows go, and the view state with them, which nobody need keep.
+    // Locking follows.
+    virtual void FaceResetting(TFace& face) { FaceLocking(face); }
     // The face is being destroyed.
     virtual void FaceDestroying(TFace& face) = 0;
 
@@ -260,9 +263,26 @@ protected:
     // A face made on a plan keeps its subscriptions to the plan's events here.
     std::vector<TSubscription> Following;
 
+    // Rows taken out of a face alive: the top-level rows with their children, and every row in
+    // the order of AllRows.
+    struct TTakenRows {
+        std::vector<std::unique_ptr<TFieldRow>> Rows;
+        std::vector<TFieldRow*> All;
+    };
+    // Takes every row out, locking the face first as ClearRows does, for a face that may show the
+    // same rows again; PutRows puts them back as they were into the face emptied meanwhile.
+    TTakenRows TakeRows();
+    void PutRows(TTakenRows rows);
+    // Tells the listeners that the view state goes with the rows (SetNew does so first).
+    void Resetting();
+
 private:
     friend class TFieldRow;
     void Reindex();
+    void KeysChanged() {
+        FByKeyValid = false;
+        FKeyScans = 0;
+    }
 
     std::vector<std::unique_ptr<TFieldRow>> FRows;
     std::vector<TFieldRow*> FAllRows;
@@ -272,4 +292,7 @@ private:
     // Key lookups; built on demand after rows or keys changed.
     mutable QHash<qint32, TFieldRow*> FByKey;
     mutable bool FByKeyValid = false;
+    // Look-ups answered by walking the rows since the keys last changed.
+    static constexpr int MaxKeyScans = 4;
+    mutable int FKeyScans = 0;
 };

@@ -29,6 +29,11 @@ void TFaceModel::FaceLocking(TFace&) {
     Drop();
 }
 
+void TFaceModel::FaceResetting(TFace&) {
+    Drop();
+    Q_EMIT StateDropped();
+}
+
 void TFaceModel::FaceDestroying(TFace&) {
     Drop();
     FFace = nullptr;
@@ -40,6 +45,7 @@ void TFaceModel::SetColumns(std::vector<qint32> ids, int fixedCount) {
     FColIDs = std::move(ids);
     FFixedCount = std::clamp(fixedCount, 0, int(FColIDs.size()));
     FCaptions.assign(FColIDs.size(), QString());
+    FCaptionMakers.assign(FColIDs.size(), {});
     for (std::size_t c = 0; c < FColIDs.size(); ++c)
         if (const TField* f = ColumnToField(int(c)))
             FCaptions[c] = f->Name;
@@ -65,6 +71,14 @@ void TFaceModel::SetCaption(int column, const QString& caption) {
     if (column < 0 || column >= int(FCaptions.size()))
         return;
     FCaptions[std::size_t(column)] = caption;
+    FCaptionMakers[std::size_t(column)] = nullptr;
+    Q_EMIT headerDataChanged(Qt::Horizontal, column, column);
+}
+
+void TFaceModel::SetCaption(int column, std::function<QString()> caption) {
+    if (column < 0 || column >= int(FCaptions.size()))
+        return;
+    FCaptionMakers[std::size_t(column)] = std::move(caption);
     Q_EMIT headerDataChanged(Qt::Horizontal, column, column);
 }
 
@@ -300,7 +314,18 @@ QVariant TFaceModel::headerData(int section, Qt::Orientation orientation, int ro
     if (orientation != Qt::Horizontal || section < 0 || section >= int(FColIDs.size()))
         return {};
     switch (role) {
-    case Qt::DisplayRole: return FCaptions[std::size_t(section)];
+    case Qt::DisplayRole: {
+        const std::size_t c = std::size_t(section);
+        if (FCaptionMakers[c]) {
+            // Painting asks here: a caption that cannot be made keeps the text it had.
+            try {
+                FCaptions[c] = FCaptionMakers[c]();
+            } catch (...) {
+            }
+            FCaptionMakers[c] = nullptr;
+        }
+        return FCaptions[c];
+    }
     case Qt::TextAlignmentRole: return QVariant::fromValue(Qt::Alignment(Qt::AlignCenter));
     case Qt::BackgroundRole: {
         TField* f = ColumnToField(section);

@@ -5,6 +5,7 @@
 #include <QAbstractItemModel>
 #include <QColor>
 
+#include <functional>
 #include <vector>
 
 // The item model over one face: Qt's views read a face through it. It never owns or changes the
@@ -32,6 +33,9 @@ public:
     // The column of a field ID; -1 for none.
     int ColumnOfID(qint32 id) const;
     void SetCaption(int column, const QString& caption);
+    // A caption made only when first read after the call (the header paints it): a text that
+    // costs, set again on every change of what it shows, also while the list is not shown.
+    void SetCaption(int column, std::function<QString()> caption);
     // The header background when the face does not choose one.
     QColor HeadColor = QColor(189, 203, 225);
 
@@ -69,12 +73,15 @@ Q_SIGNALS:
     // The face is being locked and the model is about to let go of its rows, which are still
     // alive: the last moment to read the view state by row key.
     void RowsDropping();
+    // The face is set anew: the view state of its rows went with them (no RowsDropping then).
+    void StateDropped();
     // A cell took an edited value; other cells of the table may have changed with it. The index is
     // invalid when the face built its rows anew on the way (the list shows the new rows then).
     void ValueEdited(const QModelIndex& index);
 
 private:
     void FaceLocking(TFace& face) override;
+    void FaceResetting(TFace& face) override;
     void FaceDestroying(TFace& face) override;
 
     bool Live() const { return FFace && !FStale && !FFace->Locked(); }
@@ -86,7 +93,9 @@ private:
     // Counts the reads of the face's rows: indexes of an earlier count stand for freed rows.
     quint64 FGeneration = 0;
     std::vector<qint32> FColIDs;
-    std::vector<QString> FCaptions;
+    mutable std::vector<QString> FCaptions;
+    // Per column the maker of a caption not made yet.
+    mutable std::vector<std::function<QString()>> FCaptionMakers;
     int FFixedCount = 0;
     // Display order: [0] the top level, [i + 1] the children of AllRows[i].
     std::vector<std::vector<TFieldRow*>> FOrder;

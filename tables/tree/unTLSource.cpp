@@ -40,6 +40,17 @@ private:
 // The texts of the footer.
 const QColor FooterTextColor(0, 0, 128);
 
+// Visits every row the model shows in tree order, telling whether rows hang under it; the view
+// state is read and restored in this order (thousands of rows, few with rows under them).
+template <class TVisit> void WalkRows(const TFaceModel& model, const TFieldRow* parent, TVisit& visit) {
+    for (const TFieldRow* r : model.DisplayChildren(parent)) {
+        const bool hasRows = !model.DisplayChildren(r).empty();
+        visit(r, hasRows);
+        if (hasRows)
+            WalkRows(model, r, visit);
+    }
+}
+
 } // namespace
 
 int WidthToPixels(qint32 width, double ppi) { return int(std::nearbyint(width * (ppi * 4.0 / 72.0))); }
@@ -82,6 +93,9 @@ TTLSource::TTLSource(TTreeList& trl, TFace& face, TOnDrawLeftHeader onDrawLeftHe
         if (!FLockedState)
             FLockedState = CaptureState();
     });
+    // A face set anew has a view state of its own (none, or the one a plan read gives it): what
+    // the list showed before must not be written over it.
+    connect(FModel, &TFaceModel::StateDropped, this, [this] { FLockedState.reset(); });
     connect(FModel, &TFaceModel::ValueEdited, this, [this] {
         FEditChanged = true;
         ValueEdited();
@@ -148,14 +162,13 @@ TTLSource::TViewState TTLSource::CaptureState() const {
         for (int row = range.top(); row <= range.bottom(); ++row)
             if (const TFieldRow* r = NodeToRow(FModel->index(row, 0, range.parent())))
                 selected.insert(r);
-    std::vector<TFieldRow*> rows;
-    AllRows(nullptr, rows);
-    for (const TFieldRow* r : rows) {
-        if (!FModel->DisplayChildren(r).empty() && FTrl->isExpanded(RowToNode(r)))
+    const auto visit = [&](const TFieldRow* r, bool hasRows) {
+        if (hasRows && FTrl->isExpanded(RowToNode(r)))
             st.Expanded.append(r->Key());
-        if (selected.contains(r))
+        if (!selected.isEmpty() && selected.contains(r))
             st.Selected.append(r->Key());
-    }
+    };
+    WalkRows(*FModel, nullptr, visit);
     return st;
 }
 
@@ -187,11 +200,16 @@ void TTLSource::RestoreState(const TViewState& state) {
         return;
     const QSet<qint32> expanded(state.Expanded.begin(), state.Expanded.end());
     const QSet<qint32> selected(state.Selected.begin(), state.Selected.end());
-    std::vector<TFieldRow*> rows;
-    AllRows(nullptr, rows);
-    for (const TFieldRow* r : rows)
-        if (!FModel->DisplayChildren(r).empty() && expanded.contains(r->Key()))
+    // The rows with rows under them, in tree order: those to open, those whose rows may be selected.
+    std::vector<const TFieldRow*> parents{nullptr};
+    const auto visit = [&](const TFieldRow* r, bool hasRows) {
+        if (!hasRows)
+            return;
+        if (expanded.contains(r->Key()))
             FTrl->setExpanded(RowToNode(r), true);
+        parents.push_back(r);
+    };
+    WalkRows(*FModel, nullptr, visit);
 
     // The top row, when it can be shown without opening a parent; else the first.
     const auto visible = [this](QModelIndex i) {
@@ -218,10 +236,6 @@ void TTLSource::RestoreState(const TViewState& state) {
     QItemSelection selection;
     const int lastColumn = FModel->columnCount() - 1;
     // Runs of selected siblings make one range each.
-    std::vector<const TFieldRow*> parents{nullptr};
-    for (const TFieldRow* r : rows)
-        if (!FModel->DisplayChildren(r).empty())
-            parents.push_back(r);
     for (const TFieldRow* p : parents) {
         const auto& children = FModel->DisplayChildren(p);
         const QModelIndex parent = RowToNode(p);
@@ -336,6 +350,10 @@ void TTLSource::FieldsFromTL() {
 }
 
 void TTLSource::SetColumnName(qint32 id, const QString& name) { FModel->SetCaption(FModel->ColumnOfID(id), name); }
+
+void TTLSource::SetColumnName(qint32 id, std::function<QString()> name) {
+    FModel->SetCaption(FModel->ColumnOfID(id), std::move(name));
+}
 
 void TTLSource::SetColumnVisible(qint32 id, bool enable) {
     TFace* face = Face();

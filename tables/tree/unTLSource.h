@@ -81,10 +81,12 @@ public:
     // keys that no longer exist are passed over.
     void RowsToTL();
     // Writes the view state into the face. While the face is locked the list is empty; the state
-    // it had when the face was locked is written then.
+    // it had when the face was locked is written then, nothing after the face was set anew.
     void RowsFromTL();
-    // The caption of the column of a field ID, when shown.
+    // The caption of the column of a field ID, when shown; a maker is called when the header
+    // first reads the caption after the call (TFaceModel::SetCaption).
     void SetColumnName(qint32 id, const QString& name);
+    void SetColumnName(qint32 id, std::function<QString()> name);
     void SetColumnVisible(qint32 id, bool enable);
 
     // ---- the footer under the columns
@@ -190,7 +192,7 @@ private:
     TCellDelegate* FFrozenDelegate;
     TOnDrawLeftHeader FOnDrawLeftHeader;
     bool FInternalSort = false;
-    // The view state when the face was locked, while the list is empty.
+    // The view state when the face was locked, while the list is empty; none once it was set anew.
     std::optional<TViewState> FLockedState;
     // The field of the focused column when the view state was last read.
     mutable qint32 FFocusedColumnID = 0;

@@ -144,9 +144,10 @@ TTreeHeader::TTreeHeader(QWidget* parent) : QHeaderView(Qt::Horizontal, parent) 
 }
 
 QSize TTreeHeader::sizeHint() const {
-    QSize s = QHeaderView::sizeHint();
-    s.setHeight(2 * fontMetrics().lineSpacing() + 8 + FBandLevels * BandHeight());
-    return s;
+    // The tree view reads only the height, to place the header above the rows. The base class would
+    // measure up to 200 captions through the style for a width nobody reads, after every reset of
+    // the model (a fifth of laying out a list of thousands of rows).
+    return QSize(length(), 2 * fontMetrics().lineSpacing() + 8 + FBandLevels * BandHeight());
 }
 
 void TTreeHeader::SetBands(int levels, TBandFunc bands) {

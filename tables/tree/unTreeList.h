@@ -37,6 +37,7 @@ public:
     int BandLevels() const { return FBandLevels; }
     int BandHeight() const;
 
+    // Two caption lines and the bands high, as wide as the sections together.
     QSize sizeHint() const override;
     // The whole caption of a cell whose caption is cut short, else empty.
     QString CutCaption(int logicalIndex) const;

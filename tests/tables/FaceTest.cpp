@@ -307,6 +307,9 @@ TEST(Face, KeyLookupsFollowKeysAndRebuilds) {
     TFieldRow* district = f.Rows()[0]->Children()[0].get();
     district->Children()[1]->SetKey(district->Children()[0]->Key()); // two rows, one key: the first wins
     EXPECT_EQ(f.KeyToRow(district->Children()[0]->Key()), district->Children()[0].get());
+    // The first look-ups walk the rows, later ones hash them: both find the first row.
+    for (int i = 0; i < 8; ++i)
+        EXPECT_EQ(f.KeyToRow(district->Children()[0]->Key()), district->Children()[0].get()) << i;
     const qint32 childKey = district->Children()[2]->Key();
     f.FreeChildren(district);
     EXPECT_TRUE(f.Locked());

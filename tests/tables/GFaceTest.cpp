@@ -82,6 +82,47 @@ TEST_F(GFaceSample, RowsAreTheLevelsAreasWithTheAreasBelow) {
     EXPECT_EQ(TopCodes(Face), (std::vector<qint32>{1}));
 }
 
+namespace {
+
+// Every row as "area<parent area" (0 at the top level), in the order of AllRows.
+QStringList Tree(const TGFace& face) {
+    QStringList rows;
+    for (const TFieldRow* r : face.AllRows())
+        rows << QStringLiteral("%1<%2")
+                    .arg(static_cast<const TGRow*>(r)->Basis->Code())
+                    .arg(r->Parent() ? static_cast<const TGRow*>(r->Parent())->Basis->Code() : 0);
+    return rows;
+}
+
+} // namespace
+
+TEST_F(GFaceSample, RowsBuiltAgainFollowTheAreasBelowAsTheyAreThen) {
+    // The face set anew and shown again, as a plan read does: the rows are always those of a
+    // face built afresh, whether the areas below stayed or changed in between.
+    TGBasis& husum = Area(501);
+    const auto fresh = [&] {
+        TGFace other(View);
+        other.SetNew();
+        return Tree(other);
+    };
+    const auto again = [&] {
+        Face.SetNewWithoutRows();
+        Face.NewRows();
+        EXPECT_EQ(Tree(Face), fresh());
+        for (const TFieldRow* r : Face.AllRows())
+            EXPECT_EQ(r->Key(), static_cast<const TGRow*>(r)->Basis->DataID());
+    };
+    again();
+    std::erase(Area(47).Children, &husum);
+    again();
+    EXPECT_FALSE(Tree(Face).contains(QStringLiteral("501<47")));
+    Area(47).Children.push_back(&husum);
+    again();
+    EXPECT_TRUE(Tree(Face).contains(QStringLiteral("501<47")));
+    Face.SetArt(gaGem);
+    again();
+}
+
 TEST_F(GFaceSample, DefaultColumnsAndSort) {
     QStringList shown;
     for (qint32 i = 0; i < Face.Fields.Count(); ++i)

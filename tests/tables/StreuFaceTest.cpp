@@ -119,7 +119,19 @@ TEST(StreuFace, RowsShowTheDaysWithDatesOfEachWeek) {
     QString expected = QStringLiteral("-------");
     expected[WeekdayOf(tag) - 1] = QStringLiteral("MDMDFSS")[WeekdayOf(tag) - 1];
     EXPECT_EQ(r->GetValue(fbWocheFirst + week, vfCooked3).toString(), expected);
-    EXPECT_TRUE(IsETermin(r->ETermine, tag));
+    EXPECT_TRUE(IsETermin(r->ETermine(), tag));
+
+    // The appearance days follow a planning period that ends before the day, and one that
+    // covers it again, each once the face takes the period; the period of a row's last SetTime
+    // counts, not the one when the days are first asked for.
+    TZSetup& setup = *t.Plan.ZView().Setup;
+    const TDateTime bis = setup.Bis;
+    setup.Bis = tag - 1;
+    t.Face.SetTime();
+    setup.Bis = bis;
+    EXPECT_FALSE(IsETermin(r->ETermine(), tag));
+    t.Face.SetTime();
+    EXPECT_TRUE(IsETermin(r->ETermine(), tag));
 }
 
 TEST(StreuFace, TheFrequencyGivesTheBookingAsManyDatesAndCopiesAsANumber) {
@@ -202,7 +214,7 @@ TEST(StreuFace, WeekCellsPaintTheDaysByAppearanceHolidayAndDate) {
             // Away from the crossing strokes: one pixel inside the box's upper left corner.
             const QColor inner = image.pixelColor(box.left() + 2, box.top() + 1);
             const bool gueltig = d >= r->Buchung->GVon && (r->Buchung->GBis == 0 || d <= r->Buchung->GBis);
-            const TColor want = DayColor(IsETermin(r->ETermine, d), !t.Face.GetFeiertag(*r->Buchung, d).isEmpty(),
+            const TColor want = DayColor(IsETermin(r->ETermine(), d), !t.Face.GetFeiertag(*r->Buchung, d).isEmpty(),
                                          focused, gueltig);
             EXPECT_EQ(inner, ColorFromRef(want));
             EXPECT_EQ(image.pixelColor(box.left(), box.top() + 5), QColor(Qt::black)) << "the outline";

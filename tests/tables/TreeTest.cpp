@@ -295,6 +295,17 @@ TEST(TreeList, ViewStateSurvivesARebuild) {
     ASSERT_NE(b.TLS->FocusedRow(), nullptr);
     EXPECT_EQ(b.TLS->FocusedRow(), b.TLS->Model().DisplayChildren(nullptr).front());
     EXPECT_EQ(b.TLS->GetSelected(false), std::vector<TFieldRow*>({b.TLS->FocusedRow()}));
+
+    // Set anew (a new plan, a plan read), also after a lock: the face's own view state stands,
+    // not the one the list showed before.
+    b.Trl.expand(b.Node(1));
+    b.Face.Lock();
+    b.Face.SetNew();
+    b.Face.FocusedRow = 4;
+    b.TLS->RowsFromTL();
+    EXPECT_TRUE(b.Face.ExpandedRows.isEmpty());
+    EXPECT_TRUE(b.Face.SelectedRows.isEmpty());
+    EXPECT_EQ(b.Face.FocusedRow, 4);
 }
 
 TEST(TreeList, HeaderClicksSortAsPlannersExpect) {
@@ -578,6 +589,36 @@ TEST(TreeList, LookupsAnswerInTreeOrder) {
     EXPECT_EQ(b.TLS->Model().headerData(b.TLS->GetColumnByID(fidDemoValue), Qt::Horizontal, Qt::BackgroundRole)
                   .value<QColor>(),
               QColor(255, 255, 0));
+}
+
+TEST(TreeList, ACaptionMadeWhenReadIsMadeOnceAfterEachChange) {
+    TBound b;
+    int made = 0;
+    const auto maker = [&made] { return QStringLiteral("Summe %1").arg(++made); };
+    const auto caption = [&b] {
+        return b.TLS->Model().headerData(b.TLS->GetColumnByID(fidDemoName), Qt::Horizontal).toString();
+    };
+    b.TLS->SetColumnName(fidDemoName, maker);
+    b.TLS->SetColumnName(fidDemoName, maker);
+    EXPECT_EQ(made, 0);
+    EXPECT_EQ(caption(), QStringLiteral("Summe 1"));
+    EXPECT_EQ(caption(), QStringLiteral("Summe 1"));
+    b.TLS->SetColumnName(fidDemoName, maker);
+    EXPECT_EQ(caption(), QStringLiteral("Summe 2"));
+    // A text set later wins; columns laid out anew show the field's name.
+    b.TLS->SetColumnName(fidDemoName, maker);
+    b.TLS->SetColumnName(fidDemoName, QStringLiteral("Gebiete"));
+    EXPECT_EQ(caption(), QStringLiteral("Gebiete"));
+    b.TLS->SetColumnName(fidDemoName, maker);
+    b.TLS->FieldsToTL();
+    EXPECT_EQ(caption(), b.Face.Fields.GetField(fidDemoName)->Name);
+    EXPECT_EQ(made, 2);
+    // The header shown makes it as it paints.
+    b.TLS->SetColumnName(fidDemoName, maker);
+    b.Trl.FrozenHeader().viewport()->repaint();
+    b.Trl.Header().viewport()->repaint();
+    EXPECT_EQ(made, 3);
+    EXPECT_EQ(caption(), QStringLiteral("Summe 3"));
 }
 
 TEST(TreeList, TheLeftHeaderCallbackGetsTheFirstHeaderCell) {

@@ -91,7 +91,7 @@ void TfraStreu::MouseMoved(TFieldRow* row, TField* field) {
     if (row && field && !Face()->Locked()) {
         const TStreuRow& r = *SRow(row);
         if (const qint32 d = Face()->GetDayAt(field, FTLS->MouseCellBounds(), FTLS->MousePoint())) {
-            if (IsETermin(r.ETermine, d) || r.Buchung->GetTermin(d))
+            if (IsETermin(r.ETermine(), d) || r.Buchung->GetTermin(d))
                 cursor = Qt::PointingHandCursor;
             hint = DecodeDate(d).toString(QStringLiteral("dd.MM.yyyy"));
             if (const QString feier = Face()->GetFeiertag(*r.Buchung, d); !feier.isEmpty())
