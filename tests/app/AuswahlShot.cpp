@@ -29,26 +29,19 @@
 #include <QTest>
 #include <QDir>
 
-#include <cstdio>
-
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
-    if (argc < 5) {
-        std::fprintf(stderr, "usage: AuswahlShot <data folder> <file.png> <width> <height> [vertical] [plan]\n");
+    const TShotArgs args(argc, argv, 0, "AuswahlShot", "[vertical] [plan]");
+    if (!args.Ok)
         return 2;
-    }
-    const QDir data(QString::fromLocal8Bit(argv[1]));
-    const QString png = QString::fromLocal8Bit(argv[2]);
-    const int width = QString::fromLocal8Bit(argv[3]).toInt();
-    const int height = QString::fromLocal8Bit(argv[4]).toInt();
-    const bool vertical = argc > 5 && QString::fromLocal8Bit(argv[5]) == QStringLiteral("vertical");
-    const QString planFile = argc > 6 ? QString::fromLocal8Bit(argv[6]) : QString();
+    const bool vertical = args.Own(0) == QStringLiteral("vertical");
+    const QString planFile = args.Own(1);
 
-    TShotWorld world(data);
+    TShotWorld world(args.Data);
     int result = 0;
     {
         TfrmMain main(world.Reg());
-        world.ShowMain(main, width, height);
+        world.ShowMain(main, args.Width, args.Height);
         QApplication::processEvents();
 
         auto* frame = static_cast<TfraAuswahl*>(main.Frame(tiAuswahl));
@@ -89,10 +82,8 @@ int main(int argc, char** argv) {
         QMouseEvent move(QEvent::MouseMove, pos, map.viewport()->mapToGlobal(pos), Qt::NoButton, Qt::NoButton, {});
         QApplication::sendEvent(map.viewport(), &move);
         QApplication::processEvents();
-        if (!main.grab().save(png)) {
-            std::fprintf(stderr, "cannot write %s\n", argv[2]);
+        if (!args.Save(main.grab()))
             result = 1;
-        }
         if (!planFile.isEmpty() && !main.SavePlan(planFile))
             result = 1;
     }

@@ -28,25 +28,18 @@
 #include <QHeaderView>
 #include <QTest>
 
-#include <cstdio>
-
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
-    if (argc < 5) {
-        std::fprintf(stderr, "usage: KostenShot <data folder> <file.png> <width> <height> [plan]\n");
+    const TShotArgs args(argc, argv, 0, "KostenShot", "[plan]");
+    if (!args.Ok)
         return 2;
-    }
-    const QDir data(QString::fromLocal8Bit(argv[1]));
-    const QString png = QString::fromLocal8Bit(argv[2]);
-    const int width = QString::fromLocal8Bit(argv[3]).toInt();
-    const int height = QString::fromLocal8Bit(argv[4]).toInt();
-    const QString planFile = argc > 5 ? QString::fromLocal8Bit(argv[5]) : QString();
+    const QString planFile = args.Own(0);
 
-    TShotWorld world(data);
+    TShotWorld world(args.Data);
     int result = 0;
     {
         TfrmMain main(world.Reg());
-        world.ShowMain(main, width, height);
+        world.ShowMain(main, args.Width, args.Height);
         MakeLargePlan(*main.Plan());
         // And the largest combination: a booking with its parts.
         TZView& view = main.Plan()->ZView();
@@ -78,10 +71,8 @@ int main(int argc, char** argv) {
         frame->trl->setFocus();
         MainRequest(rqIdle);
         QApplication::processEvents();
-        if (!main.grab().save(png)) {
-            std::fprintf(stderr, "cannot write %s\n", argv[2]);
+        if (!args.Save(main.grab()))
             result = 1;
-        }
         if (!planFile.isEmpty() && !main.SavePlan(planFile))
             result = 1;
     }

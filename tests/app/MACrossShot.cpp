@@ -27,25 +27,18 @@
 #include <QTabWidget>
 #include <QTreeWidget>
 
-#include <cstdio>
-
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
-    if (argc < 5) {
-        std::fprintf(stderr, "usage: MACrossShot <data folder> <file.png> <width> <height> [tab|editor]\n");
+    const TShotArgs args(argc, argv, 0, "MACrossShot", "[tab|editor]");
+    if (!args.Ok)
         return 2;
-    }
-    const QDir data(QString::fromLocal8Bit(argv[1]));
-    const QString png = QString::fromLocal8Bit(argv[2]);
-    const int width = QString::fromLocal8Bit(argv[3]).toInt();
-    const int height = QString::fromLocal8Bit(argv[4]).toInt();
-    const QString mode = argc > 5 ? QString::fromLocal8Bit(argv[5]) : QStringLiteral("tab");
+    const QString mode = args.Own(0, QStringLiteral("tab"));
 
-    TShotWorld world(data);
+    TShotWorld world(args.Data);
     int result = 0;
     {
         TfrmMain main(world.Reg());
-        world.ShowMain(main, width, height);
+        world.ShowMain(main, args.Width, args.Height);
         QApplication::processEvents();
 
         auto* auswahl = static_cast<TfraAuswahl*>(main.Frame(tiAuswahl));
@@ -61,7 +54,7 @@ int main(int argc, char** argv) {
         auto* frame = static_cast<TfraMACross*>(main.Frame(tiMACross));
         auto* editor = main.findChild<TfrmMACross*>();
         editor->SetValues(*frame->Face());
-        editor->setGeometry(0, 0, std::min(width, 1100), std::min(height, 680));
+        editor->setGeometry(0, 0, std::min(args.Width, 1100), std::min(args.Height, 680));
         editor->show();
         // Three characteristics as rows: every answer of the first three questions.
         editor->pgcDst->setCurrentIndex(TfrmMACross::dsZeilen);
@@ -84,10 +77,8 @@ int main(int argc, char** argv) {
             shot = &main;
         }
         QApplication::processEvents();
-        if (!shot->grab().save(png)) {
-            std::fprintf(stderr, "cannot write %s\n", argv[2]);
+        if (!args.Save(shot->grab()))
             result = 1;
-        }
     }
     return result;
 }

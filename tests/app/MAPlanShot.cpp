@@ -31,8 +31,6 @@
 #include <QTimer>
 #include <QTreeWidget>
 
-#include <cstdio>
-
 namespace {
 
 // The second answer of the survey's first question, and the first two answers of its second.
@@ -66,21 +64,16 @@ TMAGroup* MakeGroup(TMAView& ma) {
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
-    if (argc < 5) {
-        std::fprintf(stderr, "usage: MAPlanShot <data folder> <file.png> <width> <height> [tab|kk|group]\n");
+    const TShotArgs args(argc, argv, 0, "MAPlanShot", "[tab|kk|group]");
+    if (!args.Ok)
         return 2;
-    }
-    const QDir data(QString::fromLocal8Bit(argv[1]));
-    const QString png = QString::fromLocal8Bit(argv[2]);
-    const int width = QString::fromLocal8Bit(argv[3]).toInt();
-    const int height = QString::fromLocal8Bit(argv[4]).toInt();
-    const QString mode = argc > 5 ? QString::fromLocal8Bit(argv[5]) : QStringLiteral("tab");
+    const QString mode = args.Own(0, QStringLiteral("tab"));
 
-    TShotWorld world(data);
+    TShotWorld world(args.Data);
     int result = 0;
     {
         TfrmMain main(world.Reg());
-        world.ShowMain(main, width, height);
+        world.ShowMain(main, args.Width, args.Height);
         QApplication::processEvents();
 
         // A state and the newspapers that cover it best.
@@ -126,7 +119,7 @@ int main(int argc, char** argv) {
         } else if (mode == QStringLiteral("group")) {
             TfrmMAGroup& editor = *main.MAGroupEditor();
             editor.SetValues(plan.MAView(), *group);
-            editor.setGeometry(0, 0, std::min(width, 1100), std::min(height, 680));
+            editor.setGeometry(0, 0, std::min(args.Width, 1100), std::min(args.Height, 680));
             editor.show();
             editor.lst->setCurrentRow(1);
             editor.SelectAt(0, TfrmMAGroup::moNorm);
@@ -138,10 +131,8 @@ int main(int argc, char** argv) {
             shot = &editor;
         }
         QApplication::processEvents();
-        if (!shot || !shot->grab().save(png)) {
-            std::fprintf(stderr, "cannot write %s\n", argv[2]);
+        if (!args.Save(shot ? shot->grab() : QPixmap()))
             result = 1;
-        }
     }
     return result;
 }

@@ -31,7 +31,6 @@
 #include <QTabWidget>
 
 #include <algorithm>
-#include <cstdio>
 
 namespace {
 
@@ -44,19 +43,15 @@ void Pick(QComboBox& combo, int index) {
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
-    if (argc < 6) {
-        std::fprintf(stderr, "usage: MapEditShot <data folder> <file.png> <width> <height> <page 0..4>\n");
+    const TShotArgs args(argc, argv, 1, "MapEditShot", "<page 0..4>");
+    if (!args.Ok)
         return 2;
-    }
-    const QDir data(QString::fromLocal8Bit(argv[1]));
-    const int width = QString::fromLocal8Bit(argv[3]).toInt();
-    const int height = QString::fromLocal8Bit(argv[4]).toInt();
-    const int page = QString::fromLocal8Bit(argv[5]).toInt();
-    TShotWorld world(data);
+    const int page = args.Own(0).toInt();
+    TShotWorld world(args.Data);
     int result = 0;
     {
         TfrmMain main(world.Reg());
-        world.ShowMain(main, width, height);
+        world.ShowMain(main, args.Width, args.Height);
 
         // The districts of the first state that has more than three.
         TGView& view = main.Plan()->GView();
@@ -129,10 +124,8 @@ int main(int argc, char** argv) {
         p.drawText(QRect(at - QPoint(-6, 24), QSize(editor.width(), 24)), Qt::AlignVCenter, ed.windowTitle());
         p.drawPixmap(at, editor);
         p.end();
-        if (!shot.save(QString::fromLocal8Bit(argv[2]))) {
-            std::fprintf(stderr, "cannot write %s\n", argv[2]);
+        if (!args.Save(shot))
             result = 1;
-        }
     }
     return result;
 }

@@ -26,25 +26,18 @@
 #include <QPainter>
 #include <QTableView>
 
-#include <cstdio>
-
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
-    if (argc < 5) {
-        std::fprintf(stderr, "usage: PieShot <data folder> <file.png> <width> <height> [werte|vorgabe]\n");
+    const TShotArgs args(argc, argv, 0, "PieShot", "[werte|vorgabe]");
+    if (!args.Ok)
         return 2;
-    }
-    const QDir data(QString::fromLocal8Bit(argv[1]));
-    const QString png = QString::fromLocal8Bit(argv[2]);
-    const int width = QString::fromLocal8Bit(argv[3]).toInt();
-    const int height = QString::fromLocal8Bit(argv[4]).toInt();
-    const bool values = argc <= 5 || QString::fromLocal8Bit(argv[5]) != QStringLiteral("vorgabe");
+    const bool values = args.Own(0) != QStringLiteral("vorgabe");
 
-    TShotWorld world(data);
+    TShotWorld world(args.Data);
     int result = 0;
     {
         TfrmMain main(world.Reg());
-        world.ShowMain(main, width, height);
+        world.ShowMain(main, args.Width, args.Height);
         QApplication::processEvents();
 
         auto* auswahl = static_cast<TfraAuswahl*>(main.Frame(tiAuswahl));
@@ -89,15 +82,13 @@ int main(int argc, char** argv) {
         QPixmap shot = main.grab();
         const QPixmap box = dialog->grab();
         QPainter p(&shot);
-        const QPoint at((width - box.width()) / 2, (height - box.height()) / 2);
+        const QPoint at((args.Width - box.width()) / 2, (args.Height - box.height()) / 2);
         p.drawPixmap(at, box);
         p.setPen(QColor(90, 90, 90));
         p.drawRect(QRect(at, box.size()).adjusted(-1, -1, 0, 0));
         p.end();
-        if (!shot.save(png)) {
-            std::fprintf(stderr, "cannot write %s\n", argv[2]);
+        if (!args.Save(shot))
             result = 1;
-        }
     }
     return result;
 }

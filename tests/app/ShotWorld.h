@@ -17,9 +17,11 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QPixmap>
 #include <QSettings>
 #include <QTemporaryDir>
 
+#include <cstdio>
 #include <memory>
 
 class TShotWorld {
@@ -61,3 +63,43 @@ private:
     std::unique_ptr<TMAData> FSurvey;
     std::unique_ptr<TReg> FReg;
 };
+
+// The arguments every picture program takes first, <data folder> <file.png> <width> <height>,
+// then its own. Fewer than four and ownRequired print the usage, and Ok is false.
+class TShotArgs {
+public:
+    TShotArgs(int argc, char** argv, int ownRequired, const char* program, const char* ownUsage) {
+        if (argc < 5 + ownRequired) {
+            std::fprintf(stderr, "usage: %s <data folder> <file.png> <width> <height>%s%s\n", program,
+                         *ownUsage ? " " : "", ownUsage);
+            return;
+        }
+        Data = QDir(QString::fromLocal8Bit(argv[1]));
+        Png = QString::fromLocal8Bit(argv[2]);
+        Width = QString::fromLocal8Bit(argv[3]).toInt();
+        Height = QString::fromLocal8Bit(argv[4]).toInt();
+        for (int i = 5; i < argc; ++i)
+            FOwn << QString::fromLocal8Bit(argv[i]);
+        Ok = true;
+    }
+
+    bool Ok = false;
+    QDir Data;
+    QString Png;
+    int Width = 0;
+    int Height = 0;
+
+    // The program's own argument i (0 the first after the height); otherwise when not given.
+    QString Own(int i, const QString& otherwise = {}) const { return i < FOwn.size() ? FOwn[i] : otherwise; }
+    // Writes the picture (a pixmap or an image) to the file named; false after saying that it could not.
+    template <class TPicture> bool Save(const TPicture& shot) const {
+        if (shot.save(Png))
+            return true;
+        std::fprintf(stderr, "cannot write %s\n", qPrintable(Png));
+        return false;
+    }
+
+private:
+    QStringList FOwn;
+};
+

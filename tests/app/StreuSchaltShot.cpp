@@ -25,25 +25,19 @@
 #include <QDir>
 
 #include <cmath>
-#include <cstdio>
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
-    if (argc < 6) {
-        std::fprintf(stderr, "usage: StreuSchaltShot <data folder> <file.png> <width> <height> streu|schalt\n");
+    const TShotArgs args(argc, argv, 1, "StreuSchaltShot", "streu|schalt");
+    if (!args.Ok)
         return 2;
-    }
-    const QDir data(QString::fromLocal8Bit(argv[1]));
-    const QString png = QString::fromLocal8Bit(argv[2]);
-    const int width = QString::fromLocal8Bit(argv[3]).toInt();
-    const int height = QString::fromLocal8Bit(argv[4]).toInt();
-    const bool streu = QString::fromLocal8Bit(argv[5]) == QStringLiteral("streu");
+    const bool streu = args.Own(0) == QStringLiteral("streu");
 
-    TShotWorld world(data);
+    TShotWorld world(args.Data);
     int result = 0;
     {
         TfrmMain main(world.Reg());
-        world.ShowMain(main, width, height);
+        world.ShowMain(main, args.Width, args.Height);
         QApplication::processEvents();
 
         TPlan& plan = *main.Plan();
@@ -75,10 +69,8 @@ int main(int argc, char** argv) {
         tls.SetFocusedRow(tls.NodeToRow(tls.Model().index(1, 0)));
         tls.Trl().setFocus();
         QApplication::processEvents();
-        if (!main.grab().save(png)) {
-            std::fprintf(stderr, "cannot write %s\n", argv[2]);
+        if (!args.Save(main.grab()))
             result = 1;
-        }
     }
     return result;
 }

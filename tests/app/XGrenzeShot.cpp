@@ -35,19 +35,14 @@
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
-    if (argc < 5) {
-        std::fprintf(stderr, "usage: XGrenzeShot <data folder> <file.png> <width> <height>\n");
+    const TShotArgs args(argc, argv, 0, "XGrenzeShot", "");
+    if (!args.Ok)
         return 2;
-    }
-    const QDir data(QString::fromLocal8Bit(argv[1]));
-    const QString png = QString::fromLocal8Bit(argv[2]);
-    const int width = QString::fromLocal8Bit(argv[3]).toInt();
-    const int height = QString::fromLocal8Bit(argv[4]).toInt();
-    TShotWorld world(data);
+    TShotWorld world(args.Data);
     int result = 0;
     {
         TfrmMain main(world.Reg());
-        world.ShowMain(main, width, height);
+        world.ShowMain(main, args.Width, args.Height);
         main.SetActiveTab(tiAuswahl);
         QApplication::processEvents();
 
@@ -81,7 +76,7 @@ int main(int argc, char** argv) {
             dlg.chkVisible->click();
         if (TXGrenze* first = main.Map().XGrenzen.GetXGrenze(sizes.front().second, xgTraeger))
             first->Color = RGBColor(40, 90, 220);
-        dlg.resize(360, std::max(400, std::min(460, height / 2)));
+        dlg.resize(360, std::max(400, std::min(460, args.Height / 2)));
         frame->Actions().Get(QStringLiteral("actMapFit"))->trigger();
         QApplication::processEvents();
 
@@ -91,7 +86,7 @@ int main(int argc, char** argv) {
             const QImage window = dlg.grab().toImage();
             // A plain title bar, as no window manager draws one here.
             constexpr int title = 22;
-            const QPoint at(width - window.width() - 40, height - window.height() - 40);
+            const QPoint at(args.Width - window.width() - 40, args.Height - window.height() - 40);
             const QRect bar(at - QPoint(0, title), QSize(window.width(), title));
             p.fillRect(bar.united(QRect(at, window.size())).adjusted(-1, -1, 1, 1), Qt::darkGray);
             p.fillRect(bar, dlg.palette().color(QPalette::Highlight));
@@ -99,10 +94,8 @@ int main(int argc, char** argv) {
             p.drawText(bar.adjusted(8, 0, 0, 0), Qt::AlignVCenter | Qt::AlignLeft, dlg.windowTitle());
             p.drawImage(at, window);
         }
-        if (!shot.save(png)) {
-            std::fprintf(stderr, "cannot write %s\n", argv[2]);
+        if (!args.Save(shot))
             result = 1;
-        }
     }
     return result;
 }
