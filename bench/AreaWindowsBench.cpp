@@ -45,9 +45,7 @@ struct TWindowsSetup : TBenchWindow {
     TWindowsSetup() {
         if (!Error.isEmpty())
             return;
-        Main->setWindowState(Qt::WindowNoState);
-        Main->setGeometry(0, 0, 1920, 1080);
-        Main->show();
+        Show();
         Main->SetActiveTab(tiAuswahl);
         Frame = static_cast<TfraAuswahl*>(Main->Frame(tiAuswahl));
         View = &Main->Plan()->GView();

@@ -34,9 +34,7 @@ struct TAuswahlSetup : TBenchWindow {
     TAuswahlSetup() {
         if (!Error.isEmpty())
             return;
-        Main->setWindowState(Qt::WindowNoState);
-        Main->setGeometry(0, 0, 1920, 1080);
-        Main->show();
+        Show();
         Main->SetActiveTab(tiAuswahl);
         Frame = static_cast<TfraAuswahl*>(Main->Frame(tiAuswahl));
         // The newspapers by their circulation within the booked area, largest first.

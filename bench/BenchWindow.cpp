@@ -39,3 +39,9 @@ TBenchWindow::TBenchWindow(const QStringList& plans) {
 }
 
 TBenchWindow::~TBenchWindow() = default;
+
+void TBenchWindow::Show() {
+    Main->setWindowState(Qt::WindowNoState);
+    Main->setGeometry(0, 0, 1920, 1080);
+    Main->show();
+}

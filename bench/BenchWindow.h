@@ -16,6 +16,8 @@ class TReg;
 struct TBenchWindow {
     explicit TBenchWindow(const QStringList& plans = {});
     ~TBenchWindow();
+    // The window shown in a planner's size, 1920 x 1080 at the top left, not maximised.
+    void Show();
 
     std::unique_ptr<TReg> Reg;
     std::unique_ptr<TMAData> Survey;

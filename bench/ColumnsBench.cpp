@@ -41,9 +41,7 @@ struct TColumnsSetup : TBenchWindow {
     TColumnsSetup() {
         if (!Error.isEmpty())
             return;
-        Main->setWindowState(Qt::WindowNoState);
-        Main->setGeometry(0, 0, 1920, 1080);
-        Main->show();
+        Show();
         Main->SetActiveTab(tiAuswahl);
         Frame = static_cast<TfraAuswahl*>(Main->Frame(tiAuswahl));
         Frame->SetGebietsArt(gaGem);

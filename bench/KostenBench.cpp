@@ -35,9 +35,7 @@ struct TKostenSetup : TBenchWindow {
         if (!Error.isEmpty())
             return;
         Land = MakeLargePlan(*Main->Plan());
-        Main->setWindowState(Qt::WindowNoState);
-        Main->setGeometry(0, 0, 1920, 1080);
-        Main->show();
+        Show();
         Main->SetActiveTab(tiKosten);
         Frame = static_cast<TfraKosten*>(Main->Frame(tiKosten));
         QApplication::processEvents();

@@ -26,9 +26,7 @@ struct TMapEditSetup : TBenchWindow {
     TMapEditSetup() {
         if (!Error.isEmpty())
             return;
-        Main->setWindowState(Qt::WindowNoState);
-        Main->setGeometry(0, 0, 1920, 1080);
-        Main->show();
+        Show();
         QApplication::setActiveWindow(Main.get());
         Main->SetActiveTab(tiAuswahl);
         auto* frame = static_cast<TfraAuswahl*>(Main->Frame(tiAuswahl));

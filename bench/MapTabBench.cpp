@@ -37,9 +37,7 @@ struct TMapTabSetup : TBenchWindow {
     TMapTabSetup() {
         if (!Error.isEmpty())
             return;
-        Main->setWindowState(Qt::WindowNoState);
-        Main->setGeometry(0, 0, 1920, 1080);
-        Main->show();
+        Show();
         QApplication::setActiveWindow(Main.get());
         for (const auto& b : Main->Plan()->GView().Basen)
             if (b->Art() == gaKreis)

@@ -36,9 +36,7 @@ struct TOrteSetup : TBenchWindow {
     TOrteSetup() {
         if (!Error.isEmpty())
             return;
-        Main->setWindowState(Qt::WindowNoState);
-        Main->setGeometry(0, 0, 1920, 1080);
-        Main->show();
+        Show();
         QApplication::setActiveWindow(Main.get());
         Main->SetActiveTab(tiOrte);
         Frame = static_cast<TfraOrte*>(Main->Frame(tiOrte));

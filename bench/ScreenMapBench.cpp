@@ -44,9 +44,7 @@ struct TMapSetup : TBenchWindow {
     TMapSetup() {
         if (!Error.isEmpty())
             return;
-        Main->setWindowState(Qt::WindowNoState);
-        Main->setGeometry(0, 0, 1920, 1080);
-        Main->show();
+        Show();
         QApplication::setActiveWindow(Main.get());
         Main->SetActiveTab(tiAuswahl);
         Frame = static_cast<TfraAuswahl*>(Main->Frame(tiAuswahl));

@@ -34,9 +34,7 @@ struct TXGrenzeSetup : TBenchWindow {
     TXGrenzeSetup() {
         if (!Error.isEmpty())
             return;
-        Main->setWindowState(Qt::WindowNoState);
-        Main->setGeometry(0, 0, 1920, 1080);
-        Main->show();
+        Show();
         Main->SetActiveTab(tiAuswahl);
         static_cast<TfraAuswahl*>(Main->Frame(tiAuswahl))->SetGebietsArt(gaGem);
         QApplication::processEvents();
