@@ -1,4 +1,4 @@
-// tests/reports/KindShot.cpp
+// tools/shots/KindShot.cpp
 // Draws the newspapers report, the summary and the MA group report of a plan on the full demo
 // data: Bayern booked with the first newspapers that have a price; and the cost, distribution and
 // insertion plans of Bayern with its first 40 such newspapers booked, three dates each. Writes

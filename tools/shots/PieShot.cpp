@@ -1,4 +1,4 @@
-// tests/app/PieShot.cpp
+// tools/shots/PieShot.cpp
 // Draws the pie values dialog over the selection tab, as the map editor opens it: a state booked
 // with the newspapers that cover it, its pie of circulation by title; or the pie defaults dialog
 // with two area columns chosen. Not a test (run by hand, see the README):

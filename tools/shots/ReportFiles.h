@@ -1,4 +1,4 @@
-// tests/support/ReportFiles.h
+// tools/shots/ReportFiles.h
 // Writes a report as the tools that make the README's pictures need it: every page into a PDF of
 // the sheet without a printer, page 1 into a PNG at 144 pixels an inch on the preview's background.
 #pragma once

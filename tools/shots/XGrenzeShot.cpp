@@ -1,4 +1,4 @@
-// tests/app/XGrenzeShot.cpp
+// tools/shots/XGrenzeShot.cpp
 // Draws the selection tab with the outline dialog beside its map: the first state booked, the four
 // newspapers listed there with the largest distribution areas selected, their outlines shown, the
 // first recoloured by hand, the map fitted to the booking.

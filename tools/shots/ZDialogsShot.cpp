@@ -1,4 +1,4 @@
-// tests/app/ZDialogsShot.cpp
+// tools/shots/ZDialogsShot.cpp
 // Draws the newspaper windows on a demo set into a folder: the settings dialog on its page
 // "Buchung", the information window of the edition with the most tariff records on "Allgemein"
 // and on its ad tariffs of the period that holds today, and the two search windows. Not a test

@@ -1,4 +1,4 @@
-// tests/reports/TableKindShot.cpp
+// tools/shots/TableKindShot.cpp
 // Draws the publisher addresses, MA plans, contact classes and locations reports of a plan on the
 // full demo data: Bayern booked with its first four newspapers that have a price (representations
 // of Nielsen area IV), two MA plans filled, three locations of Bayern's municipalities. Writes

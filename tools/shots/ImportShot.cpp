@@ -1,4 +1,4 @@
-// tests/app/ImportShot.cpp
+// tools/shots/ImportShot.cpp
 // Writes a workbook of the data set's municipalities (key, name, inhabitants, area, date) as a
 // planner brings it from elsewhere, and draws the import dialog with it read and linked to the
 // areas. Not a test (run by hand, see the README):

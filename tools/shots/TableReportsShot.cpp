@@ -1,4 +1,4 @@
-// tests/app/TableReportsShot.cpp
+// tools/shots/TableReportsShot.cpp
 // Draws the main window with a report of the reports tab as a planner leaves it: Bayern booked in
 // the selection tab with its first four newspapers that have a price, then the report kind shown
 // (7 "Verlagsadressen", 11 "MA-Kontaktklassen", ...). Not a test (run by hand, see the README):

@@ -1,4 +1,4 @@
-// tests/tables/TablesShot.cpp
+// tools/shots/TablesShot.cpp
 // Draws the demo table bound to a tree list (fixed columns, two-line headers, a combo box in the
 // first header cell, scrolled sideways) into a PNG file: TablesShot <file> [width height].
 #include "FaceFixture.h"

@@ -1,4 +1,4 @@
-// tests/maps/MapShot.cpp
+// tools/shots/MapShot.cpp
 // Not a test: draws the pictures of the map in docs/ from a demo data set (run by hand, see the
 // README): the country with every municipality coloured by a theme and one state booked, and a
 // close-up of that state with labels.

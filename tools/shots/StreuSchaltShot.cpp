@@ -1,4 +1,4 @@
-// tests/app/StreuSchaltShot.cpp
+// tools/shots/StreuSchaltShot.cpp
 // Draws the main window with the distribution or the insertion plan of a year's plan: a state
 // booked, newspapers booked for it by "Optimieren für Zielgebiet", each with an insertion every
 // four weeks of a planning period of 52 weeks. Not a test (run by hand, see the README):

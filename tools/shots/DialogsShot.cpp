@@ -1,4 +1,4 @@
-// tests/app/DialogsShot.cpp
+// tools/shots/DialogsShot.cpp
 // Draws the dialogs of booking as a planner sees them on the full demo data: the ad set-up of a
 // combination booking (free formats with the page picture, and the standard formats), the insert
 // set-up of a booking, and the optional combination dialog with a group chosen. Not a test (run by

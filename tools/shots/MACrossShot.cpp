@@ -1,4 +1,4 @@
-// tests/app/MACrossShot.cpp
+// tools/shots/MACrossShot.cpp
 // Draws the MA cross table tab as a planner leaves it: a state booked with the newspapers that
 // cover it, three characteristics as rows, the booked newspapers as columns; or the editor
 // "MA-Kreuztabelle ändern" over that table. Not a test (run by hand, see the README):

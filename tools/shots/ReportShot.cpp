@@ -1,4 +1,4 @@
-// tests/reports/ReportShot.cpp
+// tools/shots/ReportShot.cpp
 // Draws a report of the engine on the full demo data: the districts of one state with a group of
 // columns, the three largest municipalities of each district as a cell of several lines, report
 // head and foot. Writes every page into a PDF and page 1 into a PNG. Not a test (run by hand, see

@@ -1,4 +1,4 @@
-// tests/app/MapEditShot.cpp
+// tools/shots/MapEditShot.cpp
 // Draws the map editor beside the selection tab's map as a planner uses it: the districts coloured
 // by German inhabitants in five classes, the districts of one state booked, framed names and a pie
 // chart on a few of them, the editor at the window's right edge on the page asked for. Not a test

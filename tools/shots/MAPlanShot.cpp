@@ -1,4 +1,4 @@
-// tests/app/MAPlanShot.cpp
+// tools/shots/MAPlanShot.cpp
 // Draws the MA plans tab as a planner leaves it: a state booked with the newspapers that cover it,
 // alternative counts typed into three plans, a target group of his own chosen; or the contact
 // classes of a plan, or the group editor with that group. Not a test (run by hand, see the README):

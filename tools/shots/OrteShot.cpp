@@ -1,4 +1,4 @@
-// tests/app/OrteShot.cpp
+// tools/shots/OrteShot.cpp
 // Draws the main window with the locations tab as a planner leaves it: three locations at large
 // towns, each filled with the municipalities within 20 km of its core and shown with its outline,
 // the first focused and open, the map fitted to its members.

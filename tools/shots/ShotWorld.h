@@ -1,4 +1,4 @@
-// tests/app/ShotWorld.h
+// tools/shots/ShotWorld.h
 // What every picture program of the main window sets up before it makes the window: German
 // formats, the pictures' fonts, settings of its own in a temporary folder (a planner's settings
 // are neither read nor changed), the three data files of a folder, and the settings object the

@@ -1,4 +1,4 @@
-// tests/app/AuswahlShot.cpp
+// tools/shots/AuswahlShot.cpp
 // Draws the main window with the selection tab as a planner leaves it: a state booked, newspapers
 // booked for it by "Optimieren für Zielgebiet", the newspapers sorted by their circulation within
 // the booked area, the map fitted to the state with the mouse over it. Not a test (run by hand, see the README):

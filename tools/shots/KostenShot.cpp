@@ -1,4 +1,4 @@
-// tests/app/KostenShot.cpp
+// tools/shots/KostenShot.cpp
 // Draws the main window with the cost plan tab of the large plan (a state booked at district
 // level, every edition with a price booked by hand, four dates each): a combination opened with its
 // parts, a rebate typed in (red), the list sorted by "Gesamt [€]". Not a test (run by hand, see the

@@ -1,4 +1,4 @@
-// tests/app/MapTabShot.cpp
+// tools/shots/MapTabShot.cpp
 // Draws the map tab as a planner leaves it: the districts of one state booked, a pie chart of the
 // newspapers' circulation beside a few of them, framed names of the others, a title; and the
 // printed page. Not a test (run by hand, see the README):
