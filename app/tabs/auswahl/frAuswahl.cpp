@@ -1169,7 +1169,7 @@ void TfraAuswahl::SetAreaWindows(const TAreaWindows& windows) {
         Windows.GInfo->ShowWindow();
     });
     Actions().Connect(QStringLiteral("actXGrenze"), [this] {
-        Windows.XGrenze->ShowWindow();
+        Windows.XGrenze->ShowWindow(*ScreenMap->viewport());
         ShowZOutlines(true);
     });
     if (QItemSelectionModel* sel = trlZ->selectionModel())

@@ -527,7 +527,7 @@ void TfraOrte::SetAreaWindows(const TAreaWindows& windows) {
         Windows.GFind->ShowWindow();
     });
     Actions().Connect(QStringLiteral("actXGrenze"), [this] {
-        Windows.XGrenze->ShowWindow();
+        Windows.XGrenze->ShowWindow(*ScreenMap->viewport());
         ShowOutlines(true);
     });
     if (QItemSelectionModel* sel = trl->selectionModel())
