@@ -47,7 +47,6 @@ TMapPanel::TMapPanel(QWidget* parent) : QWidget(parent) {
     layout->setSpacing(0);
     panMapHead = new QWidget(this);
     panMapHead->setObjectName(QStringLiteral("panMapHead"));
-    panMapHead->setFixedHeight(MapHeadHeight);
     panMapHead->setAutoFillBackground(true);
     panMapHead->installEventFilter(this);
     labMapHead = new QLabel(panMapHead);
@@ -60,7 +59,10 @@ TMapPanel::TMapPanel(QWidget* parent) : QWidget(parent) {
     trbZoom->setTickInterval(5);
     trbZoom->setTickPosition(QSlider::TicksBelow);
     trbZoom->setToolTip(QStringLiteral("Karte zoomen"));
-    trbZoom->setFixedWidth(ZoomWidth);
+    // The bar at the height its style asks for (its ticks below it), the head as high as the bar:
+    // a bar taller than its head is cut at its top.
+    trbZoom->setFixedSize(ZoomWidth, trbZoom->sizeHint().height());
+    panMapHead->setFixedHeight(std::max(MapHeadHeight, trbZoom->height() + 2));
     connect(trbZoom, &QSlider::valueChanged, this, [this](int value) {
         TryShow([&] {
             if (Screen) {
