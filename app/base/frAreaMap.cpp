@@ -24,6 +24,7 @@
 namespace {
 
 constexpr int MapHeadHeight = 24;
+constexpr double MapFMax = 2; // the closest view of a tab's screen map, in pixels per cell
 constexpr int ZoomWidth = 150;
 constexpr int ZoomStart = 10;
 
@@ -205,6 +206,26 @@ TAreaMapPanel::TAreaMapPanel(QWidget* parent) : QWidget(parent) {
         });
     };
 }
+
+QFont TAreaMapPanel::TabFont(int pixelSize) {
+    QFont f(QStringLiteral("Tahoma"));
+    f.setPixelSize(pixelSize);
+    return f;
+}
+
+bool TAreaMapPanel::IsNavigationKey(int key) {
+    switch (key) {
+    case Qt::Key_PageUp:
+    case Qt::Key_PageDown:
+    case Qt::Key_End:
+    case Qt::Key_Home:
+    case Qt::Key_Up:
+    case Qt::Key_Down: return true;
+    default: return false;
+    }
+}
+
+void TAreaMapPanel::SetMap(TMap& map, double fMin) { Map->SetMap(map, fMin, MapFMax); }
 
 void TAreaMapPanel::SetOrientation(Qt::Orientation orientation) {
     FOrientation = orientation;
