@@ -1,10 +1,11 @@
 // bench/MapTabBench.cpp
-// The map tab in the main window (1920 × 1080) on the full demo set: a pie chart of the
-// circulation beside each of the 400 booked districts (the reference asks the plan for the same
-// circulation items); a map frame drawn with them (the reference draws the same frame without
-// pies); texts on every municipality of the selection table (the reference reads the names of the
-// same rows); the preview at 100 % repainted and one A4 page written to a PDF at 600 dpi (the
-// reference for both: the map drawn into a picture of the frame's size).
+// The map tab in the main window (1920 × 1080) on the full demo set: "Torte auf belegten Gebieten"
+// with the 400 districts booked and shown in the selection table, a pie chart of the circulation
+// beside each (the reference asks the plan for the same circulation items); a map frame drawn with
+// them (the reference draws the same frame without pies); texts on every municipality of the
+// selection table (the reference reads the names of the same rows); the preview at 100 % repainted
+// and one A4 page written to a PDF at 600 dpi (the reference for both: the map drawn into a picture
+// of the frame's size).
 #include "BenchWindow.h"
 #include "area/unGFace.h"
 #include "elements/unMElements.h"
@@ -29,9 +30,9 @@ namespace {
 
 struct TMapTabSetup : TBenchWindow {
     TfraMap* Frame = nullptr;
+    TfraAuswahl* Auswahl = nullptr;
     TPrintMap* Print = nullptr;
     std::vector<TGBasis*> Kreise;
-    std::vector<std::unique_ptr<TGRow>> Rows;
     QTemporaryDir Dir;
 
     TMapTabSetup() {
@@ -47,8 +48,7 @@ struct TMapTabSetup : TBenchWindow {
             return;
         }
         Main->Plan()->GView().MakeBelegung(Kreise, true);
-        for (TGBasis* k : Kreise)
-            Rows.push_back(std::make_unique<TGRow>(k));
+        Auswahl = static_cast<TfraAuswahl*>(Main->Frame(tiAuswahl));
         Main->SetActiveTab(tiMap);
         Frame = static_cast<TfraMap*>(Main->Frame(tiMap));
         Frame->SetGebietsArt(gaKreis);
@@ -58,10 +58,13 @@ struct TMapTabSetup : TBenchWindow {
         QApplication::processEvents();
     }
     TMElements& E() { return Main->Map().MElements(); }
-    void Pies() {
-        for (std::size_t i = 0; i < Kreise.size(); ++i)
-            E().NewPie(Rows[i].get(), Kreise[i]->Gebiet.GrenzenCenter());
+    // The selection table at the level, when it shows another.
+    void Level(TGebietsArt art) {
+        if (Main->Plan()->GView().Art != art)
+            Auswahl->SetGebietsArt(art);
     }
+    // As the map editor runs it over the selection table at district level.
+    void Pies() { E().PieExe(paMark); }
     // The map as the page draws it, into a picture of the frame's size.
     QImage Frame100() {
         const QSize size = Print->GetClientSize();
@@ -89,13 +92,16 @@ void BM_PiesOnBookedDistricts(benchmark::State& state) {
     if (!Ready(state))
         return;
     TMapTabSetup& s = Setup();
+    s.Level(gaKreis);
+    std::size_t pies = 0;
     for (auto _ : state) {
         s.Pies();
         state.PauseTiming();
+        pies = s.E().List.size();
         s.E().DeleteClass(ecPie);
         state.ResumeTiming();
     }
-    state.counters["pies"] = double(s.Kreise.size());
+    state.counters["pies"] = double(pies);
 }
 
 void BM_PiesOnBookedDistrictsRef(benchmark::State& state) {
@@ -111,6 +117,7 @@ void BM_FrameWithPies(benchmark::State& state) {
     if (!Ready(state))
         return;
     TMapTabSetup& s = Setup();
+    s.Level(gaKreis);
     s.Pies();
     for (auto _ : state)
         benchmark::DoNotOptimize(s.Frame100());
@@ -129,8 +136,7 @@ void BM_TextsOnAllMunicipalities(benchmark::State& state) {
     if (!Ready(state))
         return;
     TMapTabSetup& s = Setup();
-    auto* auswahl = static_cast<TfraAuswahl*>(s.Main->Frame(tiAuswahl));
-    auswahl->SetGebietsArt(gaGem);
+    s.Level(gaGem);
     std::size_t texts = 0;
     for (auto _ : state) {
         s.E().TextExe(taAll);
@@ -146,10 +152,9 @@ void BM_TextsOnAllMunicipalitiesRef(benchmark::State& state) {
     if (!Ready(state))
         return;
     TMapTabSetup& s = Setup();
-    auto* auswahl = static_cast<TfraAuswahl*>(s.Main->Frame(tiAuswahl));
-    auswahl->SetGebietsArt(gaGem);
+    s.Level(gaGem);
     for (auto _ : state)
-        if (const std::vector<TFieldRow*>* rows = auswahl->AreaRows())
+        if (const std::vector<TFieldRow*>* rows = s.Auswahl->AreaRows())
             for (TFieldRow* r : *rows)
                 benchmark::DoNotOptimize(r->GetValue(1, vfCooked1));
 }

@@ -24,6 +24,7 @@
 namespace {
 
 constexpr int MapHeadHeight = 24;
+constexpr double MapFMax = 2; // the closest view of a tab's screen map, in pixels per cell
 constexpr int ZoomWidth = 150;
 constexpr int ZoomStart = 10;
 
@@ -47,7 +48,6 @@ TMapPanel::TMapPanel(QWidget* parent) : QWidget(parent) {
     layout->setSpacing(0);
     panMapHead = new QWidget(this);
     panMapHead->setObjectName(QStringLiteral("panMapHead"));
-    panMapHead->setFixedHeight(MapHeadHeight);
     panMapHead->setAutoFillBackground(true);
     panMapHead->installEventFilter(this);
     labMapHead = new QLabel(panMapHead);
@@ -60,7 +60,10 @@ TMapPanel::TMapPanel(QWidget* parent) : QWidget(parent) {
     trbZoom->setTickInterval(5);
     trbZoom->setTickPosition(QSlider::TicksBelow);
     trbZoom->setToolTip(QStringLiteral("Karte zoomen"));
-    trbZoom->setFixedWidth(ZoomWidth);
+    // The bar at the height its style asks for (its ticks below it), the head as high as the bar:
+    // a bar taller than its head is cut at its top.
+    trbZoom->setFixedSize(ZoomWidth, trbZoom->sizeHint().height());
+    panMapHead->setFixedHeight(std::max(MapHeadHeight, trbZoom->height() + 2));
     connect(trbZoom, &QSlider::valueChanged, this, [this](int value) {
         TryShow([&] {
             if (Screen) {
@@ -203,6 +206,26 @@ TAreaMapPanel::TAreaMapPanel(QWidget* parent) : QWidget(parent) {
         });
     };
 }
+
+QFont TAreaMapPanel::TabFont(int pixelSize) {
+    QFont f(QStringLiteral("Tahoma"));
+    f.setPixelSize(pixelSize);
+    return f;
+}
+
+bool TAreaMapPanel::IsNavigationKey(int key) {
+    switch (key) {
+    case Qt::Key_PageUp:
+    case Qt::Key_PageDown:
+    case Qt::Key_End:
+    case Qt::Key_Home:
+    case Qt::Key_Up:
+    case Qt::Key_Down: return true;
+    default: return false;
+    }
+}
+
+void TAreaMapPanel::SetMap(TMap& map, double fMin) { Map->SetMap(map, fMin, MapFMax); }
 
 void TAreaMapPanel::SetOrientation(Qt::Orientation orientation) {
     FOrientation = orientation;

@@ -1,6 +1,7 @@
 // app/base/frAreaMap.h
 #pragma once
 #include <QComboBox>
+#include <QFont>
 #include <QWidget>
 
 #include <functional>
@@ -77,6 +78,15 @@ class TAreaMapPanel : public QWidget {
     Q_OBJECT
 public:
     explicit TAreaMapPanel(QWidget* parent);
+
+    // What the tabs built on the panel share: their font, "Tahoma" at a pixel size of their own;
+    // the keys that move a list's focus row by row or page by page (what follows the focus waits
+    // for their release).
+    static QFont TabFont(int pixelSize);
+    static bool IsNavigationKey(int key);
+    // The screen map on the plan's map, zoomed out down to fMin pixels per cell (the tab's widest
+    // view) and in up to two.
+    void SetMap(TMap& map, double fMin);
 
     Qt::Orientation Orientation() const { return FOrientation; }
     void SetOrientation(Qt::Orientation orientation);

@@ -18,6 +18,10 @@ public:
 
     // Shows the window in front and gives it the focus.
     void ShowWindow();
+    // The same; shown for the first time without a kept placement, it stands at the top right of
+    // over (the part of the main window it works on, such as the map), within the main window, rather
+    // than at the screen's corner over the menus, tabs and lists.
+    void ShowWindow(const QWidget& over);
 
 protected:
     // "Alles markieren" (Ctrl+A) and "Kopieren" (Ctrl+C), working while the window is active; the

@@ -19,6 +19,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -361,14 +362,43 @@ void TMElements::SetSelected(TMElement* e) {
     } else if (const auto* p = dynamic_cast<const TMPie*>(Selected)) {
         PieDefaults.Options.Assign(p->Pie->Options);
     }
-    SendMapElementSelected();
+    SelectionShown();
 }
 
 void TMElements::Invalidate(const TMElement* e) const {
     if (!e)
         return;
     const TRect& c = e->Clip;
-    SendMapInvalidateRect(CellRect({c.Left - 1, c.Top - 1, c.Right + 1, c.Bottom + 1}));
+    InvalidateCells({c.Left - 1, c.Top - 1, c.Right + 1, c.Bottom + 1});
+}
+
+void TMElements::InvalidateCells(const TRect& cells) const {
+    if (FBatch > 0)
+        FBatchChanged = true;
+    else
+        SendMapInvalidateRect(CellRect(cells));
+}
+
+void TMElements::SelectionShown() const {
+    if (FBatch > 0)
+        FBatchSelected = true;
+    else
+        SendMapElementSelected();
+}
+
+TMElements::TBatch::TBatch(const TMElements& elements) : Elements(elements) { ++Elements.FBatch; }
+
+TMElements::TBatch::~TBatch() {
+    if (--Elements.FBatch > 0)
+        return;
+    const bool changed = std::exchange(Elements.FBatchChanged, false);
+    const bool selected = std::exchange(Elements.FBatchSelected, false);
+    // The maps whole: the elements lie all over the map, and their extent in cells was measured
+    // at the magnification of the map drawn last, which need not be the one a map shows.
+    if (changed)
+        SendMapInvalidate();
+    if (selected)
+        SendMapElementSelected();
 }
 
 void TMElements::Delete(TMElement* e) {
@@ -383,6 +413,7 @@ void TMElements::Delete(TMElement* e) {
 }
 
 void TMElements::DeleteClass(TMElementClass c) {
+    const TBatch batch(*this);
     for (int i = int(List.size()) - 1; i >= 0; --i)
         if (List[std::size_t(i)]->Class() == c)
             Delete(List[std::size_t(i)].get());
@@ -514,6 +545,7 @@ void TMElements::SetPies(TMPie* p) {
     if (!p)
         return;
     PieDefaults.SetItemsByPie(*p->Pie);
+    const TBatch batch(*this);
     for (TMPie* e : AllOf<TMPie>())
         Invalidate(e);
 }
@@ -523,7 +555,9 @@ std::vector<TFieldRow*> TMElements::ActionRows(bool bookedOnly) const {
     if (const std::vector<TFieldRow*>* all = AskAreaRows())
         for (TFieldRow* r : *all) {
             const auto* g = dynamic_cast<TGRow*>(r);
-            if (!g || !g->Basis)
+            // A row's children are the areas it is made of (a state's districts, a location's
+            // members): the table's level is its top rows.
+            if (!g || !g->Basis || g->Parent())
                 continue;
             if (!bookedOnly || g->Basis->Belegung() == gbVoll)
                 rows.push_back(r);
@@ -540,15 +574,18 @@ void TMElements::TextExe(TTextAction action) {
         break;
     }
     case taMark:
-    case taAll:
+    case taAll: {
+        const TBatch batch(*this);
         TextFlaeche.reset();
         TextVGrenze = nullptr;
         TextPLZ = nullptr;
         for (TFieldRow* r : ActionRows(action == taMark))
             NewText(r, RowCenter(r));
         break;
+    }
     case taAllAtt:
     case taAllTyp: {
+        const TBatch batch(*this);
         const auto texts = AllOf<TMText>();
         for (auto it = texts.rbegin(); it != texts.rend(); ++it)
             if (action == taAllAtt || ((*it)->FArt == TextFArt && (*it)->GArt == TextGArt && (*it)->Field == TextField))
@@ -558,11 +595,13 @@ void TMElements::TextExe(TTextAction action) {
     case taDel: Delete(Selected); break;
     case taAllDel: DeleteClass(ecText); break;
     case taBack: SetBack(Selected); break;
-    case taSameDel:
+    case taSameDel: {
+        const TBatch batch(*this);
         for (TMText* t : AllOf<TMText>())
             if (t->FArt == TextFArt && t->GArt == TextGArt && t->Field == TextField)
                 Delete(t);
         break;
+    }
     }
 }
 
@@ -570,16 +609,20 @@ void TMElements::CircleExe(TCirAction action) {
     switch (action) {
     case caNone: break;
     case caCurrent: NewCircle(RowCenter(AskFocusedAreaRow())); break;
-    case caMark:
+    case caMark: {
+        const TBatch batch(*this);
         for (TFieldRow* r : ActionRows(true))
             NewCircle(RowCenter(r));
         break;
+    }
     case caAllAtt:
-    case caFillAtt:
+    case caFillAtt: {
+        const TBatch batch(*this);
         for (TMCircle* c : AllOf<TMCircle>())
             if (action == caAllAtt || c->Fill)
                 SetCircle(c);
         break;
+    }
     case caDel: Delete(Selected); break;
     case caAllDel: DeleteClass(ecCircle); break;
     case caBack: SetBack(Selected); break;
@@ -594,12 +637,15 @@ void TMElements::PieExe(TPieAction action) {
         NewPie(row, RowCenter(row));
         break;
     }
-    case paMark:
+    case paMark: {
+        const TBatch batch(*this);
         for (TFieldRow* r : ActionRows(true))
             NewPie(r, RowCenter(r));
         break;
+    }
     case paAllOpt:
         if (auto* sel = dynamic_cast<TMPie*>(Selected)) {
+            const TBatch batch(*this);
             // The selected pie's options become the defaults' first, as every other pie takes them.
             PieDefaults.Options.Assign(sel->Pie->Options);
             for (TMPie* p : AllOf<TMPie>())

@@ -195,13 +195,35 @@ public:
     // The element's position in the list; -1 when it is none of them.
     int IndexOf(const TMElement* e) const;
 
+    // Many elements made, changed or deleted in one go: the maps repaint and the map editor shows
+    // the selection once, when the outermost batch ends (a repaint and a refresh for every element
+    // made an action on thousands of areas last seconds).
+    class TBatch {
+    public:
+        explicit TBatch(const TMElements& elements);
+        ~TBatch();
+        TBatch(const TBatch&) = delete;
+        TBatch& operator=(const TBatch&) = delete;
+
+    private:
+        const TMElements& Elements;
+    };
+
 private:
     void Append(std::unique_ptr<TMElement> e);
-    // The rows of the active area tab: all of them, or the fully booked ones only.
+    // The rows of the active area tab's table at its level (not the areas below them): all of
+    // them, or the fully booked ones only.
     std::vector<TFieldRow*> ActionRows(bool bookedOnly) const;
+    // The notices an element's change sends, held back while a batch runs.
+    void InvalidateCells(const TRect& cells) const;
+    void SelectionShown() const;
     static TPoint RowCenter(TFieldRow* row);
     TMText* NewTextAt(TFieldRow* row, TPoint p);
     template <class T> std::vector<T*> AllOf() const;
 
     QImage FMeasure; // a device of the last drawing's resolution, for measuring texts
+    // The batch under way: its depth, whether elements and the selection changed.
+    mutable int FBatch = 0;
+    mutable bool FBatchChanged = false;
+    mutable bool FBatchSelected = false;
 };

@@ -45,6 +45,10 @@ constexpr int LinePixels = 8;      // an arrow key's scroll
 constexpr int PanPixels = 5;       // the panning drag's dead zone
 constexpr double HitPixels = 6;    // how near the mouse an element, outline or feature is hit
 constexpr int CirclePixelsMin = 3; // a shorter circle drag books nothing
+// What is drawn beyond a rectangle of cells: the pens on its edges (an element's selection frame
+// is two pixels wide and reaches a pixel past its right and bottom) and the rounding of cells to
+// pixels, which a margin of cells cannot cover where a cell is smaller than a pixel.
+constexpr int PenPixels = 3;
 
 } // namespace
 
@@ -112,7 +116,9 @@ TRect TMapBox::PixelRectToCell(const TRect& pixels) const {
 void TMapBox::InvalidateRect(const TRect& cells) {
     const TRect px = CellRectToPixel(cells);
     const TPoint s = GetScrollPos();
-    InvalidateView(QRect(QPoint(px.Left - s.X, px.Top - s.Y), QPoint(px.Right - s.X, px.Bottom - s.Y)).normalized());
+    InvalidateView(QRect(QPoint(px.Left - s.X, px.Top - s.Y), QPoint(px.Right - s.X, px.Bottom - s.Y))
+                       .normalized()
+                       .adjusted(-PenPixels, -PenPixels, PenPixels, PenPixels));
 }
 
 void TMapBox::InvalidateBasis(TGBasis* area) {

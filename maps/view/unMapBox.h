@@ -89,7 +89,7 @@ public:
 
     // ---- repainting
     void Invalidate() { InvalidateView(QRect(QPoint(0, 0), GetClientSize())); }
-    // A rectangle of cells.
+    // A rectangle of cells, with the pens drawn on its edges.
     void InvalidateRect(const TRect& cells);
     // An area as the map draws it: the area of the map's level it lies in (a location as itself),
     // with a margin of two cells for its border.

@@ -115,6 +115,97 @@ double ScaleStep(double km) {
     return (m >= 5 ? 5 : m >= 2 ? 2 : 1) * p;
 }
 
+QString ShortFigure(double value, int digits) {
+    if (value == 0 || !std::isfinite(value))
+        return FormatFloat(QStringLiteral("#,##0"), value);
+    // Rounded first, so that 999,600 reads "1 Mio", not "1.000 Tsd".
+    const auto significant = [digits](double v) {
+        const double p = std::pow(10.0, std::floor(std::log10(std::fabs(v))) + 1 - digits);
+        return std::nearbyint(v / p) * p;
+    };
+    double v = significant(value);
+    QString unit;
+    for (const auto& [scale, name] : {std::pair{1e9, "Mrd"}, std::pair{1e6, "Mio"}, std::pair{1e3, "Tsd"}})
+        if (std::fabs(v) >= scale) {
+            v /= scale;
+            unit = QLatin1Char(' ') + QLatin1String(name);
+            break;
+        }
+    const int whole = int(std::floor(std::log10(std::fabs(v)))) + 1; // 0 or less below 1
+    const int decimals = std::max(0, digits - whole);
+    const QString format =
+        decimals ? QStringLiteral("#,##0.") + QString(decimals, QLatin1Char('#')) : QStringLiteral("#,##0");
+    return FormatFloat(format, v) + unit;
+}
+
+namespace {
+
+// A row of labels: the font's height, whose whole pixels may fall short of its ascent and descent.
+int LabelRowHeight(const QFontMetrics& fm) { return fm.height() + 1; }
+
+// The labels of the limits in one or two rows under a bar; true when none meets another or
+// leaves the box.
+bool PlaceLabels(std::vector<TLegendLabel>& labels, const QRect& bar, int cw, int rows, const TRect& box,
+                 const QFontMetrics& fm) {
+    const int h = LabelRowHeight(fm);
+    const int u = (box.Bottom - box.Top) / 5;
+    const int top = bar.bottom() + N(0.3 * u) + N(0.1 * u);
+    const int gap = fm.horizontalAdvance(QLatin1Char(' '));
+    bool fits = true;
+    for (std::size_t i = 0; i < labels.size(); ++i) {
+        TLegendLabel& l = labels[i];
+        const int w = fm.horizontalAdvance(l.Text);
+        const int row = int(i) % rows;
+        l.Rect = QRect(bar.left() + int(i + 1) * cw - w / 2, top + row * h, w, h);
+        // Inside the box's outline.
+        if (l.Rect.left() <= box.Left || l.Rect.right() >= box.Right || l.Rect.bottom() >= box.Bottom)
+            fits = false;
+        if (i >= std::size_t(rows) && labels[i - std::size_t(rows)].Rect.right() + gap >= l.Rect.left())
+            fits = false;
+    }
+    return fits;
+}
+
+} // namespace
+
+TThemeLegend ThemeLegend(const TThemeMan& theme, const TRect& b, const QFontMetrics& fm) {
+    const int u = (b.Bottom - b.Top) / 5;
+    const int count = std::clamp(theme.Count, 0, ThemeClassMax);
+    const QRect bar(QPoint(b.Left + u, b.Top + N(1.7 * u)), QPoint(b.Right - u, b.Top + N(3.5 * u)));
+    // Two rows of labels: the bar ends higher, so that both stay in the box.
+    const QRect lowBar(bar.topLeft(),
+                       QPoint(bar.right(), std::max(bar.top() + 1, b.Bottom - N(0.6 * u) - 2 * LabelRowHeight(fm))));
+    const int cw = bar.width() / (count + 1);
+
+    std::vector<double> mins;
+    std::vector<TLegendLabel> full;
+    for (int i = 1; i <= count; ++i) {
+        mins.push_back(theme.GetMin(i));
+        full.push_back({theme.GetMinStr(i), {}});
+    }
+    // The short form with as many digits as keep different limits apart.
+    std::vector<TLegendLabel> brief(full.size());
+    for (int digits = 3; digits <= 15; ++digits) {
+        for (std::size_t i = 0; i < mins.size(); ++i)
+            brief[i].Text = ShortFigure(mins[i], digits);
+        bool apart = true;
+        for (std::size_t i = 0; i + 1 < mins.size(); ++i)
+            apart = apart && (mins[i] == mins[i + 1] || brief[i].Text != brief[i + 1].Text);
+        if (apart)
+            break;
+    }
+    for (auto* labels : {&full, &brief})
+        for (const int rows : {1, 2}) {
+            TThemeLegend legend{rows == 1 ? bar : lowBar, *labels};
+            if (PlaceLabels(legend.Labels, legend.Bar, cw, rows, b, fm))
+                return legend;
+        }
+    // Nothing fits (a page drawn a few pixels high): the short form in two rows, as well as it goes.
+    TThemeLegend legend{lowBar, brief};
+    PlaceLabels(legend.Labels, legend.Bar, cw, 2, b, fm);
+    return legend;
+}
+
 // ---- the view --------------------------------------------------------------------------------
 
 TPrintMap::TPrintMap(TMap& map, double fMin, double fMax, QWidget* parent)
@@ -304,18 +395,16 @@ void TPrintMap::DrawPage(QPainter& canvas, TPoint origin, double x, double ppi) 
         canvas.setFont(PageFont(6, x));
         canvas.drawText(b.Left + u, b.Top + N(0.5 * u) + canvas.fontMetrics().ascent(), themeField->Name);
         canvas.setFont(PageFont(5, x));
-        const QRect bar(QPoint(b.Left + u, b.Top + N(1.7 * u)), QPoint(b.Right - u, b.Top + N(3.5 * u)));
+        const TThemeLegend legend = ThemeLegend(theme, b, canvas.fontMetrics());
+        const QRect& bar = legend.Bar;
         const int cells = theme.Count + 1;
         const int cw = bar.width() / cells;
         for (int i = 0; i < cells; ++i) {
             canvas.setBrush(ColorFromRef(theme.GetColor(i)));
             canvas.drawRect(QRect(bar.left() + i * cw, bar.top(), cw, bar.height()));
         }
-        for (int i = 1; i <= theme.Count; ++i) {
-            const QString t = theme.GetMinStr(i);
-            OpaqueText(canvas, bar.left() + i * cw - canvas.fontMetrics().horizontalAdvance(t) / 2,
-                       bar.bottom() + N(0.3 * u) + N(0.1 * u), t);
-        }
+        for (const TLegendLabel& label : legend.Labels)
+            OpaqueText(canvas, label.Rect.left(), label.Rect.top(), label.Text);
     }
 
     // Outline legend.

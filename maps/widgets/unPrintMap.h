@@ -8,12 +8,17 @@
 #include <QImage>
 #include <QString>
 
-#include <memory>
+#include <QRect>
 
+#include <memory>
+#include <vector>
+
+class QFontMetrics;
 class QPagedPaintDevice;
 class QPainter;
 class QPrinter;
 class TBlockStream;
+class TThemeMan;
 
 // Block numbers of the print map, inside the map tab's section.
 namespace bkPrintMap {
@@ -46,6 +51,24 @@ TPrintLayout PrintLayout(TPoint origin, QSize size, double x, bool themeLegend, 
 // starts within three lines of the bottom and two or more would follow, the list stops and a
 // line "*** unvollständig ***" says so.
 int OutlineLegendRows(int n, int top, int bottom, int h);
+// The theme legend's colour bar and its labels (device pixels, QRect's inclusive corners): the
+// lower limits of classes 1..n, each centred under the border before its class, in the legend's
+// label font (fm). Figures that would meet their neighbours or leave the box stand in two rows, every
+// second one below the other (the bar made lower for them), or take a shorter form of three
+// significant digits ("408 Tsd", "1,22 Mio"; more digits where limits would read alike), in one row
+// or else in two.
+struct TLegendLabel {
+    QString Text;
+    QRect Rect;
+};
+struct TThemeLegend {
+    QRect Bar;
+    std::vector<TLegendLabel> Labels;
+};
+TThemeLegend ThemeLegend(const TThemeMan& theme, const TRect& box, const QFontMetrics& fm);
+// A figure in the legend's short form: digits significant digits, thousands, millions and billions
+// as "Tsd", "Mio", "Mrd".
+QString ShortFigure(double value, int digits);
 // The kilometres between the scale bar's marks: about three quarters of the bar's width in four
 // steps, cut down to a plain value (437 → 400, 73 → 50, 17 → 10, 7 → 5); under 1 km 0.5, 0.2,
 // 0.1 … so that large scales still show distinct marks.

@@ -2,6 +2,7 @@
 // The MA plans tab in the main window, offscreen, on the small demo set.
 #include "AppFixture.h"
 #include "TestSupport.h"
+#include "TextDevice.h"
 #include "WhenModal.h"
 #include "base/unFormat.h"
 #include "base/unMainRequest.h"
@@ -25,68 +26,12 @@
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QPaintEngine>
 #include <QTreeWidget>
 #include <QTest>
 
 #include <algorithm>
 
 namespace {
-
-// A paint device that keeps only the texts drawn on it, where they start.
-class TTextDevice : public QPaintDevice {
-public:
-    struct TText {
-        QPointF At;
-        QString Text;
-    };
-    explicit TTextDevice(QSize size) : Size(size) {}
-    QPaintEngine* paintEngine() const override { return &Engine; }
-    const std::vector<TText>& Texts() const { return Engine.Texts; }
-
-protected:
-    int metric(PaintDeviceMetric m) const override {
-        switch (m) {
-        case PdmWidth: return Size.width();
-        case PdmHeight: return Size.height();
-        case PdmDepth: return 32;
-        case PdmDevicePixelRatio: return 1;
-        case PdmDevicePixelRatioScaled: return int(devicePixelRatioFScale());
-        case PdmDpiX:
-        case PdmDpiY:
-        case PdmPhysicalDpiX:
-        case PdmPhysicalDpiY: return 96;
-        default: return QPaintDevice::metric(m);
-        }
-    }
-
-private:
-    class TEngine : public QPaintEngine {
-    public:
-        std::vector<TText> Texts;
-        QTransform Transform;
-        bool begin(QPaintDevice*) override { return true; }
-        bool end() override { return true; }
-        void updateState(const QPaintEngineState& s) override {
-            if (s.state() & DirtyTransform)
-                Transform = s.transform();
-        }
-        void drawPixmap(const QRectF&, const QPixmap&, const QRectF&) override {}
-        void drawRects(const QRectF*, int) override {}
-        void drawRects(const QRect*, int) override {}
-        void drawLines(const QLineF*, int) override {}
-        void drawLines(const QLine*, int) override {}
-        void drawPath(const QPainterPath&) override {}
-        void drawPolygon(const QPointF*, int, PolygonDrawMode) override {}
-        void drawPolygon(const QPoint*, int, PolygonDrawMode) override {}
-        void drawTextItem(const QPointF& p, const QTextItem& t) override {
-            Texts.push_back({Transform.map(p), t.text()});
-        }
-        Type type() const override { return User; }
-    };
-    QSize Size;
-    mutable TEngine Engine;
-};
 
 // Counts the events of one type that an object gets.
 class TEventCounter : public QObject {

@@ -8,6 +8,7 @@
 #include "dialogs/unColorDialog.h"
 #include "elements/unMElements.h"
 #include "gui/unAppError.h"
+#include "gui/unBusy.h"
 #include "gui/unGuiUtils.h"
 #include "main/foMain.h"
 #include "map/unMap.h"
@@ -15,6 +16,7 @@
 #include "refdata/unZData.h"
 #include "settings/unReg.h"
 #include "survey/unMAData.h"
+#include "tabs/auswahl/frAuswahl.h"
 #include "views/unGView.h"
 
 #include <QCheckBox>
@@ -27,6 +29,10 @@
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+#include <vector>
 
 namespace {
 
@@ -426,6 +432,94 @@ TEST_F(MapEdit, APlannerColoursTheMapByAColumnAndUndoesIt) {
     EXPECT_EQ(Map().Setup.ThemeMan.FieldID, before.FieldID);
     EXPECT_EQ(Map().GView.ThemeHeadColor, head);
     EXPECT_EQ(Ed->cmbThemeCount->currentData().toInt(), before.Count);
+}
+
+// The text and pie actions on many areas take the rows of the selection tab's area table at its
+// level, one element each: the states, the districts or the municipalities shown, never the areas
+// below a row (a state's thousands of municipalities).
+TEST_F(MapEdit, BulkActionsTakeTheRowsOfTheAreaTableAtItsLevel) {
+    Open();
+    auto* auswahl = static_cast<TfraAuswahl*>(Main->Frame(tiAuswahl));
+    TGView& gv = Main->Plan()->GView();
+    const auto names = [](const std::vector<TMElement*>& elements) {
+        QStringList l;
+        for (const TMElement* e : elements) {
+            if (const auto* t = dynamic_cast<const TMText*>(e))
+                l << t->Text;
+            else if (const auto* p = dynamic_cast<const TMPie*>(e))
+                l << p->Pie->Title;
+        }
+        l.sort();
+        return l;
+    };
+    const auto run = [&](QListWidget* list, QPushButton* exe, int row) {
+        const std::size_t before = Elements().List.size();
+        list->setCurrentRow(row);
+        exe->click();
+        std::vector<TMElement*> made;
+        for (std::size_t i = before; i < Elements().List.size(); ++i)
+            made.push_back(Elements().List[i].get());
+        return names(made);
+    };
+    struct Case {
+        TGebietsArt art;
+        int rows;   // the level's rows in the small demo set
+        int booked; // of them, from the first on
+    };
+    for (const Case& c : {Case{gaLand, 2, 1}, Case{gaKreis, 16, 3}, Case{gaGem, 386, 5}}) {
+        SCOPED_TRACE(int(c.art));
+        gv.ClearBelegung();
+        auswahl->SetGebietsArt(c.art);
+        const auto& rows = auswahl->GFace()->Rows();
+        ASSERT_EQ(int(rows.size()), c.rows);
+        QStringList all, booked;
+        std::vector<TGBasis*> toBook;
+        for (const auto& r : rows) {
+            TGBasis* b = static_cast<const TGRow*>(r.get())->Basis;
+            all << b->Name();
+            if (int(toBook.size()) < c.booked) {
+                toBook.push_back(b);
+                booked << b->Name();
+            }
+        }
+        gv.MakeBelegung(toBook, true);
+        all.sort();
+        booked.sort();
+
+        Ed->pgc->setCurrentIndex(2);
+        EXPECT_EQ(run(Ed->lstText, Ed->butTextExe, 1), booked); // "Belegte Gebiete betexten"
+        EXPECT_EQ(run(Ed->lstText, Ed->butTextExe, 2), all);    // "Alle Gebiete betexten"
+        Ed->pgc->setCurrentIndex(4);
+        Elements().PieDefaults.PieSource = psNone;
+        EXPECT_EQ(run(Ed->lstPie, Ed->butPieExe, 1), booked); // "Torte auf belegten Gebieten"
+        Elements().SetNew();
+    }
+}
+
+// Labelling every municipality refreshes the maps and the editor once, not once per text, with
+// the hourglass shown meanwhile.
+TEST_F(MapEdit, ABulkActionRefreshesItsWindowsOnceUnderTheHourglass) {
+    Open();
+    static_cast<TfraAuswahl*>(Main->Frame(tiAuswahl))->SetGebietsArt(gaGem);
+    Ed->pgc->setCurrentIndex(2);
+    Ed->lstText->setCurrentRow(2); // "Alle Gebiete betexten"
+    std::map<quint8, int> sent;
+    std::vector<int> busy;
+    SetOnMainRequest([&](quint8 code, const QVariant& arg, QVariant& result) {
+        ++sent[code];
+        if (code == rqMapInvalidate || code == rqMapInvalidateRect || code == rqMapElementSelected)
+            busy.push_back(TBusyCursor::Depth());
+        Main->HandleRequest(code, arg, result);
+    });
+    Ed->butTextExe->click();
+    SetOnMainRequest(
+        [this](quint8 code, const QVariant& arg, QVariant& result) { Main->HandleRequest(code, arg, result); });
+    EXPECT_EQ(Elements().List.size(), 386u);
+    EXPECT_EQ(sent[rqMapInvalidateRect], 0);
+    EXPECT_EQ(sent[rqMapInvalidate], 1);
+    EXPECT_EQ(sent[rqMapElementSelected], 1);
+    EXPECT_TRUE(std::ranges::all_of(busy, [](int depth) { return depth > 0; }));
+    EXPECT_EQ(TBusyCursor::Depth(), 0);
 }
 
 } // namespace

@@ -25,6 +25,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QSlider>
+#include <QScreen>
 #include <QStandardPaths>
 #include <QTest>
 #include <QToolButton>
@@ -202,6 +203,41 @@ TEST_F(MapTab, APlannerPrintsABookedDistrictWithPiesToPdf) {
     EXPECT_TRUE(content.contains(QStringLiteral("Kampagne Nord")));
     EXPECT_TRUE(content.contains(QStringLiteral("\nkm"))) << content.toStdString();
     EXPECT_TRUE(content.contains(kreis->Name())) << kreis->Name().toStdString(); // the pie's title
+}
+
+// A circle deselected on the map tab leaves nothing of its selection frame behind: what the view
+// paints again shows the same as a whole repaint, also where a map cell is far smaller than a pixel.
+TEST_F(MapTab, ADeselectedCircleLeavesNoFrameBehind) {
+    Main->SetActiveTab(tiMap);
+    QCoreApplication::processEvents();
+    // The preview as the window shows it (its backing store), not drawn anew.
+    const auto shown = [this] {
+        QWidget* vp = View().viewport();
+        const QPoint at = vp->mapTo(vp->window(), QPoint(0, 0));
+        return QGuiApplication::primaryScreen()
+            ->grabWindow(vp->window()->winId(), at.x(), at.y(), vp->width(), vp->height())
+            .toImage();
+    };
+    TMElements& e = Main->Map().MElements();
+    e.SetEClass(ecCircle);
+    e.CircleRadius = 2;
+    const TPoint mid = FirstOf(gaKreis)->Gebiet.GrenzenCenter();
+    for (const int zoom : {0, 40, 100}) {
+        SCOPED_TRACE(zoom);
+        View().SetZoom(zoom);
+        View().ShowCenterCell(mid);
+        TMCircle* c = e.NewCircle(mid);
+        ASSERT_EQ(e.Selected, c);
+        QCoreApplication::processEvents();
+        e.SetSelected(nullptr);
+        QCoreApplication::processEvents();
+        const QImage partial = shown();
+        ASSERT_FALSE(partial.isNull());
+        View().viewport()->update();
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(partial == shown());
+        e.Delete(c);
+    }
 }
 
 } // namespace

@@ -18,6 +18,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLabel>
+#include <QSlider>
 #include <QTest>
 #include <QTimer>
 #include <QTreeView>
@@ -239,6 +240,28 @@ TEST_F(AppTest, HelpWithoutAHelpFileSaysSoOnlyWhenAskedFor) {
 namespace {
 
 // The area list beside the map as the locations tab has it: the panel is the frame's whole area.
+// The zoom bar shows whole, ticks and all, in the map's head: laid out while the panel is hidden
+// (as a tab not yet shown lays out its panel) and then shown, in both arrangements.
+TEST(AreaMapPanel, TheZoomBarShowsWholeInTheMapsHead) {
+    for (const Qt::Orientation o : {Qt::Horizontal, Qt::Vertical}) {
+        SCOPED_TRACE(int(o));
+        QWidget frame;
+        auto* panel = new TAreaMapPanel(&frame);
+        panel->SetOrientation(o);
+        panel->setGeometry(0, 0, 1200, 700);
+        panel->SetRatio(0.4, o == Qt::Horizontal ? 1200 : 700);
+        panel->Place();
+        frame.resize(1200, 700);
+        frame.show();
+        QCoreApplication::processEvents();
+        const QSlider& bar = *panel->Map->trbZoom;
+        EXPECT_TRUE(bar.isVisible());
+        EXPECT_GE(bar.height(), bar.sizeHint().height());
+        EXPECT_TRUE(panel->Map->panMapHead->rect().contains(bar.geometry()))
+            << bar.y() << " + " << bar.height() << " in " << panel->Map->panMapHead->height();
+    }
+}
+
 TEST(AreaMapPanel, TheListKeepsItsShareAndADragSetsIt) {
     QWidget frame;
     frame.resize(603, 400);

@@ -23,11 +23,13 @@
 #include "views/unGView.h"
 #include "views/unOView.h"
 #include "views/unZView.h"
+#include "widgets/unScreenMap.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QListWidget>
+#include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
@@ -319,6 +321,48 @@ TEST_F(XGrenzeDialog, TheLocationsTabListsItsLocationsWithoutBooking) {
     Main->SetActiveTab(tiAuswahl);
     QCoreApplication::processEvents();
     EXPECT_FALSE(Dlg->isVisible());
+}
+
+// Opened for the first time, the window stands over the map of the tab that opens it, never over
+// the menus, the tabs or the area list, on a large screen and a small one; a placement of the
+// planner's stays where it is.
+TEST_F(XGrenzeDialog, ItOpensOverTheMapNotOverTheControls) {
+    auto* orte = static_cast<TfraOrte*>(Main->Frame(tiOrte));
+    // A location to open it for.
+    Main->SetActiveTab(tiOrte);
+    Act(orte, "actInsert")->trigger();
+    Main->setWindowState(Qt::WindowNoState);
+    Main->move(0, 0);
+    const auto global = [](const QWidget* w) { return QRect(w->mapToGlobal(QPoint(0, 0)), w->size()); };
+    for (const QSize size : {QSize(1920, 1080), QSize(1366, 768)})
+        for (const int tab : {tiAuswahl, tiOrte}) {
+            SCOPED_TRACE(QStringLiteral("%1 × %2, tab %3").arg(size.width()).arg(size.height()).arg(tab).toStdString());
+            Main->resize(size);
+            Main->SetActiveTab(tab);
+            QCoreApplication::processEvents();
+            // As at the program's first start: no placement kept.
+            Dlg->hide();
+            Dlg->setAttribute(Qt::WA_Moved, false);
+            Dlg->move(0, 0);
+            Dlg->setAttribute(Qt::WA_Moved, false);
+            Act(Main->Frame(tab), "actXGrenze")->trigger();
+            ASSERT_TRUE(Dlg->isVisible());
+            const QRect at = Dlg->frameGeometry();
+            QWidget* list = tab == tiAuswahl ? static_cast<QWidget*>(Auswahl->trlG) : orte->trl;
+            QWidget* head = tab == tiAuswahl ? Auswahl->panMapHead : orte->panMapTotal->panMapHead;
+            const QWidget* map = (tab == tiAuswahl ? Auswahl->ScreenMap : orte->ScreenMap)->viewport();
+            for (const QWidget* control : {static_cast<QWidget*>(Main->menuBar()), list, head})
+                EXPECT_FALSE(at.intersects(global(control))) << control->objectName().toStdString();
+            // Over the map itself, its scroll bars free.
+            EXPECT_TRUE(global(map).contains(at.topLeft())) << at.x() << "," << at.y();
+            EXPECT_LE(at.right(), global(map).right());
+            EXPECT_TRUE(global(Main.get()).contains(at));
+        }
+    // Moved by the planner, it stays there when it is opened again.
+    Dlg->move(40, 300);
+    Dlg->hide();
+    Act(Main->Frame(tiAuswahl), "actXGrenze")->trigger();
+    EXPECT_EQ(Dlg->pos(), QPoint(40, 300));
 }
 
 } // namespace

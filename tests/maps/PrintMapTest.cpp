@@ -4,6 +4,7 @@
 #include "MapFixture.h"
 #include "MemStream.h"
 #include "RefDataBuilder.h"
+#include "TextDevice.h"
 #include "elements/unMElements.h"
 #include "files/unBlockStream.h"
 #include "widgets/unPrintMap.h"
@@ -22,6 +23,8 @@
 
 #include <cmath>
 #include <limits>
+#include <set>
+#include <vector>
 
 namespace {
 
@@ -234,6 +237,96 @@ TEST_F(PrintMap, APressOnTheMapSelectsAnElementAndTheDragMovesIt) {
     const TPoint mid = RectCenter(c->Clip);
     EXPECT_NEAR(mid.X, 31060, 2);
     EXPECT_NEAR(mid.Y, 70060, 2);
+}
+
+TEST(ThemeLegend, ShortFiguresHaveThreeSignificantDigitsAndAUnit) {
+    struct Case {
+        double value;
+        int digits;
+        const char* text;
+    };
+    for (const Case& c : {Case{408000, 3, "408 Tsd"}, Case{1220000, 3, "1,22 Mio"}, Case{999600, 3, "1 Mio"},
+                          Case{-2500000000, 3, "-2,5 Mrd"}, Case{142, 3, "142"}, Case{0.012345, 3, "0,0123"},
+                          Case{0, 3, "0"}, Case{1000100, 5, "1,0001 Mio"}}) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(ShortFigure(c.value, c.digits), QString::fromUtf8(c.text));
+    }
+}
+
+TEST(ThemeLegend, FiguresThatFitStayWholeUnderTheBar) {
+    TThemeMan t;
+    t.Auto = true;
+    t.Count = 8;
+    t.SetMinMax(0, 80);
+    QFont f(QStringLiteral("Tahoma"));
+    f.setPixelSize(50);
+    const TRect box{0, 0, 2100, 400};
+    const TThemeLegend l = ThemeLegend(t, box, QFontMetrics(f));
+    EXPECT_EQ(l.Bar, QRect(QPoint(80, 136), QPoint(2020, 280)));
+    ASSERT_EQ(l.Labels.size(), 8u);
+    for (int i = 1; i <= 8; ++i) {
+        EXPECT_EQ(l.Labels[std::size_t(i - 1)].Text, t.GetMinStr(i));
+        EXPECT_EQ(l.Labels[std::size_t(i - 1)].Rect.top(), l.Labels[0].Rect.top()) << i;
+    }
+}
+
+// The widest themes the editor offers (eight classes with limits of seven digits and more,
+// automatic or typed, negative, close together), drawn as the screen, the clipboard, a PDF and
+// the printer draw the page: no label of the theme legend meets another or leaves the legend,
+// and limits that differ read differently.
+TEST_F(PrintMap, TheThemeLegendsLabelsNeverMeet) {
+    TThemeMan& t = W->Map->Setup.ThemeMan;
+    struct Case {
+        const char* name;
+        bool autoTheme;
+        std::vector<double> limits; // manual; for an automatic theme its range
+    };
+    const std::vector<Case> cases{
+        {"seven digits", true, {0, 9999999}},
+        {"typed with decimals",
+         false,
+         {1234567.891, 2345678.912, 3456789.123, 4567891.234, 5678912.345, 6789123.456, 7891234.567, 8912345.678}},
+        {"close together", false, {1000000, 1000100, 1000200, 1000300, 1000400, 1000500, 1000600, 1000700}},
+        {"negative", false, {-9000000, -8000000, -7000000, -6000000, -5000000, -4000000, -3000000, -2000000}},
+        {"billions", true, {0, 98765432109}}};
+    for (const Case& c : cases) {
+        t.FieldID = DefaultThemeField;
+        t.Count = 8;
+        t.Auto = c.autoTheme;
+        if (c.autoTheme) {
+            t.SetMinMax(c.limits[0], c.limits[1]);
+        } else {
+            for (std::size_t i = 0; i < 8; ++i)
+                t.Mins[i].D = c.limits[i];
+        }
+        for (const int dpi : {96, 150, 300, 600}) {
+            SCOPED_TRACE(std::string(c.name) + " at " + std::to_string(dpi) + " dpi");
+            const double x = dpi / 720.0;
+            TTextDevice device(View->PhysicalPage->TotalSize() * x, dpi);
+            {
+                QPainter p(&device);
+                View->DrawPage(p, {0, 0}, x, dpi);
+            }
+            const TPrintLayout layout = View->Layout({0, 0}, x, device);
+            const QRectF box(QPointF(layout.Theme.Left, layout.Theme.Top),
+                             QPointF(layout.Theme.Right, layout.Theme.Bottom));
+            const int labelPixels = std::max(1, int(std::nearbyint(50 * x)));
+            std::vector<TTextDevice::TText> labels;
+            for (const auto& text : device.Texts())
+                if (text.PixelSize == labelPixels && box.intersects(text.Box))
+                    labels.push_back(text);
+            ASSERT_EQ(labels.size(), 8u);
+            std::set<QString> distinct;
+            for (std::size_t i = 0; i < labels.size(); ++i) {
+                distinct.insert(labels[i].Text);
+                EXPECT_TRUE(box.contains(labels[i].Box)) << labels[i].Text.toStdString();
+                for (std::size_t j = i + 1; j < labels.size(); ++j)
+                    EXPECT_FALSE(labels[i].Box.intersects(labels[j].Box))
+                        << labels[i].Text.toStdString() << " meets " << labels[j].Text.toStdString();
+            }
+            EXPECT_EQ(distinct.size(), 8u);
+        }
+    }
 }
 
 } // namespace

@@ -45,35 +45,16 @@
 
 namespace {
 
-// The selection map's magnifications, in pixels per cell.
+// The selection map's widest view, in pixels per cell: the whole country.
 constexpr double MapFMin = 0.02;
-constexpr double MapFMax = 2;
 
 // The area levels the level box offers, in its order.
 constexpr TGebietsArt OfferedArten[] = {gaNation, gaLand, gaBezirk, gaKreis, gaGem, gaNGebiet, gaNRaum};
 
-QFont FrameFont() {
-    QFont f(QStringLiteral("Tahoma"));
-    f.setPixelSize(11);
-    return f;
-}
-
-bool IsNavigationKey(int key) {
-    switch (key) {
-    case Qt::Key_PageUp:
-    case Qt::Key_PageDown:
-    case Qt::Key_End:
-    case Qt::Key_Home:
-    case Qt::Key_Up:
-    case Qt::Key_Down: return true;
-    default: return false;
-    }
-}
-
 } // namespace
 
 TfraAuswahl::TfraAuswahl(const TTabInfo& tab, QWidget* parent) : TTabFrame(tab, parent) {
-    setFont(FrameFont());
+    setFont(TAreaMapPanel::TabFont(11));
     setFocusPolicy(Qt::NoFocus);
 
     // The area list beside the map, with the level box in the list's first header cell.
@@ -383,7 +364,7 @@ void TfraAuswahl::Init(TPlan& plan, TTabShell& shell) {
     Plan = &plan;
     Shell = &shell;
     Map = &shell.Map();
-    panMapTotal->SetMap(*Map, MapFMin, MapFMax);
+    panG->SetMap(*Map, MapFMin);
     ScreenMap = panMapTotal->Screen;
     // The faces follow the plan's events first; the tab's own subscriptions below come after them.
     FGFace = std::make_unique<TGFace>(plan);
@@ -703,12 +684,12 @@ bool TfraAuswahl::ListKey(TTreeList& trl, QKeyEvent& event) {
                 ZClick(tls.FocusedRow(), tls.FocusedField());
             return true;
         }
-        if (IsNavigationKey(event.key()))
+        if (TAreaMapPanel::IsNavigationKey(event.key()))
             FKeyDown = true;
         return false;
     }
     // The key's release: what waited for it follows now.
-    if (IsNavigationKey(event.key()) && !event.isAutoRepeat() && FKeyDown) {
+    if (TAreaMapPanel::IsNavigationKey(event.key()) && !event.isAutoRepeat() && FKeyDown) {
         FKeyDown = false;
         if (areas) {
             FZTLS->Refresh({zvFocusAuflage, zvFocusEPaper});
@@ -1169,7 +1150,7 @@ void TfraAuswahl::SetAreaWindows(const TAreaWindows& windows) {
         Windows.GInfo->ShowWindow();
     });
     Actions().Connect(QStringLiteral("actXGrenze"), [this] {
-        Windows.XGrenze->ShowWindow();
+        Windows.XGrenze->ShowWindow(*ScreenMap->viewport());
         ShowZOutlines(true);
     });
     if (QItemSelectionModel* sel = trlZ->selectionModel())

@@ -35,27 +35,8 @@ namespace {
 
 // The member kinds the kind box offers.
 constexpr TGebietsArt OfferedArten[] = {gaGem, gaPLZ};
-// The map's magnifications in pixels per cell: a location is seldom larger than a few districts.
+// The map's widest view in pixels per cell: a location is seldom larger than a few districts.
 constexpr double MapFMin = 0.06;
-constexpr double MapFMax = 2;
-
-QFont FrameFont() {
-    QFont f(QStringLiteral("Tahoma"));
-    f.setPixelSize(13);
-    return f;
-}
-
-bool IsNavigationKey(int key) {
-    switch (key) {
-    case Qt::Key_PageUp:
-    case Qt::Key_PageDown:
-    case Qt::Key_End:
-    case Qt::Key_Home:
-    case Qt::Key_Up:
-    case Qt::Key_Down: return true;
-    default: return false;
-    }
-}
 
 TOGRow* OGRow(TFieldRow* r) { return dynamic_cast<TOGRow*>(r); }
 
@@ -71,7 +52,7 @@ TGBasis* MapArea(const TOGRow& r) {
 } // namespace
 
 TfraOrte::TfraOrte(const TTabInfo& tab, QWidget* parent) : TTabFrame(tab, parent) {
-    setFont(FrameFont());
+    setFont(TAreaMapPanel::TabFont(13));
     setFocusPolicy(Qt::NoFocus);
     pan = new TAreaMapPanel(this);
     pan->setObjectName(QStringLiteral("panOrte"));
@@ -177,7 +158,7 @@ void TfraOrte::Init(TPlan& plan, TTabShell& shell) {
     Plan = &plan;
     Shell = &shell;
     Map = &shell.Map();
-    panMapTotal->SetMap(*Map, MapFMin, MapFMax);
+    pan->SetMap(*Map, MapFMin);
     ScreenMap = panMapTotal->Screen;
     FFace = std::make_unique<TOGFace>(plan);
     FTLS = std::make_unique<TTLSource>(*trl, *FFace, [this](const QRect& bounds, bool) { pan->PlaceLevelBox(bounds); });
@@ -404,7 +385,7 @@ void TfraOrte::FocusedBasisChanged() {
 bool TfraOrte::eventFilter(QObject* watched, QEvent* event) {
     if (watched == trl && FTLS && (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease)) {
         const auto& key = *static_cast<QKeyEvent*>(event);
-        if (IsNavigationKey(key.key())) {
+        if (TAreaMapPanel::IsNavigationKey(key.key())) {
             if (event->type() == QEvent::KeyPress) {
                 FKeyDown = true;
             } else if (!key.isAutoRepeat() && FKeyDown) {
@@ -527,7 +508,7 @@ void TfraOrte::SetAreaWindows(const TAreaWindows& windows) {
         Windows.GFind->ShowWindow();
     });
     Actions().Connect(QStringLiteral("actXGrenze"), [this] {
-        Windows.XGrenze->ShowWindow();
+        Windows.XGrenze->ShowWindow(*ScreenMap->viewport());
         ShowOutlines(true);
     });
     if (QItemSelectionModel* sel = trl->selectionModel())
