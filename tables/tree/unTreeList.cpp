@@ -4,6 +4,8 @@
 #include "gui/unDraw.h"
 
 #include <QAbstractItemDelegate>
+#include <QContextMenuEvent>
+#include <QCoreApplication>
 #include <QFontMetrics>
 #include <QHelpEvent>
 #include <QMouseEvent>
@@ -60,6 +62,20 @@ protected:
         if (opened && state() == EditingState)
             EditIndex = index;
         return opened;
+    }
+    // The fixed band is part of the list: a right-click on it opens the list's own menu, at the
+    // same point of the list's rows.
+    void contextMenuEvent(QContextMenuEvent* event) override {
+        auto* list = qobject_cast<QAbstractScrollArea*>(parentWidget());
+        if (!list) {
+            QTreeView::contextMenuEvent(event);
+            return;
+        }
+        QWidget* rows = list->viewport();
+        QContextMenuEvent forwarded(event->reason(), rows->mapFromGlobal(event->globalPos()), event->globalPos(),
+                                    event->modifiers());
+        QCoreApplication::sendEvent(rows, &forwarded);
+        event->setAccepted(forwarded.isAccepted());
     }
 
 private:

@@ -138,7 +138,6 @@ void TfraOrte::CreatePopups() {
     popG->setObjectName(QStringLiteral("popG"));
     popM->setObjectName(QStringLiteral("popM"));
     PopupOn(*trl, *popG, acl);
-    PopupOn(trl->FrozenView(), *popG, acl);
     PopupOn(*panMapTotal, *popM, acl);
 }
 

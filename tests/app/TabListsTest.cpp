@@ -1,0 +1,161 @@
+// tests/app/TabListsTest.cpp
+// The lists of every tab as a planner meets them, offscreen in the main window on the small demo
+// set: their context menus, the progress texts of their commands, typing dates into them.
+#include "AppFixture.h"
+#include "TestSupport.h"
+#include "WhenModal.h"
+#include "area/unGFace.h"
+#include "base/frBuchungTab.h"
+#include "base/unDate.h"
+#include "base/unError.h"
+#include "booking/unBuchung.h"
+#include "booking/unZSetup.h"
+#include "dialogs/foDVorlagen.h"
+#include "dialogs/foWahlKombi.h"
+#include "dialogs/foZSetup.h"
+#include "dialogs/unBuchungDialogs.h"
+#include "dialogs/unZDialogs.h"
+#include "fields/unBuchungFIDs.h"
+#include "fields/unGViewFIDs.h"
+#include "insertion/unSchaltFace.h"
+#include "main/foMain.h"
+#include "main/unStates.h"
+#include "plan/unPlan.h"
+#include "plan/unPlanEvents.h"
+#include "settings/unReg.h"
+#include "tabs/auswahl/frAuswahl.h"
+#include "tabs/schalt/frSchalt.h"
+#include "tree/unTLSource.h"
+#include "tree/unTreeList.h"
+#include "views/unGView.h"
+#include "views/unZView.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QGroupBox>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QStatusBar>
+#include <QTest>
+#include <QTimer>
+
+#include <algorithm>
+#include <functional>
+
+namespace {
+
+class TabLists : public MainTest {
+protected:
+    void SetUp() override {
+        MainTest::SetUp();
+        Reg->OptStates = 10;
+        Reg->OptLastPlan = false;
+        OpenDemo(QStringLiteral(ORV_DEMO_SMALL_DIR));
+        QCoreApplication::processEvents();
+    }
+
+    TPlan& Plan() const { return *Main->Plan(); }
+    // The first state booked, as the planner clicks it in the selection tab.
+    void BookState() {
+        auto* auswahl = static_cast<TfraAuswahl*>(Main->Frame(tiAuswahl));
+        Main->SetActiveTab(tiAuswahl);
+        auto* row = static_cast<TGRow*>(auswahl->GFace()->Rows().at(0).get());
+        auswahl->GClick(row, Plan().GView().Fields.GetField(gvBelegung));
+        QCoreApplication::processEvents();
+    }
+    // Newspapers with a price booked, so that the booking tabs have rows.
+    void Book(int count) {
+        TZView& z = Plan().ZView();
+        for (const auto& b : z.Basen)
+            if (b->Preis() > 0 && count-- > 0)
+                z.SetBelegung(*b, true, true);
+        QCoreApplication::processEvents();
+    }
+    // Whether act opens a context menu (shown as a popup or run modally); the menu is closed again.
+    static bool MenuOpens(const std::function<void()>& act) {
+        bool seen = false;
+        QTimer poll;
+        poll.setInterval(1);
+        QObject::connect(&poll, &QTimer::timeout, [&seen] {
+            if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+                seen = !menu->actions().isEmpty();
+                menu->close();
+            }
+        });
+        poll.start();
+        act();
+        for (int i = 0; i < 100 && !seen; ++i)
+            QTest::qWait(2);
+        return seen;
+    }
+    // A right-click as the window system gives it, at a point of a view's rows.
+    void RightClick(QWidget& viewport, const QPoint& at) {
+        QTest::mouseClick(Main->windowHandle(), Qt::RightButton, {}, viewport.mapTo(Main.get(), at));
+    }
+    // The menu key as the window hands it on to the focused widget: at its cursor (a list's
+    // current cell).
+    static void MenuKey(QWidget& focused) {
+        const QPoint at = focused.inputMethodQuery(Qt::ImCursorRectangle).toRect().center();
+        QContextMenuEvent e(QContextMenuEvent::Keyboard, at, focused.mapToGlobal(at));
+        QApplication::sendEvent(&focused, &e);
+    }
+};
+
+// ---- context menus --------------------------------------------------------------------------
+
+TEST_F(TabLists, EveryPartOfEveryListOpensItsMenu) {
+    // A state booked, so that the newspaper list lists its newspapers, and some of them booked.
+    BookState();
+    Book(3);
+    Main->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(Main.get()));
+    int lists = 0;
+    for (int t = 0; t < TabCount; ++t) {
+        Main->SetActiveTab(t);
+        QCoreApplication::processEvents();
+        TTabFrame* frame = Main->Frame(t);
+        if (t == tiOrte) {
+            // A location, so that its list has a row.
+            frame->Actions().Get(QStringLiteral("actInsert"))->trigger();
+            QCoreApplication::processEvents();
+        }
+        for (TTreeList* list : frame->findChildren<TTreeList*>()) {
+            if (!list->isVisible())
+                continue;
+            SCOPED_TRACE(testing::Message()
+                         << TabInfo(t).Caption.toStdString() << " " << list->objectName().toStdString());
+            ++lists;
+            QAbstractItemModel* model = list->model();
+            ASSERT_TRUE(model && model->rowCount() > 0);
+            const std::vector<int> columns = list->VisualColumns();
+            ASSERT_FALSE(columns.empty());
+            // The name band: the fixed columns, shown by the frozen view over the list.
+            if (list->FixedCount() > 0) {
+                QTreeView& frozen = list->FrozenView();
+                const QModelIndex name = model->index(0, columns.front());
+                EXPECT_TRUE(MenuOpens([&] { RightClick(*frozen.viewport(), frozen.visualRect(name).center()); }))
+                    << "name band";
+            }
+            // A column that scrolls (a number column of the row).
+            for (const int c : columns)
+                if (c >= list->FixedCount()) {
+                    const QModelIndex cell = model->index(0, c);
+                    list->scrollTo(cell);
+                    EXPECT_TRUE(MenuOpens([&] { RightClick(*list->viewport(), list->visualRect(cell).center()); }))
+                        << "column " << c;
+                    break;
+                }
+            // The menu key on the focused list.
+            list->setFocus();
+            list->setCurrentIndex(model->index(0, columns.front()));
+            EXPECT_TRUE(MenuOpens([list] { MenuKey(*list); })) << "menu key";
+        }
+    }
+    EXPECT_EQ(lists, 8) << "two on the selection tab, one on each other tab with a list";
+}
+
+} // namespace
