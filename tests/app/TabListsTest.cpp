@@ -158,4 +158,51 @@ TEST_F(TabLists, EveryPartOfEveryListOpensItsMenu) {
     EXPECT_EQ(lists, 8) << "two on the selection tab, one on each other tab with a list";
 }
 
+// ---- dates ---------------------------------------------------------------------------------
+
+// Qt's warnings while an object lives.
+class TQtWarnings {
+public:
+    TQtWarnings() { Previous = qInstallMessageHandler(&Record); }
+    ~TQtWarnings() { qInstallMessageHandler(Previous); }
+    static inline QStringList Seen;
+
+private:
+    static void Record(QtMsgType type, const QMessageLogContext&, const QString& text) {
+        if (type == QtWarningMsg)
+            Seen << text;
+    }
+    QtMessageHandler Previous;
+};
+
+TEST_F(TabLists, AnEditThatRebuildsTheRowsEndsQuietlyWithTheKeyboardInTheList) {
+    TQtWarnings::Seen.clear();
+    TQtWarnings warnings;
+    Main->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(Main.get()));
+    Plan().ZView().SetBuchAuto(false);
+    Book(2);
+    Main->SetActiveTab(tiKosten);
+    QCoreApplication::processEvents();
+    TTLSource& tls = *static_cast<TfraBuchungTab*>(Main->Frame(tiKosten))->TLS();
+    // A discount typed into a booking: the booking is generated again, and the table with it.
+    const QModelIndex cell =
+        tls.RowToNode(tls.Face()->Rows().front().get()).siblingAtColumn(tls.GetColumnByID(fbNachlass));
+    ASSERT_TRUE(cell.isValid());
+    tls.Trl().setFocus();
+    tls.Trl().scrollTo(cell);
+    tls.Trl().setCurrentIndex(cell);
+    tls.Trl().edit(cell);
+    auto* editor = qobject_cast<QLineEdit*>(tls.Trl().indexWidget(cell));
+    ASSERT_NE(editor, nullptr);
+    editor->setText(QStringLiteral("10"));
+    QTest::keyClick(editor, Qt::Key_Return);
+    QTest::qWait(1);
+    EXPECT_FALSE(tls.Trl().Editing());
+    EXPECT_TRUE(static_cast<TBuchung*>(Plan().ZView().GetBuchung(0))->IsFixed(fbNachlass) ||
+                static_cast<TBuchung*>(Plan().ZView().GetBuchung(1))->IsFixed(fbNachlass));
+    EXPECT_EQ(QApplication::focusWidget(), &tls.Trl()) << "the keyboard stays in the list";
+    EXPECT_EQ(TQtWarnings::Seen.filter(QStringLiteral("editor")), QStringList());
+}
+
 } // namespace
