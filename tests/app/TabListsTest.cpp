@@ -17,6 +17,7 @@
 #include "dialogs/unZDialogs.h"
 #include "fields/unBuchungFIDs.h"
 #include "fields/unGViewFIDs.h"
+#include "gui/unDateEdit.h"
 #include "insertion/unSchaltFace.h"
 #include "main/foMain.h"
 #include "main/unStates.h"
@@ -202,6 +203,91 @@ TEST_F(TabLists, AnEditThatRebuildsTheRowsEndsQuietlyWithTheKeyboardInTheList) {
     EXPECT_TRUE(static_cast<TBuchung*>(Plan().ZView().GetBuchung(0))->IsFixed(fbNachlass) ||
                 static_cast<TBuchung*>(Plan().ZView().GetBuchung(1))->IsFixed(fbNachlass));
     EXPECT_EQ(QApplication::focusWidget(), &tls.Trl()) << "the keyboard stays in the list";
+    EXPECT_EQ(TQtWarnings::Seen.filter(QStringLiteral("editor")), QStringList());
+}
+
+QString Typed(const QDateTime& t, bool withTime) {
+    return t.toString(withTime ? QStringLiteral("ddMMyyyyHHmm") : QStringLiteral("ddMMyyyy"));
+}
+
+TEST_F(TabLists, EveryDateFieldTakesADateTypedOverIt) {
+    TQtWarnings::Seen.clear();
+    TQtWarnings warnings;
+    Main->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(Main.get()));
+    Plan().ZView().SetBuchAuto(false);
+    Book(1);
+    Main->SetActiveTab(tiSchalt);
+    QCoreApplication::processEvents();
+    auto* schalt = static_cast<TfraSchalt*>(Main->Frame(tiSchalt));
+    TTLSource& tls = *schalt->TLS();
+    TBuchung& b = *Plan().ZView().GetBuchung(0);
+    ASSERT_FALSE(b.Termine.empty());
+    const qint32 first = b.Termine.front()->Erscheinung;
+    // Another day the newspaper appears on within its tariff's validity.
+    const TETermine e = b.GetETermine(b.GVon, b.GBis);
+    qint32 other = 0;
+    for (qint32 d = e.Von; d <= e.Bis && other == 0; ++d)
+        if (d != first && IsETermin(e, d))
+            other = d;
+    ASSERT_NE(other, 0);
+
+    // The insertion plan's dates, in the list's own editor, typed over the date it shows.
+    struct Case {
+        qint32 fid;
+        qint32 day; // days after the first insertion
+        QTime time;
+    };
+    for (const Case& c :
+         {Case{ftAnlieferung, -3, {}}, Case{ftAbschluss, -5, QTime(14, 30)}, Case{ftErscheinung, other - first, {}}}) {
+        SCOPED_TRACE(c.fid);
+        TFieldRow* row = nullptr;
+        for (TFieldRow* r : schalt->Face()->AllRows())
+            if (static_cast<TSchaltRow*>(r)->Termin->Erscheinung == first)
+                row = r;
+        ASSERT_TRUE(row);
+        const QModelIndex cell = tls.RowToNode(row).siblingAtColumn(tls.GetColumnByID(c.fid));
+        ASSERT_TRUE(cell.isValid());
+        tls.Trl().setFocus();
+        tls.Trl().scrollTo(cell);
+        tls.Trl().setCurrentIndex(cell);
+        tls.Trl().edit(cell);
+        auto* editor = qobject_cast<TDateEdit*>(tls.Trl().indexWidget(cell));
+        ASSERT_NE(editor, nullptr);
+        EXPECT_EQ(editor->cursorPosition(), 0);
+        EXPECT_FALSE(editor->hasSelectedText());
+        const QDateTime want(DecodeDate(first + c.day), c.time.isValid() ? c.time : QTime(0, 0));
+        QTest::keyClicks(editor, Typed(want, c.time.isValid()));
+        EXPECT_EQ(editor->DateTime(), want);
+        QTest::keyClick(editor, Qt::Key_Return);
+        QTest::qWait(1); // the editor goes
+        EXPECT_EQ(QApplication::focusWidget(), &tls.Trl()) << "the keyboard stays in the list";
+        if (c.fid == ftErscheinung) {
+            EXPECT_TRUE(std::any_of(b.Termine.begin(), b.Termine.end(),
+                                    [&](const auto& t) { return t->Erscheinung == first + c.day; }));
+        } else {
+            const TTermin& t = *b.Termine.front();
+            EXPECT_EQ(DecodeDateTime(t.GetInternalValue(c.fid).toDouble()), want);
+        }
+    }
+
+    // The planning period of the newspaper settings.
+    const QDate von = DecodeDate(Plan().ZView().Setup->Von).addDays(16), bis = von.addDays(60);
+    Main->ZDialogs().Exec = [&](QDialog& d) {
+        auto& dlg = static_cast<TfrmZSetup&>(d);
+        dlg.SetPage(zpBuchung);
+        for (const auto& [edit, date] : {std::pair{dlg.dtpVon, von}, std::pair{dlg.dtpBis, bis}}) {
+            edit->setFocus();
+            QTest::keyClick(edit, Qt::Key_Home);
+            QTest::keyClicks(edit, Typed(date.startOfDay(), false));
+            EXPECT_EQ(edit->Date(), date);
+        }
+        return dlg.ClickOK() ? int(QDialog::Accepted) : int(QDialog::Rejected);
+    };
+    schalt->Actions().Get(QStringLiteral("actZSetup"))->trigger();
+    EXPECT_EQ(DecodeDate(Plan().ZView().Setup->Von), von.addDays(1 - von.dayOfWeek())) << "the Monday before";
+    EXPECT_EQ(DecodeDate(Plan().ZView().Setup->Bis), bis.addDays(7 - bis.dayOfWeek())) << "the Sunday after";
+
     EXPECT_EQ(TQtWarnings::Seen.filter(QStringLiteral("editor")), QStringList());
 }
 
