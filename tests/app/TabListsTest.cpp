@@ -159,6 +159,102 @@ TEST_F(TabLists, EveryPartOfEveryListOpensItsMenu) {
     EXPECT_EQ(lists, 8) << "two on the selection tab, one on each other tab with a list";
 }
 
+// ---- progress texts ------------------------------------------------------------------------
+
+// Every text the status bar's message panel shows while a command runs, as it is drawn.
+class TMessageRecorder : public QObject {
+public:
+    explicit TMessageRecorder(QStatusBar& bar) {
+        for (QLabel* l : bar.findChildren<QLabel*>())
+            l->installEventFilter(this);
+    }
+    QStringList Shown;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Paint)
+            if (auto* l = qobject_cast<QLabel*>(watched); l && !l->text().trimmed().isEmpty())
+                Shown << l->text().trimmed();
+        return false;
+    }
+};
+
+// Ticks members of the optional combination groups until the dialog offers a booking.
+bool ChooseGroupBooking(TfrmWahlKombi& w) {
+    w.ediName->setText(QStringLiteral("*"));
+    for (int row = 0; row < w.lst->count(); ++row) {
+        w.lst->setCurrentRow(row);
+        for (int i = 0; i < w.clb->count(); ++i) {
+            QListWidgetItem* item = w.clb->item(i);
+            if ((item->flags() & Qt::ItemIsEnabled) && item->checkState() != Qt::Checked)
+                item->setCheckState(Qt::Checked);
+            if (w.Buchung())
+                return true;
+        }
+    }
+    return false;
+}
+
+TEST_F(TabLists, ProgressTextsGoWhenTheirWorkEnds) {
+    // The automatic booking looks for the cheapest cover of a booked state by the newspapers the
+    // optimiser found: a change of the bookings runs it, and it shows its progress
+    // ("Kostenreduktion: 95 % - 135.666 €").
+    ASSERT_TRUE(Plan().ZView().Setup->BuchAuto);
+    BookState();
+    Plan().Optimize();
+    QCoreApplication::processEvents();
+    ASSERT_GT(Plan().ZView().BuchungenCount(), 0);
+    auto* auswahl = static_cast<TfraAuswahl*>(Main->Frame(tiAuswahl));
+
+    struct Case {
+        const char* name;
+        int tab;
+        const char* action;
+        int answer; // of the optional combination dialog
+        bool fails; // the command fails once the bookings have changed
+    };
+    for (const Case& c : {
+             Case{"Kostenplan: Wahlkombination OK", tiKosten, "actWahlKombi", QDialog::Accepted, false},
+             Case{"Kostenplan: Wahlkombination Abbrechen", tiKosten, "actWahlKombi", QDialog::Rejected, false},
+             Case{"Kostenplan: Wahlkombination Fehler", tiKosten, "actWahlKombi", QDialog::Accepted, true},
+             Case{"Auswahl: Wahlkombination OK", tiAuswahl, "actWahlKombi", QDialog::Accepted, false},
+             Case{"Auswahl: Wahlkombination Fehler", tiAuswahl, "actWahlKombi", QDialog::Accepted, true},
+             Case{"Kostenplan: Kostenreduktion", tiKosten, "actPreis", 0, false},
+             Case{"Kostenplan: Kostenreduktion Fehler", tiKosten, "actPreis", 0, true},
+             Case{"Auswahl: Kostenreduktion", tiAuswahl, "actPreis", 0, false},
+         }) {
+        SCOPED_TRACE(c.name);
+        Main->SetActiveTab(c.tab);
+        QCoreApplication::processEvents();
+        Main->Dialogs().Exec = [&c](QDialog& d) {
+            auto& w = static_cast<TfrmWahlKombi&>(d);
+            EXPECT_TRUE(ChooseGroupBooking(w)) << "a group booking of the demo set";
+            return c.answer;
+        };
+        TSubscription failing;
+        if (c.fails)
+            failing = Plan().Events().BookingsChanged.Subscribe([] { RaiseError(QStringLiteral("Schreibfehler")); });
+        Boxes.clear();
+        TMessageRecorder shown(*Main->statusBar());
+        QAction* a = Main->Frame(c.tab)->Actions().Get(QString::fromLatin1(c.action));
+        Main->Frame(c.tab)->Actions().Update();
+        ASSERT_TRUE(a && a->isEnabled());
+        a->trigger();
+        // What the command left in the panel (a progress text may not have been drawn: the window
+        // held its drawing back meanwhile).
+        shown.Shown << Main->PanelText(paMessage).trimmed();
+        for (int i = 0; i < 2000 && auswahl->Searching(); ++i)
+            QTest::qWait(5);
+        QCoreApplication::processEvents();
+        failing = {};
+        if (c.answer != QDialog::Rejected) {
+            EXPECT_FALSE(shown.Shown.filter(QStringLiteral("Kostenreduktion: ")).isEmpty()) << "progress shown";
+        }
+        EXPECT_EQ(BoxTexts(), c.fails ? QStringList{QStringLiteral("Schreibfehler.")} : QStringList());
+        EXPECT_EQ(Main->PanelText(paMessage).trimmed(), QString()) << shown.Shown.join(QLatin1Char('|')).toStdString();
+    }
+}
+
 // ---- dates ---------------------------------------------------------------------------------
 
 // Qt's warnings while an object lives.
