@@ -1530,6 +1530,24 @@ TEST_F(AuswahlActions, TheActionsFollowTheFocusTheSelectionAndTheTab) {
     EXPECT_EQ(Steps(), steps);
 }
 
+TEST_F(AuswahlActions, TheNewspaperWindowsNeedAFocusedNewspaper) {
+    Start();
+    Click(GTLS(), GRow(0), gvBelegung); // the newspapers of a state listed
+    ASSERT_GT(ZTLS().Model().rowCount(), 0);
+    const char* const windows[] = {"actZInfo", "actKFind", "actXGrenze"};
+    // No newspaper focused: "Information", "Kombination suchen" and "Verbreitungsgebiete..." would
+    // show nothing, with the area list focused or not.
+    ZTLS().Trl().setCurrentIndex({});
+    Focus(GTLS(), 0, gvBelegung);
+    for (const char* name : windows)
+        EXPECT_FALSE(Act(name)->isEnabled()) << name;
+    // A newspaper focused, also while the input focus is elsewhere.
+    ZTLS().Trl().setCurrentIndex(ZTLS().Model().index(0, 0));
+    Focus(GTLS(), 0, gvBelegung);
+    for (const char* name : windows)
+        EXPECT_TRUE(Act(name)->isEnabled()) << name;
+}
+
 TEST_F(AuswahlActions, BookingUpToHereAndTheSelectedRows) {
     Start();
     Frame->SetGebietsArt(gaKreis);
