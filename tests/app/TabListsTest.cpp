@@ -387,4 +387,34 @@ TEST_F(TabLists, EveryDateFieldTakesADateTypedOverIt) {
     EXPECT_EQ(TQtWarnings::Seen.filter(QStringLiteral("editor")), QStringList());
 }
 
+// ---- texts ---------------------------------------------------------------------------------
+
+TEST_F(TabLists, EveryWindowSpeaksGermanAndNoneShowsATrialMark) {
+    // The captions of every button, label and group of every window the program made.
+    QStringList texts;
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        texts << w->windowTitle();
+        for (const QAbstractButton* b : w->findChildren<QAbstractButton*>())
+            texts << b->text();
+        for (const QLabel* l : w->findChildren<QLabel*>())
+            texts << l->text();
+        for (const QGroupBox* g : w->findChildren<QGroupBox*>())
+            texts << g->title();
+    }
+    ASSERT_GT(texts.size(), 100);
+    for (const char* wrong : {"Cancel", "Kontake", "T E S T"})
+        EXPECT_EQ(texts.filter(QString::fromLatin1(wrong)), QStringList()) << wrong;
+    // "Druckvorlagen optimieren" draws nothing red.
+    QDialog& vorlagen = Main->Dialogs().Vorlagen();
+    vorlagen.adjustSize();
+    const QImage shot = vorlagen.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    int red = 0;
+    for (int y = 0; y < shot.height(); ++y)
+        for (int x = 0; x < shot.width(); ++x) {
+            const QColor c = shot.pixelColor(x, y);
+            red += c.red() > 200 && c.green() < 60 && c.blue() < 60 ? 1 : 0;
+        }
+    EXPECT_EQ(red, 0);
+}
+
 } // namespace
