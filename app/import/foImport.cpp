@@ -207,7 +207,11 @@ void TfrmImport::Init(TPlan& plan) {
     delete FModel;
     FImport = std::make_unique<TImport>(plan);
     FModel = new TImportModel(*FImport, this);
-    FImport->OnChanged = [this](TImport::TChange c, int row) { FModel->EngineChanged(c, row); };
+    // The status bar follows every change: a cell edited, a type or a link chosen.
+    FImport->OnChanged = [this](TImport::TChange c, int row) {
+        FModel->EngineChanged(c, row);
+        ShowStatus();
+    };
     trl->setModel(FModel);
     connect(trl->selectionModel(), &QItemSelectionModel::currentChanged, this,
             Guard([this] { trlFocusedColumnChanged(); }));
@@ -500,11 +504,23 @@ void TfrmImport::Refresh() {
     lblXCol2->setText(QStringLiteral("S&konto"));
 
     butOK->setEnabled(!reading && im.CanExecute());
-    if (!reading && read)
-        sbr->showMessage(QStringLiteral("%1 Zeilen, %2 verknüpft, %3 Werte passen nicht zum Typ ihrer Spalte")
-                             .arg(FormatFloat(QStringLiteral("#,##0"), im.RowCount()),
-                                  FormatFloat(QStringLiteral("#,##0"), im.LinkedCount()),
-                                  FormatFloat(QStringLiteral("#,##0"), im.ValueErrorCount())));
-    else if (!reading)
+    ShowStatus();
+}
+
+QString ImportStatusText(int rows, int linked, int errors) {
+    const auto n = [](int count) { return FormatFloat(QStringLiteral("#,##0"), count); };
+    return (rows == 1 ? QStringLiteral("1 Zeile") : n(rows) + QStringLiteral(" Zeilen")) + QStringLiteral(", ") +
+           n(linked) + QStringLiteral(" verknüpft, ") +
+           (errors == 1 ? QStringLiteral("1 Wert passt nicht zum Typ seiner Spalte")
+                        : n(errors) + QStringLiteral(" Werte passen nicht zum Typ ihrer Spalte"));
+}
+
+void TfrmImport::ShowStatus() {
+    // While a file is read the bar names it.
+    if (!FImport || FReader)
+        return;
+    if (FImport->GetFileName().isEmpty())
         sbr->clearMessage();
+    else
+        sbr->showMessage(ImportStatusText(FImport->RowCount(), FImport->LinkedCount(), FImport->ValueErrorCount()));
 }

@@ -5,6 +5,7 @@
 #include "TestSupport.h"
 #include "XlsxWrite.h"
 #include "area/unGFace.h"
+#include "base/unFormat.h"
 #include "fields/unGViewFIDs.h"
 #include "import/foImport.h"
 #include "import/unImportModel.h"
@@ -17,15 +18,20 @@
 #include "tabs/auswahl/frAuswahl.h"
 #include "views/unGView.h"
 
+#include <QAbstractButton>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QStatusBar>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QTableView>
 #include <QTest>
 #include <QTimer>
@@ -212,6 +218,47 @@ TEST_F(ImportDialog, AnEditedCellIsCheckedAtOnce) {
     EXPECT_EQ(m.index(1, TImportModel::fcWerte).data().toString(), QStringLiteral("Fehler"));
     EXPECT_EQ(cell.data(Qt::BackgroundRole).value<QColor>(), QColor(254, 213, 71));
     EXPECT_FALSE(m.flags(m.index(0, TImportModel::fcLink)) & Qt::ItemIsEditable);
+}
+
+TEST(ImportStatus, TheCountsSpeakInTheSingularAndThePlural) {
+    TFormatScope german(TFormatSettings::German());
+    struct Case {
+        int rows, linked, errors;
+        const char* text;
+    };
+    for (const Case& c : {Case{1, 1, 1, "1 Zeile, 1 verknüpft, 1 Wert passt nicht zum Typ seiner Spalte"},
+                          Case{2, 0, 0, "2 Zeilen, 0 verknüpft, 0 Werte passen nicht zum Typ ihrer Spalte"},
+                          Case{1234, 1, 2, "1.234 Zeilen, 1 verknüpft, 2 Werte passen nicht zum Typ ihrer Spalte"}}) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(ImportStatusText(c.rows, c.linked, c.errors), QString::fromUtf8(c.text));
+    }
+}
+
+TEST_F(ImportDialog, TheStatusBarFollowsEditsTypesAndLinks) {
+    TFormatScope german(TFormatSettings::German());
+    // Two municipalities by their keys, with a number each.
+    QByteArray text;
+    for (const auto& g : Main->Plan()->GView().Basen)
+        if (g->Art() == gaGem && text.count('\n') < 2)
+            text += QByteArray::number(g->Gebiet.GKZ()) + ";5\n";
+    Read(Write(QStringLiteral("s.txt"), text));
+    const auto status = [this] { return Dlg->sbr->currentMessage(); };
+    EXPECT_EQ(status(), QStringLiteral("2 Zeilen, 0 verknüpft, 0 Werte passen nicht zum Typ ihrer Spalte"));
+    Choose(Dlg->cmbTarget, taGeb);
+    Choose(Dlg->cmbLinkCol, 0);
+    EXPECT_EQ(status(), QStringLiteral("2 Zeilen, 2 verknüpft, 0 Werte passen nicht zum Typ ihrer Spalte"));
+    QAbstractItemModel& m = *Dlg->trl->model();
+    // A number that is none.
+    ASSERT_TRUE(m.setData(m.index(1, TImportModel::FixedCount + 1), QStringLiteral("fünf")));
+    EXPECT_EQ(status(), QStringLiteral("2 Zeilen, 2 verknüpft, 1 Wert passt nicht zum Typ seiner Spalte"));
+    // A key that is none: the row links no more.
+    ASSERT_TRUE(m.setData(m.index(0, TImportModel::FixedCount), QStringLiteral("x")));
+    EXPECT_EQ(m.index(0, TImportModel::fcLink).data().toString(), QStringLiteral("keine"));
+    EXPECT_EQ(status(), QStringLiteral("2 Zeilen, 1 verknüpft, 2 Werte passen nicht zum Typ ihrer Spalte"));
+    // The number column made text: its value fits again.
+    Focus(1);
+    Choose(Dlg->cmbColType, ctStr);
+    EXPECT_EQ(status(), QStringLiteral("2 Zeilen, 1 verknüpft, 1 Wert passt nicht zum Typ seiner Spalte"));
 }
 
 TEST_F(ImportDialog, AFailedReadIsShownAfterTheControlsAreBack) {
