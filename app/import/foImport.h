@@ -113,6 +113,8 @@ private:
     void Refresh();
     // The status bar from the engine: rows, linked rows, values that do not fit their column.
     void ShowStatus();
+    // The grid's column heads wide enough for their names.
+    void FitHeads();
     void FillColumnList(QComboBox& cmb, bool optional, bool text, bool num, bool date, int chosen);
     // Runs a change of the engine under the hourglass, then refreshes the controls.
     template <class F> void Change(F f, bool busy = true);

@@ -261,6 +261,62 @@ TEST_F(ImportDialog, TheStatusBarFollowsEditsTypesAndLinks) {
     EXPECT_EQ(status(), QStringLiteral("2 Zeilen, 1 verknüpft, 1 Wert passt nicht zum Typ seiner Spalte"));
 }
 
+// The width a list needs to show an item whole, as the style draws it.
+int FieldWidth(const QComboBox& c) {
+    QStyleOptionComboBox opt;
+    opt.initFrom(&c);
+    opt.rect = c.rect();
+    return c.style()->subControlRect(QStyle::CC_ComboBox, &opt, QStyle::SC_ComboBoxEditField, &c).width() - 2;
+}
+
+TEST_F(ImportDialog, ListsLabelsAndHeadsShowTheirLongestEntryWhole) {
+    Read(Write(QStringLiteral("l.txt"), "Gebietskennziffer;Einbuchungen;Schaltungstermin;Rabatt;Skonto\n"
+                                        "1;2;17.12.2026;3;2\n"));
+    Header(true);
+    Dlg->show();
+    // A column named anew in "Name".
+    Focus(4);
+    Dlg->ediCol->setText(QStringLiteral("Skonto der Nachbargemeinden"));
+    Q_EMIT Dlg->ediCol->textEdited(Dlg->ediCol->text());
+    // At the dialog's own size and at the smallest it allows, which fits the smaller screen.
+    for (const QSize size : {QSize(671, 472), QSize(1, 1)}) {
+        for (int t = 0; t < TargetCount; ++t) {
+            Choose(Dlg->cmbTarget, t);
+            for (int page = 0; page < Dlg->pgc->count(); ++page) {
+                Dlg->pgc->setCurrentIndex(page);
+                Dlg->resize(size);
+                QCoreApplication::processEvents();
+                SCOPED_TRACE(testing::Message() << Dlg->width() << " x " << Dlg->height() << ", "
+                                                << TargetName(TTarget(t)).toStdString() << ", page " << page);
+                for (const QComboBox* c : Dlg->findChildren<QComboBox*>()) {
+                    if (!c->isVisible())
+                        continue;
+                    for (int i = 0; i < c->count(); ++i)
+                        EXPECT_GE(FieldWidth(*c), c->fontMetrics().horizontalAdvance(c->itemText(i)))
+                            << c->itemText(i).toStdString();
+                }
+                for (const QLabel* l : Dlg->findChildren<QLabel*>()) {
+                    if (l->isVisible() && !l->text().isEmpty()) {
+                        EXPECT_GE(l->width(), l->minimumSizeHint().width()) << l->text().toStdString();
+                    }
+                }
+                for (const QAbstractButton* b : Dlg->findChildren<QAbstractButton*>()) {
+                    if (b->isVisible() && !b->text().isEmpty()) {
+                        EXPECT_GE(b->width(), b->minimumSizeHint().width()) << b->text().toStdString();
+                    }
+                }
+                const QHeaderView& heads = *Dlg->trl->horizontalHeader();
+                for (int c = 0; c < heads.count(); ++c)
+                    EXPECT_GE(heads.sectionSize(c), heads.sectionSizeHint(c))
+                        << Dlg->trl->model()->headerData(c, Qt::Horizontal).toString().toStdString();
+            }
+        }
+    }
+    EXPECT_LE(Dlg->minimumWidth(), 1366 - 40);
+    EXPECT_LE(Dlg->minimumHeight(), 768 - 80);
+    Dlg->hide();
+}
+
 TEST_F(ImportDialog, AFailedReadIsShownAfterTheControlsAreBack) {
     Read(Write(QStringLiteral("ok.txt"), "1\n"));
     const QString dir = Reg->ImportDir;
