@@ -16,6 +16,7 @@
 #include "dialogs/unBuchungDialogs.h"
 #include "dialogs/unZDialogs.h"
 #include "fields/unBuchungFIDs.h"
+#include "fields/unFields.h"
 #include "fields/unGViewFIDs.h"
 #include "gui/unDateEdit.h"
 #include "insertion/unSchaltFace.h"
@@ -365,6 +366,29 @@ TEST_F(TabLists, EveryDateFieldTakesADateTypedOverIt) {
             const TTermin& t = *b.Termine.front();
             EXPECT_EQ(DecodeDateTime(t.GetInternalValue(c.fid).toDouble()), want);
         }
+    }
+
+    // A date column of the planner's own (imported with the dates), which may also be left empty.
+    auto own = std::make_unique<TDataField>(fkDate);
+    own->Name = QStringLiteral("Freigabe");
+    own->ID = schalt->Face()->Fields.NewFieldID();
+    auto* freigabe = static_cast<TDataField*>(schalt->Face()->Fields.Add(std::move(own)));
+    tls.FieldsToTL();
+    {
+        TFieldRow* row = schalt->Face()->AllRows().front();
+        const QString code = QString::number(static_cast<TSchaltRow*>(row)->Termin->GetID());
+        const QModelIndex cell = tls.RowToNode(row).siblingAtColumn(tls.GetColumnByID(freigabe->ID));
+        ASSERT_TRUE(cell.isValid());
+        tls.Trl().scrollTo(cell);
+        tls.Trl().setCurrentIndex(cell);
+        tls.Trl().edit(cell);
+        auto* editor = qobject_cast<TDateEdit*>(tls.Trl().indexWidget(cell));
+        ASSERT_NE(editor, nullptr);
+        EXPECT_TRUE(editor->IsEmpty());
+        QTest::keyClicks(editor, QStringLiteral("03032027"));
+        QTest::keyClick(editor, Qt::Key_Return);
+        QTest::qWait(1);
+        EXPECT_EQ(DecodeDate(freigabe->GetValue(code).toDouble()), QDate(2027, 3, 3));
     }
 
     // The planning period of the newspaper settings.
