@@ -36,13 +36,12 @@ TfraBuchungTab::TfraBuchungTab(const TTabInfo& tab, std::initializer_list<const 
     pop->setObjectName(QStringLiteral("pop"));
     pop->setToolTipsVisible(true);
     CreateActions(popup);
-    for (QWidget* w : {static_cast<QWidget*>(trl), static_cast<QWidget*>(&trl->FrozenView())}) {
-        w->setContextMenuPolicy(Qt::CustomContextMenu);
-        connect(w, &QWidget::customContextMenuRequested, this, [this, w](const QPoint& p) {
-            Actions().Update();
-            pop->popup(w->mapToGlobal(p));
-        });
-    }
+    // The list's fixed band hands its right-clicks to the list.
+    trl->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(trl, &QWidget::customContextMenuRequested, this, [this](const QPoint& p) {
+        Actions().Update();
+        pop->popup(trl->viewport()->mapToGlobal(p));
+    });
 }
 
 TfraBuchungTab::~TfraBuchungTab() { Unbind(); }

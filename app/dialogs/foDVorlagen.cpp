@@ -12,7 +12,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QPainter>
 #include <QPushButton>
 #include <QScopedValueRollback>
 #include <QVBoxLayout>
@@ -21,29 +20,6 @@ namespace {
 
 QString Mm(double v) { return FormatFloat(QStringLiteral("#0.0"), v); }
 QString Size(double b, double h) { return Mm(b) + QStringLiteral(" x ") + Mm(h); }
-
-// The dialog is a trial: a red mark, turned by 45 degrees, in its lower left corner says so.
-class TTestMark : public QWidget {
-public:
-    explicit TTestMark(QWidget* parent) : QWidget(parent) {
-        setObjectName(QStringLiteral("Label1"));
-        setFixedSize(90, 90);
-        setAttribute(Qt::WA_TransparentForMouseEvents);
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        QFont f = font();
-        f.setBold(true);
-        f.setPixelSize(20);
-        p.setFont(f);
-        p.setPen(Qt::red);
-        p.translate(10, height() - 10);
-        p.rotate(-45);
-        p.drawText(0, 0, QStringLiteral("T E S T"));
-    }
-};
 
 // The whole number of a tolerance typed, within 0..30; false for anything else.
 bool Delta(const TUpDownEdit& spin, int& value) {
@@ -99,8 +75,6 @@ TfrmDVorlagen::TfrmDVorlagen(QWidget* parent) : QDialog(parent) {
     settings->setColumnStretch(3, 1);
 
     auto* buttons = new QHBoxLayout;
-    Label1 = new TTestMark(this);
-    buttons->addWidget(Label1, 0, Qt::AlignBottom);
     buttons->addStretch(1);
     const auto button = [this, buttons](const char* text, const char* name) {
         auto* b = new QPushButton(QString::fromUtf8(text), this);

@@ -32,7 +32,6 @@ public:
     TUpDownEdit* speBreite;
     TUpDownEdit* speHoehe;
     QLineEdit* ediDelta;
-    QWidget* Label1; // the "T E S T" mark
     QPushButton* butOK;
     QPushButton* butCancel;
     QPushButton* butHelp;

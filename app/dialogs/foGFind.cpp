@@ -55,7 +55,7 @@ TfrmGFind::TfrmGFind(TReg* reg, QWidget* parent)
 
     lst = new QListWidget(this);
     lst->setObjectName(QStringLiteral("lst"));
-    butCancel = new QPushButton(QStringLiteral("Cancel"), this);
+    butCancel = new QPushButton(QStringLiteral("Abbrechen"), this);
     butCancel->setObjectName(QStringLiteral("butCancel"));
 
     auto* layout = new QVBoxLayout(this);

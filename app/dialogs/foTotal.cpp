@@ -19,7 +19,10 @@
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QScreen>
+#include <QStyle>
 #include <QTableWidget>
+
+#include <algorithm>
 
 namespace {
 
@@ -188,16 +191,32 @@ void TfrmTotal::FillList() {
     }
     if (selected >= 0 && selected < liv->rowCount())
         liv->selectRow(selected);
+    FitColumns();
     liv->setUpdatesEnabled(true);
     FitSize();
+}
+
+void TfrmTotal::FitColumns() {
+    // Each column at least its usual width and as wide as its widest text: a total is never cut.
+    const QFontMetrics fm = liv->fontMetrics();
+    const int margin = 2 * (liv->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, liv) + 1) + 6;
+    for (int c = 0; c < 3; ++c) {
+        int width = ColWidths[c];
+        if (const QTableWidgetItem* head = liv->horizontalHeaderItem(c))
+            width = std::max(width, fm.horizontalAdvance(head->text()) + margin);
+        for (int r = 0; r < liv->rowCount(); ++r)
+            if (const QTableWidgetItem* item = liv->item(r, c))
+                width = std::max(width, fm.horizontalAdvance(item->text()) + margin);
+        liv->setColumnWidth(c, width);
+    }
 }
 
 void TfrmTotal::FitSize() {
     const int line = liv->fontMetrics().height() + 5;
     int height = line * (liv->rowCount() + 1) + 10;
     int width = 30;
-    for (int w : ColWidths)
-        width += w;
+    for (int c = 0; c < 3; ++c)
+        width += liv->columnWidth(c);
     if (const QScreen* s = screen() ? screen() : QGuiApplication::primaryScreen())
         height = std::min(height, s->availableGeometry().height() * 3 / 4);
     setFixedSize(width, height);

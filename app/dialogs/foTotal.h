@@ -83,6 +83,8 @@ private:
     void AddTotal(qint32 id, bool gebiet);
     void CalcTotal(TTotal& t);
     void FillList();
+    // The columns as wide as their widest texts, never narrower than their usual widths.
+    void FitColumns();
     // The window just as large as its rows (no larger than the screen).
     void FitSize();
     // The newspaper or booking column of an ID: of the newspaper table, else of the cost plan.

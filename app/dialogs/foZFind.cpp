@@ -33,7 +33,7 @@ TfrmZFind::TfrmZFind(TReg* reg, QWidget* parent) : QWidget(parent, Qt::Tool), Re
     edi = new QLineEdit;
     lab->setBuddy(edi);
     lst = new QListWidget;
-    butCancel = new QPushButton(QStringLiteral("Cancel"));
+    butCancel = new QPushButton(QStringLiteral("Abbrechen"));
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
     buttons->addWidget(butCancel);

@@ -8,12 +8,12 @@
 #include "base/unHelp.h"
 #include "booking/unZSetup.h"
 #include "gui/unControls.h"
+#include "gui/unDateEdit.h"
 #include "gui/unGuiUtils.h"
 #include "gui/unRegForms.h"
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDateEdit>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -136,12 +136,8 @@ TfrmZSetup::TfrmZSetup(TReg* reg, QWidget* parent) : QDialog(parent), Reg(reg) {
         automatic->addWidget(c);
     automatic->addStretch();
 
-    dtpVon = new QDateEdit;
-    dtpBis = new QDateEdit;
-    for (QDateEdit* d : {dtpVon, dtpBis}) {
-        d->setCalendarPopup(true);
-        d->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
-    }
+    dtpVon = new TDateEdit;
+    dtpBis = new TDateEdit;
     auto* period = new QHBoxLayout;
     period->addWidget(dtpVon);
     period->addWidget(new QLabel(QStringLiteral("...")));
@@ -220,7 +216,7 @@ TfrmZSetup::TfrmZSetup(TReg* reg, QWidget* parent) : QDialog(parent), Reg(reg) {
     connect(butHelp, &QPushButton::clicked, this, Guard([this] { ShowHelp(HelpContext()); }));
     connect(chkGebAll, &QCheckBox::toggled, this, [this] { UpdateEnabled(); });
     connect(chkBuchAuto, &QCheckBox::toggled, this, [this] { UpdateEnabled(); });
-    connect(dtpVon, &QDateEdit::dateChanged, this, [this] { VonChanged(); });
+    connect(dtpVon, &TDateEdit::DateChanged, this, [this] { VonChanged(); });
 
     if (Reg)
         LoadForm(*Reg, *this, Caption);
@@ -253,7 +249,7 @@ void TfrmZSetup::UpdateEnabled() {
 
 void TfrmZSetup::VonChanged() {
     if (!Changing)
-        dtpBis->setDate(dtpVon->date().addDays(PeriodDays));
+        dtpBis->SetDate(dtpVon->Date().addDays(PeriodDays));
 }
 
 void TfrmZSetup::SetValues(const TZSetup& z) {
@@ -264,8 +260,8 @@ void TfrmZSetup::SetValues(const TZSetup& z) {
     Changing = true;
     const auto done = qScopeGuard([this] { Changing = false; });
 
-    dtpVon->setDate(DecodeDate(s.Von));
-    dtpBis->setDate(DecodeDate(s.Bis));
+    dtpVon->SetDate(DecodeDate(s.Von));
+    dtpBis->SetDate(DecodeDate(s.Bis));
     ComboSelectObject(*cmbSkonto, int(s.Skonto));
     ediProv->setText(FormatFloat(QStringLiteral("#,##0.000"), s.Prov));
     chkUe->setChecked(s.Art.Contains(zaUe));
@@ -297,7 +293,7 @@ void TfrmZSetup::SetValues(const TZSetup& z) {
 
 void TfrmZSetup::ReadValues() {
     TZSetup& s = *ZSetup;
-    const TDateTime von = EncodeDate(dtpVon->date()), bis = EncodeDate(dtpBis->date());
+    const TDateTime von = EncodeDate(EditToDate(*dtpVon)), bis = EncodeDate(EditToDate(*dtpBis));
     if (von > bis)
         RaiseError(QStringLiteral("Das Ende des Zeitraums liegt vor seinem Anfang"));
     s.SetTime(von, bis);

@@ -7,7 +7,7 @@
 
 class QCheckBox;
 class QComboBox;
-class QDateEdit;
+class TDateEdit;
 class QLineEdit;
 class QPushButton;
 class QTabWidget;
@@ -69,8 +69,8 @@ public:
     QCheckBox* chkBuchAuto;
     QCheckBox* chkBuchWahl;
     QCheckBox* chkBuchErw;
-    QDateEdit* dtpVon;
-    QDateEdit* dtpBis;
+    TDateEdit* dtpVon;
+    TDateEdit* dtpBis;
     // "Kosten"
     QComboBox* cmbKPBasis;
     QComboBox* cmbProvBasis;

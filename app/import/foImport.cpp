@@ -6,6 +6,7 @@
 #include "base/unHelp.h"
 #include "base/unUtils.h"
 #include "gui/unBusy.h"
+#include "gui/unControls.h"
 #include "gui/unFileDialog.h"
 #include "gui/unRegForms.h"
 #include "import/unImportModel.h"
@@ -37,6 +38,8 @@
 namespace {
 
 constexpr int HelpImport = 1540;
+// The longest column name the lists show whole.
+constexpr int ListNameLength = 40;
 const QString FormName = QStringLiteral("Import");
 
 } // namespace
@@ -44,7 +47,6 @@ const QString FormName = QStringLiteral("Import");
 TfrmImport::TfrmImport(TReg& reg, QWidget* parent) : QDialog(parent), Reg(reg) {
     setWindowTitle(FormName);
     setWindowFlags(windowFlags() | Qt::WindowMaximizeButtonHint);
-    setMinimumSize(600, 338);
     resize(671, 472);
 
     pgc = new QTabWidget(this);
@@ -98,35 +100,36 @@ TfrmImport::TfrmImport(TReg& reg, QWidget* parent) : QDialog(parent), Reg(reg) {
     cmbXCol2 = new QComboBox;
     lblXCol1->setBuddy(cmbXCol1);
     lblXCol2->setBuddy(cmbXCol2);
-    auto* targetLayout = new QHBoxLayout(grpTarget);
-    targetLayout->addWidget(cmbTarget);
-    targetLayout->addSpacing(6);
-    targetLayout->addWidget(lblXCol1);
-    targetLayout->addWidget(cmbXCol1, 1);
-    targetLayout->addWidget(lblXCol2);
-    targetLayout->addWidget(cmbXCol2, 1);
+    // Two lines, as on the page "Einlesen": the target with its first extra column, the second
+    // extra column under the first; the key kind over its column.
+    auto* targetLayout = new QGridLayout(grpTarget);
+    targetLayout->addWidget(cmbTarget, 0, 0);
+    targetLayout->addWidget(lblXCol1, 0, 1);
+    targetLayout->addWidget(cmbXCol1, 0, 2);
+    targetLayout->addWidget(lblXCol2, 1, 1);
+    targetLayout->addWidget(cmbXCol2, 1, 2);
+    targetLayout->setColumnStretch(2, 1);
+    targetLayout->setRowStretch(2, 1);
     grpLink = new QGroupBox(QStringLiteral("I&dentifikator"));
     cmbLink = new QComboBox;
     cmbLinkCol = new QComboBox;
-    auto* linkLayout = new QHBoxLayout(grpLink);
+    auto* linkLayout = new QGridLayout(grpLink);
     auto* lblLinkCol = new QLabel(QStringLiteral("&Spalte"));
     lblLinkCol->setBuddy(cmbLinkCol);
-    linkLayout->addWidget(cmbLink);
-    linkLayout->addSpacing(6);
-    linkLayout->addWidget(lblLinkCol);
-    linkLayout->addWidget(cmbLinkCol, 1);
+    linkLayout->addWidget(cmbLink, 0, 0, 1, 2, Qt::AlignLeft);
+    linkLayout->addWidget(lblLinkCol, 1, 0);
+    linkLayout->addWidget(cmbLinkCol, 1, 1);
+    linkLayout->setColumnStretch(1, 1);
+    linkLayout->setRowStretch(2, 1);
     auto* linkPageLayout = new QHBoxLayout(pagLink);
     linkPageLayout->addWidget(grpTarget, 3);
     linkPageLayout->addWidget(grpLink, 2);
     linkPageLayout->setContentsMargins(6, 6, 6, 6);
     pgc->addTab(pagLink, QStringLiteral("&Verknüpfen"));
-    // The fixed lists as wide as their longest item, the column lists sharing what is left.
-    for (QComboBox* c : {cmbColType, cmbTarget, cmbLink})
+    // Every list at least as wide as its longest item (a name longer than ListNameLength is shown
+    // cut with "…"), the column lists taking what is left besides.
+    for (QComboBox* c : {cmbColType, cmbTarget, cmbLink, cmbSheet, cmbXCol1, cmbXCol2, cmbLinkCol})
         c->setSizeAdjustPolicy(QComboBox::AdjustToContents);
-    for (QComboBox* c : {cmbSheet, cmbXCol1, cmbXCol2, cmbLinkCol}) {
-        c->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-        c->setMinimumContentsLength(8);
-    }
 
     // ---- the grid
     trl = new QTableView;
@@ -207,7 +210,13 @@ void TfrmImport::Init(TPlan& plan) {
     delete FModel;
     FImport = std::make_unique<TImport>(plan);
     FModel = new TImportModel(*FImport, this);
-    FImport->OnChanged = [this](TImport::TChange c, int row) { FModel->EngineChanged(c, row); };
+    // The status bar follows every change: a cell edited, a type or a link chosen.
+    FImport->OnChanged = [this](TImport::TChange c, int row) {
+        FModel->EngineChanged(c, row);
+        if (c == TImport::chHeader)
+            FitHeads();
+        ShowStatus();
+    };
     trl->setModel(FModel);
     connect(trl->selectionModel(), &QItemSelectionModel::currentChanged, this,
             Guard([this] { trlFocusedColumnChanged(); }));
@@ -429,8 +438,16 @@ void TfrmImport::FillColumnList(QComboBox& cmb, bool optional, bool text, bool n
         cmb.addItem(QStringLiteral("<nicht>"), -1);
     for (int c = 0; c < FImport->ColumnCount(); ++c) {
         const TColType t = FImport->GetColumnType(c);
-        if ((t == ctStr && text) || (t == ctNum && num) || (t == ctDate && date))
-            cmb.addItem(FImport->GetColumnName(c), c);
+        if ((t == ctStr && text) || (t == ctNum && num) || (t == ctDate && date)) {
+            const QString name = FImport->GetColumnName(c);
+            if (name.size() <= ListNameLength) {
+                cmb.addItem(name, c);
+                continue;
+            }
+            // A name as long as a cell of the file may be: cut with a mark, whole as the hover text.
+            cmb.addItem(name.left(ListNameLength - 1) + QChar(0x2026), c);
+            cmb.setItemData(cmb.count() - 1, name, Qt::ToolTipRole);
+        }
     }
     // The engine's column; none chosen: no item, unless "<nicht>" stands for it; a column not
     // listed: the first item.
@@ -500,11 +517,37 @@ void TfrmImport::Refresh() {
     lblXCol2->setText(QStringLiteral("S&konto"));
 
     butOK->setEnabled(!reading && im.CanExecute());
-    if (!reading && read)
-        sbr->showMessage(QStringLiteral("%1 Zeilen, %2 verknüpft, %3 Werte passen nicht zum Typ ihrer Spalte")
-                             .arg(FormatFloat(QStringLiteral("#,##0"), im.RowCount()),
-                                  FormatFloat(QStringLiteral("#,##0"), im.LinkedCount()),
-                                  FormatFloat(QStringLiteral("#,##0"), im.ValueErrorCount())));
-    else if (!reading)
+    ShowStatus();
+    // Never smaller than its controls: a list or a label is not cut.
+    for (QComboBox* c : {cmbColType, cmbTarget, cmbLink, cmbSheet, cmbXCol1, cmbXCol2, cmbLinkCol})
+        ComboFitItems(*c);
+    setMinimumSize(layout()->minimumSize().expandedTo(QSize(600, 338)));
+}
+
+void TfrmImport::FitHeads() {
+    // A column renamed keeps its width unless its new name needs more (at most the grid's width).
+    QHeaderView& heads = *trl->horizontalHeader();
+    for (int c = TImportModel::FixedCount; c < heads.count(); ++c) {
+        const int need = std::min(heads.sectionSizeHint(c), std::max(trl->viewport()->width(), 100));
+        if (heads.sectionSize(c) < need)
+            heads.resizeSection(c, need);
+    }
+}
+
+QString ImportStatusText(int rows, int linked, int errors) {
+    const auto n = [](int count) { return FormatFloat(QStringLiteral("#,##0"), count); };
+    return (rows == 1 ? QStringLiteral("1 Zeile") : n(rows) + QStringLiteral(" Zeilen")) + QStringLiteral(", ") +
+           n(linked) + QStringLiteral(" verknüpft, ") +
+           (errors == 1 ? QStringLiteral("1 Wert passt nicht zum Typ seiner Spalte")
+                        : n(errors) + QStringLiteral(" Werte passen nicht zum Typ ihrer Spalte"));
+}
+
+void TfrmImport::ShowStatus() {
+    // While a file is read the bar names it.
+    if (!FImport || FReader)
+        return;
+    if (FImport->GetFileName().isEmpty())
         sbr->clearMessage();
+    else
+        sbr->showMessage(ImportStatusText(FImport->RowCount(), FImport->LinkedCount(), FImport->ValueErrorCount()));
 }

@@ -24,6 +24,10 @@ class TPlan;
 class TReg;
 class TXThread;
 
+// The status bar's text of a table read: "1 Zeile, 1 verknüpft, 1 Wert passt nicht zum Typ seiner
+// Spalte", and in the plural for other counts.
+QString ImportStatusText(int rows, int linked, int errors);
+
 // The dialog "Import": a table read from a workbook or a text file in the step "Einlesen" (file,
 // worksheet, header line, the names and types of the columns), linked to the plan in the step
 // "Verknüpfen" (target, key kind, key and extra columns), with the engine's grid below both.
@@ -107,6 +111,10 @@ private:
     void ShowProgress(int percent);
     // The controls from the engine.
     void Refresh();
+    // The status bar from the engine: rows, linked rows, values that do not fit their column.
+    void ShowStatus();
+    // The grid's column heads wide enough for their names.
+    void FitHeads();
     void FillColumnList(QComboBox& cmb, bool optional, bool text, bool num, bool date, int chosen);
     // Runs a change of the engine under the hourglass, then refreshes the controls.
     template <class F> void Change(F f, bool busy = true);

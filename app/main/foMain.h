@@ -259,6 +259,9 @@ private:
     void LockInsertionFace();                    // 36
     void UpdateData(int kind);                   // 37
     void ShowProgress(const QString& text);      // 38
+    // The progress text of work that has returned to the event loop, whichever way it ended, gives
+    // way to the message shown before it.
+    void EndProgress();
     QVariant AreaBooking(TGBasis* area) const;   // 40
     // The plan answers its own codes (41, 43, 49, 50).
     void PlanAnswer(quint8 code, const QVariant& arg, QVariant& result) const;
@@ -312,6 +315,9 @@ private:
     std::array<QLabel*, 4> Panels{};
     int Active = -1;
     std::unique_ptr<TBusyCursor> RequestBusy;
+    // The progress text shown last, and the message it covered; no text while none is shown.
+    QString FProgressText;
+    QString FBeforeProgress;
     std::unique_ptr<TBuchungDialogs> FDialogs;
     bool Initialised = false;
     bool Finished = false;

@@ -16,6 +16,7 @@
 
 #include <QLabel>
 #include <QStatusBar>
+#include <QTimer>
 
 namespace {
 
@@ -366,8 +367,29 @@ void TfrmMain::UpdateData(int kind) {
 }
 
 void TfrmMain::ShowProgress(const QString& text) {
-    SetMessage(QLatin1Char(' ') + text);
+    // Work that sends progress runs on this thread without an event loop: once the loop runs
+    // again, the work is over, ended well, cancelled or failed.
+    if (text.isEmpty()) {
+        EndProgress();
+        return;
+    }
+    if (FProgressText.isEmpty()) {
+        FBeforeProgress = Panels[paMessage]->text();
+        QTimer::singleShot(0, this, [this] { EndProgress(); });
+    }
+    FProgressText = QLatin1Char(' ') + text;
+    SetMessage(FProgressText);
     statusBar()->repaint();
+}
+
+void TfrmMain::EndProgress() {
+    if (FProgressText.isEmpty())
+        return;
+    // A message set after the progress (a busy text, a hint, the idle's empty panel) stays.
+    if (Panels[paMessage]->text() == FProgressText)
+        SetMessage(FBeforeProgress);
+    FProgressText.clear();
+    FBeforeProgress.clear();
 }
 
 QVariant TfrmMain::AreaBooking(TGBasis* area) const {

@@ -5,6 +5,8 @@
 #include <QComboBox>
 #include <QFontMetrics>
 #include <QListWidget>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 
 #include <algorithm>
 #include <vector>
@@ -21,6 +23,21 @@ void ComboDropWidth(QComboBox& box) {
     for (int i = 0; i < box.count(); ++i)
         width = std::max(width, fm.horizontalAdvance(box.itemText(i)) + 30);
     box.view()->setMinimumWidth(width);
+}
+
+void ComboFitItems(QComboBox& box) {
+    // The style's frame and arrow around the text field, which the label is drawn one pixel inside.
+    QStyleOptionComboBox opt;
+    opt.initFrom(&box);
+    opt.editable = box.isEditable();
+    opt.rect = QRect(0, 0, 400, std::max(box.height(), 20));
+    const QRect field = box.style()->subControlRect(QStyle::CC_ComboBox, &opt, QStyle::SC_ComboBoxEditField, &box);
+    const int chrome = opt.rect.width() - field.width() + 2;
+    int text = 0;
+    for (int i = 0; i < box.count(); ++i)
+        text = std::max(text, box.fontMetrics().horizontalAdvance(box.itemText(i)) +
+                                  (box.itemIcon(i).isNull() ? 0 : box.iconSize().width() + 4));
+    box.setMinimumWidth(text + chrome);
 }
 
 void ComboAddObject(QComboBox& box, const QString& text, const QVariant& tag) { box.addItem(text, tag); }

@@ -21,6 +21,10 @@ void EnableGroup(QWidget& box, bool enabled);
 // Widens the drop-down list to the widest item's text plus 30 pixels, at least the box's width.
 void ComboDropWidth(QComboBox& box);
 
+// The box at least as wide as the style needs to show its longest item whole (the size Qt itself
+// offers for its contents falls a few pixels short in some styles).
+void ComboFitItems(QComboBox& box);
+
 void ComboAddObject(QComboBox& box, const QString& text, const QVariant& tag);
 void ListAddObject(QListWidget& box, const QString& text, const QVariant& tag);
 // Selects the first item whose tag equals tag, else the first item when there is one.

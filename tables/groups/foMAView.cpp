@@ -35,7 +35,7 @@ const TResultRow ResultRows[TfrmMAView::ResultCount] = {
     {"€ pro 1000 Nutzer", mpPrNRW},
     {"GRP [%]", mpBRWPro},
     {"Kontakte [Tsd]", mpBRWTsd},
-    {"€ pro 1000 Kontake", mpPrBRW},
+    {"€ pro 1000 Kontakte", mpPrBRW},
     {"Fälle", mpFal},
     {"Interviews", mpInt},
     {"Kontakte pro Nutzer", mpKonNut},

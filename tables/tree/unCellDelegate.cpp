@@ -3,21 +3,23 @@
 
 #include "base/unDate.h"
 #include "base/unFormat.h"
+#include "gui/unDateEdit.h"
 #include "gui/unGuiUtils.h"
 #include "tree/unFaceModel.h"
 #include "tree/unPainterCanvas.h"
 
 #include <QAbstractItemView>
 #include <QCheckBox>
-#include <QDateTimeEdit>
 #include <QLineEdit>
 #include <QPainter>
 
 namespace {
 
 const QColor GridColor(160, 160, 160);
-// The property of a text editor that holds the text it started with.
+// The property of an editor that holds the text it started with.
 constexpr const char* StartText = "orvStartText";
+// The property of a date editor whose date may be emptied (a date column typed as text).
+constexpr const char* MayEmpty = "orvMayEmpty";
 const QColor FocusColor(0, 0, 0);
 
 } // namespace
@@ -108,9 +110,8 @@ QWidget* TCellDelegate::MakeEditor(QWidget* parent, TEditorKind kind, const TFie
     case ekNone: return nullptr;
     case ekDate:
     case ekDateTime: {
-        auto* e = new QDateTimeEdit(parent);
-        e->setCalendarPopup(true);
-        e->setDisplayFormat(kind == ekDate ? QStringLiteral("dd.MM.yyyy") : QStringLiteral("dd.MM.yyyy HH:mm"));
+        auto* e = new TDateEdit(kind == ekDateTime, parent);
+        e->setFrame(false);
         return e;
     }
     case ekCheck: {
@@ -119,6 +120,13 @@ QWidget* TCellDelegate::MakeEditor(QWidget* parent, TEditorKind kind, const TFie
         return e;
     }
     case ekText: break;
+    }
+    // A date is typed into the date field, which may be left empty here.
+    if (field.Kind == fkDate) {
+        auto* e = new TDateEdit(false, parent);
+        e->setFrame(false);
+        e->setProperty(MayEmpty, true);
+        return e;
     }
     auto* e = new QLineEdit(parent);
     e->setFrame(false);
@@ -189,10 +197,11 @@ void TCellDelegate::setEditorData(QWidget* editor, const QModelIndex& index) con
     if (!field)
         return;
     const QVariant raw = index.data(Qt::EditRole);
-    if (auto* e = qobject_cast<QDateTimeEdit*>(editor)) {
+    if (auto* e = qobject_cast<TDateEdit*>(editor)) {
+        // The cursor at the start and nothing selected: digits typed replace the date's.
         const double d = raw.toDouble();
-        e->setDateTime(d > 0 ? DecodeDateTime(d) : DecodeDateTime(Today()));
-        e->setProperty(StartText, e->dateTime());
+        e->SetDateTime(d > 0 ? DecodeDateTime(d) : QDateTime());
+        e->setProperty(StartText, e->text());
     } else if (auto* e = qobject_cast<QCheckBox*>(editor)) {
         e->setChecked(raw.typeId() == QMetaType::Bool ? raw.toBool() : raw.toDouble() != 0);
     } else if (auto* e = qobject_cast<QLineEdit*>(editor)) {
@@ -207,11 +216,21 @@ void TCellDelegate::setModelData(QWidget* editor, QAbstractItemModel* model, con
     if (!field)
         return;
     QVariant value;
-    if (auto* e = qobject_cast<QDateTimeEdit*>(editor)) {
-        // As with text: a date left as it was is no edit (it would be kept as fixed).
-        if (e->property(StartText).toDateTime() == e->dateTime())
+    if (auto* e = qobject_cast<TDateEdit*>(editor)) {
+        // As with text: a date left as it was is no edit (it would be kept as fixed), and neither
+        // is one that does not exist.
+        if (e->property(StartText).toString() == e->text())
             return;
-        value = e->displayFormat().contains(u'H') ? EncodeDateTime(e->dateTime()) : EncodeDate(e->date());
+        if (e->IsEmpty()) {
+            if (!e->property(MayEmpty).toBool())
+                return;
+            value = QVariant();
+        } else {
+            const QDateTime t = e->DateTime();
+            if (!t.isValid())
+                return;
+            value = e->WithTime() ? EncodeDateTime(t) : EncodeDate(t.date());
+        }
     } else if (auto* e = qobject_cast<QCheckBox*>(editor)) {
         value = e->isChecked();
     } else if (auto* e = qobject_cast<QLineEdit*>(editor)) {

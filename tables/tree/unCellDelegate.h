@@ -9,8 +9,9 @@ class TFaceModel;
 class TField;
 class TFieldRow;
 
-// The in-place editor of a cell: a text box (numbers in the user's notation, dates as
-// "dd.mm.yyyy"), a date box with a calendar, with or without the time, or a check box.
+// The in-place editor of a cell: a text box (numbers in the user's notation), the date field
+// (TDateEdit) with or without the time, or a check box. A date column that takes a text box takes
+// the date field, which may be left empty there.
 enum TEditorKind { ekText, ekDate, ekDateTime, ekCheck, ekNone };
 
 // Draws the cells of a face and opens their editors. A cell is drawn on the row's background (even,

@@ -4,10 +4,14 @@
 #include "gui/unDraw.h"
 
 #include <QAbstractItemDelegate>
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QCoreApplication>
 #include <QFontMetrics>
 #include <QHelpEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPointer>
 #include <QScrollBar>
 #include <QStyleOptionHeader>
 #include <QTextLayout>
@@ -41,6 +45,12 @@ private:
 
 } // namespace
 
+// Whether the keyboard focus is in an editor (still there).
+bool EditorFocused(const QWidget* editor) {
+    const QWidget* focused = QApplication::focusWidget();
+    return editor && focused && (focused == editor || editor->isAncestorOf(focused));
+}
+
 // The view over the fixed columns; edits that the main view starts in a fixed column open here.
 class TFrozenView : public QTreeView {
 public:
@@ -53,17 +63,50 @@ public:
             if (QWidget* editor = indexWidget(EditIndex))
                 closeEditor(editor, QAbstractItemDelegate::NoHint);
     }
+    // See TTreeList::reset.
+    void reset() override {
+        const bool refocus = EditorFocused(Editor);
+        QTreeView::reset();
+        if (refocus)
+            setFocus(); // the list, whose part this view is
+    }
 
 protected:
+    // See TTreeList::closeEditor.
+    void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override {
+        if (indexWidget(EditIndex) == editor)
+            QTreeView::closeEditor(editor, hint);
+    }
+    void commitData(QWidget* editor) override {
+        if (indexWidget(EditIndex) == editor)
+            QTreeView::commitData(editor);
+    }
     bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override {
         const bool opened = QTreeView::edit(index, trigger, event);
-        if (opened && state() == EditingState)
+        if (opened && state() == EditingState) {
             EditIndex = index;
+            Editor = indexWidget(index);
+        }
         return opened;
+    }
+    // The fixed band is part of the list: a right-click on it opens the list's own menu, at the
+    // same point of the list's rows.
+    void contextMenuEvent(QContextMenuEvent* event) override {
+        auto* list = qobject_cast<QAbstractScrollArea*>(parentWidget());
+        if (!list) {
+            QTreeView::contextMenuEvent(event);
+            return;
+        }
+        QWidget* rows = list->viewport();
+        QContextMenuEvent forwarded(event->reason(), rows->mapFromGlobal(event->globalPos()), event->globalPos(),
+                                    event->modifiers());
+        QCoreApplication::sendEvent(rows, &forwarded);
+        event->setAccepted(forwarded.isAccepted());
     }
 
 private:
     QPersistentModelIndex EditIndex;
+    QPointer<QWidget> Editor;
 };
 
 // The footer band: the list lays it out under its rows and draws its cells through the painter it
@@ -539,9 +582,33 @@ bool TTreeList::edit(const QModelIndex& index, EditTrigger trigger, QEvent* even
     if (index.isValid() && index.column() < FFixedCount && FFrozen->isVisible())
         return FFrozen->EditCell(index, trigger, event);
     const bool opened = QTreeView::edit(index, trigger, event);
-    if (opened && state() == EditingState)
+    if (opened && state() == EditingState) {
         FEditIndex = index;
+        FEditor = indexWidget(index);
+    }
     return opened;
+}
+
+void TTreeList::reset() {
+    // A value taken from an editor may rebuild the rows (a booking's date, its price): the model is
+    // reset while the editor commits, and the editor goes with the old rows. The keyboard stays in
+    // the list.
+    const bool refocus = EditorFocused(FEditor);
+    QTreeView::reset();
+    if (refocus)
+        setFocus();
+}
+
+void TTreeList::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) {
+    // The delegate closes the editor after it committed; when the commit reset the model, the
+    // reset has let go of the editor already, and there is nothing left to close.
+    if (indexWidget(FEditIndex) == editor)
+        QTreeView::closeEditor(editor, hint);
+}
+
+void TTreeList::commitData(QWidget* editor) {
+    if (indexWidget(FEditIndex) == editor)
+        QTreeView::commitData(editor);
 }
 
 void TTreeList::resizeEvent(QResizeEvent* event) {

@@ -2,6 +2,7 @@
 #pragma once
 #include <QHeaderView>
 #include <QPersistentModelIndex>
+#include <QPointer>
 #include <QTreeView>
 
 #include <functional>
@@ -120,6 +121,9 @@ public:
     void SetCellCursor(const QCursor& cursor);
     // Fixed cells never scroll sideways, and others never hide under them.
     void scrollTo(const QModelIndex& index, ScrollHint hint = EnsureVisible) override;
+    // A reset while the keyboard is in an editor (a value taken that rebuilt the rows) leaves the
+    // keyboard in the list.
+    void reset() override;
 
     // ---- the footer: a band under the rows, its cells beneath the columns, on the footer colour
     // Draws one column's cell of the footer (by logical index); the cell's rectangle in the
@@ -143,6 +147,9 @@ Q_SIGNALS:
 
 protected:
     bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override;
+    // Only an editor the list still holds is committed and closed.
+    void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override;
+    void commitData(QWidget* editor) override;
     void resizeEvent(QResizeEvent* event) override;
     void updateGeometries() override;
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -164,4 +171,5 @@ private:
     bool FSyncing = false;
     std::function<bool(int column)> FCanMove;
     QPersistentModelIndex FEditIndex;
+    QPointer<QWidget> FEditor; // the editor opened there; the model's reset lets go of it
 };

@@ -67,6 +67,7 @@
 #include <QTableWidget>
 #include <QScrollBar>
 #include <QSlider>
+#include <QStyle>
 #include <QTest>
 
 #include <cmath>
@@ -1346,6 +1347,38 @@ TEST_F(Auswahl, TheSummaryFollowsBookingsUndoAndColumnChanges) {
               QStringLiteral("Name\tNeuer Wert\tÄnderung\r\n") + line(0) + QStringLiteral("\r\n") + line(2));
 }
 
+TEST_F(Auswahl, TheSummaryShowsLargeTotalsWhole) {
+    Start();
+    // A plan of millions: the newspapers with a price booked a hundred times each.
+    TZView& z = Plan().ZView();
+    z.SetBuchAuto(false);
+    int booked = 0;
+    for (const auto& b : z.Basen)
+        if (b->Preis() > 0 && booked++ < 10)
+            z.SetBelegung(*b, true, true);
+    for (int i = 0; i < z.BuchungenCount(); ++i)
+        z.SetFrequenz(*z.GetBuchung(i), 100);
+    QCoreApplication::processEvents();
+    TfrmTotal& total = *Main->AreaWindows().Total;
+    total.ShowWindow();
+    QCoreApplication::processEvents();
+    // Each figure fits its column within the margins the list draws its texts in.
+    const QFontMetrics fm(total.liv->font());
+    const int margins = 2 * (total.liv->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, total.liv) + 1);
+    qsizetype longest = 0;
+    for (int r = 0; r < total.liv->rowCount(); ++r)
+        for (int c = 0; c < 3; ++c) {
+            const QString text = total.liv->item(r, c)->text();
+            longest = c > 0 ? std::max(longest, text.size()) : longest;
+            EXPECT_GE(total.liv->columnWidth(c), fm.horizontalAdvance(text) + margins) << text.toStdString();
+        }
+    EXPECT_GE(longest, 12) << "a figure of millions with its cents";
+    int columns = 0;
+    for (int c = 0; c < 3; ++c)
+        columns += total.liv->columnWidth(c);
+    EXPECT_GE(total.liv->viewport()->width(), columns) << "the window shows every column";
+}
+
 TEST_F(Auswahl, TheAreaWindowsFromTheMenus) {
     Start();
     const TAreaWindows& w = Main->AreaWindows();
@@ -1495,6 +1528,24 @@ TEST_F(AuswahlActions, TheActionsFollowTheFocusTheSelectionAndTheTab) {
     const int steps = Steps();
     Act("actResetAll")->trigger();
     EXPECT_EQ(Steps(), steps);
+}
+
+TEST_F(AuswahlActions, TheNewspaperWindowsNeedAFocusedNewspaper) {
+    Start();
+    Click(GTLS(), GRow(0), gvBelegung); // the newspapers of a state listed
+    ASSERT_GT(ZTLS().Model().rowCount(), 0);
+    const char* const windows[] = {"actZInfo", "actKFind", "actXGrenze"};
+    // No newspaper focused: "Information", "Kombination suchen" and "Verbreitungsgebiete..." would
+    // show nothing, with the area list focused or not.
+    ZTLS().Trl().setCurrentIndex({});
+    Focus(GTLS(), 0, gvBelegung);
+    for (const char* name : windows)
+        EXPECT_FALSE(Act(name)->isEnabled()) << name;
+    // A newspaper focused, also while the input focus is elsewhere.
+    ZTLS().Trl().setCurrentIndex(ZTLS().Model().index(0, 0));
+    Focus(GTLS(), 0, gvBelegung);
+    for (const char* name : windows)
+        EXPECT_TRUE(Act(name)->isEnabled()) << name;
 }
 
 TEST_F(AuswahlActions, BookingUpToHereAndTheSelectedRows) {

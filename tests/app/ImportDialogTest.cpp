@@ -5,6 +5,7 @@
 #include "TestSupport.h"
 #include "XlsxWrite.h"
 #include "area/unGFace.h"
+#include "base/unFormat.h"
 #include "fields/unGViewFIDs.h"
 #include "import/foImport.h"
 #include "import/unImportModel.h"
@@ -17,15 +18,20 @@
 #include "tabs/auswahl/frAuswahl.h"
 #include "views/unGView.h"
 
+#include <QAbstractButton>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QStatusBar>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QTableView>
 #include <QTest>
 #include <QTimer>
@@ -212,6 +218,103 @@ TEST_F(ImportDialog, AnEditedCellIsCheckedAtOnce) {
     EXPECT_EQ(m.index(1, TImportModel::fcWerte).data().toString(), QStringLiteral("Fehler"));
     EXPECT_EQ(cell.data(Qt::BackgroundRole).value<QColor>(), QColor(254, 213, 71));
     EXPECT_FALSE(m.flags(m.index(0, TImportModel::fcLink)) & Qt::ItemIsEditable);
+}
+
+TEST(ImportStatus, TheCountsSpeakInTheSingularAndThePlural) {
+    TFormatScope german(TFormatSettings::German());
+    struct Case {
+        int rows, linked, errors;
+        const char* text;
+    };
+    for (const Case& c : {Case{1, 1, 1, "1 Zeile, 1 verknüpft, 1 Wert passt nicht zum Typ seiner Spalte"},
+                          Case{2, 0, 0, "2 Zeilen, 0 verknüpft, 0 Werte passen nicht zum Typ ihrer Spalte"},
+                          Case{1234, 1, 2, "1.234 Zeilen, 1 verknüpft, 2 Werte passen nicht zum Typ ihrer Spalte"}}) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(ImportStatusText(c.rows, c.linked, c.errors), QString::fromUtf8(c.text));
+    }
+}
+
+TEST_F(ImportDialog, TheStatusBarFollowsEditsTypesAndLinks) {
+    TFormatScope german(TFormatSettings::German());
+    // Two municipalities by their keys, with a number each.
+    QByteArray text;
+    for (const auto& g : Main->Plan()->GView().Basen)
+        if (g->Art() == gaGem && text.count('\n') < 2)
+            text += QByteArray::number(g->Gebiet.GKZ()) + ";5\n";
+    Read(Write(QStringLiteral("s.txt"), text));
+    const auto status = [this] { return Dlg->sbr->currentMessage(); };
+    EXPECT_EQ(status(), QStringLiteral("2 Zeilen, 0 verknüpft, 0 Werte passen nicht zum Typ ihrer Spalte"));
+    Choose(Dlg->cmbTarget, taGeb);
+    Choose(Dlg->cmbLinkCol, 0);
+    EXPECT_EQ(status(), QStringLiteral("2 Zeilen, 2 verknüpft, 0 Werte passen nicht zum Typ ihrer Spalte"));
+    QAbstractItemModel& m = *Dlg->trl->model();
+    // A number that is none.
+    ASSERT_TRUE(m.setData(m.index(1, TImportModel::FixedCount + 1), QStringLiteral("fünf")));
+    EXPECT_EQ(status(), QStringLiteral("2 Zeilen, 2 verknüpft, 1 Wert passt nicht zum Typ seiner Spalte"));
+    // A key that is none: the row links no more.
+    ASSERT_TRUE(m.setData(m.index(0, TImportModel::FixedCount), QStringLiteral("x")));
+    EXPECT_EQ(m.index(0, TImportModel::fcLink).data().toString(), QStringLiteral("keine"));
+    EXPECT_EQ(status(), QStringLiteral("2 Zeilen, 1 verknüpft, 2 Werte passen nicht zum Typ ihrer Spalte"));
+    // The number column made text: its value fits again.
+    Focus(1);
+    Choose(Dlg->cmbColType, ctStr);
+    EXPECT_EQ(status(), QStringLiteral("2 Zeilen, 1 verknüpft, 1 Wert passt nicht zum Typ seiner Spalte"));
+}
+
+// The width a list needs to show an item whole, as the style draws it.
+int FieldWidth(const QComboBox& c) {
+    QStyleOptionComboBox opt;
+    opt.initFrom(&c);
+    opt.rect = c.rect();
+    return c.style()->subControlRect(QStyle::CC_ComboBox, &opt, QStyle::SC_ComboBoxEditField, &c).width() - 2;
+}
+
+TEST_F(ImportDialog, ListsLabelsAndHeadsShowTheirLongestEntryWhole) {
+    Read(Write(QStringLiteral("l.txt"), "Gebietskennziffer;Einbuchungen;Schaltungstermin;Rabatt;Skonto\n"
+                                        "1;2;17.12.2026;3;2\n"));
+    Header(true);
+    Dlg->show();
+    // A column named anew in "Name".
+    Focus(4);
+    Dlg->ediCol->setText(QStringLiteral("Skonto der Nachbargemeinden"));
+    Q_EMIT Dlg->ediCol->textEdited(Dlg->ediCol->text());
+    // At the dialog's own size and at the smallest it allows, which fits the smaller screen.
+    for (const QSize size : {QSize(671, 472), QSize(1, 1)}) {
+        for (int t = 0; t < TargetCount; ++t) {
+            Choose(Dlg->cmbTarget, t);
+            for (int page = 0; page < Dlg->pgc->count(); ++page) {
+                Dlg->pgc->setCurrentIndex(page);
+                Dlg->resize(size);
+                QCoreApplication::processEvents();
+                SCOPED_TRACE(testing::Message() << Dlg->width() << " x " << Dlg->height() << ", "
+                                                << TargetName(TTarget(t)).toStdString() << ", page " << page);
+                for (const QComboBox* c : Dlg->findChildren<QComboBox*>()) {
+                    if (!c->isVisible())
+                        continue;
+                    for (int i = 0; i < c->count(); ++i)
+                        EXPECT_GE(FieldWidth(*c), c->fontMetrics().horizontalAdvance(c->itemText(i)))
+                            << c->itemText(i).toStdString();
+                }
+                for (const QLabel* l : Dlg->findChildren<QLabel*>()) {
+                    if (l->isVisible() && !l->text().isEmpty()) {
+                        EXPECT_GE(l->width(), l->minimumSizeHint().width()) << l->text().toStdString();
+                    }
+                }
+                for (const QAbstractButton* b : Dlg->findChildren<QAbstractButton*>()) {
+                    if (b->isVisible() && !b->text().isEmpty()) {
+                        EXPECT_GE(b->width(), b->minimumSizeHint().width()) << b->text().toStdString();
+                    }
+                }
+                const QHeaderView& heads = *Dlg->trl->horizontalHeader();
+                for (int c = 0; c < heads.count(); ++c)
+                    EXPECT_GE(heads.sectionSize(c), heads.sectionSizeHint(c))
+                        << Dlg->trl->model()->headerData(c, Qt::Horizontal).toString().toStdString();
+            }
+        }
+    }
+    EXPECT_LE(Dlg->minimumWidth(), 1366 - 40);
+    EXPECT_LE(Dlg->minimumHeight(), 768 - 80);
+    Dlg->hide();
 }
 
 TEST_F(ImportDialog, AFailedReadIsShownAfterTheControlsAreBack) {

@@ -30,6 +30,7 @@
 #include <QTest>
 
 #include <algorithm>
+#include <functional>
 
 namespace {
 
@@ -227,6 +228,39 @@ TEST_F(MAPlanTab, ContactClassesFollowTheFocusedPlanAndTheTabSurvivesAReopen) {
     ASSERT_TRUE(Row(Papers[0]));
     EXPECT_TRUE(Face().IsExtra(Papers[0]));
     EXPECT_GT(Face().GetResult(1, 5), 0);
+}
+
+TEST_F(MAPlanTab, SeparatorsAndColumnsOfTheContactClassesMarkThePlanChanged) {
+    Row(Papers[0])->SetValue(Face().Fields.GetField(MAPlanFID0 + 1), 5);
+    Focus(Row(Papers[0]), MAPlanFID0 + 1);
+    Frame->Actions().Update();
+    Action(QStringLiteral("actMAKKlassen"))->trigger();
+    auto* kk = Main->findChild<TfrmMAKKlassen*>();
+    ASSERT_TRUE(kk && kk->isVisible());
+    const int steps = Main->States().Cur();
+    struct Case {
+        const char* name;
+        std::function<void()> change;
+    };
+    const auto toggled = [](Qt::CheckState s) { return s == Qt::Checked ? Qt::Unchecked : Qt::Checked; };
+    const auto column = [kk, toggled](int i) {
+        QListWidgetItem* item = kk->clb->item(i);
+        item->setCheckState(toggled(item->checkState()));
+    };
+    for (const Case& c : {Case{"the separator column", [&] { column(0); }},
+                          Case{"a separator",
+                               [&] {
+                                   QTreeWidgetItem* item = kk->trl->topLevelItem(0);
+                                   ASSERT_TRUE(item);
+                                   item->setCheckState(kkSep, toggled(item->checkState(kkSep)));
+                               }},
+                          Case{"another column", [&] { column(2); }}}) {
+        SCOPED_TRACE(c.name);
+        Main->States().Changed = false;
+        c.change();
+        EXPECT_TRUE(Main->States().Changed);
+        EXPECT_EQ(Main->States().Cur(), steps) << "no undo step";
+    }
 }
 
 TEST_F(MAPlanTab, AFoundNewspaperWithoutARowBecomesAnExtraTitle) {

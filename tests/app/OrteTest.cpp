@@ -209,11 +209,15 @@ TEST_F(OrteTab, TheBookingColumnBooksMembersAndTheCoreColumnSetsTheCore) {
     EXPECT_EQ(Steps(), steps + 1);
     EXPECT_EQ(Main->States().UndoName(), QStringLiteral("Gebiet belegen"));
 
+    Main->States().Changed = false;
     Click(RowOf(o), gvStart); // on a location: nothing
     EXPECT_EQ(o->KernGem, Gem[0]->Code());
+    Click(RowOf(o, Gem[0]), gvStart); // the core already: no change
+    EXPECT_FALSE(Main->States().Changed);
     Click(RowOf(o, Gem[1]), gvStart);
     EXPECT_EQ(o->KernGem, Gem[1]->Code());
     EXPECT_EQ(Steps(), steps + 1); // no undo step for the core
+    EXPECT_TRUE(Main->States().Changed) << "a change the plan file keeps: closing asks";
 }
 
 TEST_F(OrteTab, FindingAnAreaStepsThroughTheMembersInsideIt) {

@@ -3,6 +3,7 @@
 // the reports built only when shown, the commands routed to the kind shown, and a planner's way
 // through the areas report from a booked state to a PDF, a copy and the plan opened again.
 #include "AppFixture.h"
+#include "WhenModal.h"
 #include "area/unGFace.h"
 #include "engine/unReportBlocks.h"
 #include "face/unClipboard.h"
@@ -33,6 +34,7 @@
 #include "view/frReport.h"
 #include "dialogs/foZSetup.h"
 #include "dialogs/unZDialogs.h"
+#include "engine/foRepCaptions.h"
 #include "tot/frTotReport.h"
 #include "vad/frVADReport.h"
 #include "map/frMAPReport.h"
@@ -52,6 +54,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
+#include <QTest>
 
 namespace {
 
@@ -253,6 +256,25 @@ TEST_F(Reports, CommandsGoToTheKindShown) {
     // The popup menu offers the same commands.
     EXPECT_EQ(Tab->popR->actions().size(), 4);
     EXPECT_EQ(Tab->popR->actions().first(), copy);
+}
+
+TEST_F(Reports, TheCaptionsDialogOpensTheHelpAsEveryDialogDoes) {
+    BookState(0);
+    Show(0);
+    QCoreApplication::processEvents();
+    TfraReport* report = Tab->KindFrame(0)->Frame();
+    ASSERT_TRUE(report && report->butCaptions->isEnabled());
+    bool enabled = false;
+    WhenModal([&](QDialog& d) {
+        auto& captions = As<TfrmRepCaptions>(d);
+        enabled = captions.butHelp->isEnabled();
+        QTest::mouseClick(captions.butHelp, Qt::LeftButton);
+        d.reject();
+    });
+    QTest::mouseClick(report->butCaptions, Qt::LeftButton);
+    EXPECT_TRUE(enabled);
+    // No help file beside the program: the help says so, as in every other dialog.
+    EXPECT_EQ(BoxTexts(), QStringList{QStringLiteral("Für Orv ist keine Hilfe installiert.")});
 }
 
 // A planner books a state, opens the areas report, lists the areas above a limit, saves a PDF,

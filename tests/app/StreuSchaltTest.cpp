@@ -8,6 +8,7 @@
 #include "booking/unBuchung.h"
 #include "distribution/unStreuFace.h"
 #include "files/unBlockStream.h"
+#include "gui/unDateEdit.h"
 #include "insertion/unSchaltFace.h"
 #include "main/foMain.h"
 #include "main/unStates.h"
@@ -24,7 +25,6 @@
 #include "views/unZView.h"
 
 #include <QApplication>
-#include <QDateTimeEdit>
 #include <QDir>
 #include <QTest>
 
@@ -206,9 +206,9 @@ TEST_F(StreuSchalt, DatesAreEditedInTheirOwnEditorsWithoutAnUndoStep) {
         const QModelIndex cell = tls.RowToNode(row).siblingAtColumn(tls.GetColumnByID(ftAnlieferung));
         tls.Trl().scrollTo(cell);
         tls.Trl().edit(cell);
-        auto* editor = qobject_cast<QDateTimeEdit*>(tls.Trl().indexWidget(cell));
+        auto* editor = qobject_cast<TDateEdit*>(tls.Trl().indexWidget(cell));
         ASSERT_NE(editor, nullptr);
-        editor->setDate(editor->date().addDays(days));
+        editor->SetDate(editor->Date().addDays(days));
         QTest::keyClick(editor, Qt::Key_Return);
         QTest::qWait(1); // the editor goes
         const TTermin& t = *Plan().ZView().GetBuchung(0)->Termine[0];

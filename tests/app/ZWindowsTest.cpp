@@ -10,11 +10,11 @@
 #include "dialogs/unZDialogs.h"
 #include "face/unClipboard.h"
 #include "gui/unAppError.h"
+#include "gui/unDateEdit.h"
 #include "refdata/unZRecs.h"
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDateEdit>
 #include <QDesktopServices>
 #include <QImage>
 #include <QLabel>
@@ -100,8 +100,8 @@ TEST_F(ZSetupDialog, PeriodIsCheckedAndNormalised) {
              Case{D(2020, 1, 1), D(2030, 1, 1), "", D(2023, 6, 5), D(2028, 12, 3)},
          }) {
         SCOPED_TRACE(c.von.toString().toStdString());
-        Dlg.dtpVon->setDate(c.von);
-        Dlg.dtpBis->setDate(c.bis);
+        Dlg.dtpVon->SetDate(c.von);
+        Dlg.dtpBis->SetDate(c.bis);
         EXPECT_EQ(ErrorOf([this] { Dlg.ReadValues(); }), QString::fromUtf8(c.error));
         if (*c.error == 0) {
             EXPECT_EQ(DecodeDate(Dlg.GetValues().Von), c.wantVon);
@@ -155,7 +155,7 @@ TEST_F(ZSetupDialog, ControlsReact) {
     Setup.Bis = EncodeDate(D(2026, 3, 29));
     Dlg.SetValues(Setup);
     // Filling leaves the end as it is.
-    EXPECT_EQ(Dlg.dtpBis->date(), D(2026, 3, 29));
+    EXPECT_EQ(Dlg.dtpBis->Date(), D(2026, 3, 29));
     EXPECT_FALSE(Dlg.ediGebAufl->isEnabled());
     EXPECT_FALSE(Dlg.chkBuchWahl->isEnabled());
     EXPECT_FALSE(Dlg.chkBuchErw->isEnabled());
@@ -164,8 +164,8 @@ TEST_F(ZSetupDialog, ControlsReact) {
     EXPECT_TRUE(Dlg.ediGebAufl->isEnabled());
     EXPECT_TRUE(Dlg.chkBuchWahl->isEnabled() && Dlg.chkBuchErw->isEnabled());
     // A new begin moves the end half a year on.
-    Dlg.dtpVon->setDate(D(2026, 4, 6));
-    EXPECT_EQ(Dlg.dtpBis->date(), D(2026, 4, 6).addDays(182));
+    Dlg.dtpVon->SetDate(D(2026, 4, 6));
+    EXPECT_EQ(Dlg.dtpBis->Date(), D(2026, 4, 6).addDays(182));
     // Disabled boxes are read all the same.
     Dlg.chkBuchAuto->setChecked(false);
     Dlg.chkBuchWahl->setChecked(false);

@@ -250,6 +250,9 @@ void TfraAuswahl::UpdateActions() {
     set("actClearExtras", Plan->ZView().ExtraCount() > 0);
     const auto* z = dynamic_cast<const TZRow*>(FocusedZRow());
     set("actClearExtra", z && z->Basis->IsExtra());
+    // The newspaper windows and its outlines need a newspaper: the newspaper list's focused row.
+    for (const char* name : {"actKFind", "actZInfo", "actXGrenze"})
+        set(name, z != nullptr);
     for (const char* name : {"actFullCollapse", "actFullExpand", "actMarkAll", "actShowOnMap", "actSetBelegung",
                              "actResetBelegung", "actResetAll"})
         set(name, list);

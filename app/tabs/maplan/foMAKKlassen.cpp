@@ -82,6 +82,8 @@ TfrmMAKKlassen::TfrmMAKKlassen(TReg* reg, QWidget* parent) : QDialog(parent), Re
                 Face->KKCols.Include(c);
             else
                 Face->KKCols.Exclude(c);
+            if (OnChanged)
+                OnChanged();
             Fill();
         });
     });
@@ -90,6 +92,8 @@ TfrmMAKKlassen::TfrmMAKKlassen(TReg* reg, QWidget* parent) : QDialog(parent), Re
             return;
         TryShow([&] {
             Face->SetKKSep(item->data(0, Qt::UserRole).toInt(), item->checkState(kkSep) == Qt::Checked);
+            if (OnChanged)
+                OnChanged();
             sta->showMessage(QString());
         });
     });

@@ -4,6 +4,8 @@
 
 #include <QDialog>
 
+#include <functional>
+
 class QCheckBox;
 class QListWidget;
 class QPushButton;
@@ -25,6 +27,9 @@ public:
     // Shows plan pid of the face (a negative plan shows plan 0).
     void SetValues(TMAPlanFace& face, TMAPID pid);
     TMAPID PID() const { return FPID; }
+    // A separator or the column choice changed: both are kept in the plan file, without an undo
+    // step.
+    std::function<void()> OnChanged;
 
     QTreeWidget* trl;
     QListWidget* clb;

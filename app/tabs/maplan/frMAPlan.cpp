@@ -54,6 +54,10 @@ void TfraMAPlan::SetWindows(TfrmMAView& maView, TfrmMAPlan& maPlan, TfrmMAKKlass
     MAView = &maView;
     MAPlanDialog = &maPlan;
     KKlassen = &kk;
+    KKlassen->OnChanged = [this] {
+        if (Shell)
+            Shell->MarkChanged();
+    };
 }
 
 void TfraMAPlan::SetZDialogs(TZDialogs& dlg) {

@@ -30,6 +30,7 @@
 
 #include <algorithm>
 #include <set>
+#include <utility>
 
 namespace {
 
@@ -119,7 +120,6 @@ void TfraOrte::CreatePopups() {
     popG->setObjectName(QStringLiteral("popG"));
     popM->setObjectName(QStringLiteral("popM"));
     PopupOn(*trl, *popG, acl);
-    PopupOn(trl->FrozenView(), *popG, acl);
     PopupOn(*panMapTotal, *popM, acl);
 }
 
@@ -327,7 +327,12 @@ void TfraOrte::trlClick(TFieldRow* row, TField* field) {
     if (field->ID == gvStart) {
         if (r->IsLocation())
             return;
-        r->OBasis()->SetKern(*r->Basis);
+        // No undo step, but a change the plan file keeps: closing asks to save it.
+        TOBasis* location = r->OBasis();
+        const std::pair before{location->KernGem, location->KernPLZ};
+        location->SetKern(*r->Basis);
+        if (before != std::pair{location->KernGem, location->KernPLZ})
+            Shell->MarkChanged();
         FTLS->Repaint();
     } else if (field->ID == gvBelegung) {
         if (r->IsLocation() && r->OBasis()->Children.empty())

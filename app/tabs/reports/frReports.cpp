@@ -106,6 +106,8 @@ void TfraReports::Init(TPlan& plan, TTabShell& shell) {
     Plan = &plan;
     Shell = &shell;
     Captions = std::make_unique<TfrmRepCaptions>(Reg, this);
+    // The captions belong to the reports: their help is the reports tab's.
+    Captions->SetHelp([context = Tab().HelpContext] { ShowHelp(context); });
     ZIGCols = std::make_unique<TfrmZIGCols>(Reg, this);
     ZIGCols->SetHelp([] { ShowHelp(ZIGColsHelp); });
 }
