@@ -415,7 +415,7 @@ void TfrmImport::mnuCopyClick() {
     for (const int r : rows) {
         cells.clear();
         for (int c = 0; c < FModel->columnCount(); ++c)
-            cells << FModel->index(r, c).data().toString();
+            cells << FModel->index(r, c).data(Qt::EditRole).toString();
         lines << cells.join(QLatin1Char('\t'));
     }
     QApplication::clipboard()->setText(lines.join(QLatin1Char('\n')) + QLatin1Char('\n'));
@@ -504,7 +504,12 @@ void TfrmImport::Refresh() {
         sbr->showMessage(QStringLiteral("%1 Zeilen, %2 verknüpft, %3 Werte passen nicht zum Typ ihrer Spalte")
                              .arg(FormatFloat(QStringLiteral("#,##0"), im.RowCount()),
                                   FormatFloat(QStringLiteral("#,##0"), im.LinkedCount()),
-                                  FormatFloat(QStringLiteral("#,##0"), im.ValueErrorCount())));
+                                  FormatFloat(QStringLiteral("#,##0"), im.ValueErrorCount())) +
+                         (im.CutCellCount() > 0
+                              ? QStringLiteral(", %1 Zellen nach %2 Zeichen abgeschnitten")
+                                    .arg(FormatFloat(QStringLiteral("#,##0"), im.CutCellCount()),
+                                         FormatFloat(QStringLiteral("#,##0"), TImportLimits().CellChars))
+                              : QString()));
     else if (!reading)
         sbr->clearMessage();
 }

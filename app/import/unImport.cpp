@@ -104,6 +104,7 @@ void TImport::Clear() {
     ValueErrors.clear();
     Cols.clear();
     Rows.clear();
+    CutCells = 0;
     Changed(chTable);
 }
 
@@ -134,6 +135,7 @@ void TImport::TakeRead(const QString& fileName, TImportData&& data) {
         Rows.push_back(std::move(r));
     }
     data.Lines.clear();
+    CutCells = data.CutCells;
     if (data.Error.isEmpty())
         FileName = fileName;
     // Also after a failure, what was read is typed and checked.
@@ -232,7 +234,7 @@ void TImport::SetCell(int row, int col, const QString& text) {
     QStringList& cells = Rows[std::size_t(row)].Cells;
     if (cells.size() <= col)
         cells.resize(col + 1);
-    cells[col] = text;
+    cells[col] = text.left(TImportLimits().CellChars);
     CheckValuesAtRow(row);
     SetLinks();
 }

@@ -111,6 +111,8 @@ public:
     void SetCell(int row, int col, const QString& text);
     bool IsValueError(int row, int col) const;
     int ValueErrorCount() const { return int(ValueErrors.size()); }
+    // The cells of the file read that were longer than a cell may be and were cut.
+    qint64 CutCellCount() const { return CutCells; }
     int LinkedCount() const;
 
     bool GetLineToCols() const { return LineToCols; }
@@ -163,4 +165,5 @@ private:
     qint32 ExcelSheet = 1;
     std::vector<TImportCol> Cols;
     std::vector<TImportRow> Rows;
+    qint64 CutCells = 0;
 };

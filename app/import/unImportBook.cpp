@@ -210,7 +210,8 @@ class TSheetCells {
 public:
     explicit TSheetCells(TReadGuard& guard) : Guard(guard) {}
 
-    void Add(qint32 row, qint32 col, QString text) {
+    // A cell's text; cut tells that it is a shared text that was cut to the limit before.
+    void Add(qint32 row, qint32 col, QString text, bool cut = false) {
         if (text.isEmpty())
             return;
         // A line break inside a cell would start a new line: it is taken out.
@@ -218,6 +219,8 @@ public:
         text.remove(QLatin1Char('\r'));
         if (text.isEmpty())
             return;
+        if (Guard.CapText(text) || cut)
+            Guard.CountCut();
         if (++Count > Guard.Limits.Cells)
             TooMany(QStringLiteral("Zellen"), Guard.Limits.Cells);
         Rows[row].emplace_back(col, std::move(text));
@@ -251,10 +254,12 @@ private:
 // ---- ".xlsx": a zip of XML parts --------------------------------------------------------------
 
 // One part of the zip as a device, unpacked as it is read; more than the limit is an error, so
-// that a small file that unpacks to gigabytes stops early.
+// that a small file that unpacks to gigabytes stops early. A text between two tags that is longer
+// than runBytes is cut there: the XML reader holds a text whole, and no cell keeps more than its
+// limit of characters anyway.
 class TZipPart : public QIODevice {
 public:
-    TZipPart(unzFile zip, qint64 limit) : Zip(zip), Limit(limit) {}
+    TZipPart(unzFile zip, qint64 limit, qint64 runBytes) : Zip(zip), Limit(limit), RunBytes(runBytes) {}
     ~TZipPart() override {
         if (isOpen())
             unzCloseCurrentFile(Zip);
@@ -277,27 +282,75 @@ public:
 
 protected:
     qint64 readData(char* data, qint64 maxSize) override {
-        if (TooLarge || Damaged)
-            return -1;
-        const int n = unzReadCurrentFile(Zip, data, unsigned(std::min<qint64>(maxSize, 1 << 20)));
-        if (n < 0) {
-            Damaged = true;
-            return -1;
+        for (;;) {
+            if (TooLarge || Damaged)
+                return -1;
+            const int n = unzReadCurrentFile(Zip, data, unsigned(std::min<qint64>(maxSize, 1 << 20)));
+            if (n < 0) {
+                Damaged = true;
+                return -1;
+            }
+            Done += n;
+            if (Done > Limit) {
+                TooLarge = true;
+                return -1;
+            }
+            // A piece that was cut away whole is no end of the part: the reader would take it for one.
+            if (const qint64 kept = CutRuns(data, n); kept > 0 || n == 0)
+                return kept;
         }
-        Done += n;
-        if (Done > Limit) {
-            TooLarge = true;
-            return -1;
-        }
-        return n;
     }
     qint64 writeData(const char*, qint64) override { return -1; }
 
 private:
+    // Drops the bytes of a text run beyond RunBytes, in place; answers the bytes kept. The cut
+    // falls where a character begins and outside a character reference, so the XML stays whole.
+    qint64 CutRuns(char* data, qint64 n) {
+        qint64 out = 0;
+        for (qint64 i = 0; i < n; ++i) {
+            const char c = data[i];
+            if (InTag) {
+                if (Quote == 0 && (c == '"' || c == '\''))
+                    Quote = c;
+                else if (c == Quote)
+                    Quote = 0;
+                else if (Quote == 0 && c == '>') {
+                    InTag = false;
+                    Run = 0;
+                    InRef = false;
+                    Cutting = false;
+                }
+            } else if (c == '<') {
+                InTag = true;
+            } else if (Cutting) {
+                continue;
+            } else if (Run >= RunBytes && !InRef && (static_cast<unsigned char>(c) & 0xC0) != 0x80) {
+                Cutting = true;
+                continue;
+            } else {
+                ++Run;
+                if (c == '&')
+                    InRef = true;
+                else if (c == ';')
+                    InRef = false;
+            }
+            data[out++] = c;
+        }
+        return out;
+    }
+
     unzFile Zip;
     qint64 Limit;
+    qint64 RunBytes;
     qint64 Size = 0;
     qint64 Done = 0;
+    // Where the bytes read stand: inside a tag (and a quoted attribute value there) or in a text
+    // run of so many bytes, inside a character reference, or cutting until the next tag.
+    bool InTag = false;
+    char Quote = 0;
+    qint64 Run = 0;
+    bool InRef = false;
+    bool Cutting = false;
 };
 
 // Texts of a workbook write characters that XML cannot hold as "_xHHHH_".
@@ -358,13 +411,15 @@ private:
     void ReadStyles(const QString& part);
     void ReadStrings(const QString& part);
     void ReadSheet(const QString& part, TSheetCells& cells);
-    // The text of an element holding text runs ("si", "is"), without phonetic hints.
-    QString RunText(QXmlStreamReader& x);
+    // The text of an element holding text runs ("si", "is"), without phonetic hints, cut to the
+    // limit of a cell; cut tells whether it was longer.
+    QString RunText(QXmlStreamReader& x, bool& cut);
 
     TReadGuard& Guard;
     unzFile Zip = nullptr;
     bool Date1904 = false;
     std::vector<QString> Strings;
+    std::vector<bool> StringsCut;   // the shared texts cut to the limit of a cell
     std::vector<TNumberLook> Looks; // by cell format
     QString Current;                // the part being read, for messages
 };
@@ -404,7 +459,9 @@ template <class F> bool TXlsx::Parse(const QString& part, F&& f) {
     if (part.isEmpty() || unzLocateFile(Zip, part.toUtf8().constData(), 2) != UNZ_OK)
         return false;
     Current = part;
-    TZipPart dev(Zip, Guard.Limits.PartBytes);
+    // However a cell's text is written in XML (UTF-8, character references, "_xHHHH_"), a text of
+    // this many bytes holds more characters than a cell keeps.
+    TZipPart dev(Zip, Guard.Limits.PartBytes, qint64(std::max(Guard.Limits.CellChars, 1)) * 32);
     if (!dev.Open())
         Damaged(part);
     QXmlStreamReader x(&dev);
@@ -444,17 +501,25 @@ TXlsx::TRels TXlsx::ReadRels(const QString& part) {
     return rels;
 }
 
-QString TXlsx::RunText(QXmlStreamReader& x) {
+QString TXlsx::RunText(QXmlStreamReader& x, bool& cut) {
     const QString element = x.name().toString();
+    // Each character may be written as "_xHHHH_": so much of the runs is enough for a cell.
+    const qsizetype keep = qsizetype(Guard.Limits.CellChars) * 7 + 7;
     QString text;
+    bool dropped = false;
     int phonetic = 0;
     while (!x.atEnd()) {
         const auto t = x.readNext();
         if (t == QXmlStreamReader::StartElement) {
-            if (x.name() == u"rPh")
+            if (x.name() == u"rPh") {
                 ++phonetic;
-            else if (x.name() == u"t" && phonetic == 0)
-                text += x.readElementText(QXmlStreamReader::IncludeChildElements);
+            } else if (x.name() == u"t" && phonetic == 0) {
+                // A text of many runs is gathered only up to what a cell keeps.
+                const QString run = x.readElementText(QXmlStreamReader::IncludeChildElements);
+                const qsizetype room = keep - text.size();
+                dropped = dropped || run.size() > room;
+                text += QStringView(run).first(std::min(room, run.size()));
+            }
         } else if (t == QXmlStreamReader::EndElement) {
             if (x.name() == u"rPh")
                 --phonetic;
@@ -462,7 +527,9 @@ QString TXlsx::RunText(QXmlStreamReader& x) {
                 break;
         }
     }
-    return Unescape(std::move(text));
+    text = Unescape(std::move(text));
+    cut = Guard.CapText(text) || dropped;
+    return text;
 }
 
 void TXlsx::ReadStyles(const QString& part) {
@@ -495,7 +562,9 @@ void TXlsx::ReadStrings(const QString& part) {
             return;
         if (qint64(Strings.size()) >= Guard.Limits.Cells)
             TooMany(QStringLiteral("Texte"), Guard.Limits.Cells);
-        Strings.push_back(RunText(x));
+        bool cut = false;
+        Strings.push_back(RunText(x, cut));
+        StringsCut.push_back(cut);
         chars += Strings.back().size();
         if (chars > Guard.Limits.PartBytes)
             RaiseError(
@@ -554,13 +623,14 @@ void TXlsx::ReadSheet(const QString& part, TSheetCells& cells) {
         const int style = Attr(x, QLatin1StringView("s")).toInt();
         QString value;
         QString inlineText;
+        bool cut = false;
         while (!x.atEnd()) {
             const auto t = x.readNext();
             if (t == QXmlStreamReader::StartElement) {
                 if (x.name() == u"v")
                     value = x.readElementText();
                 else if (x.name() == u"is")
-                    inlineText = RunText(x);
+                    inlineText = RunText(x, cut);
                 else
                     x.skipCurrentElement(); // formulas: their last result is in "v"
             } else if (t == QXmlStreamReader::EndElement && x.name() == u"c") {
@@ -574,6 +644,7 @@ void TXlsx::ReadSheet(const QString& part, TSheetCells& cells) {
             if (!ok || i < 0 || i >= qint64(Strings.size()))
                 Damaged(part, QStringLiteral("Zelle ") + ref);
             text = Strings[std::size_t(i)];
+            cut = StringsCut[std::size_t(i)];
         } else if (type == u"inlineStr") {
             text = inlineText;
         } else if (type == u"str" || type == u"e") {
@@ -598,7 +669,7 @@ void TXlsx::ReadSheet(const QString& part, TSheetCells& cells) {
         } else {
             text = value;
         }
-        cells.Add(row, col, std::move(text));
+        cells.Add(row, col, std::move(text), cut);
     });
     if (!found)
         Damaged(part, QStringLiteral("fehlt"));

@@ -20,6 +20,12 @@ public:
     void Show(qint64 done, qint64 total);
     // A line of so many cells taken in.
     void AddLine(qint32 cells);
+    // Cuts a text to the limit of a cell; true when it was longer. CapCell also counts the cell,
+    // CountCut counts a cell that shows a text cut before (a shared text, once per cell).
+    bool CapText(QString& text) const;
+    bool CapCell(QString& text);
+    void CountCut() { ++CutCount; }
+    qint64 CutCells() const { return CutCount; }
 
     const TImportProgress& Progress;
     const TImportLimits& Limits;
@@ -28,6 +34,7 @@ private:
     int Last = -1;
     qint64 LineCount = 0;
     qint64 CellCount = 0;
+    qint64 CutCount = 0;
 };
 
 // A line's cells into the data: the header's cells name columns, every other line is a row.

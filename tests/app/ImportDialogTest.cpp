@@ -17,7 +17,10 @@
 #include "tabs/auswahl/frAuswahl.h"
 #include "views/unGView.h"
 
+#include <QAction>
+#include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -26,6 +29,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QStatusBar>
 #include <QTableView>
 #include <QTest>
 #include <QTimer>
@@ -212,6 +216,25 @@ TEST_F(ImportDialog, AnEditedCellIsCheckedAtOnce) {
     EXPECT_EQ(m.index(1, TImportModel::fcWerte).data().toString(), QStringLiteral("Fehler"));
     EXPECT_EQ(cell.data(Qt::BackgroundRole).value<QColor>(), QColor(254, 213, 71));
     EXPECT_FALSE(m.flags(m.index(0, TImportModel::fcLink)) & Qt::ItemIsEditable);
+}
+
+TEST_F(ImportDialog, ALongCellIsShownInPartAndCopiedWhole) {
+    // One cell of 100,000 characters between two short ones.
+    Read(Write(QStringLiteral("lang.txt"), "a;" + QByteArray(100000, 'y') + ";b\n"));
+    const QModelIndex cell = Dlg->trl->model()->index(0, TImportModel::FixedCount + 1);
+    EXPECT_EQ(cell.data().toString(), QString(TImportModel::ShownChars, QLatin1Char('y')) + QChar(0x2026));
+    const QString kept(32767, QLatin1Char('y'));
+    EXPECT_EQ(cell.data(Qt::EditRole).toString(), kept);
+    EXPECT_EQ(Dlg->sbr->currentMessage(),
+              QStringLiteral("1 Zeilen, 0 verknüpft, 0 Werte passen nicht zum Typ ihrer Spalte, "
+                             "1 Zellen nach 32.767 Zeichen abgeschnitten"));
+    Dlg->trl->setCurrentIndex(cell);
+    for (QAction* a : Dlg->trl->actions())
+        if (a->text() == QStringLiteral("Kopieren"))
+            a->trigger();
+    EXPECT_EQ(QApplication::clipboard()->text(),
+              QStringLiteral("Zeile\tWerte\tVerknüpfung\tSpalte 0\tSpalte 1\tSpalte 2\n1\tOK\t\ta\t") + kept +
+                  QStringLiteral("\tb\n"));
 }
 
 TEST_F(ImportDialog, AFailedReadIsShownAfterTheControlsAreBack) {
