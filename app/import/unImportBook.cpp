@@ -210,13 +210,9 @@ class TSheetCells {
 public:
     explicit TSheetCells(TReadGuard& guard) : Guard(guard) {}
 
-    // A cell's text; cut tells that it is a shared text that was cut to the limit before.
+    // A cell's text, without line breaks (one inside a cell would start a new line); cut tells
+    // that it is a shared text that was cut to the limit before.
     void Add(qint32 row, qint32 col, QString text, bool cut = false) {
-        if (text.isEmpty())
-            return;
-        // A line break inside a cell would start a new line: it is taken out.
-        text.remove(QLatin1Char('\n'));
-        text.remove(QLatin1Char('\r'));
         if (text.isEmpty())
             return;
         if (Guard.CapText(text) || cut)
@@ -411,8 +407,8 @@ private:
     void ReadStyles(const QString& part);
     void ReadStrings(const QString& part);
     void ReadSheet(const QString& part, TSheetCells& cells);
-    // The text of an element holding text runs ("si", "is"), without phonetic hints, cut to the
-    // limit of a cell; cut tells whether it was longer.
+    // The text of an element holding text runs ("si", "is"), without phonetic hints and line
+    // breaks, cut to the limit of a cell; cut tells whether it was longer.
     QString RunText(QXmlStreamReader& x, bool& cut);
 
     TReadGuard& Guard;
@@ -528,6 +524,7 @@ QString TXlsx::RunText(QXmlStreamReader& x, bool& cut) {
         }
     }
     text = Unescape(std::move(text));
+    RemoveBreaks(text);
     cut = Guard.CapText(text) || dropped;
     return text;
 }
@@ -562,6 +559,7 @@ void TXlsx::ReadStrings(const QString& part) {
             return;
         if (qint64(Strings.size()) >= Guard.Limits.Cells)
             TooMany(QStringLiteral("Texte"), Guard.Limits.Cells);
+        // Cut and without line breaks once here, so that the cells that show a text share it.
         bool cut = false;
         Strings.push_back(RunText(x, cut));
         StringsCut.push_back(cut);
@@ -669,6 +667,10 @@ void TXlsx::ReadSheet(const QString& part, TSheetCells& cells) {
         } else {
             text = value;
         }
+        // Shared texts are without line breaks already: a look at each cell's copy would take a
+        // time of their length for every cell that shows them.
+        if (type != u"s")
+            RemoveBreaks(text);
         cells.Add(row, col, std::move(text), cut);
     });
     if (!found)
@@ -812,6 +814,7 @@ void ImportRead::ReadXls(TImportData& d, const QString& fileName, qint32 sheet, 
             case FREEXL_CELL_TIME: text = FreeXLDate(v.value.text_value, dpTime); break;
             default: break;
             }
+            RemoveBreaks(text);
             cells.Add(qint32(r), qint32(c), std::move(text));
         }
     }

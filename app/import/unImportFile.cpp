@@ -66,6 +66,13 @@ bool TReadGuard::CapCell(QString& text) {
     return true;
 }
 
+void RemoveBreaks(QString& text) {
+    if (text.contains(QLatin1Char('\n')))
+        text.remove(QLatin1Char('\n'));
+    if (text.contains(QLatin1Char('\r')))
+        text.remove(QLatin1Char('\r'));
+}
+
 void AddLine(TImportData& d, QStringList cells, bool header, qint32 lineNo) {
     if (header) {
         d.Captions = std::move(cells);

@@ -39,6 +39,9 @@ private:
 
 // A line's cells into the data: the header's cells name columns, every other line is a row.
 void AddLine(TImportData& d, QStringList cells, bool header, qint32 lineNo);
+// Takes out the line breaks of a cell's text; only a text that holds one is copied, so that the
+// cells that share a text keep sharing it.
+void RemoveBreaks(QString& text);
 
 // A worksheet of an ".xlsx" workbook (minizip and QXmlStreamReader) or of an ".xls" one (FreeXL),
 // from 1, the first one when the workbook has fewer.

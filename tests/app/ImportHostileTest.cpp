@@ -1,8 +1,8 @@
 // tests/app/ImportHostileTest.cpp
-// Hostile files through the import engine: cells far longer than a cell may be. The worst of them
-// run in a child process of the test (gtest's death tests) under a limit of memory, where they
-// must end with the table read or the usual German error, never with the memory taken or the
-// process gone.
+// Hostile files through the import engine: cells far longer than a cell may be, a shared text
+// behind thousands of cells. The worst of them run in a child process of the test (gtest's death
+// tests) under a limit of memory, where they must end with the table read or the usual German
+// error, never with the memory taken or the process gone.
 #include "SmallDemo.h"
 #include "TestSupport.h"
 #include "ZipWrite.h"
@@ -169,6 +169,30 @@ TEST_F(HostileImportDeathTest, CellsOfMillionsOfCharactersAreCutAndShownInPart) 
         testing::ExitedWithCode(0), "");
 }
 
+TEST_F(HostileImportDeathTest, ASharedTextWithALineBreakIsKeptOnceForAllItsCells) {
+    // One text of 12,000 characters with line breaks behind 40,000 cells.
+    const QByteArray text = QByteArray("ab\n").repeated(4000);
+    const QByteArray row = "<row>" + QByteArray("<c t=\"s\"><v>0</v></c>").repeated(200) + "</row>";
+    const QString file = File(QStringLiteral("geteilt.xlsx"), Book(row.repeated(200), Si(text)));
+    EXPECT_EXIT(
+        UnderLimit(Headroom,
+                   [&] {
+                       TImport engine(*Plan);
+                       const QString error = Import(engine, file);
+                       if (!error.isEmpty())
+                           return error;
+                       if (engine.RowCount() != 200 || engine.ColumnCount() != 200 || engine.CutCellCount() != 0)
+                           return QStringLiteral("%1 rows, %2 columns, %3 cut")
+                               .arg(engine.RowCount())
+                               .arg(engine.ColumnCount())
+                               .arg(engine.CutCellCount());
+                       if (engine.Row(199).Cell(199) != QStringLiteral("ab").repeated(4000))
+                           return QStringLiteral("the last cell holds %1").arg(engine.Row(199).Cell(199).left(9));
+                       return QString();
+                   }),
+        testing::ExitedWithCode(0), "");
+}
+
 // ---- cells cut to their limit -------------------------------------------------------------------
 
 class HostileImport : public testing::Test {
@@ -204,9 +228,9 @@ TEST_F(HostileImport, EveryKindOfCellIsCutAtTheLimit) {
          2},
         {"geteilt.xlsx",
          Book("<row r=\"1\"><c r=\"A1\" t=\"s\"><v>0</v></c><c r=\"B1\" t=\"s\"><v>0</v></c>"
-              "<c r=\"C1\" t=\"s\"><v>1</v></c></row>",
-              Si(longer) + Si(ten)),
-         {{"0123456789", "0123456789", "0123456789"}},
+              "<c r=\"C1\" t=\"s\"><v>1</v></c><c r=\"D1\" t=\"s\"><v>2</v></c></row>",
+              Si(longer) + Si("0123\n456789\n") + Si(ten)),
+         {{"0123456789", "0123456789", "0123456789", "0123456789"}},
          2},
         {"innen.xlsx",
          Book("<row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>" + longer + "</t></is></c><c r=\"B1\" t=\"str\"><v>" +
