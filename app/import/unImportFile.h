@@ -21,6 +21,9 @@ struct TImportLimits {
     // One cell: the workbook format's own limit. What a cell holds beyond it is dropped, so that
     // one cell of a hostile file cannot fill the memory or the grid.
     qint32 CellChars = 32767;
+    // The reader program of ".xls" workbooks (FreeXL) runs with at most so much memory and time.
+    qint64 XlsBytes = qint64(1) << 30;
+    qint32 XlsSeconds = 60;
 };
 
 // One line of the file: its number (from 1, a header line counted) and its cells as read.

@@ -43,8 +43,8 @@ void AddLine(TImportData& d, QStringList cells, bool header, qint32 lineNo);
 // cells that share a text keep sharing it.
 void RemoveBreaks(QString& text);
 
-// A worksheet of an ".xlsx" workbook (minizip and QXmlStreamReader) or of an ".xls" one (FreeXL),
-// from 1, the first one when the workbook has fewer.
+// A worksheet of an ".xlsx" workbook (minizip and QXmlStreamReader) or of an ".xls" one (FreeXL in
+// the reader program beside the program), from 1, the first one when the workbook has fewer.
 void ReadXlsx(TImportData& d, const QString& fileName, qint32 sheet, bool lineToCols, TReadGuard& guard);
 void ReadXls(TImportData& d, const QString& fileName, qint32 sheet, bool lineToCols, TReadGuard& guard);
 

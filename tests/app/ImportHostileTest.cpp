@@ -1,18 +1,22 @@
 // tests/app/ImportHostileTest.cpp
-// Hostile files through the import engine: cells far longer than a cell may be, a shared text
-// behind thousands of cells. The worst of them run in a child process of the test (gtest's death
+// Hostile files through the import engine: cells longer than a cell may be, a shared text behind
+// thousands of cells, old workbooks that declare gigabytes of cells, that make the reading
+// library loop or crash. The worst of them run in a child process of the test (gtest's death
 // tests) under a limit of memory, where they must end with the table read or the usual German
 // error, never with the memory taken or the process gone.
 #include "SmallDemo.h"
 #include "TestSupport.h"
+#include "XlsWrite.h"
 #include "ZipWrite.h"
 #include "import/unImport.h"
 #include "import/unImportModel.h"
 #include "plan/unPlan.h"
+#include "settings/unReg.h"
 #include "survey/unMAData.h"
 
 #include <QFile>
 #include <QTemporaryDir>
+#include <QtEndian>
 
 #include <gtest/gtest.h>
 
@@ -33,6 +37,8 @@
 #endif
 
 namespace {
+
+const QString Refused = QStringLiteral("Zugriff auf Datei nicht möglich: ");
 
 // ---- workbooks made part by part ---------------------------------------------------------------
 
@@ -193,6 +199,75 @@ TEST_F(HostileImportDeathTest, ASharedTextWithALineBreakIsKeptOnceForAllItsCells
         testing::ExitedWithCode(0), "");
 }
 
+TEST_F(HostileImportDeathTest, AnOldWorkbookThatDeclaresGigabytesIsRefused) {
+    // Twelve worksheets of 65,536 rows and 256 columns each in 5.5 KB: the library allocates
+    // 268 MB for each before a cell is read.
+    std::vector<TXlsOutSheet> sheets;
+    for (int i = 0; i < 12; ++i)
+        sheets.push_back({QStringLiteral("T%1").arg(i), 65536, 256, {{0, 0, QStringLiteral("Hallo")}}});
+    const QString file = File(QStringLiteral("gross.xls"), XlsFile(XlsStream(sheets)));
+    TImportLimits limits;
+    limits.XlsBytes = qint64(256) << 20;
+    EXPECT_EXIT(UnderLimit(Headroom,
+                           [&] {
+                               TImport engine(*Plan);
+                               const QString error = Import(engine, file, limits);
+                               const QString expected =
+                                   Refused +
+                                   QStringLiteral("Die Arbeitsmappe braucht zum Lesen mehr als 256 MB Speicher.");
+                               return error == expected ? QString() : QStringLiteral("error \"%1\"").arg(error);
+                           }),
+                testing::ExitedWithCode(0), "");
+}
+
+TEST_F(HostileImportDeathTest, AnOldWorkbookThatCrashesTheLibraryIsRefused) {
+    // A text cell whose record claims 68 bytes where it has 13: the library reads the records
+    // after it as its text and writes past its own memory.
+    QByteArray stream = XlsStream({{QStringLiteral("Blatt"),
+                                    3,
+                                    2,
+                                    {{0, 0, QStringLiteral("Name")},
+                                     {0, 1, QStringLiteral("Wert")},
+                                     {1, 0, QStringLiteral("Köln")},
+                                     {1, 1, 2.5},
+                                     {2, 0, QStringLiteral("B")},
+                                     {2, 1, 7.0}}}});
+    for (const qsizetype at : XlsRecords(stream))
+        if (qFromLittleEndian<quint16>(stream.constData() + at) == 0x0204) {
+            qToLittleEndian<quint16>(68, stream.data() + at + 2);
+            break;
+        }
+    const QString file = File(QStringLiteral("kaputt.xls"), XlsFile(stream));
+    EXPECT_EXIT(UnderLimit(Headroom,
+                           [&] {
+                               TImport engine(*Plan);
+                               const QString error = Import(engine, file);
+                               const QString expected = Refused + QStringLiteral("Die Arbeitsmappe ist beschädigt");
+                               return error.startsWith(expected) ? QString()
+                                                                 : QStringLiteral("error \"%1\"").arg(error);
+                           }),
+                testing::ExitedWithCode(0), "");
+}
+
+TEST_F(HostileImportDeathTest, AnOldWorkbookThatKeepsTheLibraryBusyIsStopped) {
+    // Dates far in the future: the library counts to them day by day, for seconds each.
+    TXlsOutSheet sheet{QStringLiteral("T"), 1, 4, {}};
+    for (quint16 c = 0; c < 4; ++c)
+        sheet.Cells.push_back({0, c, 2.0e9, true});
+    const QString file = File(QStringLiteral("lange.xls"), XlsFile(XlsStream({sheet})));
+    TImportLimits limits;
+    limits.XlsSeconds = 1;
+    EXPECT_EXIT(UnderLimit(Headroom,
+                           [&] {
+                               TImport engine(*Plan);
+                               const QString error = Import(engine, file, limits);
+                               const QString expected =
+                                   Refused + QStringLiteral("Das Lesen der Arbeitsmappe dauert länger als 1 Sekunden.");
+                               return error == expected ? QString() : QStringLiteral("error \"%1\"").arg(error);
+                           }),
+                testing::ExitedWithCode(0), "");
+}
+
 // ---- cells cut to their limit -------------------------------------------------------------------
 
 class HostileImport : public testing::Test {
@@ -242,6 +317,10 @@ TEST_F(HostileImport, EveryKindOfCellIsCutAtTheLimit) {
               "<si><r><t>0123</t></r><r><t>45" + QByteArray(100000, 'x') + "</t></r></si>"),
          {{"012345xxxx"}},
          1},
+        {"alt.xls",
+         XlsFile(XlsStream({{QStringLiteral("T"), 1, 2, {{0, 0, QString::fromLatin1(longer)}, {0, 1, 1.5}}}})),
+         {{"0123456789", "1,5"}},
+         1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -267,6 +346,18 @@ TEST_F(HostileImport, ACellOfAWholeLineIsCutToTheWorkbookLimit) {
     // An edit in the grid keeps to the limit too.
     engine.SetCell(0, 0, QString(40000, QLatin1Char('z')));
     EXPECT_EQ(engine.Row(0).Cell(0).size(), 32767);
+}
+
+TEST_F(HostileImport, WithoutItsReaderProgramAnOldWorkbookIsRefused) {
+    const QString file =
+        File(QStringLiteral("alt.xls"), XlsFile(XlsStream({{QStringLiteral("T"), 1, 1, {{0, 0, 1.0}}}})));
+    EXPECT_EQ(ReadImportFile(file, 1, false).Lines.size(), 1u);
+    // Looked for beside the program, never on the search path.
+    SetProgramFile(Dir.filePath(QStringLiteral("Orv4")));
+    const QString error = ReadImportFile(file, 1, false).Error;
+    SetProgramFile({});
+    EXPECT_EQ(error, QStringLiteral("Das Leseprogramm für Excel-Arbeitsmappen \"%1\" fehlt.")
+                         .arg(Dir.filePath(QStringLiteral("OrvXls"))));
 }
 
 } // namespace
