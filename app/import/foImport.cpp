@@ -318,13 +318,17 @@ void TfrmImport::EndRead() {
         error = e.Message();
     }
     FRead = {};
-    // The widest columns by their first rows, the fixed ones 15 letters wide.
+    // The widest columns by their first rows, the fixed ones 15 letters wide; a column of long
+    // texts no wider than the grid shows beside the fixed ones, which stay in sight.
     const int fixed = 15 * fontMetrics().horizontalAdvance(QLatin1Char('a'));
+    const int widest = std::max(fixed, trl->viewport()->width() - TImportModel::FixedCount * fixed);
     for (int c = 0; c < FModel->columnCount(); ++c) {
-        if (c < TImportModel::FixedCount)
+        if (c < TImportModel::FixedCount) {
             trl->setColumnWidth(c, fixed);
-        else
+        } else {
             trl->resizeColumnToContents(c);
+            trl->setColumnWidth(c, std::min(trl->columnWidth(c), widest));
+        }
     }
     if (FModel->columnCount() > TImportModel::FixedCount)
         trl->setCurrentIndex(FModel->index(0, TImportModel::FixedCount));
@@ -501,15 +505,14 @@ void TfrmImport::Refresh() {
 
     butOK->setEnabled(!reading && im.CanExecute());
     if (!reading && read)
-        sbr->showMessage(QStringLiteral("%1 Zeilen, %2 verknüpft, %3 Werte passen nicht zum Typ ihrer Spalte")
-                             .arg(FormatFloat(QStringLiteral("#,##0"), im.RowCount()),
-                                  FormatFloat(QStringLiteral("#,##0"), im.LinkedCount()),
-                                  FormatFloat(QStringLiteral("#,##0"), im.ValueErrorCount())) +
-                         (im.CutCellCount() > 0
-                              ? QStringLiteral(", %1 Zellen nach %2 Zeichen abgeschnitten")
-                                    .arg(FormatFloat(QStringLiteral("#,##0"), im.CutCellCount()),
-                                         FormatFloat(QStringLiteral("#,##0"), TImportLimits().CellChars))
-                              : QString()));
+        sbr->showMessage(
+            QStringLiteral("%1 Zeilen, %2 verknüpft, %3 Werte passen nicht zum Typ ihrer Spalte")
+                .arg(FormatFloat(QStringLiteral("#,##0"), im.RowCount()),
+                     FormatFloat(QStringLiteral("#,##0"), im.LinkedCount()),
+                     FormatFloat(QStringLiteral("#,##0"), im.ValueErrorCount())) +
+            (im.CutCellCount() > 0
+                 ? QStringLiteral(", %1 Zellen gekürzt").arg(FormatFloat(QStringLiteral("#,##0"), im.CutCellCount()))
+                 : QString()));
     else if (!reading)
         sbr->clearMessage();
 }

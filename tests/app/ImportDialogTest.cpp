@@ -226,8 +226,11 @@ TEST_F(ImportDialog, ALongCellIsShownInPartAndCopiedWhole) {
     const QString kept(32767, QLatin1Char('y'));
     EXPECT_EQ(cell.data(Qt::EditRole).toString(), kept);
     EXPECT_EQ(Dlg->sbr->currentMessage(),
-              QStringLiteral("1 Zeilen, 0 verknüpft, 0 Werte passen nicht zum Typ ihrer Spalte, "
-                             "1 Zellen nach 32.767 Zeichen abgeschnitten"));
+              QStringLiteral("1 Zeilen, 0 verknüpft, 0 Werte passen nicht zum Typ ihrer Spalte, 1 Zellen gekürzt"));
+    // The column is no wider than the grid beside its fixed columns, which stay in sight.
+    const int fixed = Dlg->trl->columnWidth(TImportModel::fcZeile);
+    EXPECT_LE(Dlg->trl->columnWidth(TImportModel::FixedCount + 1),
+              std::max(fixed, Dlg->trl->viewport()->width() - TImportModel::FixedCount * fixed));
     Dlg->trl->setCurrentIndex(cell);
     for (QAction* a : Dlg->trl->actions())
         if (a->text() == QStringLiteral("Kopieren"))
