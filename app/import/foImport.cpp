@@ -327,13 +327,17 @@ void TfrmImport::EndRead() {
         error = e.Message();
     }
     FRead = {};
-    // The widest columns by their first rows, the fixed ones 15 letters wide.
+    // The widest columns by their first rows, the fixed ones 15 letters wide; a column of long
+    // texts no wider than the grid shows beside the fixed ones, which stay in sight.
     const int fixed = 15 * fontMetrics().horizontalAdvance(QLatin1Char('a'));
+    const int widest = std::max(fixed, trl->viewport()->width() - TImportModel::FixedCount * fixed);
     for (int c = 0; c < FModel->columnCount(); ++c) {
-        if (c < TImportModel::FixedCount)
+        if (c < TImportModel::FixedCount) {
             trl->setColumnWidth(c, fixed);
-        else
+        } else {
             trl->resizeColumnToContents(c);
+            trl->setColumnWidth(c, std::min(trl->columnWidth(c), widest));
+        }
     }
     if (FModel->columnCount() > TImportModel::FixedCount)
         trl->setCurrentIndex(FModel->index(0, TImportModel::FixedCount));
@@ -424,7 +428,7 @@ void TfrmImport::mnuCopyClick() {
     for (const int r : rows) {
         cells.clear();
         for (int c = 0; c < FModel->columnCount(); ++c)
-            cells << FModel->index(r, c).data().toString();
+            cells << FModel->index(r, c).data(Qt::EditRole).toString();
         lines << cells.join(QLatin1Char('\t'));
     }
     QApplication::clipboard()->setText(lines.join(QLatin1Char('\n')) + QLatin1Char('\n'));
@@ -534,12 +538,15 @@ void TfrmImport::FitHeads() {
     }
 }
 
-QString ImportStatusText(int rows, int linked, int errors) {
+QString ImportStatusText(int rows, int linked, int errors, int cut) {
     const auto n = [](int count) { return FormatFloat(QStringLiteral("#,##0"), count); };
-    return (rows == 1 ? QStringLiteral("1 Zeile") : n(rows) + QStringLiteral(" Zeilen")) + QStringLiteral(", ") +
-           n(linked) + QStringLiteral(" verknüpft, ") +
-           (errors == 1 ? QStringLiteral("1 Wert passt nicht zum Typ seiner Spalte")
-                        : n(errors) + QStringLiteral(" Werte passen nicht zum Typ ihrer Spalte"));
+    QString text = (rows == 1 ? QStringLiteral("1 Zeile") : n(rows) + QStringLiteral(" Zeilen")) + QStringLiteral(", ") +
+                   n(linked) + QStringLiteral(" verknüpft, ") +
+                   (errors == 1 ? QStringLiteral("1 Wert passt nicht zum Typ seiner Spalte")
+                                : n(errors) + QStringLiteral(" Werte passen nicht zum Typ ihrer Spalte"));
+    if (cut > 0)
+        text += cut == 1 ? QStringLiteral(", 1 Zelle gekürzt") : QStringLiteral(", ") + n(cut) + QStringLiteral(" Zellen gekürzt");
+    return text;
 }
 
 void TfrmImport::ShowStatus() {
@@ -549,5 +556,6 @@ void TfrmImport::ShowStatus() {
     if (FImport->GetFileName().isEmpty())
         sbr->clearMessage();
     else
-        sbr->showMessage(ImportStatusText(FImport->RowCount(), FImport->LinkedCount(), FImport->ValueErrorCount()));
+        sbr->showMessage(ImportStatusText(FImport->RowCount(), FImport->LinkedCount(), FImport->ValueErrorCount(),
+                                          FImport->CutCellCount()));
 }

@@ -26,7 +26,7 @@ class TXThread;
 
 // The status bar's text of a table read: "1 Zeile, 1 verknüpft, 1 Wert passt nicht zum Typ seiner
 // Spalte", and in the plural for other counts.
-QString ImportStatusText(int rows, int linked, int errors);
+QString ImportStatusText(int rows, int linked, int errors, int cut = 0);
 
 // The dialog "Import": a table read from a workbook or a text file in the step "Einlesen" (file,
 // worksheet, header line, the names and types of the columns), linked to the plan in the step

@@ -7,7 +7,10 @@
 #include "views/unGView.h"
 #include "views/unZView.h"
 
+#include <QHash>
+
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -73,6 +76,27 @@ TColType ImportValueClass(const QString& text, TDateTime now) {
     return TryTextToFloat(text, v) ? ctNum : ctStr;
 }
 
+// The value classes of one pass over the table, at one moment. A long text that many cells share
+// (a shared text of a workbook) is classed once: cells that share a text's characters hold the
+// same text.
+class TValueClasses {
+public:
+    explicit TValueClasses(TDateTime now) : Now(now) {}
+    TColType Of(const QString& text) {
+        if (text.size() < 64)
+            return ImportValueClass(text, Now);
+        const auto key = std::make_pair(text.constData(), text.size());
+        const auto it = Long.constFind(key);
+        if (it != Long.cend())
+            return *it;
+        return *Long.insert(key, ImportValueClass(text, Now));
+    }
+
+private:
+    TDateTime Now;
+    QHash<std::pair<const QChar*, qsizetype>, TColType> Long;
+};
+
 qint32 ImportKey(const QString& text) {
     bool ok = false;
     const qint32 key = RemoveThousandSep(text.trimmed()).toInt(&ok);
@@ -104,6 +128,7 @@ void TImport::Clear() {
     ValueErrors.clear();
     Cols.clear();
     Rows.clear();
+    CutCells = 0;
     Changed(chTable);
 }
 
@@ -134,6 +159,7 @@ void TImport::TakeRead(const QString& fileName, TImportData&& data) {
         Rows.push_back(std::move(r));
     }
     data.Lines.clear();
+    CutCells = data.CutCells;
     if (data.Error.isEmpty())
         FileName = fileName;
     // Also after a failure, what was read is typed and checked.
@@ -145,13 +171,13 @@ void TImport::TakeRead(const QString& fileName, TImportData&& data) {
 }
 
 void TImport::GuessTypes() {
-    const TDateTime now = Now();
+    TValueClasses classes(Now());
     const std::size_t n = Rows.size();
     for (int c = 0; c < ColumnCount(); ++c) {
         std::size_t nums = 0;
         std::size_t dates = 0;
         for (const TImportRow& r : Rows) {
-            switch (ImportValueClass(r.Cell(c), now)) {
+            switch (classes.Of(r.Cell(c))) {
             case ctNum: ++nums; break;
             case ctDate: ++dates; break;
             case ctStr: break;
@@ -163,14 +189,14 @@ void TImport::GuessTypes() {
     }
 }
 
-void TImport::CheckRow(int row, TDateTime now) {
+void TImport::CheckRow(int row, TValueClasses& classes) {
     TImportRow& r = Rows[std::size_t(row)];
     r.Fehler = false;
     for (int c = 0; c < ColumnCount(); ++c) {
         const TColType t = Cols[std::size_t(c)].Type;
         if (t == ctStr)
             continue;
-        if (ImportValueClass(r.Cell(c), now) != t) {
+        if (classes.Of(r.Cell(c)) != t) {
             r.Fehler = true;
             ValueErrors.insert(CellKey(row, c));
         } else {
@@ -182,15 +208,16 @@ void TImport::CheckRow(int row, TDateTime now) {
 void TImport::CheckValuesAtRow(int row) {
     if (row < 0 || row >= RowCount())
         return;
-    CheckRow(row, Now());
+    TValueClasses classes(Now());
+    CheckRow(row, classes);
     Changed(chRow, row);
 }
 
 void TImport::CheckValues() {
     ValueErrors.clear();
-    const TDateTime now = Now();
+    TValueClasses classes(Now());
     for (int r = 0; r < RowCount(); ++r)
-        CheckRow(r, now);
+        CheckRow(r, classes);
     Changed(chValues);
 }
 
@@ -232,7 +259,7 @@ void TImport::SetCell(int row, int col, const QString& text) {
     QStringList& cells = Rows[std::size_t(row)].Cells;
     if (cells.size() <= col)
         cells.resize(col + 1);
-    cells[col] = text;
+    cells[col] = text.left(TImportLimits().CellChars);
     CheckValuesAtRow(row);
     SetLinks();
 }
@@ -311,7 +338,7 @@ bool TImport::LinkColsChosen() const {
     }
 }
 
-void TImport::LinkRow(TImportRow& r, QSet<qint32>& used, std::vector<TGBasis*>& areas, TDateTime now) const {
+void TImport::LinkRow(TImportRow& r, QSet<qint32>& used, std::vector<TGBasis*>& areas, TValueClasses& classes) const {
     r.Link = lsKeine;
     const qint32 key = LinkCol >= 0 ? ImportKey(r.Cell(LinkCol)) : -1;
     // A key of 0 or below, or none, links nothing.
@@ -349,7 +376,7 @@ void TImport::LinkRow(TImportRow& r, QSet<qint32>& used, std::vector<TGBasis*>& 
             take(key, false);
         return;
     case taSchalt: {
-        if (ImportValueClass(r.Cell(XCol1), now) != ctDate)
+        if (classes.Of(r.Cell(XCol1)) != ctDate)
             return;
         [[fallthrough]];
     }
@@ -372,9 +399,9 @@ void TImport::SetLinks() {
     if (LinkColsChosen()) {
         QSet<qint32> used;
         std::vector<TGBasis*> areas;
-        const TDateTime now = Now();
+        TValueClasses classes(Now());
         for (TImportRow& r : Rows)
-            LinkRow(r, used, areas, now);
+            LinkRow(r, used, areas, classes);
     }
     Changed(chStatus);
 }

@@ -15,6 +15,7 @@
 
 class TGBasis;
 class TPlan;
+class TValueClasses;
 
 // The link status of an imported row.
 enum TLinkState : quint8 {
@@ -111,6 +112,8 @@ public:
     void SetCell(int row, int col, const QString& text);
     bool IsValueError(int row, int col) const;
     int ValueErrorCount() const { return int(ValueErrors.size()); }
+    // The cells of the file read that were longer than a cell may be and were cut.
+    qint64 CutCellCount() const { return CutCells; }
     int LinkedCount() const;
 
     bool GetLineToCols() const { return LineToCols; }
@@ -143,9 +146,9 @@ private:
             OnChanged(c, row);
     }
     void GuessTypes();
-    void CheckRow(int row, TDateTime now);
+    void CheckRow(int row, TValueClasses& classes);
     // Links one row; used marks the plan objects linked so far where a target links each once.
-    void LinkRow(TImportRow& r, QSet<qint32>& used, std::vector<TGBasis*>& areas, TDateTime now) const;
+    void LinkRow(TImportRow& r, QSet<qint32>& used, std::vector<TGBasis*>& areas, TValueClasses& classes) const;
     bool LinkColsChosen() const;
     static quint64 CellKey(int row, int col) { return (quint64(quint32(row)) << 32) | quint32(col); }
 
@@ -163,4 +166,5 @@ private:
     qint32 ExcelSheet = 1;
     std::vector<TImportCol> Cols;
     std::vector<TImportRow> Rows;
+    qint64 CutCells = 0;
 };

@@ -1,23 +1,46 @@
 // app/import/unImportBook.cpp
-// Workbooks read directly from their files, cells as the sheet shows them.
+// Workbooks read from their files, cells as the sheet shows them: ".xlsx" here, ".xls" through
+// the reader program beside the program.
 #include "base/unDate.h"
 #include "base/unError.h"
 #include "base/unFormat.h"
 #include "import/unImportRead.h"
+#include "import/unXlsCells.h"
+#include "settings/unReg.h"
 
+#include <QDeadlineTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QIODevice>
+#include <QProcess>
+#include <QScopeGuard>
 #include <QXmlStreamReader>
 
-#include <freexl.h>
+#include <sys/resource.h>
 #include <unzip.h>
 
 #include <algorithm>
 #include <charconv>
+#include <chrono>
 #include <cmath>
+#include <csignal>
+#include <cstring>
 #include <limits>
 #include <map>
 #include <vector>
+
+// AddressSanitizer reserves terabytes of address space, so that a program built with it cannot
+// run under a limit of its address space.
+#if defined(__SANITIZE_ADDRESS__)
+#define ORV_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define ORV_ASAN 1
+#endif
+#endif
+#ifndef ORV_ASAN
+#define ORV_ASAN 0
+#endif
 
 using namespace ImportRead;
 
@@ -210,14 +233,13 @@ class TSheetCells {
 public:
     explicit TSheetCells(TReadGuard& guard) : Guard(guard) {}
 
-    void Add(qint32 row, qint32 col, QString text) {
+    // A cell's text, without line breaks (one inside a cell would start a new line); cut tells
+    // that it is a shared text that was cut to the limit before.
+    void Add(qint32 row, qint32 col, QString text, bool cut = false) {
         if (text.isEmpty())
             return;
-        // A line break inside a cell would start a new line: it is taken out.
-        text.remove(QLatin1Char('\n'));
-        text.remove(QLatin1Char('\r'));
-        if (text.isEmpty())
-            return;
+        if (Guard.CapText(text) || cut)
+            Guard.CountCut();
         if (++Count > Guard.Limits.Cells)
             TooMany(QStringLiteral("Zellen"), Guard.Limits.Cells);
         Rows[row].emplace_back(col, std::move(text));
@@ -251,10 +273,12 @@ private:
 // ---- ".xlsx": a zip of XML parts --------------------------------------------------------------
 
 // One part of the zip as a device, unpacked as it is read; more than the limit is an error, so
-// that a small file that unpacks to gigabytes stops early.
+// that a small file that unpacks to gigabytes stops early. A text between two tags that is longer
+// than runBytes is cut there: the XML reader holds a text whole, and no cell keeps more than its
+// limit of characters anyway.
 class TZipPart : public QIODevice {
 public:
-    TZipPart(unzFile zip, qint64 limit) : Zip(zip), Limit(limit) {}
+    TZipPart(unzFile zip, qint64 limit, qint64 runBytes) : Zip(zip), Limit(limit), RunBytes(runBytes) {}
     ~TZipPart() override {
         if (isOpen())
             unzCloseCurrentFile(Zip);
@@ -277,27 +301,75 @@ public:
 
 protected:
     qint64 readData(char* data, qint64 maxSize) override {
-        if (TooLarge || Damaged)
-            return -1;
-        const int n = unzReadCurrentFile(Zip, data, unsigned(std::min<qint64>(maxSize, 1 << 20)));
-        if (n < 0) {
-            Damaged = true;
-            return -1;
+        for (;;) {
+            if (TooLarge || Damaged)
+                return -1;
+            const int n = unzReadCurrentFile(Zip, data, unsigned(std::min<qint64>(maxSize, 1 << 20)));
+            if (n < 0) {
+                Damaged = true;
+                return -1;
+            }
+            Done += n;
+            if (Done > Limit) {
+                TooLarge = true;
+                return -1;
+            }
+            // A piece that was cut away whole is no end of the part: the reader would take it for one.
+            if (const qint64 kept = CutRuns(data, n); kept > 0 || n == 0)
+                return kept;
         }
-        Done += n;
-        if (Done > Limit) {
-            TooLarge = true;
-            return -1;
-        }
-        return n;
     }
     qint64 writeData(const char*, qint64) override { return -1; }
 
 private:
+    // Drops the bytes of a text run beyond RunBytes, in place; answers the bytes kept. The cut
+    // falls where a character begins and outside a character reference, so the XML stays whole.
+    qint64 CutRuns(char* data, qint64 n) {
+        qint64 out = 0;
+        for (qint64 i = 0; i < n; ++i) {
+            const char c = data[i];
+            if (InTag) {
+                if (Quote == 0 && (c == '"' || c == '\''))
+                    Quote = c;
+                else if (c == Quote)
+                    Quote = 0;
+                else if (Quote == 0 && c == '>') {
+                    InTag = false;
+                    Run = 0;
+                    InRef = false;
+                    Cutting = false;
+                }
+            } else if (c == '<') {
+                InTag = true;
+            } else if (Cutting) {
+                continue;
+            } else if (Run >= RunBytes && !InRef && (static_cast<unsigned char>(c) & 0xC0) != 0x80) {
+                Cutting = true;
+                continue;
+            } else {
+                ++Run;
+                if (c == '&')
+                    InRef = true;
+                else if (c == ';')
+                    InRef = false;
+            }
+            data[out++] = c;
+        }
+        return out;
+    }
+
     unzFile Zip;
     qint64 Limit;
+    qint64 RunBytes;
     qint64 Size = 0;
     qint64 Done = 0;
+    // Where the bytes read stand: inside a tag (and a quoted attribute value there) or in a text
+    // run of so many bytes, inside a character reference, or cutting until the next tag.
+    bool InTag = false;
+    char Quote = 0;
+    qint64 Run = 0;
+    bool InRef = false;
+    bool Cutting = false;
 };
 
 // Texts of a workbook write characters that XML cannot hold as "_xHHHH_".
@@ -358,13 +430,15 @@ private:
     void ReadStyles(const QString& part);
     void ReadStrings(const QString& part);
     void ReadSheet(const QString& part, TSheetCells& cells);
-    // The text of an element holding text runs ("si", "is"), without phonetic hints.
-    QString RunText(QXmlStreamReader& x);
+    // The text of an element holding text runs ("si", "is"), without phonetic hints and line
+    // breaks, cut to the limit of a cell; cut tells whether it was longer.
+    QString RunText(QXmlStreamReader& x, bool& cut);
 
     TReadGuard& Guard;
     unzFile Zip = nullptr;
     bool Date1904 = false;
     std::vector<QString> Strings;
+    std::vector<bool> StringsCut;   // the shared texts cut to the limit of a cell
     std::vector<TNumberLook> Looks; // by cell format
     QString Current;                // the part being read, for messages
 };
@@ -404,7 +478,9 @@ template <class F> bool TXlsx::Parse(const QString& part, F&& f) {
     if (part.isEmpty() || unzLocateFile(Zip, part.toUtf8().constData(), 2) != UNZ_OK)
         return false;
     Current = part;
-    TZipPart dev(Zip, Guard.Limits.PartBytes);
+    // However a cell's text is written in XML (UTF-8, character references, "_xHHHH_"), a text of
+    // this many bytes holds more characters than a cell keeps.
+    TZipPart dev(Zip, Guard.Limits.PartBytes, qint64(std::max(Guard.Limits.CellChars, 1)) * 32);
     if (!dev.Open())
         Damaged(part);
     QXmlStreamReader x(&dev);
@@ -444,17 +520,25 @@ TXlsx::TRels TXlsx::ReadRels(const QString& part) {
     return rels;
 }
 
-QString TXlsx::RunText(QXmlStreamReader& x) {
+QString TXlsx::RunText(QXmlStreamReader& x, bool& cut) {
     const QString element = x.name().toString();
+    // Each character may be written as "_xHHHH_": so much of the runs is enough for a cell.
+    const qsizetype keep = qsizetype(Guard.Limits.CellChars) * 7 + 7;
     QString text;
+    bool dropped = false;
     int phonetic = 0;
     while (!x.atEnd()) {
         const auto t = x.readNext();
         if (t == QXmlStreamReader::StartElement) {
-            if (x.name() == u"rPh")
+            if (x.name() == u"rPh") {
                 ++phonetic;
-            else if (x.name() == u"t" && phonetic == 0)
-                text += x.readElementText(QXmlStreamReader::IncludeChildElements);
+            } else if (x.name() == u"t" && phonetic == 0) {
+                // A text of many runs is gathered only up to what a cell keeps.
+                const QString run = x.readElementText(QXmlStreamReader::IncludeChildElements);
+                const qsizetype room = keep - text.size();
+                dropped = dropped || run.size() > room;
+                text += QStringView(run).first(std::min(room, run.size()));
+            }
         } else if (t == QXmlStreamReader::EndElement) {
             if (x.name() == u"rPh")
                 --phonetic;
@@ -462,7 +546,10 @@ QString TXlsx::RunText(QXmlStreamReader& x) {
                 break;
         }
     }
-    return Unescape(std::move(text));
+    text = Unescape(std::move(text));
+    RemoveBreaks(text);
+    cut = Guard.CapText(text) || dropped;
+    return text;
 }
 
 void TXlsx::ReadStyles(const QString& part) {
@@ -495,7 +582,10 @@ void TXlsx::ReadStrings(const QString& part) {
             return;
         if (qint64(Strings.size()) >= Guard.Limits.Cells)
             TooMany(QStringLiteral("Texte"), Guard.Limits.Cells);
-        Strings.push_back(RunText(x));
+        // Cut and without line breaks once here, so that the cells that show a text share it.
+        bool cut = false;
+        Strings.push_back(RunText(x, cut));
+        StringsCut.push_back(cut);
         chars += Strings.back().size();
         if (chars > Guard.Limits.PartBytes)
             RaiseError(
@@ -554,13 +644,14 @@ void TXlsx::ReadSheet(const QString& part, TSheetCells& cells) {
         const int style = Attr(x, QLatin1StringView("s")).toInt();
         QString value;
         QString inlineText;
+        bool cut = false;
         while (!x.atEnd()) {
             const auto t = x.readNext();
             if (t == QXmlStreamReader::StartElement) {
                 if (x.name() == u"v")
                     value = x.readElementText();
                 else if (x.name() == u"is")
-                    inlineText = RunText(x);
+                    inlineText = RunText(x, cut);
                 else
                     x.skipCurrentElement(); // formulas: their last result is in "v"
             } else if (t == QXmlStreamReader::EndElement && x.name() == u"c") {
@@ -574,6 +665,7 @@ void TXlsx::ReadSheet(const QString& part, TSheetCells& cells) {
             if (!ok || i < 0 || i >= qint64(Strings.size()))
                 Damaged(part, QStringLiteral("Zelle ") + ref);
             text = Strings[std::size_t(i)];
+            cut = StringsCut[std::size_t(i)];
         } else if (type == u"inlineStr") {
             text = inlineText;
         } else if (type == u"str" || type == u"e") {
@@ -598,7 +690,11 @@ void TXlsx::ReadSheet(const QString& part, TSheetCells& cells) {
         } else {
             text = value;
         }
-        cells.Add(row, col, std::move(text));
+        // Shared texts are without line breaks already: a look at each cell's copy would take a
+        // time of their length for every cell that shows them.
+        if (type != u"s")
+            RemoveBreaks(text);
+        cells.Add(row, col, std::move(text), cut);
     });
     if (!found)
         Damaged(part, QStringLiteral("fehlt"));
@@ -644,44 +740,10 @@ void TXlsx::Read(TImportData& d, qint32 sheet, bool lineToCols) {
     cells.ToData(d, lineToCols);
 }
 
-// ---- ".xls": FreeXL ----------------------------------------------------------------------------
-
-QString FreeXLError(int rc) {
-    switch (rc) {
-    case FREEXL_FILE_NOT_FOUND: return QStringLiteral("Die Datei kann nicht gelesen werden.");
-    case FREEXL_INSUFFICIENT_MEMORY: return QStringLiteral("Nicht genug Speicher.");
-    case FREEXL_INVALID_CFBF_HEADER:
-    case FREEXL_CFBF_INVALID_SIGNATURE:
-    case FREEXL_BIFF_WORKBOOK_NOT_FOUND: return QStringLiteral("Die Datei ist keine Excel-Arbeitsmappe.");
-    case FREEXL_UNSUPPORTED_CHARSET: return QStringLiteral("Der Zeichensatz der Arbeitsmappe wird nicht unterstützt.");
-    default: return QStringLiteral("Die Arbeitsmappe ist beschädigt (Fehler %1).").arg(-rc);
-    }
-}
-
-class TXls {
-public:
-    explicit TXls(const QString& fileName) {
-        const int rc = freexl_open(QFile::encodeName(fileName).constData(), &Handle);
-        if (rc != FREEXL_OK)
-            RaiseError(FreeXLError(rc));
-    }
-    ~TXls() {
-        if (Handle)
-            freexl_close(Handle);
-    }
-    TXls(const TXls&) = delete;
-    TXls& operator=(const TXls&) = delete;
-
-    void Check(int rc) const {
-        if (rc != FREEXL_OK)
-            RaiseError(FreeXLError(rc));
-    }
-    const void* Handle = nullptr;
-};
+// ---- ".xls": FreeXL in the reader program -----------------------------------------------------
 
 // FreeXL gives dates as "yyyy-mm-dd", times as "hh:mm:ss", both with a blank between.
-QString FreeXLDate(const char* text, int parts) {
-    const QString s = QString::fromUtf8(text);
+QString FreeXLDate(const QString& s, int parts) {
     const QStringList p = s.split(QLatin1Char(' '));
     const QDate d = parts & dpDate ? QDate::fromString(p.value(0), QStringLiteral("yyyy-MM-dd")) : QDate();
     const QTime t =
@@ -695,6 +757,239 @@ QString FreeXLDate(const char* text, int parts) {
     return ShortDate(d) + QLatin1Char(' ') + TimeText(t);
 }
 
+QString XlsFailText(quint8 fail, qint32 rc, const TImportLimits& limits) {
+    switch (fail) {
+    case XlsCells::flUnreadable: return QStringLiteral("Die Datei kann nicht gelesen werden.");
+    case XlsCells::flNoWorkbook: return QStringLiteral("Die Datei ist keine Excel-Arbeitsmappe.");
+    case XlsCells::flCharset: return QStringLiteral("Der Zeichensatz der Arbeitsmappe wird nicht unterstützt.");
+    case XlsCells::flMemory:
+        return QStringLiteral("Die Arbeitsmappe braucht zum Lesen mehr als %1 MB Speicher.")
+            .arg(Thousands(limits.XlsBytes >> 20));
+    default: return QStringLiteral("Die Arbeitsmappe ist beschädigt (Fehler %1).").arg(-rc);
+    }
+}
+
+[[noreturn]] void XlsDamaged() { RaiseError(QStringLiteral("Die Arbeitsmappe ist beschädigt.")); }
+
+// The records of the reader program as they arrive, into the import's data. Nothing of them is
+// trusted: lengths, order and places are checked before use.
+class TXlsRecords {
+public:
+    TXlsRecords(TImportData& d, TReadGuard& guard) : D(d), Guard(guard), Cells(guard) {}
+
+    // Takes the bytes that arrived and every whole record in them.
+    void Add(const QByteArray& bytes) {
+        Buf += bytes;
+        qsizetype used = 0;
+        while (!End && Take(used)) {
+        }
+        Buf.remove(0, used);
+        if (End && !Buf.isEmpty())
+            XlsDamaged();
+    }
+    // Whether the end record came: every cell is handed over.
+    bool Ended() const { return End; }
+    // The progress by the rows handed over; a cancel stops here.
+    void Report() { Guard.Report(Row, Rows); }
+    void ToData(bool lineToCols) { Cells.ToData(D, lineToCols); }
+
+private:
+    // One record from at; false when it has not arrived whole yet.
+    bool Take(qsizetype& at) {
+        TIn in(Buf, at);
+        if (!Started) {
+            if (!in.Need(sizeof XlsCells::Magic))
+                return false;
+            if (std::memcmp(Buf.constData() + at, XlsCells::Magic, sizeof XlsCells::Magic) != 0)
+                XlsDamaged();
+            at += sizeof XlsCells::Magic;
+            Started = true;
+            return true;
+        }
+        quint8 tag = 0;
+        if (!in.U8(tag))
+            return false;
+        switch (tag) {
+        case XlsCells::tgSheet: {
+            QString name;
+            if (!in.Text(name))
+                return false;
+            if (Read)
+                XlsDamaged();
+            if (D.Sheets.size() >= Guard.Limits.Sheets)
+                TooMany(QStringLiteral("Tabellenblätter"), Guard.Limits.Sheets);
+            D.Sheets << name;
+            break;
+        }
+        case XlsCells::tgRead: {
+            quint16 sheet = 0;
+            quint32 rows = 0;
+            quint16 cols = 0;
+            if (!in.U16(sheet) || !in.U32(rows) || !in.U16(cols))
+                return false;
+            if (Read || sheet < 1 || sheet > D.Sheets.size())
+                XlsDamaged();
+            Read = true;
+            Rows = rows;
+            Cols = cols;
+            D.Sheet = sheet;
+            if (Rows > quint32(Guard.Limits.Rows) + 1)
+                TooMany(QStringLiteral("Zeilen"), Guard.Limits.Rows);
+            break;
+        }
+        case XlsCells::tgCell: {
+            quint32 row = 0;
+            quint16 col = 0;
+            quint8 kind = 0;
+            if (!in.U32(row) || !in.U16(col) || !in.U8(kind))
+                return false;
+            QString text;
+            switch (kind) {
+            case XlsCells::kdInt: {
+                quint32 v = 0;
+                if (!in.U32(v))
+                    return false;
+                text = QString::number(qint32(v));
+                break;
+            }
+            case XlsCells::kdDouble: {
+                quint64 u = 0;
+                quint32 lo = 0;
+                quint32 hi = 0;
+                if (!in.U32(lo) || !in.U32(hi))
+                    return false;
+                u = quint64(hi) << 32 | lo;
+                double v = 0;
+                std::memcpy(&v, &u, sizeof v);
+                text = GeneralNumber(v);
+                break;
+            }
+            case XlsCells::kdText:
+            case XlsCells::kdDate:
+            case XlsCells::kdDateTime:
+            case XlsCells::kdTime:
+                if (!in.Text(text))
+                    return false;
+                if (kind == XlsCells::kdDate)
+                    text = FreeXLDate(text, dpDate);
+                else if (kind == XlsCells::kdDateTime)
+                    text = FreeXLDate(text, dpDate | dpTime);
+                else if (kind == XlsCells::kdTime)
+                    text = FreeXLDate(text, dpTime);
+                break;
+            default: XlsDamaged();
+            }
+            // Cells come row by row, each place once, inside the worksheet's size.
+            const quint64 place = quint64(row) << 16 | col;
+            if (!Read || row >= Rows || col >= Cols || (Any && place <= Last))
+                XlsDamaged();
+            Any = true;
+            Last = place;
+            if (row != Row && row % 256 == 0)
+                Guard.Report(row, Rows);
+            Row = row;
+            RemoveBreaks(text);
+            Cells.Add(qint32(row), col, std::move(text));
+            break;
+        }
+        case XlsCells::tgPassword: RaiseError(QStringLiteral("Die Arbeitsmappe ist mit einem Kennwort geschützt."));
+        case XlsCells::tgError: {
+            quint8 fail = 0;
+            quint32 rc = 0;
+            if (!in.U8(fail) || !in.U32(rc))
+                return false;
+            RaiseError(XlsFailText(fail, qint32(rc), Guard.Limits));
+        }
+        case XlsCells::tgEnd:
+            if (!Read)
+                RaiseError(QStringLiteral("Die Arbeitsmappe enthält keine Tabelle."));
+            End = true;
+            break;
+        default: XlsDamaged();
+        }
+        at = in.At;
+        return true;
+    }
+
+    // Little-endian fields from the buffer; false when the record has not arrived whole.
+    struct TIn {
+        TIn(const QByteArray& b, qsizetype at) : B(b), At(at) {}
+        bool Need(qsizetype n) const { return B.size() - At >= n; }
+        bool U8(quint8& v) {
+            if (!Need(1))
+                return false;
+            v = quint8(B[At++]);
+            return true;
+        }
+        bool U16(quint16& v) {
+            quint8 a = 0;
+            quint8 b = 0;
+            if (!Need(2) || !U8(a) || !U8(b))
+                return false;
+            v = quint16(a | b << 8);
+            return true;
+        }
+        bool U32(quint32& v) {
+            quint16 a = 0;
+            quint16 b = 0;
+            if (!Need(4) || !U16(a) || !U16(b))
+                return false;
+            v = a | quint32(b) << 16;
+            return true;
+        }
+        bool Text(QString& s) {
+            quint32 n = 0;
+            if (!Need(4))
+                return false;
+            U32(n);
+            if (n > XlsCells::MaxText)
+                XlsDamaged();
+            if (!Need(n))
+                return false;
+            s = QString::fromUtf8(B.constData() + At, qsizetype(n));
+            At += n;
+            return true;
+        }
+        const QByteArray& B;
+        qsizetype At;
+    };
+
+    TImportData& D;
+    TReadGuard& Guard;
+    TSheetCells Cells;
+    QByteArray Buf;       // what arrived and is no whole record yet
+    bool Started = false; // the magic came
+    bool Read = false;    // the worksheet to read is named
+    bool End = false;
+    quint32 Rows = 0; // the worksheet's size
+    quint16 Cols = 0;
+    quint32 Row = 0;  // the row of the last cell
+    bool Any = false; // a cell came, the last at Last
+    quint64 Last = 0;
+};
+
+// Limits of the reader program, set in the child between fork and exec: only calls that are
+// safe there. A limit is only ever lowered. Under AddressSanitizer, which reserves terabytes of
+// address space, the sanitizer's own limit of memory is asked for instead (see the environment).
+void LimitChild(rlim_t bytes, rlim_t seconds) {
+    const auto lower = [](int resource, rlim_t value) {
+        rlimit r{};
+        if (getrlimit(resource, &r) != 0)
+            return;
+        r.rlim_cur = std::min(r.rlim_cur, value);
+        r.rlim_max = std::min(r.rlim_max, value == 0 ? 0 : value + 1);
+        r.rlim_cur = std::min(r.rlim_cur, r.rlim_max);
+        setrlimit(resource, &r);
+    };
+#if !ORV_ASAN
+    lower(RLIMIT_AS, bytes);
+#else
+    (void)bytes;
+#endif
+    lower(RLIMIT_CPU, seconds); // SIGXCPU, then SIGKILL a second later
+    lower(RLIMIT_CORE, 0);
+}
+
 } // namespace
 
 void ImportRead::ReadXlsx(TImportData& d, const QString& fileName, qint32 sheet, bool lineToCols, TReadGuard& guard) {
@@ -702,47 +997,59 @@ void ImportRead::ReadXlsx(TImportData& d, const QString& fileName, qint32 sheet,
 }
 
 void ImportRead::ReadXls(TImportData& d, const QString& fileName, qint32 sheet, bool lineToCols, TReadGuard& guard) {
-    TXls xls(fileName);
-    unsigned int info = 0;
-    if (freexl_get_info(xls.Handle, FREEXL_BIFF_PASSWORD, &info) == FREEXL_OK && info == FREEXL_BIFF_OBFUSCATED)
-        RaiseError(QStringLiteral("Die Arbeitsmappe ist mit einem Kennwort geschützt."));
-    xls.Check(freexl_get_info(xls.Handle, FREEXL_BIFF_SHEET_COUNT, &info));
-    if (info == 0)
-        RaiseError(QStringLiteral("Die Arbeitsmappe enthält keine Tabelle."));
-    if (info > unsigned(guard.Limits.Sheets))
-        TooMany(QStringLiteral("Tabellenblätter"), guard.Limits.Sheets);
-    for (unsigned short i = 0; i < info; ++i) {
-        const char* name = nullptr;
-        xls.Check(freexl_get_worksheet_name(xls.Handle, i, &name));
-        d.Sheets << QString::fromUtf8(name ? name : "");
-    }
-    d.Sheet = sheet >= 1 && sheet <= d.Sheets.size() ? sheet : 1;
-    xls.Check(freexl_select_active_worksheet(xls.Handle, (unsigned short)(d.Sheet - 1)));
-    unsigned int rows = 0;
-    unsigned short cols = 0;
-    xls.Check(freexl_worksheet_dimensions(xls.Handle, &rows, &cols));
-    if (rows > unsigned(guard.Limits.Rows) + 1)
-        TooMany(QStringLiteral("Zeilen"), guard.Limits.Rows);
-    TSheetCells cells(guard);
-    for (unsigned int r = 0; r < rows; ++r) {
-        if (r % 256 == 0)
-            guard.Report(r, rows);
-        for (unsigned short c = 0; c < cols; ++c) {
-            FreeXL_CellValue v{};
-            xls.Check(freexl_get_cell_value(xls.Handle, r, c, &v));
-            QString text;
-            switch (v.type) {
-            case FREEXL_CELL_INT: text = QString::number(v.value.int_value); break;
-            case FREEXL_CELL_DOUBLE: text = GeneralNumber(v.value.double_value); break;
-            case FREEXL_CELL_TEXT:
-            case FREEXL_CELL_SST_TEXT: text = QString::fromUtf8(v.value.text_value); break;
-            case FREEXL_CELL_DATE: text = FreeXLDate(v.value.text_value, dpDate); break;
-            case FREEXL_CELL_DATETIME: text = FreeXLDate(v.value.text_value, dpDate | dpTime); break;
-            case FREEXL_CELL_TIME: text = FreeXLDate(v.value.text_value, dpTime); break;
-            default: break;
-            }
-            cells.Add(qint32(r), qint32(c), std::move(text));
+    // Found beside the program, never on the search path.
+    const QString reader = XlsReaderPath();
+    if (!QFileInfo(reader).isExecutable())
+        RaiseError(QStringLiteral("Das Leseprogramm für Excel-Arbeitsmappen \"%1\" fehlt.").arg(reader));
+    QProcess p;
+    p.setProgram(reader);
+    p.setArguments({fileName, QString::number(sheet)});
+    p.setStandardInputFile(QProcess::nullDevice());
+    p.setStandardErrorFile(QProcess::nullDevice());
+    const TImportLimits& limits = guard.Limits;
+#if ORV_ASAN
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    const QString asan = env.value(QStringLiteral("ASAN_OPTIONS"));
+    env.insert(QStringLiteral("ASAN_OPTIONS"),
+               (asan.isEmpty() ? QString() : asan + QLatin1Char(':')) +
+                   QStringLiteral("hard_rss_limit_mb=%1").arg(std::max<qint64>(limits.XlsBytes >> 20, 1)));
+    p.setProcessEnvironment(env);
+#endif
+    const auto bytes = rlim_t(std::max<qint64>(limits.XlsBytes, 1));
+    const auto seconds = rlim_t(std::max(limits.XlsSeconds, 1));
+    p.setChildProcessModifier([bytes, seconds] { LimitChild(bytes, seconds); });
+    // Whatever ends the read, the reader program ends with it.
+    const auto stop = qScopeGuard([&p] {
+        if (p.state() != QProcess::NotRunning) {
+            p.kill();
+            p.waitForFinished(-1);
         }
+    });
+    p.start(QIODevice::ReadOnly);
+    if (!p.waitForStarted(30000))
+        RaiseError(QStringLiteral("Das Leseprogramm für Excel-Arbeitsmappen kann nicht gestartet werden: ") +
+                   p.errorString());
+    const QDeadlineTimer deadline(std::chrono::seconds(limits.XlsSeconds));
+    const auto tooLong = [&] {
+        RaiseError(QStringLiteral("Das Lesen der Arbeitsmappe dauert länger als %1 Sekunden.").arg(limits.XlsSeconds));
+    };
+    TXlsRecords records(d, guard);
+    for (;;) {
+        records.Report();
+        if (deadline.hasExpired())
+            tooLong();
+        const bool arrived = p.waitForReadyRead(100);
+        records.Add(p.readAllStandardOutput());
+        if (!arrived && p.state() == QProcess::NotRunning)
+            break;
     }
-    cells.ToData(d, lineToCols);
+    records.Add(p.readAllStandardOutput());
+    if (records.Ended() && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0) {
+        records.ToData(lineToCols);
+        return;
+    }
+    // A crash or a limit of the reader program: the CPU time limit ends it with SIGXCPU or SIGKILL.
+    if (p.exitStatus() == QProcess::CrashExit && (p.exitCode() == SIGXCPU || p.exitCode() == SIGKILL))
+        tooLong();
+    XlsDamaged();
 }

@@ -49,6 +49,30 @@ void TReadGuard::AddLine(qint32 cells) {
         TooMany(QStringLiteral("Zellen"), Limits.Cells);
 }
 
+bool TReadGuard::CapText(QString& text) const {
+    if (text.size() <= Limits.CellChars)
+        return false;
+    text.truncate(Limits.CellChars);
+    // A cut between the two halves of a surrogate pair would leave half a character.
+    if (!text.isEmpty() && text.back().isHighSurrogate())
+        text.chop(1);
+    return true;
+}
+
+bool TReadGuard::CapCell(QString& text) {
+    if (!CapText(text))
+        return false;
+    CountCut();
+    return true;
+}
+
+void RemoveBreaks(QString& text) {
+    if (text.contains(QLatin1Char('\n')))
+        text.remove(QLatin1Char('\n'));
+    if (text.contains(QLatin1Char('\r')))
+        text.remove(QLatin1Char('\r'));
+}
+
 void AddLine(TImportData& d, QStringList cells, bool header, qint32 lineNo) {
     if (header) {
         d.Captions = std::move(cells);
@@ -122,6 +146,8 @@ void ReadText(TImportData& d, const QString& fileName, bool lineToCols, TReadGua
             guard.Report(i, total);
         QStringList cells = SplitImportLine(lines[i], sep);
         guard.AddLine(qint32(cells.size()));
+        for (QString& c : cells)
+            guard.CapCell(c);
         AddLine(d, std::move(cells), lineToCols && i == 0, qint32(i + 1));
     }
 }
@@ -202,6 +228,7 @@ TImportData ReadImportFile(const QString& fileName, qint32 sheet, bool lineToCol
     } catch (const std::bad_alloc&) {
         d.Error = QStringLiteral("Nicht genug Speicher.");
     }
+    d.CutCells = guard.CutCells();
     CompleteCaptions(d);
     guard.Show(1, 1);
     return d;

@@ -18,6 +18,12 @@ struct TImportLimits {
     qint64 Cells = 4000000;
     qint32 LineChars = 256 * 1024; // one line of a text file
     qint32 Sheets = 1024;
+    // One cell: the workbook format's own limit. What a cell holds beyond it is dropped, so that
+    // one cell of a hostile file cannot fill the memory or the grid.
+    qint32 CellChars = 32767;
+    // The reader program of ".xls" workbooks (FreeXL) runs with at most so much memory and time.
+    qint64 XlsBytes = qint64(1) << 30;
+    qint32 XlsSeconds = 60;
 };
 
 // One line of the file: its number (from 1, a header line counted) and its cells as read.
@@ -33,6 +39,7 @@ struct TImportData {
     qint32 Sheet = 1;   // the worksheet read, from 1
     QStringList Captions;
     std::vector<TImportLine> Lines;
+    qint64 CutCells = 0; // cells longer than the limit, cut to it
     QString Error;
 };
 

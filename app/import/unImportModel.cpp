@@ -9,6 +9,15 @@
 namespace {
 // Cells whose value does not fit their column's type: the tables' incremental-search colour.
 const QColor ValueErrorColor(254, 213, 71);
+
+QString Shown(const QString& text) {
+    constexpr qsizetype ShownChars = TImportModel::ShownChars;
+    if (text.size() <= ShownChars)
+        return text;
+    // Not between the two halves of a surrogate pair.
+    const qsizetype n = text[ShownChars - 1].isHighSurrogate() ? ShownChars - 1 : ShownChars;
+    return text.first(n) + QChar(0x2026);
+}
 } // namespace
 
 TImportModel::TImportModel(TImport& engine, QObject* parent) : QAbstractTableModel(parent), Engine(engine) {}
@@ -31,7 +40,8 @@ QVariant TImportModel::data(const QModelIndex& index, int role) const {
         case fcZeile: return FormatFloat(QStringLiteral("#,##0"), r.Line);
         case fcWerte: return r.Fehler ? QStringLiteral("Fehler") : QStringLiteral("OK");
         case fcLink: return LinkStateText(r.Link);
-        default: return r.Cell(ImportCol(c));
+        // The editor and a copy take the whole text.
+        default: return role == Qt::DisplayRole ? Shown(r.Cell(ImportCol(c))) : r.Cell(ImportCol(c));
         }
     case Qt::TextAlignmentRole: return c == fcZeile ? QVariant(Qt::AlignRight | Qt::AlignVCenter) : QVariant();
     case Qt::BackgroundRole:

@@ -17,6 +17,9 @@ public:
 
     // The imported column of a grid column; -1 for a fixed one.
     static int ImportCol(int column) { return column - FixedCount; }
+    // The grid shows no more of a cell than so many characters and "…", wider than any screen
+    // holds in its font: it lays out and measures what it shows, and a cell may hold 32,767.
+    static constexpr qsizetype ShownChars = 1000;
 
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;

@@ -20,6 +20,12 @@ public:
     void Show(qint64 done, qint64 total);
     // A line of so many cells taken in.
     void AddLine(qint32 cells);
+    // Cuts a text to the limit of a cell; true when it was longer. CapCell also counts the cell,
+    // CountCut counts a cell that shows a text cut before (a shared text, once per cell).
+    bool CapText(QString& text) const;
+    bool CapCell(QString& text);
+    void CountCut() { ++CutCount; }
+    qint64 CutCells() const { return CutCount; }
 
     const TImportProgress& Progress;
     const TImportLimits& Limits;
@@ -28,13 +34,17 @@ private:
     int Last = -1;
     qint64 LineCount = 0;
     qint64 CellCount = 0;
+    qint64 CutCount = 0;
 };
 
 // A line's cells into the data: the header's cells name columns, every other line is a row.
 void AddLine(TImportData& d, QStringList cells, bool header, qint32 lineNo);
+// Takes out the line breaks of a cell's text; only a text that holds one is copied, so that the
+// cells that share a text keep sharing it.
+void RemoveBreaks(QString& text);
 
-// A worksheet of an ".xlsx" workbook (minizip and QXmlStreamReader) or of an ".xls" one (FreeXL),
-// from 1, the first one when the workbook has fewer.
+// A worksheet of an ".xlsx" workbook (minizip and QXmlStreamReader) or of an ".xls" one (FreeXL in
+// the reader program beside the program), from 1, the first one when the workbook has fewer.
 void ReadXlsx(TImportData& d, const QString& fileName, qint32 sheet, bool lineToCols, TReadGuard& guard);
 void ReadXls(TImportData& d, const QString& fileName, qint32 sheet, bool lineToCols, TReadGuard& guard);
 

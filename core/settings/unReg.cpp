@@ -56,6 +56,7 @@ QString SurveyDataPath() { return BesideProgram("orvm.dat"); }
 QString HelpFilePath() { return BesideProgram("orv4.chm"); }
 QString UpdaterPath() { return BesideProgram("OrvUpd"); }
 QString UpdaterPathX() { return BesideProgram("OrvUpdx"); }
+QString XlsReaderPath() { return BesideProgram("OrvXls"); }
 
 // ---- the settings file -------------------------------------------------------------------
 

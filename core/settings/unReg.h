@@ -24,6 +24,7 @@ QString SurveyDataPath();    // "orvm.dat"
 QString HelpFilePath();      // "orv4.chm"
 QString UpdaterPath();       // "OrvUpd"
 QString UpdaterPathX();      // "OrvUpdx", the fallback build of the updater
+QString XlsReaderPath();     // "OrvXls", the reader program of ".xls" workbooks
 
 // ---- the settings file -------------------------------------------------------------------
 

@@ -19,7 +19,10 @@
 #include "views/unGView.h"
 
 #include <QAbstractButton>
+#include <QAction>
+#include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -315,6 +318,26 @@ TEST_F(ImportDialog, ListsLabelsAndHeadsShowTheirLongestEntryWhole) {
     EXPECT_LE(Dlg->minimumWidth(), 1366 - 40);
     EXPECT_LE(Dlg->minimumHeight(), 768 - 80);
     Dlg->hide();
+TEST_F(ImportDialog, ALongCellIsShownInPartAndCopiedWhole) {
+    // One cell of 100,000 characters between two short ones.
+    Read(Write(QStringLiteral("lang.txt"), "a;" + QByteArray(100000, 'y') + ";b\n"));
+    const QModelIndex cell = Dlg->trl->model()->index(0, TImportModel::FixedCount + 1);
+    EXPECT_EQ(cell.data().toString(), QString(TImportModel::ShownChars, QLatin1Char('y')) + QChar(0x2026));
+    const QString kept(32767, QLatin1Char('y'));
+    EXPECT_EQ(cell.data(Qt::EditRole).toString(), kept);
+    EXPECT_EQ(Dlg->sbr->currentMessage(),
+              QStringLiteral("1 Zeile, 0 verknüpft, 0 Werte passen nicht zum Typ ihrer Spalte, 1 Zelle gekürzt"));
+    // The column is no wider than the grid beside its fixed columns, which stay in sight.
+    const int fixed = Dlg->trl->columnWidth(TImportModel::fcZeile);
+    EXPECT_LE(Dlg->trl->columnWidth(TImportModel::FixedCount + 1),
+              std::max(fixed, Dlg->trl->viewport()->width() - TImportModel::FixedCount * fixed));
+    Dlg->trl->setCurrentIndex(cell);
+    for (QAction* a : Dlg->trl->actions())
+        if (a->text() == QStringLiteral("Kopieren"))
+            a->trigger();
+    EXPECT_EQ(QApplication::clipboard()->text(),
+              QStringLiteral("Zeile\tWerte\tVerknüpfung\tSpalte 0\tSpalte 1\tSpalte 2\n1\tOK\t\ta\t") + kept +
+                  QStringLiteral("\tb\n"));
 }
 
 TEST_F(ImportDialog, AFailedReadIsShownAfterTheControlsAreBack) {

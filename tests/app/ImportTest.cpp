@@ -4,6 +4,7 @@
 #include "SmallDemo.h"
 #include "TestSupport.h"
 #include "XlsxWrite.h"
+#include "ZipWrite.h"
 #include "import/unImport.h"
 #include "import/unImportPlan.h"
 #include "plan/unPlan.h"
@@ -20,8 +21,6 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
-
-#include <zlib.h>
 
 namespace {
 
@@ -505,8 +504,6 @@ TEST_F(Import, OldWorkbooksThroughFreeXL) {
 
 // ---- bad files ---------------------------------------------------------------------------------
 
-QByteArray ZipOf(const std::vector<std::pair<const char*, QByteArray>>& parts);
-
 TEST_F(Import, BadFilesAreRefusedWithTheirReason) {
     const QString good = Dir.filePath(QStringLiteral("gut.xlsx"));
     ASSERT_TRUE(WriteXlsx(good, {{QStringLiteral("T"), {{{QStringLiteral("a")}, {1.0}}}}}));
@@ -599,74 +596,6 @@ TEST_F(Import, ACancelledReadSaysSo) {
     std::atomic<bool> cancel{true};
     const TImportData d = ReadImportFile(Text("1;2\n"), 1, false, {{}, &cancel});
     EXPECT_EQ(d.Error, QStringLiteral("Das Einlesen wurde abgebrochen."));
-}
-
-// A zip of the parts, each deflated, written as minizip reads it: local headers, then the
-// central directory.
-QByteArray ZipOf(const std::vector<std::pair<const char*, QByteArray>>& parts) {
-    QByteArray out;
-    QByteArray central;
-    for (const auto& part : parts) {
-        const char* name = part.first;
-        const QByteArray& data = part.second;
-        QByteArray packed(int(compressBound(uLong(data.size()))), '\0');
-        z_stream z{};
-        deflateInit2(&z, 9, Z_DEFLATED, -15, 9, Z_DEFAULT_STRATEGY);
-        z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.constData()));
-        z.avail_in = uInt(data.size());
-        z.next_out = reinterpret_cast<Bytef*>(packed.data());
-        z.avail_out = uInt(packed.size());
-        deflate(&z, Z_FINISH);
-        packed.resize(int(z.total_out));
-        deflateEnd(&z);
-        const uLong crc = crc32(0, reinterpret_cast<const Bytef*>(data.constData()), uInt(data.size()));
-        const auto le16 = [](QByteArray& b, quint32 v) { b.append(char(v & 0xFF)).append(char(v >> 8 & 0xFF)); };
-        const auto le32 = [&](QByteArray& b, quint32 v) {
-            le16(b, v & 0xFFFF);
-            le16(b, v >> 16);
-        };
-        const quint32 offset = quint32(out.size());
-        const QByteArray n(name);
-        const auto common = [&](QByteArray& b) {
-            le16(b, 20);
-            le16(b, 0);
-            le16(b, 8);
-            le16(b, 0);
-            le16(b, 0x21);
-            le32(b, quint32(crc));
-            le32(b, quint32(packed.size()));
-            le32(b, quint32(data.size()));
-            le16(b, quint32(n.size()));
-            le16(b, 0);
-        };
-        le32(out, 0x04034b50);
-        common(out);
-        out += n + packed;
-        le32(central, 0x02014b50);
-        le16(central, 20);
-        common(central);
-        le16(central, 0);
-        le16(central, 0);
-        le16(central, 0);
-        le32(central, 0);
-        le32(central, offset);
-        central += n;
-    }
-    const quint32 at = quint32(out.size());
-    out += central;
-    const auto le16 = [](QByteArray& b, quint32 v) { b.append(char(v & 0xFF)).append(char(v >> 8 & 0xFF)); };
-    le16(out, 0x4b50);
-    le16(out, 0x0605);
-    le16(out, 0);
-    le16(out, 0);
-    le16(out, quint32(parts.size()));
-    le16(out, quint32(parts.size()));
-    le16(out, quint32(central.size()) & 0xFFFF);
-    le16(out, quint32(central.size()) >> 16);
-    le16(out, at & 0xFFFF);
-    le16(out, at >> 16);
-    le16(out, 0);
-    return out;
 }
 
 } // namespace
