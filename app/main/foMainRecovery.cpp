@@ -56,7 +56,9 @@ void TfrmMain::OfferRecovery() {
         return;
     const QString file = copies.first().absoluteFilePath();
     QStringList info;
-    if (QFile f(InfoFile(file)); f.open(QIODevice::ReadOnly))
+    // Only a file: a pipe in its place would hold up the start for ever. Without it the copy is
+    // offered as a new plan.
+    if (QFile f(InfoFile(file)); OpenRegularFile(f))
         info = QString::fromUtf8(f.readAll()).split(u'\n');
     const QString name = info.value(0).isEmpty() ? TReg::NewPlanName() : info.value(0);
     if (MessageDlg(TMsgKind::Confirmation,
