@@ -3,6 +3,7 @@
 // copy of Orv4 and the small demo set beside it, settings and desktop folders of its own.
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -177,6 +178,8 @@ TEST_F(Program, APipeGivenAsAFileIsRefusedInsteadOfWaitedFor) {
         EXPECT_EQ(P.exitCode(), 1); // ended while it was starting
         c.Restore();
     }
+    // The question was not answered: the copy is offered again at the next start.
+    EXPECT_TRUE(QFileInfo::exists(copy));
 }
 
 } // namespace
