@@ -42,6 +42,8 @@ protected:
         Env.insert("XDG_DATA_HOME", root.filePath("data"));
         // The boxes' texts too: a box waits for a click that never comes here.
         Env.insert("QT_LOGGING_RULES", "orv.start.info=true;orv.box.info=true");
+        // As a planner starts it, also where the tests run without a terminal (nohup).
+        P.setChildProcessModifier([] { ::signal(SIGHUP, SIG_DFL); });
     }
 
     QString Prog(const char* file) const { return QDir(Tmp.path()).filePath(QStringLiteral("prog/") + file); }
@@ -75,14 +77,24 @@ protected:
 };
 
 TEST_F(Program, StartsOnTheDemoDataAndEndsCleanly) {
-    Run("Orv 4 läuft");
-    End();
-    EXPECT_EQ(P.exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(P.exitCode(), 0) << Err.toStdString();
-    // The exit saved the settings with the main window's placement.
-    QSettings ini(QDir(Tmp.path()).filePath("config/Velanto/Orv 4.ini"), QSettings::IniFormat);
-    EXPECT_TRUE(ini.childGroups().contains("Windows")) << Err.toStdString();
-    EXPECT_EQ(ini.value("Last Plans/1").toString(), "Neuer Plan");
+    // Ended by a closing session, or by the terminal it was started from going away.
+    for (const int signal : {SIGTERM, SIGHUP}) {
+        SCOPED_TRACE(signal);
+        Err.clear();
+        {
+            QSettings ini(QDir(Tmp.path()).filePath("config/Velanto/Orv 4.ini"), QSettings::IniFormat);
+            ini.remove("Windows");
+            ini.remove("Last Plans");
+        }
+        Run("Orv 4 läuft");
+        End(signal);
+        EXPECT_EQ(P.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(P.exitCode(), 0) << Err.toStdString();
+        // The exit saved the settings with the main window's placement.
+        QSettings ini(QDir(Tmp.path()).filePath("config/Velanto/Orv 4.ini"), QSettings::IniFormat);
+        EXPECT_TRUE(ini.childGroups().contains("Windows")) << Err.toStdString();
+        EXPECT_EQ(ini.value("Last Plans/1").toString(), "Neuer Plan");
+    }
 }
 
 TEST_F(Program, ADamagedSurveyShowsOneErrorAndEndsWithoutMainWindow) {
