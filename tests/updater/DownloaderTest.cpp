@@ -526,10 +526,22 @@ TEST_F(Downloader, WhatARunUnpacksIsLimitedEachFileTheRunAndByTheFreeSpace) {
     Options.MaxUnpackedRun = 3 << 20;
     for (const char* name : {"a.dat", "b.dat", "c.dat"})
         Publish(QLatin1String(name), NoiseBytes(1200000));
+    const QStringList waiting{QStringLiteral("a.dat.new"), QStringLiteral("b.dat.new")};
     e = RunFails<EUnpackLimit>(*Make());
     ASSERT_TRUE(e);
     EXPECT_EQ(e->Message(), QStringLiteral("Die Dateien der Aktualisierung sind entpackt größer als 3 MB."));
-    EXPECT_EQ(Snapshot(Dir).keys(), QStringList({QStringLiteral("a.dat.new"), QStringLiteral("b.dat.new")}));
+    EXPECT_EQ(Snapshot(Dir).keys(), waiting);
+    // The copies it left count in the next runs: those are refused as well, also when the copies
+    // alone are too much, and install nothing.
+    for (const qint64 limit : {qint64(3) << 20, qint64(2) << 20}) {
+        SCOPED_TRACE(limit);
+        Options.MaxUnpackedRun = limit;
+        e = RunFails<EUnpackLimit>(*Make());
+        ASSERT_TRUE(e);
+        EXPECT_EQ(e->Message(),
+                  QStringLiteral("Die Dateien der Aktualisierung sind entpackt größer als %1 MB.").arg(limit >> 20));
+        EXPECT_EQ(Snapshot(Dir).keys(), waiting);
+    }
 
     // Little free space: what would fill it is not unpacked.
     QDir(Dir).removeRecursively();

@@ -137,6 +137,8 @@ private:
     void Swap(const QStringList& selection);
     bool MoveRetry(const QString& source, const QString& target);
     void HTTPWork(qint64 bytes);
+    // The error of a run whose files unpack to more than it may install.
+    QString RunLimitText() const;
     QString FileUrl(const QString& name) const;
 
     QString URL;
