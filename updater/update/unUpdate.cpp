@@ -69,6 +69,16 @@ QFileDevice::Permissions OwnPermissions(const QString& path) {
     return IsOwnFile(path) ? QFileInfo(path).permissions() : QFileDevice::Permissions();
 }
 
+// "6 h", "90 min", "2 s".
+QString DurationText(qint64 ms) {
+    constexpr qint64 minute = 60 * 1000, hour = 60 * minute;
+    if (ms >= hour && ms % hour == 0)
+        return QStringLiteral("%1 h").arg(ms / hour);
+    if (ms >= minute && ms % minute == 0)
+        return QStringLiteral("%1 min").arg(ms / minute);
+    return QStringLiteral("%1 s").arg((ms + 999) / 1000);
+}
+
 // Every entry in the folder, whatever it is, even a dangling link.
 bool Exists(const QString& path) {
     const QFileInfo fi(path);
@@ -320,8 +330,14 @@ bool TDownloader::Download(bool logFile) {
     }
     struct TLogOff {
         THTTPClient& C;
-        ~TLogOff() { C.OnLog = nullptr; }
+        ~TLogOff() {
+            C.OnLog = nullptr;
+            C.Deadline = QDeadlineTimer(QDeadlineTimer::Forever);
+        }
     } logOff{*HTTP};
+    HTTP->Deadline = QDeadlineTimer(Options.RunLimitMS);
+    HTTP->DeadlineText = QStringLiteral("Zeitüberschreitung: Die Aktualisierung dauert länger als %1")
+                             .arg(DurationText(Options.RunLimitMS));
 
     FParam = QStringLiteral("?V=") + AppDate + QStringLiteral("&T=") +
              QDateTime::currentDateTime().toString(QStringLiteral("yyMMddHHmmss"));
