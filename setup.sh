@@ -10,7 +10,9 @@ PACKAGES=(cmake ninja-build g++ clang pkg-config qt6-base-dev libgtest-dev libgm
           zlib1g-dev libcurl4-openssl-dev qtkeychain-qt6-dev libxlsxwriter-dev libminizip-dev libfreexl-dev fonts-liberation2
           fonts-dejavu-core qt6-translations-l10n
           # the tests open written workbooks in LibreOffice Calc and compare every value
-          libreoffice-calc-nogui)
+          libreoffice-calc-nogui
+          # the map tab's test reads its printed PDF back (pdftotext, pdfinfo)
+          poppler-utils)
 
 install_missing() {
     local missing=() p
