@@ -32,9 +32,11 @@ protected:
     }
 
     // Starts as the program does and waits until the main window is up.
+    // As a planner starts it, also where the tests run without a terminal (nohup); before the
+    // program's handler is installed, which is once for the process.
+    static void SetUpTestSuite() { std::signal(SIGHUP, SIG_DFL); }
+
     static void Start(TfrmStart& start) {
-        // As a planner starts it, also where the tests run without a terminal (nohup).
-        std::signal(SIGHUP, SIG_DFL);
         OnTerminateSignal([] {
             if (SignalTarget)
                 SignalTarget->Terminate();
