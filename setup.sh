@@ -10,7 +10,11 @@ PACKAGES=(cmake ninja-build g++ clang pkg-config qt6-base-dev libgtest-dev libgm
           zlib1g-dev libcurl4-openssl-dev qtkeychain-qt6-dev libxlsxwriter-dev libminizip-dev libfreexl-dev fonts-liberation2
           fonts-dejavu-core qt6-translations-l10n
           # the tests open written workbooks in LibreOffice Calc and compare every value
-          libreoffice-calc-nogui)
+          libreoffice-calc-nogui
+          # the map tab's test reads its printed PDF back (pdftotext, pdfinfo)
+          poppler-utils
+          # the runtime of clang's sanitizers, which clang only recommends
+          libclang-rt-dev)
 
 install_missing() {
     local missing=() p
@@ -36,13 +40,11 @@ build() { # <dir> <cmake args...>
     cmake --build "$dir" -j "$(njobs)"
 }
 
-# Compiles every source of the tree (programs, tests, fuzz targets, benchmarks), links and runs nothing.
-compile_only() { # <dir> <cmake args...>
-    local dir=$1 objects
-    shift
-    cmake -S . -B "$dir" -G Ninja "$@" >/dev/null
-    mapfile -t objects < <(ninja -C "$dir" -t targets all | sed -n 's/^\(.*\.o\): .*/\1/p')
-    ninja -C "$dir" -j "$(njobs)" "${objects[@]}"
+# The sanitizers of a clang build end a test program (or a program it starts) at its first fault,
+# leaks included, with the stack of the fault.
+sanitize_options() {
+    export ASAN_OPTIONS="detect_leaks=1"
+    export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 }
 
 case "${1:-}" in
@@ -77,11 +79,14 @@ run)
 test)
     install_missing
     build build/ci -DCMAKE_BUILD_TYPE=Debug -DORV_WERROR=ON -DORV_BUILD_TESTS=ON
-    # The fuzz and sanitizer builds use clang: the tree must keep compiling with it.
-    compile_only build/clang -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_C_COMPILER=clang -DCMAKE_BUILD_TYPE=Debug \
-        -DORV_WERROR=ON -DORV_BUILD_TESTS=ON -DORV_BUILD_BENCH=ON
-    cd build/ci
-    ctest --output-on-failure --timeout 900 -j "$(njobs)"
+    (cd build/ci && ctest --output-on-failure --timeout 900 -j "$(njobs)")
+    # The whole suite once more, built with clang under AddressSanitizer and UndefinedBehaviorSanitizer:
+    # a read of freed memory, an overflow or undefined behaviour fails the test that does it. The
+    # benchmarks are built here only, so that they keep building; they are not run.
+    sanitize_options
+    build build/asan -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_C_COMPILER=clang -DCMAKE_BUILD_TYPE=Debug \
+        -DORV_WERROR=ON -DORV_BUILD_TESTS=ON -DORV_BUILD_BENCH=ON -DORV_SANITIZE=ON
+    (cd build/asan && ctest --output-on-failure --timeout 900 -j "$(njobs)")
     ;;
 *)
     echo "usage: $0 run|test" >&2

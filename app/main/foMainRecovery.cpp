@@ -56,15 +56,21 @@ void TfrmMain::OfferRecovery() {
         return;
     const QString file = copies.first().absoluteFilePath();
     QStringList info;
-    if (QFile f(InfoFile(file)); f.open(QIODevice::ReadOnly))
+    // Only a file: a pipe in its place would hold up the start for ever. Without it the copy is
+    // offered as a new plan.
+    if (QFile f(InfoFile(file)); OpenRegularFile(f))
         info = QString::fromUtf8(f.readAll()).split(u'\n');
     const QString name = info.value(0).isEmpty() ? TReg::NewPlanName() : info.value(0);
-    if (MessageDlg(TMsgKind::Confirmation,
+    const QMessageBox::StandardButton answer =
+        MessageDlg(TMsgKind::Confirmation,
                    QStringLiteral("Orv wurde beendet, ohne die Änderungen an \"%1\" zu speichern. Sollen sie "
                                   "wiederhergestellt werden?")
                        .arg(name),
-                   QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes &&
-        LoadPlan(file, false, name)) {
+                   QMessageBox::Yes | QMessageBox::No);
+    // A question that got no answer (the program was ended meanwhile) is asked again next time.
+    if (answer != QMessageBox::Yes && answer != QMessageBox::No)
+        return;
+    if (answer == QMessageBox::Yes && LoadPlan(file, false, name)) {
         // Unsaved as they were, and the plan's file as the ended program knew it: what another
         // program saved there since is not overwritten without a question.
         FStates.Changed = true;

@@ -36,4 +36,10 @@ void OnTerminateSignal(std::function<void()> handler) {
     sa.sa_flags = SA_RESTART;
     ::sigaction(SIGTERM, &sa, nullptr);
     ::sigaction(SIGINT, &sa, nullptr);
+    // A hang-up (the terminal or the remote session closed) ends the program as the others do,
+    // not at once by the default action, which would lose the changes; unless the program was
+    // started to outlive its terminal (nohup), which leaves the signal ignored.
+    struct sigaction hup {};
+    if (::sigaction(SIGHUP, nullptr, &hup) == 0 && hup.sa_handler != SIG_IGN)
+        ::sigaction(SIGHUP, &sa, nullptr);
 }

@@ -2,7 +2,7 @@
 #pragma once
 #include <functional>
 
-// Runs handler on the user-interface thread when the process is asked to end (SIGTERM, SIGINT:
-// a closing session, a service manager, Ctrl+C in a terminal), so that the program ends the
-// ordinary way: windows closed, settings saved. Installed once, after the application object.
+// Runs handler on the user-interface thread when the process is asked to end (SIGTERM, SIGINT,
+// SIGHUP: a closing session, a service manager, Ctrl+C in a terminal, a closed terminal), so that
+// the program ends the ordinary way: windows closed, settings saved. Installed once, after the application object.
 void OnTerminateSignal(std::function<void()> handler);

@@ -164,10 +164,18 @@ void TBuchungen::FreeAt(std::vector<qint32> indexes) {
     std::sort(indexes.begin(), indexes.end());
     indexes.erase(std::unique(indexes.begin(), indexes.end()), indexes.end());
     for (auto it = indexes.rbegin(); it != indexes.rend(); ++it)
-        if (*it >= 0 && *it < qint32(List.size()))
+        if (*it >= 0 && *it < qint32(List.size())) {
+            for (TWatch* w : Watches)
+                if (w->B == List[std::size_t(*it)].get())
+                    w->B = nullptr;
             List.erase(List.begin() + *it);
+        }
     Touch();
 }
+
+TBuchungen::TWatch::TWatch(TBuchungen& list, TBuchung* b) : L(list), B(b) { L.Watches.push_back(this); }
+
+TBuchungen::TWatch::~TWatch() { std::erase(L.Watches, this); }
 
 void TBuchungen::FreeTermine(TBuchung& b) {
     if (b.Termine.empty())

@@ -164,6 +164,22 @@ public:
     // it frees a single date).
     TEvent<> TermineChanging;
 
+    // Follows one booking of the list across a change that may free it (the automatic booking
+    // gives free bookings up): Get answers the booking while the list holds it, null once freed.
+    class TWatch {
+    public:
+        TWatch(TBuchungen& list, TBuchung* b);
+        ~TWatch();
+        TWatch(const TWatch&) = delete;
+        TWatch& operator=(const TWatch&) = delete;
+        TBuchung* Get() const { return B; }
+
+    private:
+        friend class TBuchungen;
+        TBuchungen& L;
+        TBuchung* B;
+    };
+
 private:
     using TList = std::vector<std::unique_ptr<TBuchung>>;
 
@@ -232,6 +248,8 @@ private:
     bool Locked = false;
     // The search done off the window's thread, while EndAutoFine books it.
     const TAutoSearch* FSearched = nullptr;
+    // Told by FreeAt when their booking goes.
+    std::vector<TWatch*> Watches;
 
     quint64 FGeneration = 0;
     // The list state of every code, rebuilt after a change.

@@ -7,6 +7,9 @@
 #include <QLoggingCategory>
 
 Q_LOGGING_CATEGORY(lcError, "orv.error")
+// Every box's text, when asked for (QT_LOGGING_RULES="orv.box.info=true"): what the program asked
+// while nobody watched its screen.
+Q_LOGGING_CATEGORY(lcBox, "orv.box", QtWarningMsg)
 
 namespace {
 
@@ -42,6 +45,7 @@ QMessageBox::StandardButton MessageDlg(TMsgKind kind, const QString& text, QMess
             qCWarning(lcError).noquote() << text;
         return QMessageBox::NoButton;
     }
+    qCInfo(lcBox).noquote() << text;
     if (BoxFunc())
         return BoxFunc()(kind, text, buttons);
     return RealBox(kind, text, buttons);

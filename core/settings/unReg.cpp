@@ -2,6 +2,7 @@
 #include "settings/unReg.h"
 
 #include "base/unDate.h"
+#include "base/unError.h"
 #include "settings/unDesktop.h"
 #include "settings/unEnv.h"
 
@@ -60,12 +61,29 @@ QString XlsReaderPath() { return BesideProgram("OrvXls"); }
 
 // ---- the settings file -------------------------------------------------------------------
 
+namespace {
+
+QString UserSettingsFile() {
+    // Learnt without reading anything: a format of our own lives in the folders of the INI format
+    // (also where they were moved with QSettings::setPath), under a name that no file has.
+    static const QSettings::Format probe = QSettings::registerFormat(
+        QStringLiteral("orv-settings-path"), [](QIODevice&, QSettings::SettingsMap&) { return false; },
+        [](QIODevice&, const QSettings::SettingsMap&) { return false; });
+    const QString probed =
+        QSettings(probe, QSettings::UserScope, QStringLiteral("Velanto"), QStringLiteral("Orv 4")).fileName();
+    return QFileInfo(probed).path() + QStringLiteral("/Orv 4.ini");
+}
+
+} // namespace
+
 std::unique_ptr<QSettings> OpenSettings() {
-    auto s = std::make_unique<QSettings>(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Velanto"),
-                                         QStringLiteral("Orv 4"));
-    // Only the user's own settings count, as they did under the user's registry key.
-    s->setFallbacksEnabled(false);
-    return s;
+    const QString file = UserSettingsFile();
+    // A pipe or a device in the file's place would be waited for without end, before any window.
+    if (const QFileInfo fi(file); fi.exists() && !fi.isFile())
+        RaiseError(QStringLiteral("\"%1\" kann nicht geöffnet werden.").arg(file));
+    // Only the user's own settings count, as they did under the user's registry key: the file of
+    // the organisation and the system's files are not read.
+    return std::make_unique<QSettings>(file, QSettings::IniFormat);
 }
 
 bool ProtectSettingsFile(const QString& fileName) {

@@ -29,7 +29,8 @@ QString XlsReaderPath();     // "OrvXls", the reader program of ".xls" workbooks
 // ---- the settings file -------------------------------------------------------------------
 
 // The settings that the planning program and the updaters share: an INI file in the user's
-// configuration folder, organisation "Velanto", application "Orv 4".
+// configuration folder, organisation "Velanto", application "Orv 4". Raises EError "\"<file>\"
+// kann nicht geöffnet werden." when something other than a file stands in its place.
 std::unique_ptr<QSettings> OpenSettings();
 // Creates the settings file, readable and writable by its owner only, before anything is
 // written to it (it may hold the updater's proxy password); false when it cannot be written.

@@ -119,6 +119,9 @@ public:
 
     void SetBelegung(TZBasis& b, bool enable, bool update);
     void MakeBelegung(const std::vector<TZBasis*>& l);
+    // Appends a copy of the booking and ends the change; answers the copy, null when the list is
+    // locked or when the end of the change gave the copy up (the automatic booking replaces free
+    // bookings by its own choice).
     TBuchung* AddBuchung(const TBuchung& b);
     void SetFix(TBuchung& b, TBFix fix, bool update);
     void SetSchutz(TBuchung& b, TBSchutz schutz, bool update);

@@ -87,9 +87,9 @@ void TZView::MakeBelegung(const std::vector<TZBasis*>& l) {
 }
 
 TBuchung* TZView::AddBuchung(const TBuchung& b) {
-    TBuchung* r = Buchungen->AddBuchung(b);
+    const TBuchungen::TWatch copy(*Buchungen, Buchungen->AddBuchung(b));
     EndChange();
-    return r;
+    return copy.Get();
 }
 
 void TZView::SetFix(TBuchung& b, TBFix fix, bool update) {

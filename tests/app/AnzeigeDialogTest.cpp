@@ -23,6 +23,9 @@
 #include <QTabWidget>
 #include <QTest>
 
+#include <stdexcept>
+#include <string>
+
 namespace {
 
 const QColor AdColor(255, 180, 180);
@@ -200,11 +203,15 @@ protected:
         a->SetVorgabe();
         return a;
     }
-    // A booking of the plan: a copy of the newspaper's default booking.
+    // A booking of the plan, booked by hand: a copy of the newspaper's default booking. (The
+    // automatic booking would give the free copy up at once for a choice of its own.)
     TBuchung& Book(qint32 code) {
         TZView& v = Plan->ZView();
-        v.BuchungenCount();
-        return *v.AddBuchung(*v.GetBasis(code)->Buchung());
+        v.SetBuchAuto(false);
+        TBuchung* b = v.AddBuchung(*v.GetBasis(code)->Buchung());
+        if (!b)
+            throw std::runtime_error("the booking of " + std::to_string(code) + " is not in the plan");
+        return *b;
     }
     static void Choose(QComboBox& box, const QVariant& tag) { box.setCurrentIndex(box.findData(tag)); }
     static QStringList Items(const QComboBox& box) {

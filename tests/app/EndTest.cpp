@@ -32,6 +32,10 @@ protected:
     }
 
     // Starts as the program does and waits until the main window is up.
+    // As a planner starts it, also where the tests run without a terminal (nohup); before the
+    // program's handler is installed, which is once for the process.
+    static void SetUpTestSuite() { std::signal(SIGHUP, SIG_DFL); }
+
     static void Start(TfrmStart& start) {
         OnTerminateSignal([] {
             if (SignalTarget)
@@ -44,8 +48,8 @@ protected:
         ASSERT_TRUE(start.Running());
     }
 
-    // Ends the program as a closing session (SIGTERM) or Ctrl+C (SIGINT) does, inside the event
-    // loop as the program runs.
+    // Ends the program as a closing session (SIGTERM), Ctrl+C (SIGINT) or a closed terminal
+    // (SIGHUP) does, inside the event loop as the program runs.
     static void EndBy(int signal, TfrmStart& start) {
         QTimer::singleShot(0, [signal] { std::raise(signal); });
         EXPECT_EQ(QCoreApplication::exec(), 0);
@@ -65,41 +69,45 @@ protected:
 };
 
 TEST_F(Ending, ASignalKeepsTheChangesForTheNextStartAndLeavesThePlanFileAlone) {
-    const QString plan = Path(QStringLiteral("plan.orv4"));
-    QByteArray saved;
-    {
+    for (const int signal : {SIGTERM, SIGHUP}) {
+        SCOPED_TRACE(signal);
+        Boxes.clear();
+        const QString plan = Path(QStringLiteral("plan%1.orv4").arg(signal));
+        QByteArray saved;
+        {
+            TfrmStart start;
+            Start(start);
+            TfrmMain& main = *start.Main();
+            ASSERT_TRUE(main.SavePlan(plan));
+            saved = Bytes(plan);
+            main.SaveUndoState(QStringLiteral("Plan ändern"));
+            main.Plan()->Memo = QStringLiteral("Nach dem Speichern");
+            EndBy(signal, start);
+            EXPECT_TRUE(Boxes.empty()) << BoxTexts().join(u'\n').toStdString();
+        }
+        EXPECT_EQ(Bytes(plan), saved);
+        EXPECT_EQ(RecoveryFiles().size(), 2); // the plan and what it was named
+
+        // The next start offers the changes; taken, they are the open plan, unsaved, under its name.
+        Answer = QMessageBox::Yes;
         TfrmStart start;
         Start(start);
         TfrmMain& main = *start.Main();
-        ASSERT_TRUE(main.SavePlan(plan));
-        saved = Bytes(plan);
-        main.SaveUndoState(QStringLiteral("Plan ändern"));
-        main.Plan()->Memo = QStringLiteral("Nach dem Speichern");
-        EndBy(SIGTERM, start);
+        EXPECT_TRUE(BoxTexts().contains(QStringLiteral("Orv wurde beendet, ohne die Änderungen an \"%1\" zu "
+                                                       "speichern. Sollen sie wiederhergestellt werden?")
+                                            .arg(plan)))
+            << BoxTexts().join(u'\n').toStdString();
+        EXPECT_EQ(main.Plan()->Memo, QStringLiteral("Nach dem Speichern"));
+        EXPECT_TRUE(main.States().Changed);
+        EXPECT_EQ(main.windowTitle(), QStringLiteral("Orv - ") + plan);
+        EXPECT_TRUE(RecoveryFiles().isEmpty());
+        // Its file is as the ended program left it: saving asks nothing.
+        Boxes.clear();
+        main.Save();
         EXPECT_TRUE(Boxes.empty()) << BoxTexts().join(u'\n').toStdString();
+        EXPECT_NE(Bytes(plan), saved);
+        EXPECT_FALSE(main.States().Changed);
     }
-    EXPECT_EQ(Bytes(plan), saved);
-    EXPECT_EQ(RecoveryFiles().size(), 2); // the plan and what it was named
-
-    // The next start offers the changes; taken, they are the open plan, unsaved, under its name.
-    Answer = QMessageBox::Yes;
-    TfrmStart start;
-    Start(start);
-    TfrmMain& main = *start.Main();
-    EXPECT_TRUE(BoxTexts().contains(QStringLiteral("Orv wurde beendet, ohne die Änderungen an \"%1\" zu speichern. "
-                                                   "Sollen sie wiederhergestellt werden?")
-                                        .arg(plan)))
-        << BoxTexts().join(u'\n').toStdString();
-    EXPECT_EQ(main.Plan()->Memo, QStringLiteral("Nach dem Speichern"));
-    EXPECT_TRUE(main.States().Changed);
-    EXPECT_EQ(main.windowTitle(), QStringLiteral("Orv - ") + plan);
-    EXPECT_TRUE(RecoveryFiles().isEmpty());
-    // Its file is as the ended program left it: saving asks nothing.
-    Boxes.clear();
-    main.Save();
-    EXPECT_TRUE(Boxes.empty()) << BoxTexts().join(u'\n').toStdString();
-    EXPECT_NE(Bytes(plan), saved);
-    EXPECT_FALSE(main.States().Changed);
 }
 
 TEST_F(Ending, WithoutChangesNothingIsKeptAndADeclinedCopyGoes) {

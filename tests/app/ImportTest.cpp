@@ -478,8 +478,8 @@ TEST_F(Import, WorkbookCellsAsTheSheetShowsThem) {
 
 TEST_F(Import, OldWorkbooksThroughFreeXL) {
     const QString office = QStandardPaths::findExecutable(QStringLiteral("soffice"));
-    if (office.isEmpty())
-        GTEST_SKIP() << "no office program to write an .xls";
+    ASSERT_FALSE(office.isEmpty()) << "LibreOffice writes the .xls (package libreoffice-calc-nogui, which setup.sh "
+                                      "installs)";
     const QString xlsx = Dir.filePath(QStringLiteral("alt.xlsx"));
     ASSERT_TRUE(
         WriteXlsx(xlsx, {{QStringLiteral("Blatt"),

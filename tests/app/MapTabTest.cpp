@@ -167,8 +167,8 @@ TEST_F(MapTab, TheWebMapLinkHasDecimalPoints) {
 
 // As a planner works: a district booked, pies on it, the map tab with a title, printed to PDF.
 TEST_F(MapTab, APlannerPrintsABookedDistrictWithPiesToPdf) {
-    if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
-        GTEST_SKIP() << "pdftotext is not installed";
+    ASSERT_FALSE(QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+        << "pdftotext reads the PDF back (package poppler-utils, which setup.sh installs)";
     TGBasis* kreis = FirstOf(gaKreis);
     ASSERT_TRUE(kreis);
     Plan().GView().MakeBelegung({kreis}, true);

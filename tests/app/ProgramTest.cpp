@@ -3,6 +3,7 @@
 // copy of Orv4 and the small demo set beside it, settings and desktop folders of its own.
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -11,6 +12,8 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <functional>
+#include <string>
 #include <sys/stat.h>
 #include <sys/types.h>
 
@@ -37,7 +40,10 @@ protected:
         Env.insert("QT_QPA_PLATFORM", "offscreen");
         Env.insert("XDG_CONFIG_HOME", root.filePath("config"));
         Env.insert("XDG_DATA_HOME", root.filePath("data"));
-        Env.insert("QT_LOGGING_RULES", "orv.start.info=true");
+        // The boxes' texts too: a box waits for a click that never comes here.
+        Env.insert("QT_LOGGING_RULES", "orv.start.info=true;orv.box.info=true");
+        // As a planner starts it, also where the tests run without a terminal (nohup).
+        P.setChildProcessModifier([] { ::signal(SIGHUP, SIG_DFL); });
     }
 
     QString Prog(const char* file) const { return QDir(Tmp.path()).filePath(QStringLiteral("prog/") + file); }
@@ -71,14 +77,24 @@ protected:
 };
 
 TEST_F(Program, StartsOnTheDemoDataAndEndsCleanly) {
-    Run("Orv 4 läuft");
-    End();
-    EXPECT_EQ(P.exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(P.exitCode(), 0) << Err.toStdString();
-    // The exit saved the settings with the main window's placement.
-    QSettings ini(QDir(Tmp.path()).filePath("config/Velanto/Orv 4.ini"), QSettings::IniFormat);
-    EXPECT_TRUE(ini.childGroups().contains("Windows")) << Err.toStdString();
-    EXPECT_EQ(ini.value("Last Plans/1").toString(), "Neuer Plan");
+    // Ended by a closing session, or by the terminal it was started from going away.
+    for (const int signal : {SIGTERM, SIGHUP}) {
+        SCOPED_TRACE(signal);
+        Err.clear();
+        {
+            QSettings ini(QDir(Tmp.path()).filePath("config/Velanto/Orv 4.ini"), QSettings::IniFormat);
+            ini.remove("Windows");
+            ini.remove("Last Plans");
+        }
+        Run("Orv 4 läuft");
+        End(signal);
+        EXPECT_EQ(P.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(P.exitCode(), 0) << Err.toStdString();
+        // The exit saved the settings with the main window's placement.
+        QSettings ini(QDir(Tmp.path()).filePath("config/Velanto/Orv 4.ini"), QSettings::IniFormat);
+        EXPECT_TRUE(ini.childGroups().contains("Windows")) << Err.toStdString();
+        EXPECT_EQ(ini.value("Last Plans/1").toString(), "Neuer Plan");
+    }
 }
 
 TEST_F(Program, ADamagedSurveyShowsOneErrorAndEndsWithoutMainWindow) {
@@ -116,33 +132,66 @@ TEST_F(Program, ASignalOverUnwritableSettingsEndsWithTheErrorOnTheOutput) {
 }
 
 TEST_F(Program, APipeGivenAsAFileIsRefusedInsteadOfWaitedFor) {
-    // Opening a pipe for reading waits for a writer that never comes.
-    const QString fifo = QDir(Tmp.path()).filePath("pipe");
-    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    // Opening a pipe for reading waits for a writer that never comes; before the event loop runs
+    // not even a signal ends that wait.
+    const QDir root(Tmp.path());
+    const auto makeFifo = [](const QString& file) {
+        QFile::remove(file);
+        return ::mkfifo(QFile::encodeName(file).constData(), 0600) == 0;
+    };
+    const QString fifo = root.filePath("pipe");
+    ASSERT_TRUE(makeFifo(fifo));
+    const QString settings = root.filePath("config/Velanto/Orv 4.ini");
+    const QString copy = root.filePath("config/Velanto/Orv 4 Wiederherstellung 4242.orv4");
+    const QString companion = root.filePath("config/Velanto/Orv 4 Wiederherstellung 4242.txt");
+    const auto setOption = [&](const QString& value) {
+        QSettings ini(settings, QSettings::IniFormat);
+        ini.setValue("Options/New Plan", value);
+    };
     struct Case {
         const char* What;
-        QString Shown; // the file named in the error
+        std::function<void()> Arrange, Restore;
+        QString Shown; // the error, or the box that the start stops at
     };
-    for (const Case& c : {Case{"a plan on the command line", fifo}, Case{"the template of new plans", fifo},
-                          Case{"a data file", Prog("orvz.dat")}}) {
+    const Case cases[] = {
+        {"a plan on the command line", [] {}, [] {}, "\"" + fifo + "\" kann nicht geöffnet werden."},
+        {"the template of new plans", [&] { setOption(fifo); }, [&] { setOption({}); },
+         "\"" + fifo + "\" kann nicht geöffnet werden."},
+        {"a data file", [&] { ASSERT_TRUE(makeFifo(Prog("orvz.dat"))); },
+         [&] {
+             QFile::remove(Prog("orvz.dat"));
+             ASSERT_TRUE(QFile::link(QDir(ORV_DEMO_SMALL_DIR).filePath("orvz.dat"), Prog("orvz.dat")));
+         },
+         "\"" + Prog("orvz.dat") + "\" kann nicht geöffnet werden."},
+        {"the settings file", [&] { ASSERT_TRUE(makeFifo(settings)); },
+         [&] {
+             QFile::remove(settings);
+             QSettings(settings, QSettings::IniFormat).setValue("Last Build", 99999);
+         },
+         "\"" + settings + "\" kann nicht geöffnet werden."},
+        // The copy is offered all the same, under no plan's name.
+        {"the companion of a recovery copy",
+         [&] {
+             QFile f(copy);
+             ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+             ASSERT_TRUE(makeFifo(companion));
+         },
+         [] {},
+         "Orv wurde beendet, ohne die Änderungen an \"Neuer Plan\" zu speichern. Sollen sie wiederhergestellt "
+         "werden?"},
+    };
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.What);
         Err.clear();
-        QStringList args;
-        const std::string what = c.What;
-        if (what == "a plan on the command line")
-            args << fifo;
-        QSettings ini(QDir(Tmp.path()).filePath("config/Velanto/Orv 4.ini"), QSettings::IniFormat);
-        ini.setValue("Options/New Plan", what == "the template of new plans" ? fifo : QString());
-        ini.sync();
-        if (what == "a data file") {
-            QFile::remove(Prog("orvz.dat"));
-            ASSERT_EQ(::mkfifo(QFile::encodeName(Prog("orvz.dat")).constData(), 0600), 0);
-        }
-        Run("\"" + c.Shown + "\" kann nicht geöffnet werden.", args);
+        c.Arrange();
+        Run(c.Shown, std::string(c.What) == "a plan on the command line" ? QStringList{fifo} : QStringList{});
         End();
         EXPECT_EQ(P.exitStatus(), QProcess::NormalExit);
         EXPECT_EQ(P.exitCode(), 1); // ended while it was starting
+        c.Restore();
     }
+    // The question was not answered: the copy is offered again at the next start.
+    EXPECT_TRUE(QFileInfo::exists(copy));
 }
 
 } // namespace

@@ -158,6 +158,27 @@ TEST(ZViewBuchung, GroupBookingCountsItsDatesForEveryPart) {
     EXPECT_EQ(f.PlanCnt(0), 0);
 }
 
+TEST(ZViewBuchung, AnAddedBookingIsAnsweredOnlyWhileTheListHoldsIt) {
+    // With the automatic booking on, a free booking gives way to the automatic choice within the
+    // call that adds it; a fixed one stays.
+    for (const TBFix fix : {bfNicht, bfPlus}) {
+        SCOPED_TRACE(int(fix));
+        TPlan f;
+        f.View->SetBuchAuto(true);
+        TBuchung b;
+        b.Traeger = 101;
+        b.Fix = fix;
+        const TBuchung* added = f.View->AddBuchung(b);
+        if (fix == bfNicht) {
+            EXPECT_EQ(added, nullptr);
+            continue;
+        }
+        ASSERT_EQ(f.View->BuchungenCount(), 1);
+        EXPECT_EQ(added, f.View->GetBuchung(0));
+        EXPECT_EQ(added->Traeger, 101);
+    }
+}
+
 TEST(ZViewBuchung, RowsOfOneBookingDeleteItOnce) {
     TPlan f;
     TBuchung g;

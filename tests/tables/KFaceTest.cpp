@@ -115,20 +115,32 @@ TEST(KFace, CopiedRowsLeaveTheMarksOutAndIndentTheParts) {
 
 TEST(KFace, FixAndLockMarksCycle) {
     TKPlan t;
-    TBuchung* b = t.Book(StadtAnzeiger);
+    t.Book(StadtAnzeiger);
+    const auto booking = [&] { return t.Booking(StadtAnzeiger); };
+    ASSERT_TRUE(booking());
+    t.Face.ToggleSchutz(*booking());
+    EXPECT_EQ(booking()->Schutz, bsGesetzt);
+    t.Face.ToggleSchutz(*booking());
+    EXPECT_EQ(booking()->Schutz, bsNicht);
+    // Free and fixed on the plan's booking; an excluded newspaper has no booking in the plan, its
+    // default booking alone carries the mark. A change of the mark may make the bookings anew:
+    // they are looked up after each.
     struct Case {
         TBFix From, To;
+        bool Default;
     };
-    for (const Case c : {Case{bfNicht, bfPlus}, Case{bfPlus, bfNicht}, Case{bfMinus, bfNicht}}) {
+    for (const Case c : {Case{bfNicht, bfPlus, false}, Case{bfPlus, bfNicht, false}, Case{bfMinus, bfNicht, true}}) {
         SCOPED_TRACE(int(c.From));
-        t.View.SetFix(*b, c.From, true);
-        t.Face.ToggleFix(*b);
-        EXPECT_EQ(b->Fix, c.To);
+        const auto marked = [&] { return c.Default ? t.View.Buchungen->GetDefault(StadtAnzeiger) : booking(); };
+        ASSERT_TRUE(marked());
+        t.View.SetFix(*marked(), c.From, true);
+        ASSERT_TRUE(marked());
+        EXPECT_EQ(marked()->Fix, c.From);
+        t.Face.ToggleFix(*marked());
+        ASSERT_TRUE(marked());
+        EXPECT_EQ(marked()->Fix, c.To);
     }
-    t.Face.ToggleSchutz(*b);
-    EXPECT_EQ(b->Schutz, bsGesetzt);
-    t.Face.ToggleSchutz(*b);
-    EXPECT_EQ(b->Schutz, bsNicht);
+    EXPECT_EQ(booking(), nullptr); // the excluded newspaper's booking went
 }
 
 TEST(KFace, EditsBecomeFixedValuesOfTheBooking) {

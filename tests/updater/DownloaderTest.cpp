@@ -487,6 +487,48 @@ TEST_F(Downloader, AServerThatTricklesEndsTheRunWithATimeOut) {
     }
 }
 
+TEST_F(Downloader, ATrickleJustFastEnoughStillEndsInTimeEachFileAndTheRun) {
+    // A byte every 5 ms passes the rate of any second; what a file and a run may take stops it.
+    Options.HTTP.MinRateBytes = 100;
+    Options.HTTP.MinRateMS = 1000;
+    Options.HTTP.GraceMS = 200;
+    struct Case {
+        const char* What;
+        qint64 MinAverageRate;
+        qint64 RunLimitMS;
+        QString Message;
+        QStringList Left; // the waiting copies finished before the time was up
+    };
+    // Noise hardly packs: a.dat takes about 1.6 s of trickle, b.dat about 6 s.
+    const QString fileTooSlow =
+        QStringLiteral(
+            "Zeitüberschreitung: nicht in 1 s übertragen (weniger als 1000 Bytes/s im Mittel) (%1a.dat.gzip)")
+            .arg(Server.BaseUrl());
+    const QString runTooLong = QStringLiteral("Zeitüberschreitung: Die Aktualisierung dauert länger als 4 s");
+    const Case cases[] = {{"a file", 1000, 60000, fileTooSlow, {}},
+                          {"the run", 100, 4000, runTooLong, {QStringLiteral("a.dat.new")}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.What);
+        QDir(Dir).removeRecursively();
+        QDir().mkpath(Dir);
+        List.clear();
+        for (const auto& [name, size] : {std::pair{"a.dat", 300}, std::pair{"b.dat", 1200}}) {
+            Publish(QLatin1String(name), NoiseBytes(size));
+            Server.Set("/" + QByteArray(name) + ".gzip",
+                       TRoute{Pack(NoiseBytes(size), stGzip), 200, TTestHttpServer::Trickle, 5});
+        }
+        Options.HTTP.MinAverageRate = c.MinAverageRate;
+        Options.RunLimitMS = c.RunLimitMS;
+        QElapsedTimer t;
+        t.start();
+        auto e = RunFails<EHTTPError>(*Make());
+        EXPECT_LT(t.elapsed(), 10000);
+        ASSERT_TRUE(e);
+        EXPECT_EQ(e->Message(), c.Message);
+        EXPECT_EQ(Snapshot(Dir).keys(), c.Left);
+    }
+}
+
 TEST_F(Downloader, AnEndlessBodyStopsAtItsLimit) {
     // The list is held in memory and may have a few megabytes; a packed file goes to disk and may be
     // a little larger than a file may be unpacked.
@@ -526,10 +568,22 @@ TEST_F(Downloader, WhatARunUnpacksIsLimitedEachFileTheRunAndByTheFreeSpace) {
     Options.MaxUnpackedRun = 3 << 20;
     for (const char* name : {"a.dat", "b.dat", "c.dat"})
         Publish(QLatin1String(name), NoiseBytes(1200000));
+    const QStringList waiting{QStringLiteral("a.dat.new"), QStringLiteral("b.dat.new")};
     e = RunFails<EUnpackLimit>(*Make());
     ASSERT_TRUE(e);
     EXPECT_EQ(e->Message(), QStringLiteral("Die Dateien der Aktualisierung sind entpackt größer als 3 MB."));
-    EXPECT_EQ(Snapshot(Dir).keys(), QStringList({QStringLiteral("a.dat.new"), QStringLiteral("b.dat.new")}));
+    EXPECT_EQ(Snapshot(Dir).keys(), waiting);
+    // The copies it left count in the next runs: those are refused as well, also when the copies
+    // alone are too much, and install nothing.
+    for (const qint64 limit : {qint64(3) << 20, qint64(2) << 20}) {
+        SCOPED_TRACE(limit);
+        Options.MaxUnpackedRun = limit;
+        e = RunFails<EUnpackLimit>(*Make());
+        ASSERT_TRUE(e);
+        EXPECT_EQ(e->Message(),
+                  QStringLiteral("Die Dateien der Aktualisierung sind entpackt größer als %1 MB.").arg(limit >> 20));
+        EXPECT_EQ(Snapshot(Dir).keys(), waiting);
+    }
 
     // Little free space: what would fill it is not unpacked.
     QDir(Dir).removeRecursively();

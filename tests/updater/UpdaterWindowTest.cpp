@@ -222,10 +222,29 @@ TEST_F(UpdaterWindow, LockedFilesAndMissingRightsAreNamed) {
 }
 
 TEST_F(UpdaterWindow, TheUnattendedRunEndsTheProgramWithItsExitCode) {
-    Publish(QStringLiteral("orvz.dat"), "neu");
-    for (const bool reachable : {true, false}) {
-        SCOPED_TRACE(reachable);
-        if (!reachable) {
+    struct Case {
+        const char* What;
+        int ExitCode;
+        QString Error; // the start of the error's line
+    };
+    for (const Case& c : {Case{"an update", 0, {}},
+                          Case{"a server that trickles", 1, QStringLiteral("EHTTPError: Zeitüberschreitung: ")},
+                          Case{"no server", 1, QStringLiteral("EHTTPError: ")}}) {
+        SCOPED_TRACE(c.What);
+        const std::string what = c.What;
+        QFile::remove(Dir + QStringLiteral("orvz.dat"));
+        List.clear();
+        Publish(QStringLiteral("orvz.dat"), NoiseBytes(300));
+        if (what == "a server that trickles") {
+            // A byte every 5 ms: more than 100 bytes in every second, less than 1000 a second on average.
+            Server.Set("/orvz.dat.gzip",
+                       TTestHttpServer::TRoute(Pack(NoiseBytes(300), stGzip), 200, TTestHttpServer::Trickle, 5));
+            Env.Options.HTTP.MinRateBytes = 100;
+            Env.Options.HTTP.MinRateMS = 1000;
+            Env.Options.HTTP.GraceMS = 200;
+            Env.Options.HTTP.MinAverageRate = 1000;
+        }
+        if (what == "no server") {
             TTestHttpServer gone;
             SetSetting(QStringLiteral("Updater URL"), gone.BaseUrl());
         }
@@ -234,9 +253,16 @@ TEST_F(UpdaterWindow, TheUnattendedRunEndsTheProgramWithItsExitCode) {
         QObject::connect(w.get(), &TfrmMain::EndApplication, [&ends](int code) { ends.push_back(code); });
         w->show();
         ASSERT_TRUE(WaitUntil([&ends] { return !ends.empty(); }));
-        EXPECT_EQ(ends, std::vector<int>{reachable ? 0 : 1});
+        EXPECT_EQ(ends, std::vector<int>{c.ExitCode});
         EXPECT_TRUE(w->isMinimized());
-        EXPECT_EQ(w->Lines().contains(QStringLiteral("Orv konnte nicht aktualisiert werden.")), !reachable);
+        const QStringList tail = Tail(w->Lines(), 4);
+        if (c.ExitCode == 0) {
+            EXPECT_EQ(tail.mid(2), QStringList({QStringLiteral("Orv wurde erfolgreich aktualisiert."), QString()}));
+            continue;
+        }
+        EXPECT_TRUE(tail[0].startsWith(c.Error)) << tail[0].toStdString();
+        EXPECT_EQ(tail.mid(1),
+                  QStringList({QString(), QStringLiteral("Orv konnte nicht aktualisiert werden."), QString()}));
     }
 }
 

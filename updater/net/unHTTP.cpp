@@ -7,6 +7,7 @@
 
 #include <curl/curl.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <mutex>
@@ -34,6 +35,12 @@ using TClock = std::chrono::steady_clock;
 
 struct TTransfer {
     THTTPClient* Client = nullptr;
+    TClock::time_point Start = TClock::now();
+    std::chrono::milliseconds Grace{0};
+    qint64 MinAverageRate = 0;
+    std::chrono::milliseconds Allowed{0};
+    bool TooLate = false; // beyond the time its length allows
+    bool RunOver = false; // beyond the client's deadline
     std::chrono::milliseconds ReadTimeout{0};
     TClock::time_point LastMove = TClock::now();
     curl_off_t LastMoved = -1;
@@ -85,11 +92,24 @@ size_t WriteHeader(char* data, size_t size, size_t count, void* user) {
 }
 
 // Called while a request runs, at least once a second also when nothing arrives.
-int Progress(void* user, curl_off_t, curl_off_t dlnow, curl_off_t, curl_off_t ulnow) {
+int Progress(void* user, curl_off_t dltotal, curl_off_t dlnow, curl_off_t, curl_off_t ulnow) {
     auto& t = *static_cast<TTransfer*>(user);
     if (t.Client->Cancel)
         return 1;
+    if (t.Client->Deadline.hasExpired()) {
+        t.RunOver = true;
+        return 1;
+    }
     const TClock::time_point now = TClock::now();
+    if (t.MinAverageRate > 0) {
+        // No body is longer than its limit, whatever the answer announces.
+        const qint64 length = dltotal > 0 ? std::min(qint64(dltotal), t.MaxBody) : t.MaxBody;
+        t.Allowed = t.Grace + std::chrono::milliseconds(length * 1000 / t.MinAverageRate);
+        if (now - t.Start > t.Allowed) {
+            t.TooLate = true;
+            return 1;
+        }
+    }
     if (dlnow + ulnow != t.LastMoved) {
         t.LastMoved = dlnow + ulnow;
         t.LastMove = now;
@@ -120,6 +140,9 @@ struct THTTPClient::TImpl {
     char ErrorText[CURL_ERROR_SIZE] = {};
 
     void Setup(CURL* h, const QByteArray& url, TTransfer& t) {
+        t.Start = TClock::now();
+        t.Grace = std::chrono::milliseconds(Options.GraceMS);
+        t.MinAverageRate = Options.MinAverageRate;
         t.ReadTimeout = std::chrono::milliseconds(Options.ReadTimeoutMS);
         t.RateWindow = std::chrono::milliseconds(Options.MinRateMS);
         t.RateBytes = curl_off_t(Options.MinRateBytes);
@@ -156,6 +179,8 @@ struct THTTPClient::TImpl {
 
     // Runs the request; raises for every failure and every answer that is not 2xx.
     void Perform(THTTPClient& client, CURL* h, const QString& method, const QString& url, TTransfer& t) {
+        if (client.Deadline.hasExpired())
+            throw EHTTPError(client.DeadlineText);
         const CURLcode rc = curl_easy_perform(h);
         long status = 0;
         curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &status);
@@ -173,6 +198,12 @@ struct THTTPClient::TImpl {
                 text = QStringLiteral("Die Antwort ist länger als %1 MB").arg(t.MaxBody >> 20);
             else if (t.TimedOut)
                 text = QStringLiteral("Zeitüberschreitung: %1 ms ohne Daten").arg(Options.ReadTimeoutMS);
+            else if (t.RunOver)
+                throw EHTTPError(client.DeadlineText);
+            else if (t.TooLate)
+                text = QStringLiteral("Zeitüberschreitung: nicht in %1 s übertragen (weniger als %2 Bytes/s im Mittel)")
+                           .arg((t.Allowed.count() + 999) / 1000)
+                           .arg(Options.MinAverageRate);
             else if (t.TooSlow)
                 text = QStringLiteral("Zeitüberschreitung: weniger als %1 Bytes in %2 s")
                            .arg(Options.MinRateBytes)

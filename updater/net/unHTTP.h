@@ -3,6 +3,7 @@
 #include "base/unError.h"
 
 #include <QByteArray>
+#include <QDeadlineTimer>
 #include <QIODevice>
 #include <QString>
 
@@ -35,6 +36,12 @@ struct THTTPOptions {
     // slowest line through.
     qint64 MinRateBytes = 16384;
     int MinRateMS = 60000;
+    // A request that keeps just above that rate still ends: it may take GraceMS and then as long
+    // as its body needs at MinAverageRate bytes a second, the body being as long as the answer
+    // announces, or, without a length, as long as it may be. 4 KB a second is slower than any line
+    // a planner works on; a packed data file of 20 MB gets almost an hour and a half.
+    qint64 MinAverageRate = 4096;
+    int GraceMS = 60000;
     // A body held in memory (the update list, some hundred bytes a file) longer than this fails
     // before it fills the memory.
     qint64 MaxBody = qint64(4) << 20;
@@ -67,6 +74,10 @@ public:
     // One line per request for a traffic log: method, address, status, bytes.
     std::function<void(const QString& line)> OnLog;
     std::atomic<bool> Cancel = false;
+    // Every request fails once this has expired (the run's overall limit), with EHTTPError
+    // DeadlineText; set on the thread that makes the requests.
+    QDeadlineTimer Deadline{QDeadlineTimer::Forever};
+    QString DeadlineText;
 
 private:
     struct TImpl;

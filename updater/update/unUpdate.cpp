@@ -20,6 +20,7 @@
 #include <algorithm>
 #include <cmath>
 #include <sys/stat.h>
+#include <zlib.h>
 
 namespace {
 
@@ -66,6 +67,16 @@ bool IsOwnFile(const QString& path) {
 // The permissions of a regular file in place, looked at without following links; none for anything else.
 QFileDevice::Permissions OwnPermissions(const QString& path) {
     return IsOwnFile(path) ? QFileInfo(path).permissions() : QFileDevice::Permissions();
+}
+
+// "6 h", "90 min", "2 s".
+QString DurationText(qint64 ms) {
+    constexpr qint64 minute = 60 * 1000, hour = 60 * minute;
+    if (ms >= hour && ms % hour == 0)
+        return QStringLiteral("%1 h").arg(ms / hour);
+    if (ms >= minute && ms % minute == 0)
+        return QStringLiteral("%1 min").arg(ms / minute);
+    return QStringLiteral("%1 s").arg((ms + 999) / 1000);
 }
 
 // Every entry in the folder, whatever it is, even a dangling link.
@@ -319,8 +330,14 @@ bool TDownloader::Download(bool logFile) {
     }
     struct TLogOff {
         THTTPClient& C;
-        ~TLogOff() { C.OnLog = nullptr; }
+        ~TLogOff() {
+            C.OnLog = nullptr;
+            C.Deadline = QDeadlineTimer(QDeadlineTimer::Forever);
+        }
     } logOff{*HTTP};
+    HTTP->Deadline = QDeadlineTimer(Options.RunLimitMS);
+    HTTP->DeadlineText = QStringLiteral("Zeitüberschreitung: Die Aktualisierung dauert länger als %1")
+                             .arg(DurationText(Options.RunLimitMS));
 
     FParam = QStringLiteral("?V=") + AppDate + QStringLiteral("&T=") +
              QDateTime::currentDateTime().toString(QStringLiteral("yyMMddHHmmss"));
@@ -347,7 +364,13 @@ bool TDownloader::UpdateFiles(const QStringList& remote, const QStringList& loca
         current.push_back(IsCopyCurrent(line));
     WorkSize = GetDownloadSize(selection, current);
     WorkOffset = 0;
+    // Copies that earlier runs left go in with this run's files: they count against its share.
     Unpacked = 0;
+    for (int i = 0; i < selection.size(); ++i)
+        if (current[size_t(i)])
+            Unpacked += QFileInfo(Dir + ListName(selection[i]) + NewSuffix).size();
+    if (Unpacked > Options.MaxUnpackedRun)
+        throw EUnpackLimit(Z_BUF_ERROR, RunLimitText());
     LastProgress.clear();
     if (ShowLine)
         ShowLine(QString(), true);
@@ -422,9 +445,9 @@ void TDownloader::DownloadFile(const QString& line) {
     packed.seek(0);
     const QString part = Dir + name + PartSuffix;
     // Each file may take what is left of the run's share and of the free space above the reserve.
-    const qint64 freeRoom = Ops->FreeSpace(Dir) - Options.MinFreeSpace;
-    const qint64 runRoom = Options.MaxUnpackedRun - Unpacked;
-    const qint64 room = std::max<qint64>(0, std::min({Options.MaxUnpacked, runRoom, freeRoom}));
+    const qint64 freeRoom = std::max<qint64>(0, Ops->FreeSpace(Dir) - Options.MinFreeSpace);
+    const qint64 runRoom = std::max<qint64>(0, Options.MaxUnpackedRun - Unpacked);
+    const qint64 room = std::min({Options.MaxUnpacked, runRoom, freeRoom});
     try {
         // With the permissions of the file it replaces (programs stay executable).
         InflateToFile(packed, part, room, OwnPermissions(Dir + name));
@@ -435,9 +458,7 @@ void TDownloader::DownloadFile(const QString& line) {
                 e.Code(),
                 QStringLiteral("Zu wenig freier Speicherplatz in \"%1\" für \"%2\".").arg(Dir, Printable(name)));
         if (room == runRoom)
-            throw EUnpackLimit(e.Code(),
-                               QStringLiteral("Die Dateien der Aktualisierung sind entpackt größer als %1 MB.")
-                                   .arg(mb(Options.MaxUnpackedRun)));
+            throw EUnpackLimit(e.Code(), RunLimitText());
         throw EUnpackLimit(
             e.Code(),
             QStringLiteral("\"%1\" ist entpackt größer als %2 MB.").arg(Printable(name), mb(Options.MaxUnpacked)));
@@ -455,6 +476,11 @@ void TDownloader::DownloadFile(const QString& line) {
                          .arg(Dir + name + NewSuffix, SystemErrorText(error)));
     }
     WorkOffset += packed.size();
+}
+
+QString TDownloader::RunLimitText() const {
+    return QStringLiteral("Die Dateien der Aktualisierung sind entpackt größer als %1 MB.")
+        .arg(Options.MaxUnpackedRun >> 20);
 }
 
 bool TDownloader::MoveRetry(const QString& source, const QString& target) {

@@ -100,6 +100,9 @@ struct TDownloaderOptions {
     qint64 MaxUnpackedRun = qint64(512) << 20;
     // Space that a run leaves free in the program folder, for the planning program's own files.
     qint64 MinFreeSpace = qint64(64) << 20;
+    // The time a run may take for all its requests; a run cut short keeps the waiting copies it
+    // finished, and the next one goes on from there.
+    qint64 RunLimitMS = qint64(6) * 3600 * 1000;
 };
 
 // One update run of the updater: fetches the list, downloads every newer file into a waiting
@@ -137,6 +140,8 @@ private:
     void Swap(const QStringList& selection);
     bool MoveRetry(const QString& source, const QString& target);
     void HTTPWork(qint64 bytes);
+    // The error of a run whose files unpack to more than it may install.
+    QString RunLimitText() const;
     QString FileUrl(const QString& name) const;
 
     QString URL;
