@@ -78,14 +78,17 @@ run)
     ;;
 test)
     install_missing
-    build build/ci -DCMAKE_BUILD_TYPE=Debug -DORV_WERROR=ON -DORV_BUILD_TESTS=ON
+    # Line tables only: enough for the stack of a failing test, and a tenth of the disk that full
+    # debug information takes in some eighty test programs.
+    lean=(-DCMAKE_CXX_FLAGS_DEBUG=-g1 -DCMAKE_C_FLAGS_DEBUG=-g1)
+    build build/ci -DCMAKE_BUILD_TYPE=Debug -DORV_WERROR=ON -DORV_BUILD_TESTS=ON "${lean[@]}"
     (cd build/ci && ctest --output-on-failure --timeout 900 -j "$(njobs)")
     # The whole suite once more, built with clang under AddressSanitizer and UndefinedBehaviorSanitizer:
     # a read of freed memory, an overflow or undefined behaviour fails the test that does it. The
     # benchmarks are built here only, so that they keep building; they are not run.
     sanitize_options
     build build/asan -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_C_COMPILER=clang -DCMAKE_BUILD_TYPE=Debug \
-        -DORV_WERROR=ON -DORV_BUILD_TESTS=ON -DORV_BUILD_BENCH=ON -DORV_SANITIZE=ON
+        -DORV_WERROR=ON -DORV_BUILD_TESTS=ON -DORV_BUILD_BENCH=ON -DORV_SANITIZE=ON "${lean[@]}"
     (cd build/asan && ctest --output-on-failure --timeout 900 -j "$(njobs)")
     ;;
 *)

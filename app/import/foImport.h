@@ -25,7 +25,7 @@ class TReg;
 class TXThread;
 
 // The status bar's text of a table read: "1 Zeile, 1 verknüpft, 1 Wert passt nicht zum Typ seiner
-// Spalte", and in the plural for other counts.
+// Spalte", and in the plural for other counts; cells cut to the workbook limit are named last.
 QString ImportStatusText(int rows, int linked, int errors, int cut = 0);
 
 // The dialog "Import": a table read from a workbook or a text file in the step "Einlesen" (file,
