@@ -5,7 +5,6 @@
 #include "base/unMainRequest.h"
 #include "files/unBlockStream.h"
 #include "main/foMain.h"
-#include "main/frPlaceholder.h"
 #include "plan/unPlan.h"
 #include "refdata/unGData.h"
 #include "refdata/unZData.h"
@@ -114,8 +113,6 @@ void TRecFrame::SetActive(bool enable) {
 }
 
 void TRecFrame::UpdateData() { Log(QStringLiteral("UpdateData")); }
-
-TTabFrame* PlaceholderFrame(const TTabInfo& tab, QWidget* parent) { return new TfraPlaceholder(tab, parent); }
 
 QStringList FramesCalled(const QStringList& log, const QString& call) {
     QStringList frames;

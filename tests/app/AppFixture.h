@@ -49,8 +49,8 @@ private:
     std::vector<std::pair<const char*, QByteArray>> SavedEnv;
 };
 
-// A frame that records every call of the frame protocol as "Caption:Call" and keeps its
-// section like a placeholder.
+// A frame that records every call of the frame protocol as "Caption:Call" and keeps one value
+// in its section.
 class TRecFrame : public TTabFrame {
 public:
     TRecFrame(const TTabInfo& tab, QWidget* parent, QStringList& log);
@@ -135,9 +135,6 @@ public:
     void SetGeoText(const QString& text) override;
     void PrintPercentChanged() override;
 };
-
-// Makes every tab a placeholder, as before any tab of the program was built.
-TTabFrame* PlaceholderFrame(const TTabInfo& tab, QWidget* parent);
 
 // The captions of the frames that made a call, in call order ("Init", "BlockLoad+"...).
 QStringList FramesCalled(const QStringList& log, const QString& call);

@@ -123,7 +123,6 @@ TEST_F(Kosten, TheDialogsAndSearchesOpenAsOnTheSelectionTab) {
                           Case{"actZSetup", "TfrmZSetup"}, Case{"actZInfo", "TfrmZInfo"},
                           Case{"actKFind", "TfrmKFind"}, Case{"actFind", "TfrmZFind"}}) {
         EXPECT_EQ(OpenedBy(*Main, *Frame, c.action), c.window) << c.action;
-        EXPECT_NE(Action(c.action)->toolTip(), "Folgt in einer späteren Ausgabe von Orv") << c.action;
     }
     EXPECT_EQ(Steps(), steps) << "every dialog cancelled";
     // The information window follows the focused row's newspaper.

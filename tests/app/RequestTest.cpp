@@ -207,8 +207,9 @@ TEST_F(Requests, TheWindowsOwnRequests) {
     EXPECT_EQ(editor.Shown, 1);
 }
 
-TEST_F(Requests, PlaceholderTabsLetEveryRequestPass) {
-    Main = std::make_unique<TfrmMain>(*Reg, PlaceholderFrame);
+TEST_F(Requests, TabsWithoutTheirInterfacesLetEveryRequestPass) {
+    Main = std::make_unique<TfrmMain>(
+        *Reg, [this](const TTabInfo& tab, QWidget* parent) -> TTabFrame* { return new TRecFrame(tab, parent, Log); });
     EXPECT_FALSE(MainRequest(rqMAView).isValid()) << "no answer before the window holds a plan";
     MainRequest(rqPanelPos, "1/2");
     EXPECT_EQ(Main->PanelText(paPos), "");
