@@ -99,11 +99,12 @@ public:
     // is built anew when the location changes.
     TXGrenzen XGrenzen;
 
-    // Layers that later parts draw: more outlines (after the plan's) and the planner's elements
-    // (circles before the labels, texts and pie charts after them). Empty hooks draw nothing.
+    // Layers drawn by the parts beside the model: more outlines (after the plan's) and the
+    // planner's elements (circles before the labels, texts and pie charts after them). Empty
+    // hooks draw nothing.
     std::function<void(const TMapLayerArgs&)> OnDrawOutlines;
     std::function<void(const TMapLayerArgs&, TElementLayer)> OnDrawElements;
-    // The planner's elements as the views reach them; none until they are built.
+    // The planner's elements as the views reach them.
     TMapElementsLink* Elements = nullptr;
 
     // Every area of the area view of the kind, in the view's order.

@@ -82,7 +82,7 @@ protected:
     QStringList Boxes;
 };
 
-TEST_F(MapTab, ReplacesThePlaceholderWithItsControls) {
+TEST_F(MapTab, ItsControlsAndActionsAreLive) {
     ASSERT_TRUE(Frame);
     Main->SetActiveTab(tiMap);
     QCoreApplication::processEvents();
