@@ -244,7 +244,6 @@ private:
     void MapToggleArea(TGBasis* area);           // 21
     void MapBookList(const TBelParam* param);    // 22
     void MapFocusArea(TGBasis* area);            // 23
-    void FindEditionByCode(int code);            // 24
     void ViewsChanged();                         // 25
     // The answers are empty while no tab gives one.
     QVariant FocusedAreaRow() const;             // 26

@@ -42,15 +42,11 @@ std::vector<TTabIndex> UpdateDataFrames(int kind) {
 void TfrmMain::HandleRequest(quint8 code, const QVariant& arg, QVariant& result) {
     TGBasis* const area = ArgObject<TGBasis>(arg);
     switch (code) {
-    case rqPanelPos: SetPanelText(paPos, arg.toString()); break;
-    case rqPanelState: SetPanelText(paState, arg.toString()); break;
-    case rqPanelMode: SetPanelText(paMode, arg.toString()); break;
     case rqFindArea: FindArea(area); break;
     case rqFindBookArea: FindBookArea(area); break;
     case rqFindEdition: FindEdition(ArgObject<TZBasis>(arg)); break;
     case rqBusy: Busy(arg.toString()); break;
     case rqIdle: Idle(); break;
-    case rqHint: SetHint(arg.toString()); break;
     case rqUndoStep: UndoStep(arg.toString()); break;
     case rqUndoStepQuiet: UndoStepQuiet(arg.toString()); break;
     case rqUndoDrop: UndoDrop(); break;
@@ -65,7 +61,6 @@ void TfrmMain::HandleRequest(quint8 code, const QVariant& arg, QVariant& result)
     case rqMapToggleArea: MapToggleArea(area); break;
     case rqMapBookList: MapBookList(ArgObject<TBelParam>(arg)); break;
     case rqMapFocusArea: MapFocusArea(area); break;
-    case rqFindEditionByCode: FindEditionByCode(arg.toInt()); break;
     case rqViewsChanged: ViewsChanged(); break;
     case rqFocusedAreaRow: result = FocusedAreaRow(); break;
     case rqMapElementSelected: MapElementSelected(); break;
@@ -92,7 +87,7 @@ void TfrmMain::HandleRequest(quint8 code, const QVariant& arg, QVariant& result)
     case rqAreaRows: result = AreaRows(); break;
     case rqMAPlanName: result = MAPlanName(arg.toInt()); break;
     case rqDuplicateData: DuplicateData(); break;
-    default: break; // 6, 39 and codes above 50
+    default: break; // codes without a meaning
     }
 }
 
@@ -271,12 +266,6 @@ void TfrmMain::MapFocusArea(TGBasis* area) {
     } else if (auto* auswahl = Requests<TAuswahlRequests>(tiAuswahl)) {
         auswahl->GFind(area, false, false);
     }
-}
-
-void TfrmMain::FindEditionByCode(int code) {
-    auto* auswahl = Requests<TAuswahlRequests>(tiAuswahl);
-    if (TZBasis* z = FPlan && auswahl ? FPlan->ZView().GetBasis(code) : nullptr)
-        auswahl->ZFind(z, false);
 }
 
 void TfrmMain::ViewsChanged() {

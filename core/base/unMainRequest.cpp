@@ -34,16 +34,11 @@ QVariant MainRequest(quint8 code, const QVariant& arg) {
 
 // ---- typed senders -------------------------------------------------------------------------
 
-void SendPanelPos(const QString& text) { MainRequest(rqPanelPos, text); }
-void SendPanelState(const QString& text) { MainRequest(rqPanelState, text); }
-void SendPanelMode(const QString& text) { MainRequest(rqPanelMode, text); }
-void SendHint(const QString& text) { MainRequest(rqHint, text); }
 void SendProgress(const QString& text) { MainRequest(rqProgress, text); }
 
 void SendFindArea(TGBasis* area) { MainRequest(rqFindArea, ObjectArg(area)); }
 void SendFindBookArea(TGBasis* area) { MainRequest(rqFindBookArea, ObjectArg(area)); }
 void SendFindEdition(TZBasis* newspaper) { MainRequest(rqFindEdition, ObjectArg(newspaper)); }
-void SendFindEditionByCode(qint32 code) { MainRequest(rqFindEditionByCode, code); }
 void SendShowArea(TGBasis* area) { MainRequest(rqShowArea, ObjectArg(area)); }
 
 void SendMapInvalidateArea(TGBasis* area) { MainRequest(rqMapInvalidateArea, ObjectArg(area)); }

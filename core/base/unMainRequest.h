@@ -14,16 +14,11 @@
 // Nothing below the application shell calls the main window in any other way.
 // The argument and the answer of each code; objects as ObjectArg of the type named.
 enum TRequestCode : quint8 {
-    rqPanelPos = 0,              // text: the row position of the active table
-    rqPanelState = 1,            // text: its filter state
-    rqPanelMode = 2,             // text: its sort mode
     rqFindArea = 3,              // TGBasis: focus the area on the active tab
     rqFindBookArea = 4,          // TGBasis: focus and book it
     rqFindEdition = 5,           // TZBasis: focus the newspaper on the active tab
-    rqNone6 = 6,                 // no meaning
     rqBusy = 7,                  // text: busy text and hourglass
     rqIdle = 8,                  // the end of an action: no busy text, no hourglass
-    rqHint = 9,                  // text: a hover text (empty clears it)
     rqUndoStep = 10,             // text: undo snapshot under the caption, then as rqBusy
     rqUndoStepQuiet = 11,        // text: undo snapshot only
     rqUndoDrop = 12,             // drops the newest snapshot of a step that changed nothing
@@ -38,7 +33,6 @@ enum TRequestCode : quint8 {
     rqMapToggleArea = 21,        // TGBasis: toggle its booking on the active area tab
     rqMapBookList = 22,          // TBelParam: book or release the areas on the active area tab
     rqMapFocusArea = 23,         // TGBasis: focus its row without booking
-    rqFindEditionByCode = 24,    // int newspaper code: focus it on the selection tab
     rqViewsChanged = 25,         // repaint the area lists and the three maps
     rqFocusedAreaRow = 26,       // answer TFieldRow: the focused area row of the active area tab
     rqMapElementSelected = 27,   // the map editor shows the selected element
@@ -53,7 +47,6 @@ enum TRequestCode : quint8 {
     rqLockInsertionFace = 36,    // the insertion plan table lets go of its rows
     rqUpdateData = 37,           // TUpdateKind (low seven bits): the tabs it names catch up
     rqProgress = 38,             // text: progress of long work
-    rqPointPicked = 39,          // no meaning here
     rqAreaBooking = 40,          // TGBasis; answer TGBelegung: its booking state on the active tab
     rqNewspaperSetup = 41,       // answer TZSetup of the plan
     rqOutlineChanged = 42,       // int location ID: its outline is drawn anew
@@ -153,17 +146,12 @@ inline void UndoDrop() { MainRequest(rqUndoDrop); }
 inline void Busy(const QString& text) { MainRequest(rqBusy, text); }
 inline void Idle() { MainRequest(rqIdle); }
 
-// Status bar (0, 1, 2, 9, 38).
-void SendPanelPos(const QString& text);
-void SendPanelState(const QString& text);
-void SendPanelMode(const QString& text);
-void SendHint(const QString& text);
+// Status bar (38).
 void SendProgress(const QString& text);
-// Finding and showing areas and newspapers on the tab in front (3, 4, 5, 24, 28).
+// Finding and showing areas and newspapers on the tab in front (3, 4, 5, 28).
 void SendFindArea(TGBasis* area);
 void SendFindBookArea(TGBasis* area);
 void SendFindEdition(TZBasis* newspaper);
-void SendFindEditionByCode(qint32 code);
 void SendShowArea(TGBasis* area);
 // The maps (14 to 23, 25, 27, 29).
 void SendMapInvalidateArea(TGBasis* area);

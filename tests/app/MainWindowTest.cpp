@@ -28,8 +28,15 @@ TEST_F(MainWindow, AFrameReachesItsWindowThroughItsShell) {
     for (TRecFrame* f : Rec)
         EXPECT_EQ(f->Shell, static_cast<TTabShell*>(Main.get())) << f->Tab().Caption.toStdString();
     TTabShell& shell = *Rec[tiKosten]->Shell;
+    // The position right-aligned with a blank after it, the others after a blank.
     shell.SetPanelText(paPos, QStringLiteral("3/120"));
+    shell.SetPanelText(paState, QStringLiteral("Filter"));
+    shell.SetPanelText(paMode, QStringLiteral("A-Z"));
     EXPECT_EQ(Main->PanelText(paPos), "3/120 ");
+    EXPECT_EQ(Main->PanelText(paState), " Filter");
+    EXPECT_EQ(Main->PanelText(paMode), " A-Z");
+    shell.SetHint(QStringLiteral("Auflage 12.000"));
+    EXPECT_EQ(Main->PanelText(paMessage), " Auflage 12.000");
     // A step that changed the plan stays; one that did not leaves nothing; both end idle.
     {
         TTabStep step(shell, QStringLiteral("Zelle ändern"));

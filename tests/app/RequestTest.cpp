@@ -142,8 +142,8 @@ TEST_F(Requests, EveryCodeReachesItsTabAndAnswers) {
         {"area rows elsewhere", tiKosten, rqAreaRows, 0, {"= rows:Auswahl"}},
         {"MA plan name", tiAuswahl, rqMAPlanName, 3, {"= Plan 3"}},
         {"duplicate data", tiAuswahl, rqDuplicateData, 0, {"Kostenplan:DuplicateData"}},
-        {"code 6", tiAuswahl, rqNone6, area, {}},
-        {"code 39", tiMap, rqPointPicked, 1, {}},
+        {"code 6", tiAuswahl, 6, area, {}},
+        {"code 39", tiMap, 39, 1, {}},
         {"code 51", tiAuswahl, 51, area, {}},
         {"code 255", tiOrte, 255, area, {}},
     };
@@ -171,18 +171,12 @@ TEST_F(Requests, TheBookingStateIsTheLocationsTabsOrTheAreasOwn) {
 
 TEST_F(Requests, TheWindowsOwnRequests) {
     Open();
-    // Position right-aligned with a blank after it, state and mode after a blank.
-    MainRequest(rqPanelPos, "3/120");
-    MainRequest(rqPanelState, "Filter");
-    MainRequest(rqPanelMode, "A-Z");
-    EXPECT_EQ(Main->PanelText(paPos), "3/120 ");
-    EXPECT_EQ(Main->PanelText(paState), " Filter");
-    EXPECT_EQ(Main->PanelText(paMode), " A-Z");
-    for (const auto& [code, text] : {std::pair{rqBusy, "Plan laden"}, {rqHint, "Auflage 12.000"}, {rqProgress, "Import: 40%"}}) {
-        MainRequest(code, text);
-        EXPECT_EQ(Main->PanelText(paMessage), QStringLiteral(" ") + text) << int(code);
-    }
-    MainRequest(rqIdle);
+    // Busy and progress texts in the message panel, until the action ends.
+    Busy(QStringLiteral("Plan laden"));
+    EXPECT_EQ(Main->PanelText(paMessage), " Plan laden");
+    SendProgress(QStringLiteral("Import: 40%"));
+    EXPECT_EQ(Main->PanelText(paMessage), " Import: 40%");
+    Idle();
     EXPECT_EQ(Main->PanelText(paMessage), "");
 
     // An undo step shows its caption as busy text; a quiet one shows nothing; the drop takes the
@@ -211,8 +205,8 @@ TEST_F(Requests, TabsWithoutTheirInterfacesLetEveryRequestPass) {
     Main = std::make_unique<TfrmMain>(
         *Reg, [this](const TTabInfo& tab, QWidget* parent) -> TTabFrame* { return new TRecFrame(tab, parent, Log); });
     EXPECT_FALSE(MainRequest(rqMAView).isValid()) << "no answer before the window holds a plan";
-    MainRequest(rqPanelPos, "1/2");
-    EXPECT_EQ(Main->PanelText(paPos), "");
+    SendProgress(QStringLiteral("1/2"));
+    EXPECT_EQ(Main->PanelText(paMessage), "");
 
     const TRefDataScope data(TRefDataBuilder::Sample());
     Main->Init(std::make_unique<TPlan>(*Survey, QStringLiteral("Ausgabe 08.04.2024")), {});
@@ -259,7 +253,7 @@ TEST_F(Requests, BusyAndIdleKeepTheCursorBalanced) {
     };
     for (const Case& c : {Case{"busy, idle", {rqBusy, rqIdle}, false}, Case{"busy twice, idle once", {rqBusy, rqBusy, rqIdle}, false},
                           Case{"idle alone", {rqIdle}, false}, Case{"undo step", {rqUndoStep}, true},
-                          Case{"undo step, idle", {rqUndoStep, rqIdle}, false}, Case{"hint and progress", {rqHint, rqProgress}, false},
+                          Case{"undo step, idle", {rqUndoStep, rqIdle}, false}, Case{"progress", {rqProgress}, false},
                           Case{"quiet step", {rqUndoStepQuiet}, false}}) {
         SCOPED_TRACE(c.name);
         for (quint8 code : c.codes)
