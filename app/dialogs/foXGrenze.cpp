@@ -370,10 +370,8 @@ void TfrmXGrenze::Belegen() {
     UndoStep(QStringLiteral("Gebiet belegen"));
     const auto idle = qScopeGuard([] { Idle(); });
     const std::vector<TXGrenze*> selected = Selected();
-    for (TGBasis* b : XGrenzenGebiete(std::vector<const TXGrenze*>(selected.begin(), selected.end()))) {
+    // The tabs and their maps follow the plan's event of the completion.
+    for (TGBasis* b : XGrenzenGebiete(std::vector<const TXGrenze*>(selected.begin(), selected.end())))
         b->SetBelegung(true);
-        SendMapInvalidateArea(b);
-    }
     Map->GView.CompleteBelegung();
-    SendAreaBookingChanged();
 }

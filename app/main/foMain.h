@@ -233,8 +233,6 @@ private:
     template <class F> void EachMap(F&& f) const;
 
     // ---- the targets of the requests (foMainRequests.cpp), by code
-    void AreaBookingChanged();                   // 13
-    void MapInvalidateArea(TGBasis* area);       // 14
     void MapInvalidateRect(const QRect& cells);  // 15
     void MapInvalidate();                        // 16
     void ScreenZoomChanged(const TMapBox* map);  // 17
@@ -250,23 +248,15 @@ private:
     void MapElementSelected();                   // 27
     void PrintPercentChanged();                  // 29
     QVariant SelectionAreaRow() const;           // 30
-    void LocationsChanged();                     // 31
-    void BookingValueChanged();                  // 32
     bool MAGroupUsed(qint32 groupID) const;      // 33
     void MAGroupsChanged();                      // 34
-    void LockBookingFaces();                     // 35
-    void LockInsertionFace();                    // 36
     void UpdateData(int kind);                   // 37
     void ShowProgress(const QString& text);      // 38
     QVariant AreaBooking(TGBasis* area) const;   // 40
     // The plan answers its own codes (41, 43, 49, 50).
     void PlanAnswer(quint8 code, const QVariant& arg, QVariant& result) const;
-    void OutlineChanged(qint32 locationID);      // 42
-    void CompleteLocations();                    // 44
-    void FieldsChanged(const TFields* fields);   // 45
     QVariant AreaRows() const;                   // 46
     QVariant MAPlanName(qint32 planID) const;    // 47
-    void DuplicateData();                        // 48
     // A planning period of the past moves to the future (a plan made from the template).
     void UpdatePlanTime();
     // The children of root section 1000 into the plan and the frames.

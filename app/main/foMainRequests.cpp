@@ -50,8 +50,6 @@ void TfrmMain::HandleRequest(quint8 code, const QVariant& arg, QVariant& result)
     case rqUndoStep: UndoStep(arg.toString()); break;
     case rqUndoStepQuiet: UndoStepQuiet(arg.toString()); break;
     case rqUndoDrop: UndoDrop(); break;
-    case rqAreaBookingChanged: AreaBookingChanged(); break;
-    case rqMapInvalidateArea: MapInvalidateArea(area); break;
     case rqMapInvalidateRect: MapInvalidateRect(arg.toRect()); break;
     case rqMapInvalidate: MapInvalidate(); break;
     case rqScreenZoomChanged: ScreenZoomChanged(ArgObject<TMapBox>(arg)); break;
@@ -67,12 +65,8 @@ void TfrmMain::HandleRequest(quint8 code, const QVariant& arg, QVariant& result)
     case rqShowArea: ShowArea(area); break;
     case rqPrintPercentChanged: PrintPercentChanged(); break;
     case rqSelectionAreaRow: result = SelectionAreaRow(); break;
-    case rqLocationsChanged: LocationsChanged(); break;
-    case rqBookingValueChanged: BookingValueChanged(); break;
     case rqMAGroupUsed: result = MAGroupUsed(arg.toInt()); break;
     case rqMAGroupsChanged: MAGroupsChanged(); break;
-    case rqLockBookingFaces: LockBookingFaces(); break;
-    case rqLockInsertionFace: LockInsertionFace(); break;
     case rqUpdateData: UpdateData(arg.toInt()); break;
     case rqProgress: ShowProgress(arg.toString()); break;
     case rqAreaBooking: result = AreaBooking(area); break;
@@ -81,12 +75,8 @@ void TfrmMain::HandleRequest(quint8 code, const QVariant& arg, QVariant& result)
     case rqMAView:
     case rqContractDiscount:
     case rqContractCashDiscount: PlanAnswer(code, arg, result); break;
-    case rqOutlineChanged: OutlineChanged(arg.toInt()); break;
-    case rqAreaBookingComplete: CompleteLocations(); break;
-    case rqFieldsChanged: FieldsChanged(ArgObject<TFields>(arg)); break;
     case rqAreaRows: result = AreaRows(); break;
     case rqMAPlanName: result = MAPlanName(arg.toInt()); break;
-    case rqDuplicateData: DuplicateData(); break;
     default: break; // codes without a meaning
     }
 }
@@ -207,16 +197,6 @@ void TfrmMain::ShowArea(TGBasis* area) {
 
 // ---- the targets of the requests -------------------------------------------------------------
 
-void TfrmMain::AreaBookingChanged() {
-    if (auto* auswahl = Requests<TAuswahlRequests>(tiAuswahl))
-        auswahl->GBelegungChanged(false);
-}
-
-void TfrmMain::MapInvalidateArea(TGBasis* area) {
-    if (auto* auswahl = Requests<TAuswahlRequests>(tiAuswahl); auswahl && area)
-        auswahl->MapInvalidateBasis(area);
-}
-
 void TfrmMain::MapInvalidateRect(const QRect& cells) {
     EachMap([&cells](TMapRequests& m) { m.MapInvalidateRect(cells); });
 }
@@ -292,21 +272,6 @@ QVariant TfrmMain::SelectionAreaRow() const {
     return auswahl ? ObjectArg(auswahl->FocusedGRow()) : QVariant();
 }
 
-void TfrmMain::LocationsChanged() {
-    if (auto* auswahl = Requests<TAuswahlRequests>(tiAuswahl))
-        auswahl->LocationsChanged();
-}
-
-void TfrmMain::BookingValueChanged() {
-    if (ActiveTab() == tiKosten) {
-        if (auto* kosten = Requests<TKostenRequests>(tiKosten))
-            kosten->BuchungChanged();
-    } else if (ActiveTab() == tiStreu) {
-        if (auto* streu = Requests<TStreuRequests>(tiStreu))
-            streu->BuchungChanged();
-    }
-}
-
 bool TfrmMain::MAGroupUsed(qint32 groupID) const {
     // Every tab's tables count, not only the selection's: a group deleted under a column of the
     // cost or insertion plan would leave the column computing for a group that is gone.
@@ -334,21 +299,6 @@ void TfrmMain::MAGroupsChanged() {
     }
 }
 
-void TfrmMain::LockBookingFaces() {
-    if (auto* kosten = Requests<TKostenRequests>(tiKosten))
-        kosten->LockFace();
-    if (auto* streu = Requests<TStreuRequests>(tiStreu))
-        streu->LockFace();
-    LockInsertionFace();
-    if (auto* maPlan = Requests<TMAPlanRequests>(tiMAPlan))
-        maPlan->LockFace();
-}
-
-void TfrmMain::LockInsertionFace() {
-    if (auto* schalt = Requests<TSchaltRequests>(tiSchalt))
-        schalt->LockFace();
-}
-
 void TfrmMain::UpdateData(int kind) {
     for (TTabIndex t : UpdateDataFrames(kind))
         Frames[t]->UpdateData();
@@ -368,24 +318,6 @@ QVariant TfrmMain::AreaBooking(TGBasis* area) const {
     return orte ? QVariant(int(orte->GetBelegung(area))) : QVariant();
 }
 
-void TfrmMain::OutlineChanged(qint32 locationID) {
-    if (auto* auswahl = Requests<TAuswahlRequests>(tiAuswahl))
-        auswahl->OutlineChanged(locationID);
-}
-
-// The plan's location view has followed the area bookings already: the area view completes the
-// locations before it sends the request.
-void TfrmMain::CompleteLocations() {}
-
-void TfrmMain::FieldsChanged(const TFields* fields) {
-    if (!FPlan || !fields || fields != &FPlan->GView().Fields)
-        return;
-    if (auto* auswahl = Requests<TAuswahlRequests>(tiAuswahl))
-        auswahl->UpdateFields();
-    if (auto* orte = Requests<TOrteRequests>(tiOrte))
-        orte->UpdateFields();
-}
-
 QVariant TfrmMain::AreaRows() const {
     TAreaRequests* tab = AreaTab();
     return tab ? ObjectArg(tab->AreaRows()) : QVariant();
@@ -399,11 +331,6 @@ QVariant TfrmMain::MAPlanName(qint32 planID) const {
 void TfrmMain::PlanAnswer(quint8 code, const QVariant& arg, QVariant& result) const {
     if (FPlan)
         FPlan->PlanRequest(code, arg, result);
-}
-
-void TfrmMain::DuplicateData() {
-    if (auto* kosten = Requests<TKostenRequests>(tiKosten))
-        kosten->DuplicateData();
 }
 
 void TfrmMain::UpdatePlanTime() {

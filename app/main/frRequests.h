@@ -58,8 +58,6 @@ public:
     // Null when no row has the focus.
     virtual TFieldRow* FocusedGRow() = 0;
     virtual const std::vector<TFieldRow*>* AreaRows() = 0;
-    // The area columns follow a change of the area view's field list.
-    virtual void UpdateFields() = 0;
     // The zoom bar takes the zoom of the tab's screen map.
     virtual void ScreenZoomChanged() = 0;
 
@@ -74,18 +72,12 @@ public:
     // "Gesuchtes Gebiet ist ausgefiltert".
     virtual void GFind(TGBasis* area, bool belegen, bool force) = 0;
     virtual void ZFind(TZBasis* newspaper, bool force) = 0;
-    virtual void GBelegungChanged(bool full) = 0;
-    virtual void MapInvalidateBasis(TGBasis* area) = 0;
     virtual bool IsScreenMap(const TMapBox* map) const = 0;
-    // The area table is locked and its municipality data marked invalid: it rebuilds when shown.
-    virtual void LocationsChanged() = 0;
     // Whether a column of the newspaper table or, failing that, of the area table (whose
     // catalogue the locations share) shows the group.
     bool MAGroupUsed(qint32 groupID) override = 0;
     // Both tables lay out anew and the map makes its setup again.
     virtual void MAGroupsChanged() = 0;
-    // The outline of the location is drawn anew on the plan's map, which this tab owns.
-    virtual void OutlineChanged(qint32 locationID) = 0;
     virtual void DoImport(TDataFields& fields, bool newspapers) = 0;
     // After the locations tab imported locations: the columns it added to the area catalogue.
     virtual void DoOrtImport(const std::vector<TField*>& fields) = 0;
@@ -113,10 +105,6 @@ protected:
 class TKostenRequests {
 public:
     virtual void ZFind(TZBasis* newspaper, bool force) = 0;
-    virtual void BuchungChanged() = 0;
-    // The table lets go of its rows until it is shown again.
-    virtual void LockFace() = 0;
-    virtual void DuplicateData() = 0;
     // Writes the bookings as semicolon-separated lines.
     virtual void ExportBuchungen(const QString& fileName) = 0;
     virtual void DoImport(TDataFields& fields) = 0;
@@ -125,20 +113,9 @@ protected:
     ~TKostenRequests() = default;
 };
 
-// The distribution plan tab ("Streuplan").
-class TStreuRequests {
-public:
-    virtual void BuchungChanged() = 0;
-    virtual void LockFace() = 0;
-
-protected:
-    ~TStreuRequests() = default;
-};
-
 // The insertion plan tab ("Schaltungsplan").
 class TSchaltRequests {
 public:
-    virtual void LockFace() = 0;
     virtual void DoImport(TDataFields& fields) = 0;
 
 protected:
@@ -151,7 +128,6 @@ public:
     virtual void Find(TZBasis* newspaper, bool force) = 0;
     // The target-group list follows the plan's groups.
     virtual void FillCombo() = 0;
-    virtual void LockFace() = 0;
     virtual QString GetPIDName(qint32 planID) = 0;
 
 protected:

@@ -41,7 +41,6 @@ void SendFindBookArea(TGBasis* area) { MainRequest(rqFindBookArea, ObjectArg(are
 void SendFindEdition(TZBasis* newspaper) { MainRequest(rqFindEdition, ObjectArg(newspaper)); }
 void SendShowArea(TGBasis* area) { MainRequest(rqShowArea, ObjectArg(area)); }
 
-void SendMapInvalidateArea(TGBasis* area) { MainRequest(rqMapInvalidateArea, ObjectArg(area)); }
 void SendMapInvalidateRect(const QRect& cells) { MainRequest(rqMapInvalidateRect, cells); }
 void SendMapInvalidate() { MainRequest(rqMapInvalidate); }
 void SendScreenZoomChanged(TMapBox* map) { MainRequest(rqScreenZoomChanged, ObjectArg(map)); }
@@ -55,17 +54,8 @@ void SendViewsChanged() { MainRequest(rqViewsChanged); }
 void SendMapElementSelected() { MainRequest(rqMapElementSelected); }
 void SendPrintPercentChanged() { MainRequest(rqPrintPercentChanged); }
 
-void SendAreaBookingChanged() { MainRequest(rqAreaBookingChanged); }
-void SendLocationsChanged() { MainRequest(rqLocationsChanged); }
-void SendBookingValueChanged() { MainRequest(rqBookingValueChanged); }
 void SendMAGroupsChanged() { MainRequest(rqMAGroupsChanged); }
-void SendLockBookingFaces() { MainRequest(rqLockBookingFaces); }
-void SendLockInsertionFace() { MainRequest(rqLockInsertionFace); }
 void SendUpdateData(TUpdateKind kind) { MainRequest(rqUpdateData, int(kind)); }
-void SendOutlineChanged(qint32 locationID) { MainRequest(rqOutlineChanged, locationID); }
-void SendAreaBookingComplete() { MainRequest(rqAreaBookingComplete); }
-void SendFieldsChanged(TFields& fields) { MainRequest(rqFieldsChanged, ObjectArg(&fields)); }
-void SendDuplicateData() { MainRequest(rqDuplicateData); }
 
 TFieldRow* AskFocusedAreaRow() { return ArgObject<TFieldRow>(MainRequest(rqFocusedAreaRow)); }
 TFieldRow* AskSelectionAreaRow() { return ArgObject<TFieldRow>(MainRequest(rqSelectionAreaRow)); }

@@ -22,8 +22,6 @@ enum TRequestCode : quint8 {
     rqUndoStep = 10,             // text: undo snapshot under the caption, then as rqBusy
     rqUndoStepQuiet = 11,        // text: undo snapshot only
     rqUndoDrop = 12,             // drops the newest snapshot of a step that changed nothing
-    rqAreaBookingChanged = 13,   // the selection tab follows a change of area bookings
-    rqMapInvalidateArea = 14,    // TGBasis: repaint it on the selection map
     rqMapInvalidateRect = 15,    // QRect in map cells: repaint it on the three maps
     rqMapInvalidate = 16,        // repaint the three maps
     rqScreenZoomChanged = 17,    // TMapBox: the zoom bar of the tab that shows it follows
@@ -39,23 +37,15 @@ enum TRequestCode : quint8 {
     rqShowArea = 28,             // TGBasis: show it on the map of the active tab
     rqPrintPercentChanged = 29,  // the print map tab's refresh timer starts
     rqSelectionAreaRow = 30,     // answer TFieldRow: the focused area row of the selection tab
-    rqLocationsChanged = 31,     // the selection tab's area table is rebuilt when next shown
-    rqBookingValueChanged = 32,  // the cost or distribution plan tab follows a booking value
     rqMAGroupUsed = 33,          // int group ID; answer bool: a column of the selection tab uses it
     rqMAGroupsChanged = 34,      // the tabs follow a change of the target groups
-    rqLockBookingFaces = 35,     // the booking tables let go of their rows
-    rqLockInsertionFace = 36,    // the insertion plan table lets go of its rows
     rqUpdateData = 37,           // TUpdateKind (low seven bits): the tabs it names catch up
     rqProgress = 38,             // text: progress of long work
     rqAreaBooking = 40,          // TGBasis; answer TGBelegung: its booking state on the active tab
     rqNewspaperSetup = 41,       // answer TZSetup of the plan
-    rqOutlineChanged = 42,       // int location ID: its outline is drawn anew
     rqMAView = 43,               // answer TMAView of the plan
-    rqAreaBookingComplete = 44,  // the locations follow the area bookings
-    rqFieldsChanged = 45,        // TFields: the area tabs refresh their columns when it is the areas'
     rqAreaRows = 46,             // answer const std::vector<TFieldRow*>: the active area table's rows
     rqMAPlanName = 47,           // int MA plan ID; answer text: its name
-    rqDuplicateData = 48,        // nothing (the cost plan's duplicate operation is empty)
     rqContractDiscount = 49,     // int newspaper code; answer double: its contract discount in per cent
     rqContractCashDiscount = 50, // int newspaper code; answer double: its contract cash discount
 };
@@ -129,7 +119,6 @@ template <class T> T* ArgObject(const QVariant& v) {
 // instead. "Send..." tells, "Ask..." answers; an answer nobody gives reads as null, 0 or false.
 
 class TFieldRow;
-class TFields;
 class TGBasis;
 class TMapBox;
 class TMAView;
@@ -153,8 +142,7 @@ void SendFindArea(TGBasis* area);
 void SendFindBookArea(TGBasis* area);
 void SendFindEdition(TZBasis* newspaper);
 void SendShowArea(TGBasis* area);
-// The maps (14 to 23, 25, 27, 29).
-void SendMapInvalidateArea(TGBasis* area);
+// The maps (15 to 23, 25, 27, 29).
 void SendMapInvalidateRect(const QRect& cells);
 void SendMapInvalidate();
 void SendScreenZoomChanged(TMapBox* map);
@@ -167,18 +155,9 @@ void SendMapFocusArea(TGBasis* area);
 void SendViewsChanged();
 void SendMapElementSelected();
 void SendPrintPercentChanged();
-// The tabs follow the plan (13, 31, 32, 34, 35, 36, 37, 42, 44, 45, 48).
-void SendAreaBookingChanged();
-void SendLocationsChanged();
-void SendBookingValueChanged();
+// The tabs follow the target groups, the reports' tables (34, 37).
 void SendMAGroupsChanged();
-void SendLockBookingFaces();
-void SendLockInsertionFace();
 void SendUpdateData(TUpdateKind kind);
-void SendOutlineChanged(qint32 locationID);
-void SendAreaBookingComplete();
-void SendFieldsChanged(TFields& fields);
-void SendDuplicateData();
 // Questions (26, 30, 33, 40, 41, 43, 46, 47, 49, 50).
 TFieldRow* AskFocusedAreaRow();
 TFieldRow* AskSelectionAreaRow();

@@ -450,7 +450,6 @@ void TGView::CompleteBelegung() {
     if (OnBelegungComplete)
         OnBelegungComplete();
     BelegungChanged.Raise();
-    SendAreaBookingComplete();
 }
 
 void TGView::Touch(TGBasis& b) {

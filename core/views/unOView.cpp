@@ -231,7 +231,6 @@ void TOBasis::Update(bool doAuswahl) {
         center = p->Gebiet.GrenzenCenter();
     Gebiet = Record(dtHaushalte, dtEinw, dtEinwAb14, lWertEinw, haushalte, einw, clip, center);
 
-    SendOutlineChanged(ID);
     OView->OutlineChanged.Raise(ID);
     if (doAuswahl)
         OView->ToGView();
@@ -398,7 +397,6 @@ void TOView::DeleteBasis(TOBasis* b) {
     const qint32 id = b->ID;
     std::unique_ptr<TOBasis> gone = std::move(*it);
     Basen.erase(it);
-    SendOutlineChanged(id);
     OutlineChanged.Raise(id);
 }
 
@@ -420,7 +418,6 @@ void TOView::ToGView() {
         }
     }
     GView.CompleteBelegung();
-    SendLocationsChanged();
 }
 
 void TOView::CompleteBelegung() {

@@ -168,19 +168,14 @@ void TReqFrame::MapBelegungList(const TBelParam& p) {
 }
 TFieldRow* TReqFrame::FocusedGRow() { return reinterpret_cast<TFieldRow*>(&Row); }
 const std::vector<TFieldRow*>* TReqFrame::AreaRows() { return &Rows; }
-void TReqFrame::UpdateFields() { Log(QStringLiteral("UpdateFields")); }
 void TReqFrame::ScreenZoomChanged() { Log(QStringLiteral("ScreenZoomChanged")); }
 void TReqFrame::GFind(TGBasis* area, bool a, bool b) {
     Log(QStringLiteral("GFind(%1,%2,%3)").arg(Name(area), B(a), B(b)));
 }
 void TReqFrame::ZFind(TZBasis* z, bool force) { Log(QStringLiteral("ZFind(%1,%2)").arg(Name(z), B(force))); }
-void TReqFrame::GBelegungChanged(bool full) { Log(QStringLiteral("GBelegungChanged(%1)").arg(B(full))); }
-void TReqFrame::MapInvalidateBasis(TGBasis* area) { Log(QStringLiteral("MapInvalidateBasis(%1)").arg(Name(area))); }
 bool TReqFrame::IsScreenMap(const TMapBox* map) const { return static_cast<const void*>(map) == &Map; }
-void TReqFrame::LocationsChanged() { Log(QStringLiteral("LocationsChanged")); }
 bool TReqFrame::MAGroupUsed(qint32 groupID) { return groupID == 7; }
 void TReqFrame::MAGroupsChanged() { Log(QStringLiteral("MAGroupsChanged")); }
-void TReqFrame::OutlineChanged(qint32 id) { Log(QStringLiteral("OutlineChanged(%1)").arg(id)); }
 void TReqFrame::DoImport(TDataFields& fields, bool newspapers) {
     Log(QStringLiteral("DoImport(%1,%2)")
             .arg(fields.size())
@@ -202,9 +197,6 @@ std::vector<TField*> TReqFrame::DoImport(TDataFields& fields, TOrtImport kind) {
             .arg(kind == oiGem ? QStringLiteral("oiGem") : QStringLiteral("oiPLZ")));
     return Made;
 }
-void TReqFrame::BuchungChanged() { Log(QStringLiteral("BuchungChanged")); }
-void TReqFrame::LockFace() { Log(QStringLiteral("LockFace")); }
-void TReqFrame::DuplicateData() { Log(QStringLiteral("DuplicateData")); }
 void TReqFrame::ExportBuchungen(const QString& fileName) { Log(QStringLiteral("ExportBuchungen(%1)").arg(fileName)); }
 void TReqFrame::DoImport(TDataFields& fields) { Log(QStringLiteral("DoImport(%1)").arg(fields.size())); }
 void TReqFrame::Find(TZBasis* z, bool force) { Log(QStringLiteral("Find(%1,%2)").arg(Name(z), B(force))); }

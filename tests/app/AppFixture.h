@@ -81,7 +81,6 @@ class TReqFrame : public TRecFrame,
                   public TAuswahlRequests,
                   public TOrteRequests,
                   public TKostenRequests,
-                  public TStreuRequests,
                   public TSchaltRequests,
                   public TMAPlanRequests,
                   public TMACrossRequests,
@@ -107,25 +106,17 @@ public:
     void MapBelegungList(const TBelParam& param) override;
     TFieldRow* FocusedGRow() override;
     const std::vector<TFieldRow*>* AreaRows() override;
-    void UpdateFields() override;
     void ScreenZoomChanged() override;
     void GFind(TGBasis* area, bool a, bool b) override;
     void ZFind(TZBasis* newspaper, bool force) override;
-    void GBelegungChanged(bool full) override;
-    void MapInvalidateBasis(TGBasis* area) override;
     bool IsScreenMap(const TMapBox* map) const override;
-    void LocationsChanged() override;
     bool MAGroupUsed(qint32 groupID) override;
     void MAGroupsChanged() override;
-    void OutlineChanged(qint32 locationID) override;
     void DoImport(TDataFields& fields, bool newspapers) override;
     void DoOrtImport(const std::vector<TField*>& fields) override;
     void DoAbschlussImport(TDataFields& fields) override;
     TGBelegung GetBelegung(TGBasis* area) override;
     std::vector<TField*> DoImport(TDataFields& fields, TOrtImport kind) override;
-    void BuchungChanged() override;
-    void LockFace() override;
-    void DuplicateData() override;
     void ExportBuchungen(const QString& fileName) override;
     void DoImport(TDataFields& fields) override;
     void Find(TZBasis* newspaper, bool force) override;

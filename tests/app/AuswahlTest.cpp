@@ -492,7 +492,7 @@ TEST_F(Auswahl, CaptionsFollowTheFocusedRowOfTheOtherList) {
     const QString area = GRow(1)->Basis->Name();
     EXPECT_EQ(Header(ZTLS(), zvFocusAuflage), "Auflage in " + area);
     GFace().Fields.SetVisible(gvEPaper, true);
-    Frame->UpdateFields();
+    GTLS().FieldsToTL();
     const TZRow* z = static_cast<TZRow*>(ZFace().Rows().front().get());
     Click(ZTLS(), z, zvName);
     const QString paper = z->Basis->Name();

@@ -133,7 +133,6 @@ TEST_F(GViewTest, BookingPassesDownAndUpButNeverIntoLocations) {
     TFakeLocation loc(View, Area(501), {501, 502});
     int completed = 0;
     View.OnBelegungComplete = [&] { ++completed; };
-    const TRequestLog log;
 
     // A district: everything below full, the district the booking atom, its parents partly.
     View.SetBelegung(Area(47), true);
@@ -146,7 +145,6 @@ TEST_F(GViewTest, BookingPassesDownAndUpButNeverIntoLocations) {
     EXPECT_EQ(loc.Loc->Belegung(), gbNicht);
     EXPECT_EQ(Codes(View.GetBelegungsAtome()), (std::vector<qint32>{47}));
     EXPECT_EQ(completed, 1);
-    EXPECT_EQ(log.Count(rqAreaBookingComplete), 1);
 
     // One municipality of two: the district and its parents partly; the municipality an atom.
     View.SetBelegung(Area(47), false);

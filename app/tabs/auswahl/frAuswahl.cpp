@@ -1090,25 +1090,11 @@ void TfraAuswahl::MapBelegungList(const TBelParam& param) {
 
 const std::vector<TFieldRow*>* TfraAuswahl::AreaRows() { return FGFace ? &FGFace->AllRows() : nullptr; }
 
-void TfraAuswahl::UpdateFields() {
-    // The list's layout is not read back first: whoever changed the catalogue wrote it into the
-    // face before, and the column manager's new order must not give way to the list's old one.
-    FGFace->Fields.Update();
-    GFieldsToTL();
-}
-
 void TfraAuswahl::ScreenZoomChanged() { panMapTotal->ZoomChanged(); }
 
 void TfraAuswahl::MapInvalidateBasis(TGBasis* area) { ScreenMap->InvalidateBasis(area); }
 
 bool TfraAuswahl::IsScreenMap(const TMapBox* map) const { return map && map == ScreenMap; }
-
-void TfraAuswahl::LocationsChanged() {
-    // The area table has locked itself already when the plan told it; a request without that
-    // event locks it here.
-    FGFace->Lock();
-    FGFace->InvalidGem = true;
-}
 
 bool TfraAuswahl::MAGroupUsed(qint32 groupID) { return FZFace->MAGroupUsed(groupID) || FGFace->MAGroupUsed(groupID); }
 
@@ -1118,8 +1104,6 @@ void TfraAuswahl::MAGroupsChanged() {
     GFieldsToTL();
     ZFieldsToTL();
 }
-
-void TfraAuswahl::OutlineChanged(qint32) {}
 
 void TfraAuswahl::DoImport(TDataFields& fields, bool newspapers) {
     std::vector<std::unique_ptr<TField>> columns;

@@ -85,7 +85,7 @@ public:
     void MapBelegungList(const TBelParam& param) override;
     TFieldRow* FocusedGRow() override;
     const std::vector<TFieldRow*>* AreaRows() override;
-    void UpdateFields() override;
+    void UpdateFields();
     void ScreenZoomChanged() override;
     void GFind(TGBasis* area, bool force, bool changeOBasis) override;
     TGBelegung GetBelegung(TGBasis* area) override;
