@@ -447,8 +447,6 @@ void TGView::CompleteBelegung() {
     ++FStamp;
     for (TGBasis* b : FUpAreas)
         StepUp(*b);
-    if (OnBelegungComplete)
-        OnBelegungComplete();
     BelegungChanged.Raise();
 }
 

@@ -315,12 +315,11 @@ QVariant TOBasis::GetValue(const TField& f, TValueFormat vf) const {
 
 // ---- TOView ------------------------------------------------------------------------------------
 
-TOView::TOView(TZView* zView, TGView& gView) : ZView(zView), GView(gView) {
-    GView.OnBelegungComplete = [this] { CompleteBelegung(); };
-}
+TOView::TOView(TZView* zView, TGView& gView)
+    : ZView(zView), GView(gView), FBelegungFollowed(GView.BelegungChanged.Subscribe([this] { CompleteBelegung(); })) {}
 
 TOView::~TOView() {
-    GView.OnBelegungComplete = nullptr;
+    FBelegungFollowed.Drop();
     // The locations leave the areas they hang under as they go.
     Basen.clear();
 }

@@ -148,6 +148,8 @@ public:
     bool HasDuplicates() const;
 
 private:
+    // The area view's completions, which the locations follow before anyone else.
+    TSubscription FBelegungFollowed;
     // An ID in 30000 .. 2147483646 that no location has.
     qint32 NewID() const;
     friend class TOBasis;

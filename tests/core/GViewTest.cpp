@@ -132,7 +132,7 @@ TEST_F(GViewTest, BuildsTheHierarchyWithDistrictsAndCompletedAtoms) {
 TEST_F(GViewTest, BookingPassesDownAndUpButNeverIntoLocations) {
     TFakeLocation loc(View, Area(501), {501, 502});
     int completed = 0;
-    View.OnBelegungComplete = [&] { ++completed; };
+    const TSubscription following = View.BelegungChanged.Subscribe([&] { ++completed; });
 
     // A district: everything below full, the district the booking atom, its parents partly.
     View.SetBelegung(Area(47), true);
@@ -622,7 +622,7 @@ TEST(GViewDemo, ManyAreasBookedAtOnceEndAsBookedOneByOne) {
         TGView v(CurrentMAView());
         v.SetNew();
         TResult r;
-        v.OnBelegungComplete = [&r] { ++r.Completions; };
+        const TSubscription following = v.BelegungChanged.Subscribe([&r] { ++r.Completions; });
         std::vector<TGBasis*> l;
         for (const qint32 c : codes)
             l.push_back(v.GetBasis(c));
