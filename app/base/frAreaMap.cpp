@@ -95,6 +95,9 @@ TMapPanel::~TMapPanel() { DropMap(); }
 void TMapPanel::SetMap(TMap& map, double fMin, double fMax) {
     DropMap();
     Screen = new TScreenMap(map, fMin, fMax, panMap);
+    // The map's head and zoom bar follow this map alone.
+    connect(Screen, &TMapView::HeadTextChanged, this, &TMapPanel::SetHeadText);
+    connect(Screen, &TMapView::ZoomChanged, this, &TMapPanel::ZoomChanged);
     panMap->layout()->addWidget(Screen);
     panMap->setFocusProxy(Screen);
     setFocusProxy(Screen);

@@ -182,7 +182,10 @@ TfrmMapEdit::TfrmMapEdit(const TDialogEnv& env, QWidget* parent)
 
 TfrmMapEdit::~TfrmMapEdit() = default;
 
-void TfrmMapEdit::Init(TMap& map) { Map = &map; }
+void TfrmMapEdit::Init(TMap& map) {
+    Map = &map;
+    FSelectionFollowed = Elements().ElementSelected.Subscribe([this] { ShowValues(); });
+}
 
 TMElements& TfrmMapEdit::Elements() const { return Map->MElements(); }
 

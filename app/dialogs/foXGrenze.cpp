@@ -346,7 +346,7 @@ void TfrmXGrenze::ChangeSelected(const std::function<void(const std::vector<TXGr
     UndoStep(windowTitle() + QStringLiteral(" ändern"));
     const auto idle = qScopeGuard([] { Idle(); });
     change(selected);
-    SendMapInvalidate();
+    Map->Changed.Raise();
     lst->viewport()->update();
 }
 

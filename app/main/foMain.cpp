@@ -202,7 +202,6 @@ TfrmMain::~TfrmMain() {
     FZDialogs.reset();
     RequestBusy.reset();
     // The map editor works on the map: it goes before it.
-    MapEditor = nullptr;
     delete FMapEdit;
     FMapEdit = nullptr;
     FMap.reset();

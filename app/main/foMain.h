@@ -164,6 +164,10 @@ public:
     void FindBookArea(TGBasis* area) override;
     void FindEdition(TZBasis* newspaper) override;
     void ShowArea(TGBasis* area) override;
+    void ToggleSelectionArea(TGBasis* area) override;
+    void BookSelectionAreas(const TBelParam& param) override;
+    void FocusSelectionArea(TGBasis* area) override;
+    TFieldRow* SelectionAreaRow() override;
     TMap& Map() override { return *FMap; }
 
     // Undo and redo captions, the recent plans.
@@ -192,8 +196,7 @@ public:
 
     // Shows the about box; the start-up hands it over.
     std::function<void()> OnInfo;
-    // Windows made by the start-up that requests reach; null while there is none.
-    TMapEditRequests* MapEditor = nullptr;
+    // The import dialog the start-up makes; null while there is none.
     TImportDialog* ImportDialog = nullptr;
     // The dialogs of booking that the tabs share, made with the window.
     TBuchungDialogs& Dialogs() const { return *FDialogs; }
@@ -229,25 +232,10 @@ private:
     template <class I> I* Requests(int tab) const { return dynamic_cast<I*>(Frames[std::size_t(tab)]); }
     // The area tab that requests of the maps go to: the locations tab in front, else the selection.
     TAreaRequests* AreaTab() const;
-    // Calls f on each of the three maps whose tab implements it.
-    template <class F> void EachMap(F&& f) const;
 
     // ---- the targets of the requests (foMainRequests.cpp), by code
-    void MapInvalidateRect(const QRect& cells);  // 15
-    void MapInvalidate();                        // 16
-    void ScreenZoomChanged(const TMapBox* map);  // 17
-    void PrintZoomChanged(int zoom);             // 18
-    void SetMapHeadText(const QString& text);    // 19
-    void SetMapGeoText(const QString& text);     // 20
-    void MapToggleArea(TGBasis* area);           // 21
-    void MapBookList(const TBelParam* param);    // 22
-    void MapFocusArea(TGBasis* area);            // 23
-    void ViewsChanged();                         // 25
     // The answers are empty while no tab gives one.
     QVariant FocusedAreaRow() const;             // 26
-    void MapElementSelected();                   // 27
-    void PrintPercentChanged();                  // 29
-    QVariant SelectionAreaRow() const;           // 30
     bool MAGroupUsed(qint32 groupID) const;      // 33
     void MAGroupsChanged();                      // 34
     void UpdateData(int kind);                   // 37

@@ -50,21 +50,8 @@ void TfrmMain::HandleRequest(quint8 code, const QVariant& arg, QVariant& result)
     case rqUndoStep: UndoStep(arg.toString()); break;
     case rqUndoStepQuiet: UndoStepQuiet(arg.toString()); break;
     case rqUndoDrop: UndoDrop(); break;
-    case rqMapInvalidateRect: MapInvalidateRect(arg.toRect()); break;
-    case rqMapInvalidate: MapInvalidate(); break;
-    case rqScreenZoomChanged: ScreenZoomChanged(ArgObject<TMapBox>(arg)); break;
-    case rqPrintZoomChanged: PrintZoomChanged(arg.toInt()); break;
-    case rqMapHeadText: SetMapHeadText(arg.toString()); break;
-    case rqMapGeoText: SetMapGeoText(arg.toString()); break;
-    case rqMapToggleArea: MapToggleArea(area); break;
-    case rqMapBookList: MapBookList(ArgObject<TBelParam>(arg)); break;
-    case rqMapFocusArea: MapFocusArea(area); break;
-    case rqViewsChanged: ViewsChanged(); break;
     case rqFocusedAreaRow: result = FocusedAreaRow(); break;
-    case rqMapElementSelected: MapElementSelected(); break;
     case rqShowArea: ShowArea(area); break;
-    case rqPrintPercentChanged: PrintPercentChanged(); break;
-    case rqSelectionAreaRow: result = SelectionAreaRow(); break;
     case rqMAGroupUsed: result = MAGroupUsed(arg.toInt()); break;
     case rqMAGroupsChanged: MAGroupsChanged(); break;
     case rqUpdateData: UpdateData(arg.toInt()); break;
@@ -87,14 +74,6 @@ TAreaRequests* TfrmMain::AreaTab() const {
     if (ActiveTab() == tiOrte)
         return Requests<TOrteRequests>(tiOrte);
     return Requests<TAuswahlRequests>(tiAuswahl);
-}
-
-template <class F> void TfrmMain::EachMap(F&& f) const {
-    const std::array<TMapRequests*, 3> maps{Requests<TAuswahlRequests>(tiAuswahl), Requests<TOrteRequests>(tiOrte),
-                                            Requests<TMapTabRequests>(tiMap)};
-    for (TMapRequests* m : maps)
-        if (m)
-            f(*m);
 }
 
 // ---- the shell of the tab frames -------------------------------------------------------------
@@ -195,81 +174,31 @@ void TfrmMain::ShowArea(TGBasis* area) {
         target->ShowGebiet(area);
 }
 
-// ---- the targets of the requests -------------------------------------------------------------
-
-void TfrmMain::MapInvalidateRect(const QRect& cells) {
-    EachMap([&cells](TMapRequests& m) { m.MapInvalidateRect(cells); });
+void TfrmMain::ToggleSelectionArea(TGBasis* area) {
+    if (auto* auswahl = Requests<TAuswahlRequests>(tiAuswahl); auswahl && area)
+        auswahl->MapBelegungBasis(area);
 }
 
-void TfrmMain::MapInvalidate() {
-    EachMap([](TMapRequests& m) { m.MapInvalidate(); });
+void TfrmMain::BookSelectionAreas(const TBelParam& param) {
+    if (auto* auswahl = Requests<TAuswahlRequests>(tiAuswahl))
+        auswahl->MapBelegungList(param);
 }
 
-void TfrmMain::ScreenZoomChanged(const TMapBox* map) {
-    auto* auswahl = Requests<TAuswahlRequests>(tiAuswahl);
-    if (auswahl && auswahl->IsScreenMap(map))
-        auswahl->ScreenZoomChanged();
-    else if (auto* orte = Requests<TOrteRequests>(tiOrte))
-        orte->ScreenZoomChanged();
-}
-
-void TfrmMain::PrintZoomChanged(int zoom) {
-    if (auto* map = Requests<TMapTabRequests>(tiMap))
-        map->SetZoom(zoom);
-}
-
-void TfrmMain::SetMapHeadText(const QString& text) {
-    EachMap([&text](TMapRequests& m) { m.SetMapHeadText(text); });
-}
-
-void TfrmMain::SetMapGeoText(const QString& text) {
-    if (auto* map = Requests<TMapTabRequests>(tiMap))
-        map->SetGeoText(text);
-}
-
-void TfrmMain::MapToggleArea(TGBasis* area) {
-    if (TAreaRequests* tab = AreaTab(); tab && area)
-        tab->MapBelegungBasis(area);
-}
-
-void TfrmMain::MapBookList(const TBelParam* param) {
-    if (TAreaRequests* tab = AreaTab(); tab && param)
-        tab->MapBelegungList(*param);
-}
-
-void TfrmMain::MapFocusArea(TGBasis* area) {
-    if (!area)
-        return;
-    if (ActiveTab() == tiOrte) {
-        if (auto* orte = Requests<TOrteRequests>(tiOrte))
-            orte->GFind(area, false, false);
-    } else if (auto* auswahl = Requests<TAuswahlRequests>(tiAuswahl)) {
+void TfrmMain::FocusSelectionArea(TGBasis* area) {
+    if (auto* auswahl = Requests<TAuswahlRequests>(tiAuswahl); auswahl && area)
         auswahl->GFind(area, false, false);
-    }
 }
 
-void TfrmMain::ViewsChanged() {
-    EachMap([](TMapRequests& m) { m.ViewsChanged(); });
+TFieldRow* TfrmMain::SelectionAreaRow() {
+    auto* auswahl = Requests<TAuswahlRequests>(tiAuswahl);
+    return auswahl ? auswahl->FocusedGRow() : nullptr;
 }
+
+// ---- the targets of the requests -------------------------------------------------------------
 
 QVariant TfrmMain::FocusedAreaRow() const {
     TAreaRequests* tab = AreaTab();
     return tab ? ObjectArg(tab->FocusedGRow()) : QVariant();
-}
-
-void TfrmMain::MapElementSelected() {
-    if (MapEditor)
-        MapEditor->ShowValues();
-}
-
-void TfrmMain::PrintPercentChanged() {
-    if (auto* map = Requests<TMapTabRequests>(tiMap))
-        map->PrintPercentChanged();
-}
-
-QVariant TfrmMain::SelectionAreaRow() const {
-    auto* auswahl = Requests<TAuswahlRequests>(tiAuswahl);
-    return auswahl ? ObjectArg(auswahl->FocusedGRow()) : QVariant();
 }
 
 bool TfrmMain::MAGroupUsed(qint32 groupID) const {

@@ -40,7 +40,6 @@ void TfrmMain::CreateTools() {
     FAreaWindows.XGrenze = new TfrmXGrenze(&Reg, this);
     FMapEdit = new TfrmMapEdit(env, this);
     FMapEdit->OnChanged = [this] { MarkChanged(); };
-    MapEditor = FMapEdit;
 
     connect(actOptions, &QAction::triggered, this, Guard([this] { EditOptions(); }));
     connect(actProperties, &QAction::triggered, this, Guard([this] { EditProperties(); }));

@@ -13,7 +13,6 @@
 
 class TFieldRow;
 class TGBasis;
-class TMapBox;
 class TZBasis;
 struct TBelParam;
 struct TReportTables;
@@ -28,13 +27,7 @@ struct TReportTables;
 // tab with the print map.
 class TMapRequests {
 public:
-    virtual void MapInvalidateRect(const QRect& cells) = 0;
-    virtual void MapInvalidate() = 0;
-    // The selection and locations tabs show it above their maps, the map tab in its position panel.
-    virtual void SetMapHeadText(const QString& text) = 0;
     virtual void ShowGebiet(TGBasis* area) = 0;
-    // The map and, where the tab has one, its area list are painted anew.
-    virtual void ViewsChanged() = 0;
 
 protected:
     ~TMapRequests() = default;
@@ -58,8 +51,6 @@ public:
     // Null when no row has the focus.
     virtual TFieldRow* FocusedGRow() = 0;
     virtual const std::vector<TFieldRow*>* AreaRows() = 0;
-    // The zoom bar takes the zoom of the tab's screen map.
-    virtual void ScreenZoomChanged() = 0;
 
 protected:
     ~TAreaRequests() = default;
@@ -72,7 +63,6 @@ public:
     // "Gesuchtes Gebiet ist ausgefiltert".
     virtual void GFind(TGBasis* area, bool belegen, bool force) = 0;
     virtual void ZFind(TZBasis* newspaper, bool force) = 0;
-    virtual bool IsScreenMap(const TMapBox* map) const = 0;
     // Whether a column of the newspaper table or, failing that, of the area table (whose
     // catalogue the locations share) shows the group.
     bool MAGroupUsed(qint32 groupID) override = 0;
@@ -145,25 +135,8 @@ protected:
 
 // The map tab ("Karte") with the print map.
 class TMapTabRequests : public TMapRequests {
-public:
-    // The zoom bar takes the zoom (0..100) and the scale follows.
-    virtual void SetZoom(int zoom) = 0;
-    virtual void SetGeoText(const QString& text) = 0;
-    // Starts the timer that brings the percentages of the map up to date.
-    virtual void PrintPercentChanged() = 0;
-
 protected:
     ~TMapTabRequests() = default;
-};
-
-// The map editor window.
-class TMapEditRequests {
-public:
-    // Shows the values of the selected map element.
-    virtual void ShowValues() = 0;
-
-protected:
-    ~TMapEditRequests() = default;
 };
 
 // A tab whose tables the reports read: it names them once it is initialised.

@@ -2,9 +2,11 @@
 #pragma once
 #include <QString>
 
+class TFieldRow;
 class TGBasis;
 class TMap;
 class TZBasis;
+struct TBelParam;
 
 // The panels of the status bar: row position, filter state, sort mode, messages.
 enum TPanel { paPos, paState, paMode, paMessage };
@@ -39,6 +41,13 @@ public:
     virtual void FindBookArea(TGBasis* area) = 0;
     virtual void FindEdition(TZBasis* newspaper) = 0;
     virtual void ShowArea(TGBasis* area) = 0;
+    // The selection tab books the plan's areas: a map of another tab (the map tab's print map)
+    // toggles an area there, books or releases a list, or focuses an area's row; and reads the
+    // area of the selection's focused row (null for none).
+    virtual void ToggleSelectionArea(TGBasis* area) = 0;
+    virtual void BookSelectionAreas(const TBelParam& param) = 0;
+    virtual void FocusSelectionArea(TGBasis* area) = 0;
+    virtual TFieldRow* SelectionAreaRow() = 0;
 
     // The plan's one map model, which every map view shows; the window owns it.
     virtual TMap& Map() = 0;

@@ -41,24 +41,11 @@ void SendFindBookArea(TGBasis* area) { MainRequest(rqFindBookArea, ObjectArg(are
 void SendFindEdition(TZBasis* newspaper) { MainRequest(rqFindEdition, ObjectArg(newspaper)); }
 void SendShowArea(TGBasis* area) { MainRequest(rqShowArea, ObjectArg(area)); }
 
-void SendMapInvalidateRect(const QRect& cells) { MainRequest(rqMapInvalidateRect, cells); }
-void SendMapInvalidate() { MainRequest(rqMapInvalidate); }
-void SendScreenZoomChanged(TMapBox* map) { MainRequest(rqScreenZoomChanged, ObjectArg(map)); }
-void SendPrintZoomChanged(int zoom) { MainRequest(rqPrintZoomChanged, zoom); }
-void SendMapHeadText(const QString& text) { MainRequest(rqMapHeadText, text); }
-void SendMapGeoText(const QString& text) { MainRequest(rqMapGeoText, text); }
-void SendMapToggleArea(TGBasis* area) { MainRequest(rqMapToggleArea, ObjectArg(area)); }
-void SendMapBookList(const TBelParam& param) { MainRequest(rqMapBookList, ObjectArg(&param)); }
-void SendMapFocusArea(TGBasis* area) { MainRequest(rqMapFocusArea, ObjectArg(area)); }
-void SendViewsChanged() { MainRequest(rqViewsChanged); }
-void SendMapElementSelected() { MainRequest(rqMapElementSelected); }
-void SendPrintPercentChanged() { MainRequest(rqPrintPercentChanged); }
 
 void SendMAGroupsChanged() { MainRequest(rqMAGroupsChanged); }
 void SendUpdateData(TUpdateKind kind) { MainRequest(rqUpdateData, int(kind)); }
 
 TFieldRow* AskFocusedAreaRow() { return ArgObject<TFieldRow>(MainRequest(rqFocusedAreaRow)); }
-TFieldRow* AskSelectionAreaRow() { return ArgObject<TFieldRow>(MainRequest(rqSelectionAreaRow)); }
 bool AskMAGroupUsed(qint32 groupID) { return MainRequest(rqMAGroupUsed, groupID).toBool(); }
 
 std::optional<TGBelegung> AskAreaBooking(const TGBasis* area) {

@@ -22,21 +22,8 @@ enum TRequestCode : quint8 {
     rqUndoStep = 10,             // text: undo snapshot under the caption, then as rqBusy
     rqUndoStepQuiet = 11,        // text: undo snapshot only
     rqUndoDrop = 12,             // drops the newest snapshot of a step that changed nothing
-    rqMapInvalidateRect = 15,    // QRect in map cells: repaint it on the three maps
-    rqMapInvalidate = 16,        // repaint the three maps
-    rqScreenZoomChanged = 17,    // TMapBox: the zoom bar of the tab that shows it follows
-    rqPrintZoomChanged = 18,     // int 0..100: the print map's zoom bar and scale
-    rqMapHeadText = 19,          // text: the head of the three maps
-    rqMapGeoText = 20,           // text: the print map's geographic position
-    rqMapToggleArea = 21,        // TGBasis: toggle its booking on the active area tab
-    rqMapBookList = 22,          // TBelParam: book or release the areas on the active area tab
-    rqMapFocusArea = 23,         // TGBasis: focus its row without booking
-    rqViewsChanged = 25,         // repaint the area lists and the three maps
     rqFocusedAreaRow = 26,       // answer TFieldRow: the focused area row of the active area tab
-    rqMapElementSelected = 27,   // the map editor shows the selected element
     rqShowArea = 28,             // TGBasis: show it on the map of the active tab
-    rqPrintPercentChanged = 29,  // the print map tab's refresh timer starts
-    rqSelectionAreaRow = 30,     // answer TFieldRow: the focused area row of the selection tab
     rqMAGroupUsed = 33,          // int group ID; answer bool: a column of the selection tab uses it
     rqMAGroupsChanged = 34,      // the tabs follow a change of the target groups
     rqUpdateData = 37,           // TUpdateKind (low seven bits): the tabs it names catch up
@@ -120,11 +107,9 @@ template <class T> T* ArgObject(const QVariant& v) {
 
 class TFieldRow;
 class TGBasis;
-class TMapBox;
 class TMAView;
 class TZBasis;
 class TZSetup;
-struct TBelParam;
 enum TGBelegung : quint8;
 
 // The undo protocol: an undoable action starts with a snapshot under its caption and ends
@@ -142,25 +127,11 @@ void SendFindArea(TGBasis* area);
 void SendFindBookArea(TGBasis* area);
 void SendFindEdition(TZBasis* newspaper);
 void SendShowArea(TGBasis* area);
-// The maps (15 to 23, 25, 27, 29).
-void SendMapInvalidateRect(const QRect& cells);
-void SendMapInvalidate();
-void SendScreenZoomChanged(TMapBox* map);
-void SendPrintZoomChanged(int zoom);
-void SendMapHeadText(const QString& text);
-void SendMapGeoText(const QString& text);
-void SendMapToggleArea(TGBasis* area);
-void SendMapBookList(const TBelParam& param);
-void SendMapFocusArea(TGBasis* area);
-void SendViewsChanged();
-void SendMapElementSelected();
-void SendPrintPercentChanged();
 // The tabs follow the target groups, the reports' tables (34, 37).
 void SendMAGroupsChanged();
 void SendUpdateData(TUpdateKind kind);
 // Questions (26, 30, 33, 40, 41, 43, 46, 47, 49, 50).
 TFieldRow* AskFocusedAreaRow();
-TFieldRow* AskSelectionAreaRow();
 bool AskMAGroupUsed(qint32 groupID);
 // The area's state as the tab in front shows it (the answer's low byte); none while nobody
 // answers.

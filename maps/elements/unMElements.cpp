@@ -25,7 +25,6 @@ namespace {
 int N(double v) { return int(std::nearbyint(v)); }
 
 QRect QtRect(const TRect& r) { return {r.Left, r.Top, r.Right - r.Left, r.Bottom - r.Top}; }
-QRect CellRect(const TRect& r) { return QRect(QPoint(r.Left, r.Top), QPoint(r.Right, r.Bottom)); }
 
 QPaintDevice* Dev(const QPaintDevice& d) { return const_cast<QPaintDevice*>(&d); }
 
@@ -361,14 +360,15 @@ void TMElements::SetSelected(TMElement* e) {
     } else if (const auto* p = dynamic_cast<const TMPie*>(Selected)) {
         PieDefaults.Options.Assign(p->Pie->Options);
     }
-    SendMapElementSelected();
+    ElementSelected.Raise();
 }
 
 void TMElements::Invalidate(const TMElement* e) const {
     if (!e)
         return;
+    // A cell around it, and its right and bottom cells too.
     const TRect& c = e->Clip;
-    SendMapInvalidateRect(CellRect({c.Left - 1, c.Top - 1, c.Right + 1, c.Bottom + 1}));
+    Map.CellsChanged.Raise({c.Left - 1, c.Top - 1, c.Right + 2, c.Bottom + 2});
 }
 
 void TMElements::Delete(TMElement* e) {

@@ -48,7 +48,11 @@ constexpr int CirclePixelsMin = 3; // a shorter circle drag books nothing
 
 } // namespace
 
-TMapBox::TMapBox(TMap& map, double fMin, double fMax) : Map(&map), FMin(fMin), FMax(fMax) {}
+TMapBox::TMapBox(TMap& map, double fMin, double fMax) : Map(&map), FMin(fMin), FMax(fMax) {
+    FMapFollowed.push_back(map.CellsChanged.Subscribe([this](const TRect& cells) { InvalidateRect(cells); }));
+    for (TEvent<>* e : {&map.Changed, &map.SetupMade})
+        FMapFollowed.push_back(e->Subscribe([this] { Invalidate(); }));
+}
 
 TMapBox::~TMapBox() {
     // The map outlives its views: it must not keep showing an area for one that is gone.
@@ -282,7 +286,7 @@ void TMapBox::MouseDown(bool left, TPoint pixel) {
     const TPoint c = PixelToCell(pixel);
     BasisAtMouse = GetBasisAt(Map->BasenArt, c);
     if (BasisAtMouse)
-        MainRequest(rqMapFocusArea, ObjectArg(BasisAtMouse));
+        TellAreaFocused(BasisAtMouse);
     if (!left)
         return;
     InvalidateFeedback();
@@ -314,8 +318,8 @@ void TMapBox::MouseDown(bool left, TPoint pixel) {
 void TMapBox::MouseMove(bool left, TPoint pixel) {
     if (!left) {
         const TPoint c = PixelToCell(pixel);
-        MainRequest(rqMapHeadText, HeadTextAt(c));
-        MainRequest(rqMapGeoText, c == TPoint{-1, -1} ? QString() : GeoText(c));
+        TellHeadText(HeadTextAt(c));
+        TellGeoText(c == TPoint{-1, -1} ? QString() : GeoText(c));
         return;
     }
     switch (DragMode) {
@@ -325,13 +329,13 @@ void TMapBox::MouseMove(bool left, TPoint pixel) {
         InvalidateFeedback();
         // The radius of the circle drawn.
         const qint32 km = Nearest(PointDistance(DragStart, DragEnd) / GetFactor() / MapUnitsPerKm);
-        MainRequest(rqMapHeadText, QStringLiteral("Radius %1 km").arg(km));
+        TellHeadText(QStringLiteral("Radius %1 km").arg(km));
         break;
     }
     case dmElement:
         if (Map->Elements) {
             InvalidateFeedback();
-            MainRequest(rqMapHeadText, Map->Elements->DragMove(PixelToCell(pixel)));
+            TellHeadText(Map->Elements->DragMove(PixelToCell(pixel)));
             InvalidateFeedback();
         }
         break;
@@ -362,7 +366,7 @@ void TMapBox::MouseUp(TPoint pixel) {
     switch (DragMode) {
     case dmCircle:
         // The head names what lies under the mouse again, not the radius of a circle gone.
-        MainRequest(rqMapHeadText, HeadTextAt(PixelToCell(pixel)));
+        TellHeadText(HeadTextAt(PixelToCell(pixel)));
         // A short drag books nothing; the press stays the drag's start for GetCenterGeo.
         if (Nearest(PointDistance(DragStart, DragEnd)) < CirclePixelsMin)
             return;
@@ -411,7 +415,7 @@ void TMapBox::CircleUp() {
     for (TGBasis* b : param.List)
         InvalidateBasis(b);
     if (!param.List.empty())
-        MainRequest(rqMapBookList, ObjectArg(&param));
+        TellAreasCircled(param);
 }
 
 void TMapBox::DblClick() {
@@ -420,7 +424,7 @@ void TMapBox::DblClick() {
         return;
     TMapStep step(MapBookingCaption());
     InvalidateBasis(BasisAtMouse);
-    MainRequest(rqMapToggleArea, ObjectArg(BasisAtMouse));
+    TellAreaToggled(BasisAtMouse);
 }
 
 // ---- drag feedback ---------------------------------------------------------------------------

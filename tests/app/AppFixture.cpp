@@ -148,17 +148,10 @@ void TReqFrame::SetName(const void* object, const QString& name) { Names()[objec
 
 TReqFrame::TReqFrame(const TTabInfo& tab, QWidget* parent, QStringList& log) : TRecFrame(tab, parent, log) {
     SetName(&Row, QStringLiteral("row:") + tab.Caption);
-    SetName(&Map, QStringLiteral("map:") + tab.Caption);
     SetName(&Rows, QStringLiteral("rows:") + tab.Caption);
 }
 
-void TReqFrame::MapInvalidateRect(const QRect& c) {
-    Log(QStringLiteral("MapInvalidateRect(%1,%2,%3,%4)").arg(c.x()).arg(c.y()).arg(c.width()).arg(c.height()));
-}
-void TReqFrame::MapInvalidate() { Log(QStringLiteral("MapInvalidate")); }
-void TReqFrame::SetMapHeadText(const QString& text) { Log(QStringLiteral("SetMapHeadText(%1)").arg(text)); }
 void TReqFrame::ShowGebiet(TGBasis* area) { Log(QStringLiteral("ShowGebiet(%1)").arg(Name(area))); }
-void TReqFrame::ViewsChanged() { Log(QStringLiteral("ViewsChanged")); }
 void TReqFrame::MapBelegungBasis(TGBasis* area) { Log(QStringLiteral("MapBelegungBasis(%1)").arg(Name(area))); }
 void TReqFrame::MapBelegungList(const TBelParam& p) {
     QStringList areas;
@@ -168,12 +161,10 @@ void TReqFrame::MapBelegungList(const TBelParam& p) {
 }
 TFieldRow* TReqFrame::FocusedGRow() { return reinterpret_cast<TFieldRow*>(&Row); }
 const std::vector<TFieldRow*>* TReqFrame::AreaRows() { return &Rows; }
-void TReqFrame::ScreenZoomChanged() { Log(QStringLiteral("ScreenZoomChanged")); }
 void TReqFrame::GFind(TGBasis* area, bool a, bool b) {
     Log(QStringLiteral("GFind(%1,%2,%3)").arg(Name(area), B(a), B(b)));
 }
 void TReqFrame::ZFind(TZBasis* z, bool force) { Log(QStringLiteral("ZFind(%1,%2)").arg(Name(z), B(force))); }
-bool TReqFrame::IsScreenMap(const TMapBox* map) const { return static_cast<const void*>(map) == &Map; }
 bool TReqFrame::MAGroupUsed(qint32 groupID) { return groupID == 7; }
 void TReqFrame::MAGroupsChanged() { Log(QStringLiteral("MAGroupsChanged")); }
 void TReqFrame::DoImport(TDataFields& fields, bool newspapers) {
@@ -202,9 +193,6 @@ void TReqFrame::DoImport(TDataFields& fields) { Log(QStringLiteral("DoImport(%1)
 void TReqFrame::Find(TZBasis* z, bool force) { Log(QStringLiteral("Find(%1,%2)").arg(Name(z), B(force))); }
 void TReqFrame::FillCombo() { Log(QStringLiteral("FillCombo")); }
 QString TReqFrame::GetPIDName(qint32 planID) { return QStringLiteral("Plan %1").arg(planID); }
-void TReqFrame::SetZoom(int zoom) { Log(QStringLiteral("SetZoom(%1)").arg(zoom)); }
-void TReqFrame::SetGeoText(const QString& text) { Log(QStringLiteral("SetGeoText(%1)").arg(text)); }
-void TReqFrame::PrintPercentChanged() { Log(QStringLiteral("PrintPercentChanged")); }
 
 // ---- main window -----------------------------------------------------------------------------
 

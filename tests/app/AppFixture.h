@@ -93,23 +93,16 @@ public:
 
     // The objects it answers.
     char Row = 0;
-    char Map = 0;
     std::vector<TFieldRow*> Rows;
     std::vector<TField*> Made; // what its location import answers
 
-    void MapInvalidateRect(const QRect& cells) override;
-    void MapInvalidate() override;
-    void SetMapHeadText(const QString& text) override;
     void ShowGebiet(TGBasis* area) override;
-    void ViewsChanged() override;
     void MapBelegungBasis(TGBasis* area) override;
     void MapBelegungList(const TBelParam& param) override;
     TFieldRow* FocusedGRow() override;
     const std::vector<TFieldRow*>* AreaRows() override;
-    void ScreenZoomChanged() override;
     void GFind(TGBasis* area, bool a, bool b) override;
     void ZFind(TZBasis* newspaper, bool force) override;
-    bool IsScreenMap(const TMapBox* map) const override;
     bool MAGroupUsed(qint32 groupID) override;
     void MAGroupsChanged() override;
     void DoImport(TDataFields& fields, bool newspapers) override;
@@ -122,9 +115,6 @@ public:
     void Find(TZBasis* newspaper, bool force) override;
     void FillCombo() override;
     QString GetPIDName(qint32 planID) override;
-    void SetZoom(int zoom) override;
-    void SetGeoText(const QString& text) override;
-    void PrintPercentChanged() override;
 };
 
 // The captions of the frames that made a call, in call order ("Init", "BlockLoad+"...).

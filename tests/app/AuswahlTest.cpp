@@ -269,7 +269,7 @@ TEST_F(Auswahl, TheMapPanelKeepsItsPlaceWithItsHeadAndZoomBar) {
     EXPECT_EQ(Frame->trbZoom->maximum(), 100);
     EXPECT_EQ(Frame->trbZoom->toolTip(), "Karte zoomen");
     EXPECT_EQ(Frame->trbZoom->geometry().right() + 1, Frame->panMapHead->width() - 5);
-    MainRequest(rqMapHeadText, QStringLiteral("Berlin"));
+    Q_EMIT Frame->ScreenMap->HeadTextChanged(QStringLiteral("Berlin"));
     EXPECT_EQ(Frame->labMapHead->text(), "Berlin");
 
     QStringList levels;

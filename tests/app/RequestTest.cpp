@@ -78,37 +78,12 @@ TEST_F(Requests, EveryCodeReachesItsTabAndAnswers) {
         {"a newspaper on the MA plans", tiMAPlan, rqFindEdition, zeitung, {"MA-Pläne:Find(zeitung,1)"}},
         {"a newspaper elsewhere", tiStreu, rqFindEdition, zeitung, {}},
         {"an area where a newspaper belongs", tiAuswahl, rqFindEdition, area, {}},
-        {"repaint a rectangle",
-         tiKosten,
-         rqMapInvalidateRect,
-         QRect(10, 20, 30, 40),
-         {"Auswahl:MapInvalidateRect(10,20,30,40)", "Standorte:MapInvalidateRect(10,20,30,40)",
-          "Karte:MapInvalidateRect(10,20,30,40)"}},
-        {"repaint the maps", tiKosten, rqMapInvalidate, 0,
-         {"Auswahl:MapInvalidate", "Standorte:MapInvalidate", "Karte:MapInvalidate"}},
-        {"zoom of the other screen map", tiAuswahl, rqScreenZoomChanged, ObjectArg(reinterpret_cast<TMapBox*>(&OtherMap)),
-         {"Standorte:ScreenZoomChanged"}},
-        {"print zoom", tiAuswahl, rqPrintZoomChanged, 40, {"Karte:SetZoom(40)"}},
-        {"map head", tiKosten, rqMapHeadText, "Kiel",
-         {"Auswahl:SetMapHeadText(Kiel)", "Standorte:SetMapHeadText(Kiel)", "Karte:SetMapHeadText(Kiel)"}},
-        {"geographic text", tiAuswahl, rqMapGeoText, "54° N", {"Karte:SetGeoText(54° N)"}},
-        {"toggle on the locations", tiOrte, rqMapToggleArea, area, {"Standorte:MapBelegungBasis(area)"}},
-        {"toggle elsewhere", tiMap, rqMapToggleArea, area, {"Auswahl:MapBelegungBasis(area)"}},
-        {"book a list on the locations", tiOrte, rqMapBookList, ObjectArg(&param),
-         {"Standorte:MapBelegungList(area,0)"}},
-        {"book a list elsewhere", tiMap, rqMapBookList, ObjectArg(&param), {"Auswahl:MapBelegungList(area,0)"}},
-        {"focus on the locations", tiOrte, rqMapFocusArea, area, {"Standorte:GFind(area,0,0)"}},
-        {"focus elsewhere", tiReports, rqMapFocusArea, area, {"Auswahl:GFind(area,0,0)"}},
-        {"views changed", tiKosten, rqViewsChanged, 0,
-         {"Auswahl:ViewsChanged", "Standorte:ViewsChanged", "Karte:ViewsChanged"}},
         {"focused row on the locations", tiOrte, rqFocusedAreaRow, 0, {"= row:Standorte"}},
         {"focused row elsewhere", tiMap, rqFocusedAreaRow, 0, {"= row:Auswahl"}},
         {"show on the selection map", tiAuswahl, rqShowArea, area, {"Auswahl:ShowGebiet(area)"}},
         {"show on the print map", tiMap, rqShowArea, area, {"Karte:ShowGebiet(area)"}},
         {"show on the locations map", tiOrte, rqShowArea, area, {"Standorte:ShowGebiet(area)"}},
         {"show without a map", tiKosten, rqShowArea, area, {}},
-        {"print percentages", tiAuswahl, rqPrintPercentChanged, 0, {"Karte:PrintPercentChanged"}},
-        {"the selection's row from any tab", tiOrte, rqSelectionAreaRow, 0, {"= row:Auswahl"}},
         {"a group in use", tiKosten, rqMAGroupUsed, 7, {"= true"}},
         {"a group not in use", tiKosten, rqMAGroupUsed, 8, {"= false"}},
         {"groups changed on the MA plans", tiMAPlan, rqMAGroupsChanged, 0, {"MA-Pläne:FillCombo"}},
@@ -140,9 +115,18 @@ TEST_F(Requests, EveryCodeReachesItsTabAndAnswers) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(Run(c.tab, c.code, c.arg), c.done);
     }
-    // The selection's own screen map: its zoom bar follows.
-    EXPECT_EQ(Run(tiOrte, rqScreenZoomChanged, ObjectArg(reinterpret_cast<TMapBox*>(&Frame(tiAuswahl).Map))),
-              QStringList{"Auswahl:ScreenZoomChanged"});
+}
+
+TEST_F(Requests, TheSelectionBooksForTheMapOfAnotherTab) {
+    Open();
+    Main->SetActiveTab(tiMap);
+    TBelParam param{{Area}, true};
+    Log.clear();
+    Main->ToggleSelectionArea(Area);
+    Main->BookSelectionAreas(param);
+    Main->FocusSelectionArea(Area);
+    EXPECT_EQ(Log, (QStringList{"Auswahl:MapBelegungBasis(area)", "Auswahl:MapBelegungList(area,1)", "Auswahl:GFind(area,0,0)"}));
+    EXPECT_EQ(TReqFrame::Name(Main->SelectionAreaRow()), "row:Auswahl");
 }
 
 TEST_F(Requests, TheBookingStateIsTheLocationsTabsOrTheAreasOwn) {
@@ -178,16 +162,6 @@ TEST_F(Requests, TheWindowsOwnRequests) {
     EXPECT_EQ(Main->actUndo->text(), "Rückgängig machen: Zelle ändern");
     MainRequest(rqUndoDrop);
     EXPECT_EQ(Main->actUndo->text(), "Rückgängig machen: Gebiet belegen");
-
-    // The map editor, once the start-up has handed it over.
-    struct TEditor : TMapEditRequests {
-        int Shown = 0;
-        void ShowValues() override { ++Shown; }
-    } editor;
-    MainRequest(rqMapElementSelected);
-    Main->MapEditor = &editor;
-    MainRequest(rqMapElementSelected);
-    EXPECT_EQ(editor.Shown, 1);
 }
 
 TEST_F(Requests, TabsWithoutTheirInterfacesLetEveryRequestPass) {

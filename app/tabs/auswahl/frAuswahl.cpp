@@ -385,6 +385,13 @@ void TfraAuswahl::Init(TPlan& plan, TTabShell& shell) {
     Map = &shell.Map();
     panMapTotal->SetMap(*Map, MapFMin, MapFMax);
     ScreenMap = panMapTotal->Screen;
+    // What the planner does on the map, the tab books.
+    connect(ScreenMap, &TMapView::AreaToggled, this,
+            [this](TGBasis* area) { TryShow([&] { MapBelegungBasis(area); }); });
+    connect(ScreenMap, &TMapView::AreasCircled, this,
+            [this](const TBelParam& param) { TryShow([&] { MapBelegungList(param); }); });
+    connect(ScreenMap, &TMapView::AreaFocused, this,
+            [this](TGBasis* area) { TryShow([&] { GFind(area, false, false); }); });
     // The faces follow the plan's events first; the tab's own subscriptions below come after them.
     FGFace = std::make_unique<TGFace>(plan);
     FZFace = std::make_unique<TZFace>(plan);
@@ -428,6 +435,8 @@ void TfraAuswahl::Init(TPlan& plan, TTabShell& shell) {
         Map->SetTheme();
         ScreenMap->Invalidate();
     }));
+    // A new setup of the map colours the area list's theme column too.
+    Following.push_back(Map->SetupMade.Subscribe([this] { FGTLS->Repaint(); }));
     for (TGebietsArt a : OfferedArten)
         ComboAddObject(*cmbGArt, GebietsArtNamen(a), int(a));
     SetActive(false);
@@ -1059,20 +1068,9 @@ TFieldRow* TfraAuswahl::FocusedZRow() { return FZTLS && !FZFace->Locked() ? FZTL
 
 // ---- requests of the main window -------------------------------------------------------------
 
-void TfraAuswahl::MapInvalidateRect(const QRect& cells) {
-    ScreenMap->InvalidateRect({cells.left(), cells.top(), cells.right() + 1, cells.bottom() + 1});
-}
 
-void TfraAuswahl::MapInvalidate() { ScreenMap->Invalidate(); }
-
-void TfraAuswahl::SetMapHeadText(const QString& text) { panG->Map->SetHeadText(text); }
 
 void TfraAuswahl::ShowGebiet(TGBasis* area) { panG->Map->ShowGebiet(area); }
-
-void TfraAuswahl::ViewsChanged() {
-    FGTLS->Repaint();
-    ScreenMap->Invalidate();
-}
 
 void TfraAuswahl::MapBelegungBasis(TGBasis* area) {
     if (!area)
@@ -1090,11 +1088,9 @@ void TfraAuswahl::MapBelegungList(const TBelParam& param) {
 
 const std::vector<TFieldRow*>* TfraAuswahl::AreaRows() { return FGFace ? &FGFace->AllRows() : nullptr; }
 
-void TfraAuswahl::ScreenZoomChanged() { panMapTotal->ZoomChanged(); }
 
 void TfraAuswahl::MapInvalidateBasis(TGBasis* area) { ScreenMap->InvalidateBasis(area); }
 
-bool TfraAuswahl::IsScreenMap(const TMapBox* map) const { return map && map == ScreenMap; }
 
 bool TfraAuswahl::MAGroupUsed(qint32 groupID) { return FZFace->MAGroupUsed(groupID) || FGFace->MAGroupUsed(groupID); }
 

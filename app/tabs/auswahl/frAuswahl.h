@@ -117,21 +117,15 @@ public:
     void SetBuchungDialogs(TBuchungDialogs& dialogs);
 
     // ---- requests of the main window
-    void MapInvalidateRect(const QRect& cells) override;
-    void MapInvalidate() override;
-    void SetMapHeadText(const QString& text) override;
     void ShowGebiet(TGBasis* area) override;
-    void ViewsChanged() override;
     void MapBelegungBasis(TGBasis* area) override;
     void MapBelegungList(const TBelParam& param) override;
     TFieldRow* FocusedGRow() override;
     const std::vector<TFieldRow*>* AreaRows() override;
-    void ScreenZoomChanged() override;
     void GFind(TGBasis* area, bool belegen, bool force) override;
     void ZFind(TZBasis* newspaper, bool force) override;
     void GBelegungChanged(bool newPlan);
     void MapInvalidateBasis(TGBasis* area);
-    bool IsScreenMap(const TMapBox* map) const override;
     bool MAGroupUsed(qint32 groupID) override;
     void MAGroupsChanged() override;
     void DoImport(TDataFields& fields, bool newspapers) override;

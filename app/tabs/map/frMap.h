@@ -47,14 +47,7 @@ public:
     void UpdateData() override {}
 
     // ---- requests of the main window
-    void MapInvalidateRect(const QRect& cells) override;
-    void MapInvalidate() override;
-    void SetMapHeadText(const QString& text) override;
     void ShowGebiet(TGBasis* area) override;
-    void ViewsChanged() override;
-    void SetZoom(int zoom) override;
-    void SetGeoText(const QString& text) override;
-    void PrintPercentChanged() override;
 
     // The area search and information windows that "Suchen..." and "Information" open.
     void SetAreaWindows(const TAreaWindows& windows);
@@ -96,6 +89,8 @@ public:
 
 private:
     void CreateActions();
+    // The zoom bar takes the print map's zoom, and the scale follows.
+    void ZoomChanged();
     void Print();
     void PageSetup();
     void Copy();
