@@ -471,6 +471,8 @@ void TfraAuswahl::NewPlan() {
     // new plan, and the rows the lists focus again are handed over below.
     FGFocusKey = FZFocusKey = -1;
     FGFocusName = FZFocusName = QString();
+    // What the mouse last pointed at belongs to the plan that was.
+    panMapTotal->SetHeadText(QString());
     // Each list is built and shown once: rows read with the plan are not built again (the area
     // rows show the plan's level, filtered as they were saved, and building them anew would drop
     // a filter on every undo); a new plan's rows are built here.
@@ -548,6 +550,8 @@ void TfraAuswahl::BlockStore(TBlockStream& s) {
 }
 
 void TfraAuswahl::SetActive(bool enable) {
+    // The head names what the mouse points at while the tab is in front, nothing before.
+    panMapTotal->SetHeadText(QString());
     if (!enable && FGTLS) {
         FGTLS->FieldsFromTL();
         FZTLS->FieldsFromTL();

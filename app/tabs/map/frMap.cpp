@@ -330,6 +330,7 @@ void TfraMap::SetNew() {
 }
 
 void TfraMap::NewPlan() {
+    ClearPosition();
     // The shared map's areas are this tab's only while it is in front.
     if (Active())
         SetGebietsArt(GArt);
@@ -387,6 +388,7 @@ void TfraMap::BlockStore(TBlockStream& s) {
 }
 
 void TfraMap::SetActive(bool enable) {
+    ClearPosition();
     TTabFrame::SetActive(enable);
     if (!enable || !Shell)
         return;
@@ -394,6 +396,11 @@ void TfraMap::SetActive(bool enable) {
     UpdateFooter();
     for (const TPanel p : {paPos, paState, paMode})
         Shell->SetPanelText(p, QString());
+}
+
+void TfraMap::ClearPosition() {
+    panPos->clear();
+    panGeo->clear();
 }
 
 void TfraMap::UpdateFooter() {

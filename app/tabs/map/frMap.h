@@ -95,6 +95,9 @@ private:
     void PageSetup();
     void Copy();
     void UpdateFooter();
+    // The position box and the geographic position name what the mouse points at while the tab
+    // is in front: nothing after a new, opened or undone plan or a change of tab.
+    void ClearPosition();
     void ShowOptions();
 
     TPlan* Plan = nullptr;

@@ -233,6 +233,8 @@ void TfraOrte::SetNew() {
 }
 
 void TfraOrte::NewPlan() {
+    // What the mouse last pointed at belongs to the plan that was.
+    panMapTotal->SetHeadText(QString());
     FTLS->FieldsToTL();
     SetGebietsArt(Plan->OView().GArt);
     NewRows(false);
@@ -274,6 +276,8 @@ void TfraOrte::BlockStore(TBlockStream& s) {
 }
 
 void TfraOrte::SetActive(bool enable) {
+    // The head names what the mouse points at while the tab is in front, nothing before.
+    panMapTotal->SetHeadText(QString());
     if (enable) {
         MapAreas();
         UpdateData();
