@@ -4,6 +4,7 @@
 #include "columns/foColDialog.h"
 #include "dialogs/foToolWindow.h"
 #include "base/unEvent.h"
+#include "base/unStepHost.h"
 #include "map/unMSetup.h"
 
 #include <array>
@@ -48,6 +49,8 @@ public:
     void PlanChanged();
     // The plan changed without an undo step (attributes of elements, pie values).
     std::function<void()> OnChanged;
+    // Takes the window's undo steps: the main window hands in its shell.
+    TStepHost* Steps = nullptr;
 
     const TThemeMan& WorkTheme() const { return ThemeMan; }
     // The help context of the page in front.

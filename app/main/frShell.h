@@ -1,5 +1,7 @@
 // app/main/frShell.h
 #pragma once
+#include "base/unStepHost.h"
+
 #include <QString>
 
 class TFieldRow;
@@ -14,7 +16,7 @@ enum TPanel { paPos, paState, paMode, paMessage };
 // What a tab frame asks of its window. The main window hands it to every frame at Init and
 // implements it; a test hands in a fake. A frame says everything to its window through it: the
 // requests of MainRequest are for model code below the window.
-class TTabShell {
+class TTabShell : public TStepHost {
 public:
     // The status texts of the list in front: position ("3/120"), filter state, sort mode.
     virtual void SetPanelText(TPanel panel, const QString& text) = 0;
@@ -23,14 +25,11 @@ public:
 
     // A lengthy action: busy text and hourglass until Idle, which also ends an undo step.
     virtual void Busy(const QString& text) = 0;
-    virtual void Idle() = 0;
 
-    // The undo protocol (TTabStep below keeps it): a snapshot of the plan under the caption
-    // before the change, shown as busy text; quietly, for a dialog that may still be cancelled;
-    // the newest snapshot dropped when the change did not happen.
-    virtual void UndoStep(const QString& caption) = 0;
-    virtual void UndoStepQuiet(const QString& caption) = 0;
-    virtual void UndoDrop() = 0;
+    // The undo protocol is the step host's (TTabStep below keeps it): a snapshot of the plan
+    // under the caption before the change, shown as busy text; quietly, for a dialog that may
+    // still be cancelled; the newest snapshot dropped when the change did not happen. The map
+    // views of the tabs take their steps through it too.
     // A change kept in the plan file that is no undo step (a title typed letter by letter): the
     // plan counts as changed, so closing asks to save it.
     virtual void MarkChanged() = 0;

@@ -1,7 +1,6 @@
 // maps/view/unMapBox.cpp
 #include "view/unMapBox.h"
 
-#include "base/unMainRequest.h"
 #include "gui/unDraw.h"
 #include "map/unMap.h"
 #include "map/unMapHit.h"
@@ -28,16 +27,6 @@ qint32 Nearest(double x) {
 }
 
 TRect Grown(const TRect& r, qint32 d) { return {r.Left - d, r.Top - d, r.Right + d, r.Bottom + d}; }
-
-// An undoable step of the map: the snapshot before it, and the end of the action (busy text and
-// hourglass gone) however it ends.
-class TMapStep {
-public:
-    explicit TMapStep(const QString& caption) { MainRequest(rqUndoStep, caption); }
-    ~TMapStep() { MainRequest(rqIdle); }
-    TMapStep(const TMapStep&) = delete;
-    TMapStep& operator=(const TMapStep&) = delete;
-};
 
 constexpr int WheelStep = 120;     // a wheel's notch, in eighths of a degree
 constexpr int FlashMs = 400;       // how long ShowGebiet shows an area in lime
@@ -244,7 +233,7 @@ bool TMapBox::KeyDown(int key, bool ctrl) {
     case Qt::Key_Up: ScrollBy(0, ctrl ? -client.height() : -LinePixels); break;
     case Qt::Key_Down: ScrollBy(0, ctrl ? client.height() : LinePixels); break;
     case Qt::Key_Delete: {
-        TMapStep step(MapElementDeleteCaption());
+        THostStep step(Steps, MapElementDeleteCaption());
         if (Map->Elements)
             Map->Elements->DeleteSelected();
         break;
@@ -407,7 +396,7 @@ void TMapBox::CircleUp() {
     // A circle around no area changes nothing: no undo step either.
     if (param.List.empty() && !circle)
         return;
-    TMapStep step(MapBookingCaption());
+    THostStep step(Steps, MapBookingCaption());
     if (circle) {
         Map->Elements->DragCircle(p, r);
         InvalidateRect({p.X - r, p.Y - r, p.X + r, p.Y + r});
@@ -422,7 +411,7 @@ void TMapBox::DblClick() {
     DragReset();
     if (DragPos || !BasisAtMouse || !BasisAtMouse->IsBelegbar())
         return;
-    TMapStep step(MapBookingCaption());
+    THostStep step(Steps, MapBookingCaption());
     InvalidateBasis(BasisAtMouse);
     TellAreaToggled(BasisAtMouse);
 }

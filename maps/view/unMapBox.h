@@ -1,6 +1,7 @@
 // maps/view/unMapBox.h
 #pragma once
 #include "base/unEvent.h"
+#include "base/unStepHost.h"
 #include "refdata/unGData.h"
 #include "refdata/unGeometry.h"
 
@@ -55,6 +56,9 @@ public:
     TMapBox& operator=(const TMapBox&) = delete;
 
     TMap* Map;      // not owned
+    // Takes the undo steps of bookings and deletions on the map: the owner's tab hands in its
+    // shell. Without one the view takes no step.
+    TStepHost* Steps = nullptr;
     double CPI = 1; // map cells per inch of the device; larger shows more of the map
     double FMin;
     double FMax;

@@ -27,8 +27,9 @@
 
 namespace {
 
-// The window and the map's owner as the map meets them.
-class TWindow {
+// The window and the map's owner as the map meets them; its undo steps are recorded as the
+// window's request codes.
+class TWindow : public TStepHost {
 public:
     TWindow()
         : Handler([this](quint8 code, const QVariant& arg, QVariant& result) {
@@ -39,13 +40,21 @@ public:
                   if (area)
                       result = int(area->Belegung());
                   break;
-              case rqUndoStep: Texts << QStringLiteral("undo:") + arg.toString(); break;
               default: break;
               }
           }) {}
 
-    // Follows the view's signals as the tab that owns it would.
+    void UndoStep(const QString& caption) override {
+        Codes.push_back(rqUndoStep);
+        Texts << QStringLiteral("undo:") + caption;
+    }
+    void UndoStepQuiet(const QString&) override { Codes.push_back(rqUndoStepQuiet); }
+    void UndoDrop() override { Codes.push_back(rqUndoDrop); }
+    void Idle() override { Codes.push_back(rqIdle); }
+
+    // Follows the view's signals and takes its steps as the tab that owns it would.
     void Attach(TMapView& view) {
+        view.Steps = this;
         QObject::connect(&view, &TMapView::HeadTextChanged, [this](const QString& text) { Head = text; });
         QObject::connect(&view, &TMapView::GeoTextChanged, [this](const QString& text) { Geo = text; });
         QObject::connect(&view, &TMapView::ZoomChanged, [this] { ++Zooms; });

@@ -385,6 +385,7 @@ void TfraAuswahl::Init(TPlan& plan, TTabShell& shell) {
     Map = &shell.Map();
     panMapTotal->SetMap(*Map, MapFMin, MapFMax);
     ScreenMap = panMapTotal->Screen;
+    ScreenMap->Steps = &shell;
     // What the planner does on the map, the tab books.
     connect(ScreenMap, &TMapView::AreaToggled, this,
             [this](TGBasis* area) { TryShow([&] { MapBelegungBasis(area); }); });

@@ -296,6 +296,7 @@ void TfraMap::Init(TPlan& plan, TTabShell& shell) {
     GView = &plan.GView();
     PrintMap = new TPrintMap(shell.Map(), PrintFMin, PrintFMax, panMap);
     panMap->layout()->addWidget(PrintMap);
+    PrintMap->Steps = &shell;
     // What lies under the mouse shows in the position box; the areas the planner books on the
     // print map are the selection tab's.
     connect(PrintMap, &TMapView::HeadTextChanged, panPos, &QLabel::setText);

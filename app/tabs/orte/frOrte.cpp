@@ -179,6 +179,7 @@ void TfraOrte::Init(TPlan& plan, TTabShell& shell) {
     Map = &shell.Map();
     panMapTotal->SetMap(*Map, MapFMin, MapFMax);
     ScreenMap = panMapTotal->Screen;
+    ScreenMap->Steps = &shell;
     // What the planner does on the map, the tab books within the focused location.
     connect(ScreenMap, &TMapView::AreaToggled, this,
             [this](TGBasis* area) { TryShow([&] { MapBelegungBasis(area); }); });
