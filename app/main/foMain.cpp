@@ -367,6 +367,15 @@ void TfrmMain::Init(std::unique_ptr<TPlan> plan, const QStringList& args) {
     if (auto* reports = Requests<TReportsRequests>(tiReports)) {
         TReportTables tables;
         tables.Plan = FPlan.get();
+        // A report brings in what is still being done in a table through the table's tab.
+        const auto update = [this](TTabIndex t) { return [frame = Frames[t]] { frame->UpdateData(); }; };
+        tables.GUpdate = tables.ZUpdate = update(tiAuswahl);
+        tables.KUpdate = update(tiKosten);
+        tables.OGUpdate = update(tiOrte);
+        tables.StreuUpdate = update(tiStreu);
+        tables.SchaltUpdate = update(tiSchalt);
+        tables.MUpdate = update(tiMAPlan);
+        tables.CUpdate = update(tiMACross);
         for (TTabFrame* f : Frames)
             if (auto* source = dynamic_cast<TReportSource*>(f))
                 source->AddReportTables(tables);

@@ -238,7 +238,6 @@ private:
     QVariant FocusedAreaRow() const;             // 26
     bool MAGroupUsed(qint32 groupID) const;      // 33
     void MAGroupsChanged();                      // 34
-    void UpdateData(int kind);                   // 37
     void ShowProgress(const QString& text);      // 38
     QVariant AreaBooking(TGBasis* area) const;   // 40
     // The plan answers its own codes (41, 43, 49, 50).

@@ -1,9 +1,9 @@
 // app/main/foMainRequests.cpp
 // The main window's side of MainRequest: one line per code, each calling one typed target of the
 // window or of a tab interface (main/frRequests.h). Requests that depend on the tab in front act
-// on the selection or the locations tab as each target says; a tab that does not implement its
-// requests yet (a placeholder) lets them pass without effect. Object arguments of another type
-// than the code's are ignored like a missing object.
+// on the selection or the locations tab as each target says; a frame without its tab's interface
+// (a test's stand-in) lets them pass without effect. Object arguments of another type than the
+// code's are ignored like a missing object.
 #include "main/foMain.h"
 
 #include "gui/unBusy.h"
@@ -16,28 +16,6 @@
 
 #include <QLabel>
 #include <QStatusBar>
-
-namespace {
-
-// The frames whose data rqUpdateData asks to bring up to date, by kind (its low seven bits).
-std::vector<TTabIndex> UpdateDataFrames(int kind) {
-    switch (TUpdateKind(kind & 127)) {
-    case ukGA:
-    case ukZA:
-    case ukVAD: return {tiAuswahl};
-    case ukKO: return {tiKosten};
-    case ukStr: return {tiStreu};
-    case ukSch: return {tiSchalt};
-    case ukMAP: return {tiMAPlan};
-    case ukTot: return {tiAuswahl, tiKosten, tiMAPlan};
-    case ukMAK: return {tiMACross};
-    case ukZiG: return {tiAuswahl, tiKosten, tiOrte};
-    case ukSTA: return {tiOrte};
-    default: return {};
-    }
-}
-
-} // namespace
 
 void TfrmMain::HandleRequest(quint8 code, const QVariant& arg, QVariant& result) {
     TGBasis* const area = ArgObject<TGBasis>(arg);
@@ -54,7 +32,6 @@ void TfrmMain::HandleRequest(quint8 code, const QVariant& arg, QVariant& result)
     case rqShowArea: ShowArea(area); break;
     case rqMAGroupUsed: result = MAGroupUsed(arg.toInt()); break;
     case rqMAGroupsChanged: MAGroupsChanged(); break;
-    case rqUpdateData: UpdateData(arg.toInt()); break;
     case rqProgress: ShowProgress(arg.toString()); break;
     case rqAreaBooking: result = AreaBooking(area); break;
     // The plan's own objects and values: the plan answers them, with or without a window.
@@ -226,11 +203,6 @@ void TfrmMain::MAGroupsChanged() {
         break;
     default: break;
     }
-}
-
-void TfrmMain::UpdateData(int kind) {
-    for (TTabIndex t : UpdateDataFrames(kind))
-        Frames[t]->UpdateData();
 }
 
 void TfrmMain::ShowProgress(const QString& text) {

@@ -41,9 +41,7 @@ void SendFindBookArea(TGBasis* area) { MainRequest(rqFindBookArea, ObjectArg(are
 void SendFindEdition(TZBasis* newspaper) { MainRequest(rqFindEdition, ObjectArg(newspaper)); }
 void SendShowArea(TGBasis* area) { MainRequest(rqShowArea, ObjectArg(area)); }
 
-
 void SendMAGroupsChanged() { MainRequest(rqMAGroupsChanged); }
-void SendUpdateData(TUpdateKind kind) { MainRequest(rqUpdateData, int(kind)); }
 
 TFieldRow* AskFocusedAreaRow() { return ArgObject<TFieldRow>(MainRequest(rqFocusedAreaRow)); }
 bool AskMAGroupUsed(qint32 groupID) { return MainRequest(rqMAGroupUsed, groupID).toBool(); }

@@ -26,7 +26,6 @@ enum TRequestCode : quint8 {
     rqShowArea = 28,             // TGBasis: show it on the map of the active tab
     rqMAGroupUsed = 33,          // int group ID; answer bool: a column of the selection tab uses it
     rqMAGroupsChanged = 34,      // the tabs follow a change of the target groups
-    rqUpdateData = 37,           // TUpdateKind (low seven bits): the tabs it names catch up
     rqProgress = 38,             // text: progress of long work
     rqAreaBooking = 40,          // TGBasis; answer TGBelegung: its booking state on the active tab
     rqNewspaperSetup = 41,       // answer TZSetup of the plan
@@ -35,22 +34,6 @@ enum TRequestCode : quint8 {
     rqMAPlanName = 47,           // int MA plan ID; answer text: its name
     rqContractDiscount = 49,     // int newspaper code; answer double: its contract discount in per cent
     rqContractCashDiscount = 50, // int newspaper code; answer double: its contract cash discount
-};
-
-// What rqUpdateData brings up to date: the report kind that asks, by its number. The window
-// maps each to the tabs whose tables that report reads; 8 and 11 name none.
-enum TUpdateKind : quint8 {
-    ukGA = 0,   // area selection: the selection tab
-    ukZA = 1,   // newspaper selection: the selection tab
-    ukKO = 2,   // cost plan
-    ukStr = 3,  // distribution plan
-    ukSch = 4,  // insertion plan
-    ukMAP = 5,  // MA plans (also sent by the MA groups and contact classes reports)
-    ukTot = 6,  // summary: selection, cost plan, MA plans
-    ukVAD = 7,  // publishers' addresses: the selection tab
-    ukMAK = 9,  // MA cross table
-    ukZiG = 10, // newspapers in areas: selection, cost plan, locations
-    ukSTA = 12, // locations
 };
 
 // The handler: code, argument, answer (empty on entry).
@@ -127,10 +110,9 @@ void SendFindArea(TGBasis* area);
 void SendFindBookArea(TGBasis* area);
 void SendFindEdition(TZBasis* newspaper);
 void SendShowArea(TGBasis* area);
-// The tabs follow the target groups, the reports' tables (34, 37).
+// The tabs follow the target groups (34).
 void SendMAGroupsChanged();
-void SendUpdateData(TUpdateKind kind);
-// Questions (26, 30, 33, 40, 41, 43, 46, 47, 49, 50).
+// Questions (26, 33, 40, 41, 43, 46, 47, 49, 50).
 TFieldRow* AskFocusedAreaRow();
 bool AskMAGroupUsed(qint32 groupID);
 // The area's state as the tab in front shows it (the answer's low byte); none while nobody

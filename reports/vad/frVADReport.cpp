@@ -1,7 +1,6 @@
 // reports/vad/frVADReport.cpp
 #include "vad/frVADReport.h"
 
-#include "base/unMainRequest.h"
 #include "gui/unAppError.h"
 #include "gui/unBusy.h"
 #include "view/frReport.h"
@@ -35,6 +34,7 @@ TfraVADReport::TfraVADReport(QWidget* parent) : TfraKindReport(parent) {
 }
 
 void TfraVADReport::Init(const TReportTables& tables, TfrmRepCaptions* captions) {
+    TableUpdates = {tables.ZUpdate};
     fraReport->Init(std::make_unique<TVADReport>(*tables.ZFace), QStringLiteral("Verlagsadressen"), captions);
 }
 
@@ -47,7 +47,7 @@ void TfraVADReport::SetEditSetup(std::function<bool()> edit) {
 void TfraVADReport::SetActive(bool enable) {
     if (!enable || !VADReport())
         return;
-    SendUpdateData(ukVAD);
+    UpdateTables();
     ShowValues();
     fraReport->UpdateReport();
 }

@@ -60,3 +60,9 @@ void TfraKindReport::Invalidate(TChangeTyp change) {
     if (TCustomReport* r = Report())
         r->Invalidate(change);
 }
+
+void TfraKindReport::UpdateTables() const {
+    for (const std::function<void()>& update : TableUpdates)
+        if (update)
+            update();
+}

@@ -4,6 +4,9 @@
 
 #include <QWidget>
 
+#include <functional>
+#include <vector>
+
 class QGroupBox;
 class TBlockStream;
 class TCustomReport;
@@ -32,6 +35,10 @@ struct TReportTables {
     TSchaltFace* SchaltFace = nullptr;
     TMAPlanFace* MFace = nullptr;
     TMACrossFace* CFace = nullptr; // the cross table tab's table
+
+    // Per table, how its tab takes in what the planner is still doing in it before a report
+    // reads it (the tab's UpdateData); empty where nobody hands one in.
+    std::function<void()> GUpdate{}, ZUpdate{}, KUpdate{}, OGUpdate{}, StreuUpdate{}, SchaltUpdate{}, MUpdate{}, CUpdate{};
 };
 
 // The frame of one report kind on the reports tab: the report frame (fraReport) with the kind's
@@ -69,6 +76,11 @@ protected:
     QGroupBox* MakeReportFrame();
     // A setting changed that waits for "Anwenden": the report is blank until it is built anew.
     void Pending(QWidget* apply);
+    // The tables the kind reads are brought up to date by their tabs (SetActive).
+    void UpdateTables() const;
 
     TfraReport* fraReport = nullptr;
+    // The update callbacks of the tables the kind reads, in order; its Init takes them from the
+    // tables.
+    std::vector<std::function<void()>> TableUpdates;
 };
