@@ -20,8 +20,7 @@ struct TReportTables;
 // What the main window asks of its tabs beyond the frame protocol: the targets of the requests
 // that the window passes on, the receivers of the table import and the bookings export. Each tab
 // frame implements the interface of its tab; the window finds it on the frame and does nothing
-// while a tab does not implement it (a placeholder). The names of the operations are the tabs'
-// own.
+// for a frame without it (a test's stand-in). The names of the operations are the tabs' own.
 
 // A tab with a map of the plan: the selection and locations tabs with their screen maps, the map
 // tab with the print map.
