@@ -1073,8 +1073,6 @@ TFieldRow* TfraAuswahl::FocusedZRow() { return FZTLS && !FZFace->Locked() ? FZTL
 
 // ---- requests of the main window -------------------------------------------------------------
 
-
-
 void TfraAuswahl::ShowGebiet(TGBasis* area) { panG->Map->ShowGebiet(area); }
 
 void TfraAuswahl::MapBelegungBasis(TGBasis* area) {
@@ -1093,9 +1091,7 @@ void TfraAuswahl::MapBelegungList(const TBelParam& param) {
 
 const std::vector<TFieldRow*>* TfraAuswahl::AreaRows() { return FGFace ? &FGFace->AllRows() : nullptr; }
 
-
 void TfraAuswahl::MapInvalidateBasis(TGBasis* area) { ScreenMap->InvalidateBasis(area); }
-
 
 bool TfraAuswahl::MAGroupUsed(qint32 groupID) { return FZFace->MAGroupUsed(groupID) || FGFace->MAGroupUsed(groupID); }
 

@@ -192,7 +192,6 @@ void TfraKosten::ZFind(TZBasis* newspaper, bool force) {
     ShowStatus();
 }
 
-
 void TfraKosten::DoImport(TDataFields& fields) {
     std::vector<std::unique_ptr<TField>> columns;
     for (auto& f : fields)

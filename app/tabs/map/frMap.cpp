@@ -427,12 +427,10 @@ void TfraMap::SetGebietsArt(TGebietsArt art) {
 
 // ---- requests --------------------------------------------------------------------------------
 
-
 void TfraMap::ShowGebiet(TGBasis* area) {
     if (PrintMap)
         PrintMap->ShowGebiet(area);
 }
-
 
 void TfraMap::ZoomChanged() {
     FShowing = true;

@@ -567,8 +567,6 @@ void TfraOrte::GInfoFollow(bool always) {
 
 // ---- requests of the main window -------------------------------------------------------------
 
-
-
 void TfraOrte::ShowGebiet(TGBasis* area) { panMapTotal->ShowGebiet(area); }
 
 void TfraOrte::ShowOnMap() {
@@ -604,7 +602,6 @@ void TfraOrte::UpdateFields() {
     FFace->Fields.Update();
     FTLS->FieldsToTL();
 }
-
 
 TGBelegung TfraOrte::GetBelegung(TGBasis* area) {
     // The focused location by its ID, never through the focused row: the maps ask while a plan is
