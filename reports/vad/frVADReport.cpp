@@ -41,7 +41,6 @@ void TfraVADReport::Init(const TReportTables& tables, TfrmRepCaptions* captions)
 void TfraVADReport::SetEditSetup(std::function<bool()> edit) {
     EditSetup = std::move(edit);
     butZSetup->setEnabled(bool(EditSetup));
-    butZSetup->setToolTip(EditSetup ? QString() : QStringLiteral("Noch nicht verfügbar"));
 }
 
 void TfraVADReport::SetActive(bool enable) {
