@@ -149,13 +149,17 @@ TfrmMain::TfrmMain(TReg& reg, TFrameFactory factory, QWidget* parent) : QMainWin
     FMAGebiet = new TfrmMAGebiet(TDialogEnv{&Reg, ShowHelp}, this);
     FMAGroup = new TfrmMAGroup(TDialogEnv{&Reg, ShowHelp}, *FMAGebiet, *FMAFind, this);
     FMAView = new TfrmMAView(&Reg, ShowHelp, *FMAGroup, this);
+    FMAView->Steps = this;
     if (auto* maPlan = dynamic_cast<TfraMAPlan*>(Frames[tiMAPlan])) {
         maPlan->SetWindows(*FMAView, *new TfrmMAPlan(TDialogEnv{&Reg, ShowHelp}, this),
                            *new TfrmMAKKlassen(&Reg, this));
         maPlan->SetZDialogs(*FZDialogs);
     }
-    if (auto* maCross = dynamic_cast<TfraMACross*>(Frames[tiMACross]))
-        maCross->SetEditor(*new TfrmMACross(TDialogEnv{&Reg, ShowHelp}, *FMAGroup, *FMAFind, this));
+    if (auto* maCross = dynamic_cast<TfraMACross*>(Frames[tiMACross])) {
+        auto* editor = new TfrmMACross(TDialogEnv{&Reg, ShowHelp}, *FMAGroup, *FMAFind, this);
+        editor->Steps = this;
+        maCross->SetEditor(*editor);
+    }
     if (auto* streu = dynamic_cast<TfraStreu*>(Frames[tiStreu])) {
         streu->SetBuchungDialogs(*FDialogs);
         streu->SetZDialogs(*FZDialogs);

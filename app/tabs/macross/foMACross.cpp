@@ -497,7 +497,7 @@ void TfrmMACross::NewGroup() {
         return;
     g->Assign(GroupEditor.Group());
     // Its own undo step: the group stays in the plan even when this editor is cancelled.
-    TUndoAction step(QStringLiteral("Neue MA-Gruppe"));
+    const THostStep step(Steps, QStringLiteral("Neue MA-Gruppe"));
     ma.AddGroup(std::move(g));
     SendMAGroupsChanged();
     FillGroups();
