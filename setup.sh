@@ -52,29 +52,22 @@ run)
     install_missing
     build build/release -DCMAKE_BUILD_TYPE=Release -DORV_BUILD_TESTS=OFF
     bin=build/release/bin
-    if [ -x "$bin/OrvDemo" ]; then
-        # The generator names the files of the set; data files it does not write yet are not waited for.
-        mapfile -t files < <("$bin/OrvDemo" files)
-        missing=0
-        for f in "${files[@]}"; do
-            [ -f "$bin/$f" ] || missing=1
-        done
-        if ((missing)); then
-            echo "Generating the demo data in $bin ..."
-            if ! "$bin/OrvDemo" generate --scale full --out "$bin" || ! "$bin/OrvDemo" validate "$bin"; then
-                # Taken away, so that the next run generates them again instead of starting on them.
-                for f in "${files[@]}"; do rm -f "$bin/$f"; done
-                echo "The demo data could not be generated or failed the validator." >&2
-                exit 1
-            fi
+    # The generator names the files of the set.
+    mapfile -t files < <("$bin/OrvDemo" files)
+    missing=0
+    for f in "${files[@]}"; do
+        [ -f "$bin/$f" ] || missing=1
+    done
+    if ((missing)); then
+        echo "Generating the demo data in $bin ..."
+        if ! "$bin/OrvDemo" generate --scale full --out "$bin" || ! "$bin/OrvDemo" validate "$bin"; then
+            # Taken away, so that the next run generates them again instead of starting on them.
+            for f in "${files[@]}"; do rm -f "$bin/$f"; done
+            echo "The demo data could not be generated or failed the validator." >&2
+            exit 1
         fi
-    else
-        echo "The demo data generator (tools/) is not built yet: no data files in $bin."
     fi
-    if [ -x "$bin/Orv4" ]; then
-        exec "$bin/Orv4" "${@:2}"
-    fi
-    echo "The planning program Orv4 is not built yet (app/ does not exist yet)."
+    exec "$bin/Orv4" "${@:2}"
     ;;
 test)
     install_missing

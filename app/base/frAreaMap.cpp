@@ -81,15 +81,8 @@ TMapPanel::TMapPanel(QWidget* parent) : QWidget(parent) {
     QPalette mapPalette = panMap->palette();
     mapPalette.setColor(QPalette::Window, Qt::white);
     panMap->setPalette(mapPalette);
-    auto* mapNote = new QLabel(QStringLiteral("Die Karte folgt in einer späteren Ausgabe von Orv."), panMap);
-    mapNote->setObjectName(QStringLiteral("labMapNote"));
-    mapNote->setAlignment(Qt::AlignCenter);
-    mapNote->setWordWrap(true);
-    QPalette notePalette = mapNote->palette();
-    notePalette.setColor(QPalette::WindowText, QColor(128, 128, 128));
-    mapNote->setPalette(notePalette);
-    auto* noteLayout = new QVBoxLayout(panMap);
-    noteLayout->addWidget(mapNote);
+    auto* mapLayout = new QVBoxLayout(panMap);
+    mapLayout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(panMapHead);
     layout->addWidget(panMap, 1);
     MapFocusChanged(false);
@@ -104,10 +97,10 @@ TMapPanel::~TMapPanel() { DropMap(); }
 
 void TMapPanel::SetMap(TMap& map, double fMin, double fMax) {
     DropMap();
-    if (QWidget* note = panMap->findChild<QWidget*>(QStringLiteral("labMapNote")))
-        delete note;
     Screen = new TScreenMap(map, fMin, fMax, panMap);
-    panMap->layout()->setContentsMargins(0, 0, 0, 0);
+    // The map's head and zoom bar follow this map alone.
+    connect(Screen, &TMapView::HeadTextChanged, this, &TMapPanel::SetHeadText);
+    connect(Screen, &TMapView::ZoomChanged, this, &TMapPanel::ZoomChanged);
     panMap->layout()->addWidget(Screen);
     panMap->setFocusProxy(Screen);
     setFocusProxy(Screen);

@@ -25,9 +25,10 @@ public:
     void showPopup() override;
 };
 
-// A screen map with its head: the head's text on the left, the zoom bar (0..100, "Karte zoomen")
-// on the right. While the map has the focus its head takes the colour of the tables' odd rows. The
-// screen map (Screen) fills panMap once the owner hands it the plan's map.
+// A screen map with its head: the head's text on the left (what the map says lies under the
+// mouse), the zoom bar (0..100, "Karte zoomen") on the right. While the map has the focus its
+// head takes the colour of the tables' odd rows. The screen map (Screen) fills panMap once the
+// owner hands it the plan's map; the panel follows the map's head text and zoom.
 class TMapPanel : public QWidget {
     Q_OBJECT
 public:

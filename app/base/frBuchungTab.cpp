@@ -279,11 +279,6 @@ void TfraBuchungTab::BuchungChanged() {
         FTLS->SetColumnName(fbName, [face = FFace.get()] { return face->GetHeadStr(); });
 }
 
-void TfraBuchungTab::LockFace() {
-    if (FFace)
-        FFace->Lock();
-}
-
 void TfraBuchungTab::Followed() {
     ShowStatus();
     BuchungChanged();

@@ -57,11 +57,9 @@ public:
     // selected rows) is kept by row key. Then the status and the head text.
     void NewRows(bool fromTL);
     // After the bookings' values changed: the head text of the name column.
-    virtual void BuchungChanged();
+    void BuchungChanged();
     // The list's position ("n/m") in the first status panel, the other two empty.
     void ShowStatus();
-    // The face lets go of its rows until they are built anew.
-    void LockFace();
 
     // The windows the tab's commands open; each command waits for its window.
     // "Einstellungen...", "Information", "Kombination suchen", "Suchen...".

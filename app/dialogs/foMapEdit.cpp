@@ -2,7 +2,6 @@
 #include "dialogs/foMapEdit.h"
 
 #include "base/unFormat.h"
-#include "base/unMainRequest.h"
 #include "dialogs/foPieDef.h"
 #include "dialogs/foPieEdit.h"
 #include "dialogs/unColorDialog.h"
@@ -182,7 +181,10 @@ TfrmMapEdit::TfrmMapEdit(const TDialogEnv& env, QWidget* parent)
 
 TfrmMapEdit::~TfrmMapEdit() = default;
 
-void TfrmMapEdit::Init(TMap& map) { Map = &map; }
+void TfrmMapEdit::Init(TMap& map) {
+    Map = &map;
+    FSelectionFollowed = Elements().ElementSelected.Subscribe([this] { ShowValues(); });
+}
 
 TMElements& TfrmMapEdit::Elements() const { return Map->MElements(); }
 
@@ -693,7 +695,7 @@ void TfrmMapEdit::ShowBasis() {
 void TfrmMapEdit::BasisClick() {
     if (Showing || !Map)
         return;
-    const TUndoAction step(QStringLiteral("Kartendarstellung ändern"));
+    const THostStep step(Steps, QStringLiteral("Kartendarstellung ändern"));
     ReadBasis();
 }
 
@@ -731,7 +733,8 @@ void TfrmMapEdit::StadtColorClick() {
     StadtColor = c;
     SetSampleColors(*panStadt, palette().color(QPalette::ToolTipBase), ColorFromRef(StadtColor));
     ReadBasis();
-    Idle();
+    if (Steps)
+        Steps->Idle();
 }
 
 // ---- "Thema" --------------------------------------------------------------------------------
@@ -813,7 +816,7 @@ void TfrmMapEdit::ThemeDefaultClick() {
 void TfrmMapEdit::ThemeApplyClick() {
     if (!Map)
         return;
-    const TUndoAction step(QStringLiteral("Karteneinfärbung ändern"));
+    const THostStep step(Steps, QStringLiteral("Karteneinfärbung ändern"));
     ReadTheme();
     TThemeMan& t = ThemeMan;
     if (!t.Auto)
@@ -874,7 +877,7 @@ void TfrmMapEdit::TextFontClick() {
     QFont font = RecToFont(TextFont);
     if (!Map || !RunLocked([&] { return ChooseFont(this, font); }))
         return;
-    const TUndoAction step(QStringLiteral("Zeichensatz ändern"));
+    const THostStep step(Steps, QStringLiteral("Zeichensatz ändern"));
     TextFont = FontToRec(font, ColorFromRef(TextFont.Color));
     ReadText();
 }
@@ -883,7 +886,7 @@ void TfrmMapEdit::TextColorClick() {
     TColor c = TextFill;
     if (!Map || !RunLocked([&] { return ExecColorDialog(this, c); }))
         return;
-    const TUndoAction step(QStringLiteral("Zeichensatz ändern"));
+    const THostStep step(Steps, QStringLiteral("Zeichensatz ändern"));
     TextFill = c;
     ReadText();
 }
@@ -891,7 +894,7 @@ void TfrmMapEdit::TextColorClick() {
 void TfrmMapEdit::TextExeClick() {
     if (!Map)
         return;
-    const TUndoAction step(QStringLiteral("Beschriftung ändern"));
+    const THostStep step(Steps, QStringLiteral("Beschriftung ändern"));
     Elements().TextExe(TTextAction(CurrentTag(*lstText)));
     ShowValues();
 }
@@ -950,7 +953,7 @@ void TfrmMapEdit::CircleColorClick() {
 void TfrmMapEdit::CircleExeClick() {
     if (!Map)
         return;
-    const TUndoAction step(QStringLiteral("Kreise ändern"));
+    const THostStep step(Steps, QStringLiteral("Kreise ändern"));
     Elements().CircleExe(TCirAction(CurrentTag(*lstCir)));
     ShowValues();
 }
@@ -1067,7 +1070,7 @@ void TfrmMapEdit::PieColorClick() {
 void TfrmMapEdit::PieExeClick() {
     if (!Map)
         return;
-    const TUndoAction step(QStringLiteral("Torten-Diagramm ändern"));
+    const THostStep step(Steps, QStringLiteral("Torten-Diagramm ändern"));
     Elements().PieExe(TPieAction(CurrentTag(*lstPie)));
     ShowValues();
 }

@@ -3,7 +3,8 @@
 #include "base/unUtils.h"
 #include "columns/foColDialog.h"
 #include "dialogs/foToolWindow.h"
-#include "main/frRequests.h"
+#include "base/unEvent.h"
+#include "base/unStepHost.h"
 #include "map/unMSetup.h"
 
 #include <array>
@@ -26,20 +27,21 @@ class TfrmPieEdit;
 // pages: the display setup ("Basis"), the theme colouring ("Thema", edited on a working copy
 // until "Anwenden"), texts, circles and pie charts with the attributes of new ones, the action a
 // click on the map runs and the actions run at once. Made once at start-up, bound to the map;
-// the map tabs show it, the other tabs hide it, and it follows the selected element (request 27).
+// the map tabs show it, the other tabs hide it, and it follows the selected element.
 //
 // Every activation takes the theme anew from the map (a change not applied is dropped) and the
 // column lists from the area view; a page chooses the element class that clicks on the map act
 // on, and hiding the window chooses none.
-class TfrmMapEdit : public TToolWindow, public TMapEditRequests {
+class TfrmMapEdit : public TToolWindow {
     Q_OBJECT
 public:
     explicit TfrmMapEdit(const TDialogEnv& env, QWidget* parent = nullptr);
     ~TfrmMapEdit() override;
 
     void Init(TMap& map);
-    // All five pages from the map, the working theme and the selected element.
-    void ShowValues() override;
+    // All five pages from the map, the working theme and the selected element; also whenever
+    // another element is selected.
+    void ShowValues();
     // What coming to the front does: columns, working theme, pages, element class and click
     // actions anew; nothing while a dialog of the window is open.
     void FormActivate();
@@ -47,6 +49,8 @@ public:
     void PlanChanged();
     // The plan changed without an undo step (attributes of elements, pie values).
     std::function<void()> OnChanged;
+    // Takes the window's undo steps: the main window hands in its shell.
+    TStepHost* Steps = nullptr;
 
     const TThemeMan& WorkTheme() const { return ThemeMan; }
     // The help context of the page in front.
@@ -140,6 +144,7 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
+    TSubscription FSelectionFollowed;
     QWidget* CreateBasis();
     QWidget* CreateThema();
     QWidget* CreateText();

@@ -2,7 +2,6 @@
 #include "dialogs/foXGrenze.h"
 
 #include "base/unFormat.h"
-#include "base/unMainRequest.h"
 #include "dialogs/unColorDialog.h"
 #include "gui/unAppError.h"
 #include "gui/unBusy.h"
@@ -343,10 +342,9 @@ void TfrmXGrenze::ShowValues() {
 
 void TfrmXGrenze::ChangeSelected(const std::function<void(const std::vector<TXGrenze*>&)>& change) {
     const std::vector<TXGrenze*> selected = Selected();
-    UndoStep(windowTitle() + QStringLiteral(" ändern"));
-    const auto idle = qScopeGuard([] { Idle(); });
+    const THostStep step(Steps, windowTitle() + QStringLiteral(" ändern"));
     change(selected);
-    SendMapInvalidate();
+    Map->Changed.Raise();
     lst->viewport()->update();
 }
 
@@ -367,13 +365,10 @@ void TfrmXGrenze::VisibleClicked() {
 void TfrmXGrenze::Belegen() {
     if (!Map || FKind != xgTraeger)
         return;
-    UndoStep(QStringLiteral("Gebiet belegen"));
-    const auto idle = qScopeGuard([] { Idle(); });
+    const THostStep step(Steps, QStringLiteral("Gebiet belegen"));
     const std::vector<TXGrenze*> selected = Selected();
-    for (TGBasis* b : XGrenzenGebiete(std::vector<const TXGrenze*>(selected.begin(), selected.end()))) {
+    // The tabs and their maps follow the plan's event of the completion.
+    for (TGBasis* b : XGrenzenGebiete(std::vector<const TXGrenze*>(selected.begin(), selected.end())))
         b->SetBelegung(true);
-        SendMapInvalidateArea(b);
-    }
     Map->GView.CompleteBelegung();
-    SendAreaBookingChanged();
 }

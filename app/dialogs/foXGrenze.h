@@ -1,5 +1,6 @@
 // app/dialogs/foXGrenze.h
 #pragma once
+#include "base/unStepHost.h"
 #include "dialogs/foToolWindow.h"
 #include "map/unXGrenzen.h"
 
@@ -37,6 +38,8 @@ public:
 
     // The map whose outlines it lists; empties the list. Again after every new or loaded plan.
     void Init(TMap& map);
+    // Takes the window's undo steps: the main window hands in its shell.
+    TStepHost* Steps = nullptr;
     // Lists the outlines given (selected) and the kind's other visible ones, by name.
     void SetValues(const std::vector<TXGrenze*>& list, TXGrenzeKind kind);
 

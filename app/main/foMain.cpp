@@ -18,7 +18,6 @@
 #include "groups/foMAView.h"
 #include "gui/unBusy.h"
 #include "gui/unRegForms.h"
-#include "main/frPlaceholder.h"
 #include "map/unMap.h"
 #include "plan/unPlan.h"
 #include "views/unZView.h"
@@ -72,25 +71,20 @@ QAction* NewAction(QWidget* owner, const char* name, const char* caption, const 
 } // namespace
 
 TTabFrame* CreateFrame(const TTabInfo& tab, TReg& reg, QWidget* parent) {
-    if (tab.Index == tiAuswahl)
-        return new TfraAuswahl(tab, parent);
-    if (tab.Index == tiKosten)
-        return new TfraKosten(tab, parent);
-    if (tab.Index == tiOrte)
-        return new TfraOrte(tab, parent);
-    if (tab.Index == tiMAPlan)
-        return new TfraMAPlan(tab, parent);
-    if (tab.Index == tiMACross)
-        return new TfraMACross(tab, parent);
-    if (tab.Index == tiReports)
-        return new TfraReports(tab, reg, parent);
-    if (tab.Index == tiStreu)
-        return new TfraStreu(tab, parent);
-    if (tab.Index == tiSchalt)
-        return new TfraSchalt(tab, parent);
-    if (tab.Index == tiMap)
-        return new TfraMap(tab, parent);
-    return new TfraPlaceholder(tab, parent);
+    switch (tab.Index) {
+    case tiAuswahl: return new TfraAuswahl(tab, parent);
+    case tiOrte: return new TfraOrte(tab, parent);
+    case tiKosten: return new TfraKosten(tab, parent);
+    case tiStreu: return new TfraStreu(tab, parent);
+    case tiSchalt: return new TfraSchalt(tab, parent);
+    case tiMAPlan: return new TfraMAPlan(tab, parent);
+    case tiMACross: return new TfraMACross(tab, parent);
+    case tiMap: return new TfraMap(tab, parent);
+    case tiReports: return new TfraReports(tab, reg, parent);
+    case tiCount: break;
+    }
+    Q_UNREACHABLE();
+    return nullptr;
 }
 
 // ---- creation and destruction --------------------------------------------------------------
@@ -155,13 +149,17 @@ TfrmMain::TfrmMain(TReg& reg, TFrameFactory factory, QWidget* parent) : QMainWin
     FMAGebiet = new TfrmMAGebiet(TDialogEnv{&Reg, ShowHelp}, this);
     FMAGroup = new TfrmMAGroup(TDialogEnv{&Reg, ShowHelp}, *FMAGebiet, *FMAFind, this);
     FMAView = new TfrmMAView(&Reg, ShowHelp, *FMAGroup, this);
+    FMAView->Steps = this;
     if (auto* maPlan = dynamic_cast<TfraMAPlan*>(Frames[tiMAPlan])) {
         maPlan->SetWindows(*FMAView, *new TfrmMAPlan(TDialogEnv{&Reg, ShowHelp}, this),
                            *new TfrmMAKKlassen(&Reg, this));
         maPlan->SetZDialogs(*FZDialogs);
     }
-    if (auto* maCross = dynamic_cast<TfraMACross*>(Frames[tiMACross]))
-        maCross->SetEditor(*new TfrmMACross(TDialogEnv{&Reg, ShowHelp}, *FMAGroup, *FMAFind, this));
+    if (auto* maCross = dynamic_cast<TfraMACross*>(Frames[tiMACross])) {
+        auto* editor = new TfrmMACross(TDialogEnv{&Reg, ShowHelp}, *FMAGroup, *FMAFind, this);
+        editor->Steps = this;
+        maCross->SetEditor(*editor);
+    }
     if (auto* streu = dynamic_cast<TfraStreu*>(Frames[tiStreu])) {
         streu->SetBuchungDialogs(*FDialogs);
         streu->SetZDialogs(*FZDialogs);
@@ -208,7 +206,6 @@ TfrmMain::~TfrmMain() {
     FZDialogs.reset();
     RequestBusy.reset();
     // The map editor works on the map: it goes before it.
-    MapEditor = nullptr;
     delete FMapEdit;
     FMapEdit = nullptr;
     FMap.reset();
@@ -274,8 +271,6 @@ void TfrmMain::CreateActions() {
 QAction* TfrmMain::WindowAction(const QString& name) const { return findChild<QAction*>(name); }
 
 void TfrmMain::AddItems(QMenu& menu, const std::vector<TMenuItem>& items, TTabFrame& frame) {
-    // Commands not built yet say so.
-    menu.setToolTipsVisible(true);
     for (const TMenuItem& i : items) {
         if (i.IsSeparator()) {
             menu.addSeparator();
@@ -298,7 +293,7 @@ void TfrmMain::CreateMenus() {
     for (int t = 0; t < TabCount; ++t) {
         TTabFrame& frame = *Frames[std::size_t(t)];
         const TTabMenu& tab = TabMenu(t);
-        // A frame made elsewhere (tests) may lack actions of its menus: they are offered disabled.
+        // A frame made by a test's factory may not make the actions of its tab's menus itself.
         for (const TMenuItem* i : TabActions(t))
             frame.Actions().Add(i->Action, i->Caption, i->Shortcut);
         std::vector<QMenu*>& menus = Menus[std::size_t(t)];
@@ -376,6 +371,15 @@ void TfrmMain::Init(std::unique_ptr<TPlan> plan, const QStringList& args) {
     if (auto* reports = Requests<TReportsRequests>(tiReports)) {
         TReportTables tables;
         tables.Plan = FPlan.get();
+        // A report brings in what is still being done in a table through the table's tab.
+        const auto update = [this](TTabIndex t) { return [frame = Frames[t]] { frame->UpdateData(); }; };
+        tables.GUpdate = tables.ZUpdate = update(tiAuswahl);
+        tables.KUpdate = update(tiKosten);
+        tables.OGUpdate = update(tiOrte);
+        tables.StreuUpdate = update(tiStreu);
+        tables.SchaltUpdate = update(tiSchalt);
+        tables.MUpdate = update(tiMAPlan);
+        tables.CUpdate = update(tiMACross);
         for (TTabFrame* f : Frames)
             if (auto* source = dynamic_cast<TReportSource*>(f))
                 source->AddReportTables(tables);

@@ -164,6 +164,10 @@ public:
     void FindBookArea(TGBasis* area) override;
     void FindEdition(TZBasis* newspaper) override;
     void ShowArea(TGBasis* area) override;
+    void ToggleSelectionArea(TGBasis* area) override;
+    void BookSelectionAreas(const TBelParam& param) override;
+    void FocusSelectionArea(TGBasis* area) override;
+    TFieldRow* SelectionAreaRow() override;
     TMap& Map() override { return *FMap; }
 
     // Undo and redo captions, the recent plans.
@@ -192,8 +196,7 @@ public:
 
     // Shows the about box; the start-up hands it over.
     std::function<void()> OnInfo;
-    // Windows made by the start-up that requests reach; null while there is none.
-    TMapEditRequests* MapEditor = nullptr;
+    // The import dialog the start-up makes; null while there is none.
     TImportDialog* ImportDialog = nullptr;
     // The dialogs of booking that the tabs share, made with the window.
     TBuchungDialogs& Dialogs() const { return *FDialogs; }
@@ -229,35 +232,12 @@ private:
     template <class I> I* Requests(int tab) const { return dynamic_cast<I*>(Frames[std::size_t(tab)]); }
     // The area tab that requests of the maps go to: the locations tab in front, else the selection.
     TAreaRequests* AreaTab() const;
-    // Calls f on each of the three maps whose tab implements it.
-    template <class F> void EachMap(F&& f) const;
 
     // ---- the targets of the requests (foMainRequests.cpp), by code
-    void AreaBookingChanged();                   // 13
-    void MapInvalidateArea(TGBasis* area);       // 14
-    void MapInvalidateRect(const QRect& cells);  // 15
-    void MapInvalidate();                        // 16
-    void ScreenZoomChanged(const TMapBox* map);  // 17
-    void PrintZoomChanged(int zoom);             // 18
-    void SetMapHeadText(const QString& text);    // 19
-    void SetMapGeoText(const QString& text);     // 20
-    void MapToggleArea(TGBasis* area);           // 21
-    void MapBookList(const TBelParam* param);    // 22
-    void MapFocusArea(TGBasis* area);            // 23
-    void FindEditionByCode(int code);            // 24
-    void ViewsChanged();                         // 25
     // The answers are empty while no tab gives one.
     QVariant FocusedAreaRow() const;             // 26
-    void MapElementSelected();                   // 27
-    void PrintPercentChanged();                  // 29
-    QVariant SelectionAreaRow() const;           // 30
-    void LocationsChanged();                     // 31
-    void BookingValueChanged();                  // 32
     bool MAGroupUsed(qint32 groupID) const;      // 33
     void MAGroupsChanged();                      // 34
-    void LockBookingFaces();                     // 35
-    void LockInsertionFace();                    // 36
-    void UpdateData(int kind);                   // 37
     void ShowProgress(const QString& text);      // 38
     // The progress text of work that has returned to the event loop, whichever way it ended, gives
     // way to the message shown before it.
@@ -265,12 +245,8 @@ private:
     QVariant AreaBooking(TGBasis* area) const;   // 40
     // The plan answers its own codes (41, 43, 49, 50).
     void PlanAnswer(quint8 code, const QVariant& arg, QVariant& result) const;
-    void OutlineChanged(qint32 locationID);      // 42
-    void CompleteLocations();                    // 44
-    void FieldsChanged(const TFields* fields);   // 45
     QVariant AreaRows() const;                   // 46
     QVariant MAPlanName(qint32 planID) const;    // 47
-    void DuplicateData();                        // 48
     // A planning period of the past moves to the future (a plan made from the template).
     void UpdatePlanTime();
     // The children of root section 1000 into the plan and the frames.

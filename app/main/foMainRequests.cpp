@@ -1,9 +1,9 @@
 // app/main/foMainRequests.cpp
 // The main window's side of MainRequest: one line per code, each calling one typed target of the
 // window or of a tab interface (main/frRequests.h). Requests that depend on the tab in front act
-// on the selection or the locations tab as each target says; a tab that does not implement its
-// requests yet (a placeholder) lets them pass without effect. Object arguments of another type
-// than the code's are ignored like a missing object.
+// on the selection or the locations tab as each target says; a frame without its tab's interface
+// (a test's stand-in) lets them pass without effect. Object arguments of another type than the
+// code's are ignored like a missing object.
 #include "main/foMain.h"
 
 #include "gui/unBusy.h"
@@ -18,68 +18,21 @@
 #include <QStatusBar>
 #include <QTimer>
 
-namespace {
-
-// The frames whose data rqUpdateData asks to bring up to date, by kind (its low seven bits).
-std::vector<TTabIndex> UpdateDataFrames(int kind) {
-    switch (TUpdateKind(kind & 127)) {
-    case ukGA:
-    case ukZA:
-    case ukVAD: return {tiAuswahl};
-    case ukKO: return {tiKosten};
-    case ukStr: return {tiStreu};
-    case ukSch: return {tiSchalt};
-    case ukMAP: return {tiMAPlan};
-    case ukTot: return {tiAuswahl, tiKosten, tiMAPlan};
-    case ukMAK: return {tiMACross};
-    case ukZiG: return {tiAuswahl, tiKosten, tiOrte};
-    case ukSTA: return {tiOrte};
-    default: return {};
-    }
-}
-
-} // namespace
-
 void TfrmMain::HandleRequest(quint8 code, const QVariant& arg, QVariant& result) {
     TGBasis* const area = ArgObject<TGBasis>(arg);
     switch (code) {
-    case rqPanelPos: SetPanelText(paPos, arg.toString()); break;
-    case rqPanelState: SetPanelText(paState, arg.toString()); break;
-    case rqPanelMode: SetPanelText(paMode, arg.toString()); break;
     case rqFindArea: FindArea(area); break;
     case rqFindBookArea: FindBookArea(area); break;
     case rqFindEdition: FindEdition(ArgObject<TZBasis>(arg)); break;
     case rqBusy: Busy(arg.toString()); break;
     case rqIdle: Idle(); break;
-    case rqHint: SetHint(arg.toString()); break;
     case rqUndoStep: UndoStep(arg.toString()); break;
     case rqUndoStepQuiet: UndoStepQuiet(arg.toString()); break;
     case rqUndoDrop: UndoDrop(); break;
-    case rqAreaBookingChanged: AreaBookingChanged(); break;
-    case rqMapInvalidateArea: MapInvalidateArea(area); break;
-    case rqMapInvalidateRect: MapInvalidateRect(arg.toRect()); break;
-    case rqMapInvalidate: MapInvalidate(); break;
-    case rqScreenZoomChanged: ScreenZoomChanged(ArgObject<TMapBox>(arg)); break;
-    case rqPrintZoomChanged: PrintZoomChanged(arg.toInt()); break;
-    case rqMapHeadText: SetMapHeadText(arg.toString()); break;
-    case rqMapGeoText: SetMapGeoText(arg.toString()); break;
-    case rqMapToggleArea: MapToggleArea(area); break;
-    case rqMapBookList: MapBookList(ArgObject<TBelParam>(arg)); break;
-    case rqMapFocusArea: MapFocusArea(area); break;
-    case rqFindEditionByCode: FindEditionByCode(arg.toInt()); break;
-    case rqViewsChanged: ViewsChanged(); break;
     case rqFocusedAreaRow: result = FocusedAreaRow(); break;
-    case rqMapElementSelected: MapElementSelected(); break;
     case rqShowArea: ShowArea(area); break;
-    case rqPrintPercentChanged: PrintPercentChanged(); break;
-    case rqSelectionAreaRow: result = SelectionAreaRow(); break;
-    case rqLocationsChanged: LocationsChanged(); break;
-    case rqBookingValueChanged: BookingValueChanged(); break;
     case rqMAGroupUsed: result = MAGroupUsed(arg.toInt()); break;
     case rqMAGroupsChanged: MAGroupsChanged(); break;
-    case rqLockBookingFaces: LockBookingFaces(); break;
-    case rqLockInsertionFace: LockInsertionFace(); break;
-    case rqUpdateData: UpdateData(arg.toInt()); break;
     case rqProgress: ShowProgress(arg.toString()); break;
     case rqAreaBooking: result = AreaBooking(area); break;
     // The plan's own objects and values: the plan answers them, with or without a window.
@@ -87,13 +40,9 @@ void TfrmMain::HandleRequest(quint8 code, const QVariant& arg, QVariant& result)
     case rqMAView:
     case rqContractDiscount:
     case rqContractCashDiscount: PlanAnswer(code, arg, result); break;
-    case rqOutlineChanged: OutlineChanged(arg.toInt()); break;
-    case rqAreaBookingComplete: CompleteLocations(); break;
-    case rqFieldsChanged: FieldsChanged(ArgObject<TFields>(arg)); break;
     case rqAreaRows: result = AreaRows(); break;
     case rqMAPlanName: result = MAPlanName(arg.toInt()); break;
-    case rqDuplicateData: DuplicateData(); break;
-    default: break; // 6, 39 and codes above 50
+    default: break; // codes without a meaning
     }
 }
 
@@ -103,14 +52,6 @@ TAreaRequests* TfrmMain::AreaTab() const {
     if (ActiveTab() == tiOrte)
         return Requests<TOrteRequests>(tiOrte);
     return Requests<TAuswahlRequests>(tiAuswahl);
-}
-
-template <class F> void TfrmMain::EachMap(F&& f) const {
-    const std::array<TMapRequests*, 3> maps{Requests<TAuswahlRequests>(tiAuswahl), Requests<TOrteRequests>(tiOrte),
-                                            Requests<TMapTabRequests>(tiMap)};
-    for (TMapRequests* m : maps)
-        if (m)
-            f(*m);
 }
 
 // ---- the shell of the tab frames -------------------------------------------------------------
@@ -211,112 +152,31 @@ void TfrmMain::ShowArea(TGBasis* area) {
         target->ShowGebiet(area);
 }
 
-// ---- the targets of the requests -------------------------------------------------------------
-
-void TfrmMain::AreaBookingChanged() {
-    if (auto* auswahl = Requests<TAuswahlRequests>(tiAuswahl))
-        auswahl->GBelegungChanged(false);
-}
-
-void TfrmMain::MapInvalidateArea(TGBasis* area) {
+void TfrmMain::ToggleSelectionArea(TGBasis* area) {
     if (auto* auswahl = Requests<TAuswahlRequests>(tiAuswahl); auswahl && area)
-        auswahl->MapInvalidateBasis(area);
+        auswahl->MapBelegungBasis(area);
 }
 
-void TfrmMain::MapInvalidateRect(const QRect& cells) {
-    EachMap([&cells](TMapRequests& m) { m.MapInvalidateRect(cells); });
+void TfrmMain::BookSelectionAreas(const TBelParam& param) {
+    if (auto* auswahl = Requests<TAuswahlRequests>(tiAuswahl))
+        auswahl->MapBelegungList(param);
 }
 
-void TfrmMain::MapInvalidate() {
-    EachMap([](TMapRequests& m) { m.MapInvalidate(); });
-}
-
-void TfrmMain::ScreenZoomChanged(const TMapBox* map) {
-    auto* auswahl = Requests<TAuswahlRequests>(tiAuswahl);
-    if (auswahl && auswahl->IsScreenMap(map))
-        auswahl->ScreenZoomChanged();
-    else if (auto* orte = Requests<TOrteRequests>(tiOrte))
-        orte->ScreenZoomChanged();
-}
-
-void TfrmMain::PrintZoomChanged(int zoom) {
-    if (auto* map = Requests<TMapTabRequests>(tiMap))
-        map->SetZoom(zoom);
-}
-
-void TfrmMain::SetMapHeadText(const QString& text) {
-    EachMap([&text](TMapRequests& m) { m.SetMapHeadText(text); });
-}
-
-void TfrmMain::SetMapGeoText(const QString& text) {
-    if (auto* map = Requests<TMapTabRequests>(tiMap))
-        map->SetGeoText(text);
-}
-
-void TfrmMain::MapToggleArea(TGBasis* area) {
-    if (TAreaRequests* tab = AreaTab(); tab && area)
-        tab->MapBelegungBasis(area);
-}
-
-void TfrmMain::MapBookList(const TBelParam* param) {
-    if (TAreaRequests* tab = AreaTab(); tab && param)
-        tab->MapBelegungList(*param);
-}
-
-void TfrmMain::MapFocusArea(TGBasis* area) {
-    if (!area)
-        return;
-    if (ActiveTab() == tiOrte) {
-        if (auto* orte = Requests<TOrteRequests>(tiOrte))
-            orte->GFind(area, false, false);
-    } else if (auto* auswahl = Requests<TAuswahlRequests>(tiAuswahl)) {
+void TfrmMain::FocusSelectionArea(TGBasis* area) {
+    if (auto* auswahl = Requests<TAuswahlRequests>(tiAuswahl); auswahl && area)
         auswahl->GFind(area, false, false);
-    }
 }
 
-void TfrmMain::FindEditionByCode(int code) {
+TFieldRow* TfrmMain::SelectionAreaRow() {
     auto* auswahl = Requests<TAuswahlRequests>(tiAuswahl);
-    if (TZBasis* z = FPlan && auswahl ? FPlan->ZView().GetBasis(code) : nullptr)
-        auswahl->ZFind(z, false);
+    return auswahl ? auswahl->FocusedGRow() : nullptr;
 }
 
-void TfrmMain::ViewsChanged() {
-    EachMap([](TMapRequests& m) { m.ViewsChanged(); });
-}
+// ---- the targets of the requests -------------------------------------------------------------
 
 QVariant TfrmMain::FocusedAreaRow() const {
     TAreaRequests* tab = AreaTab();
     return tab ? ObjectArg(tab->FocusedGRow()) : QVariant();
-}
-
-void TfrmMain::MapElementSelected() {
-    if (MapEditor)
-        MapEditor->ShowValues();
-}
-
-void TfrmMain::PrintPercentChanged() {
-    if (auto* map = Requests<TMapTabRequests>(tiMap))
-        map->PrintPercentChanged();
-}
-
-QVariant TfrmMain::SelectionAreaRow() const {
-    auto* auswahl = Requests<TAuswahlRequests>(tiAuswahl);
-    return auswahl ? ObjectArg(auswahl->FocusedGRow()) : QVariant();
-}
-
-void TfrmMain::LocationsChanged() {
-    if (auto* auswahl = Requests<TAuswahlRequests>(tiAuswahl))
-        auswahl->LocationsChanged();
-}
-
-void TfrmMain::BookingValueChanged() {
-    if (ActiveTab() == tiKosten) {
-        if (auto* kosten = Requests<TKostenRequests>(tiKosten))
-            kosten->BuchungChanged();
-    } else if (ActiveTab() == tiStreu) {
-        if (auto* streu = Requests<TStreuRequests>(tiStreu))
-            streu->BuchungChanged();
-    }
 }
 
 bool TfrmMain::MAGroupUsed(qint32 groupID) const {
@@ -344,26 +204,6 @@ void TfrmMain::MAGroupsChanged() {
         break;
     default: break;
     }
-}
-
-void TfrmMain::LockBookingFaces() {
-    if (auto* kosten = Requests<TKostenRequests>(tiKosten))
-        kosten->LockFace();
-    if (auto* streu = Requests<TStreuRequests>(tiStreu))
-        streu->LockFace();
-    LockInsertionFace();
-    if (auto* maPlan = Requests<TMAPlanRequests>(tiMAPlan))
-        maPlan->LockFace();
-}
-
-void TfrmMain::LockInsertionFace() {
-    if (auto* schalt = Requests<TSchaltRequests>(tiSchalt))
-        schalt->LockFace();
-}
-
-void TfrmMain::UpdateData(int kind) {
-    for (TTabIndex t : UpdateDataFrames(kind))
-        Frames[t]->UpdateData();
 }
 
 void TfrmMain::ShowProgress(const QString& text) {
@@ -401,24 +241,6 @@ QVariant TfrmMain::AreaBooking(TGBasis* area) const {
     return orte ? QVariant(int(orte->GetBelegung(area))) : QVariant();
 }
 
-void TfrmMain::OutlineChanged(qint32 locationID) {
-    if (auto* auswahl = Requests<TAuswahlRequests>(tiAuswahl))
-        auswahl->OutlineChanged(locationID);
-}
-
-// The plan's location view has followed the area bookings already: the area view completes the
-// locations before it sends the request.
-void TfrmMain::CompleteLocations() {}
-
-void TfrmMain::FieldsChanged(const TFields* fields) {
-    if (!FPlan || !fields || fields != &FPlan->GView().Fields)
-        return;
-    if (auto* auswahl = Requests<TAuswahlRequests>(tiAuswahl))
-        auswahl->UpdateFields();
-    if (auto* orte = Requests<TOrteRequests>(tiOrte))
-        orte->UpdateFields();
-}
-
 QVariant TfrmMain::AreaRows() const {
     TAreaRequests* tab = AreaTab();
     return tab ? ObjectArg(tab->AreaRows()) : QVariant();
@@ -432,11 +254,6 @@ QVariant TfrmMain::MAPlanName(qint32 planID) const {
 void TfrmMain::PlanAnswer(quint8 code, const QVariant& arg, QVariant& result) const {
     if (FPlan)
         FPlan->PlanRequest(code, arg, result);
-}
-
-void TfrmMain::DuplicateData() {
-    if (auto* kosten = Requests<TKostenRequests>(tiKosten))
-        kosten->DuplicateData();
 }
 
 void TfrmMain::UpdatePlanTime() {

@@ -40,7 +40,8 @@ void TfrmMain::CreateTools() {
     FAreaWindows.XGrenze = new TfrmXGrenze(&Reg, this);
     FMapEdit = new TfrmMapEdit(env, this);
     FMapEdit->OnChanged = [this] { MarkChanged(); };
-    MapEditor = FMapEdit;
+    FMapEdit->Steps = this;
+    FAreaWindows.XGrenze->Steps = this;
 
     connect(actOptions, &QAction::triggered, this, Guard([this] { EditOptions(); }));
     connect(actProperties, &QAction::triggered, this, Guard([this] { EditProperties(); }));

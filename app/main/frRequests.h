@@ -13,7 +13,6 @@
 
 class TFieldRow;
 class TGBasis;
-class TMapBox;
 class TZBasis;
 struct TBelParam;
 struct TReportTables;
@@ -21,20 +20,13 @@ struct TReportTables;
 // What the main window asks of its tabs beyond the frame protocol: the targets of the requests
 // that the window passes on, the receivers of the table import and the bookings export. Each tab
 // frame implements the interface of its tab; the window finds it on the frame and does nothing
-// while a tab does not implement it (a placeholder). The names of the operations are the tabs'
-// own.
+// for a frame without it (a test's stand-in). The names of the operations are the tabs' own.
 
 // A tab with a map of the plan: the selection and locations tabs with their screen maps, the map
 // tab with the print map.
 class TMapRequests {
 public:
-    virtual void MapInvalidateRect(const QRect& cells) = 0;
-    virtual void MapInvalidate() = 0;
-    // The selection and locations tabs show it above their maps, the map tab in its position panel.
-    virtual void SetMapHeadText(const QString& text) = 0;
     virtual void ShowGebiet(TGBasis* area) = 0;
-    // The map and, where the tab has one, its area list are painted anew.
-    virtual void ViewsChanged() = 0;
 
 protected:
     ~TMapRequests() = default;
@@ -58,10 +50,6 @@ public:
     // Null when no row has the focus.
     virtual TFieldRow* FocusedGRow() = 0;
     virtual const std::vector<TFieldRow*>* AreaRows() = 0;
-    // The area columns follow a change of the area view's field list.
-    virtual void UpdateFields() = 0;
-    // The zoom bar takes the zoom of the tab's screen map.
-    virtual void ScreenZoomChanged() = 0;
 
 protected:
     ~TAreaRequests() = default;
@@ -74,18 +62,11 @@ public:
     // "Gesuchtes Gebiet ist ausgefiltert".
     virtual void GFind(TGBasis* area, bool belegen, bool force) = 0;
     virtual void ZFind(TZBasis* newspaper, bool force) = 0;
-    virtual void GBelegungChanged(bool full) = 0;
-    virtual void MapInvalidateBasis(TGBasis* area) = 0;
-    virtual bool IsScreenMap(const TMapBox* map) const = 0;
-    // The area table is locked and its municipality data marked invalid: it rebuilds when shown.
-    virtual void LocationsChanged() = 0;
     // Whether a column of the newspaper table or, failing that, of the area table (whose
     // catalogue the locations share) shows the group.
     bool MAGroupUsed(qint32 groupID) override = 0;
     // Both tables lay out anew and the map makes its setup again.
     virtual void MAGroupsChanged() = 0;
-    // The outline of the location is drawn anew on the plan's map, which this tab owns.
-    virtual void OutlineChanged(qint32 locationID) = 0;
     virtual void DoImport(TDataFields& fields, bool newspapers) = 0;
     // After the locations tab imported locations: the columns it added to the area catalogue.
     virtual void DoOrtImport(const std::vector<TField*>& fields) = 0;
@@ -113,10 +94,6 @@ protected:
 class TKostenRequests {
 public:
     virtual void ZFind(TZBasis* newspaper, bool force) = 0;
-    virtual void BuchungChanged() = 0;
-    // The table lets go of its rows until it is shown again.
-    virtual void LockFace() = 0;
-    virtual void DuplicateData() = 0;
     // Writes the bookings as semicolon-separated lines.
     virtual void ExportBuchungen(const QString& fileName) = 0;
     virtual void DoImport(TDataFields& fields) = 0;
@@ -125,20 +102,9 @@ protected:
     ~TKostenRequests() = default;
 };
 
-// The distribution plan tab ("Streuplan").
-class TStreuRequests {
-public:
-    virtual void BuchungChanged() = 0;
-    virtual void LockFace() = 0;
-
-protected:
-    ~TStreuRequests() = default;
-};
-
 // The insertion plan tab ("Schaltungsplan").
 class TSchaltRequests {
 public:
-    virtual void LockFace() = 0;
     virtual void DoImport(TDataFields& fields) = 0;
 
 protected:
@@ -151,7 +117,6 @@ public:
     virtual void Find(TZBasis* newspaper, bool force) = 0;
     // The target-group list follows the plan's groups.
     virtual void FillCombo() = 0;
-    virtual void LockFace() = 0;
     virtual QString GetPIDName(qint32 planID) = 0;
 
 protected:
@@ -169,25 +134,8 @@ protected:
 
 // The map tab ("Karte") with the print map.
 class TMapTabRequests : public TMapRequests {
-public:
-    // The zoom bar takes the zoom (0..100) and the scale follows.
-    virtual void SetZoom(int zoom) = 0;
-    virtual void SetGeoText(const QString& text) = 0;
-    // Starts the timer that brings the percentages of the map up to date.
-    virtual void PrintPercentChanged() = 0;
-
 protected:
     ~TMapTabRequests() = default;
-};
-
-// The map editor window.
-class TMapEditRequests {
-public:
-    // Shows the values of the selected map element.
-    virtual void ShowValues() = 0;
-
-protected:
-    ~TMapEditRequests() = default;
 };
 
 // A tab whose tables the reports read: it names them once it is initialised.

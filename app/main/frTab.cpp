@@ -23,21 +23,14 @@ const TTabInfo& TabInfo(int index) {
 
 // ---- actions -------------------------------------------------------------------------------
 
-namespace {
-
-// The tooltip of an action whose command another issue of the program brings.
-const QString NotBuiltYet = QStringLiteral("Folgt in einer späteren Ausgabe von Orv");
-
-} // namespace
-
 QAction* TFrameActions::Add(const QString& name, const QString& caption, const QKeySequence& shortcut) {
     if (QAction* a = Get(name))
         return a;
     auto* a = new QAction(caption, &Owner);
     a->setObjectName(name);
     a->setShortcut(shortcut);
-    a->setEnabled(false);
-    a->setToolTip(NotBuiltYet);
+    // Suspended until its tab comes to the front.
+    a->setEnabled(!FSuspended);
     // Also on the frame, so that its shortcuts work while the frame is shown.
     Owner.addAction(a);
     QObject::connect(a, &QAction::triggered, &Owner, [this, a] {
@@ -56,11 +49,12 @@ QAction* TFrameActions::Get(const QString& name) const {
 }
 
 void TFrameActions::Connect(const QString& name, std::function<void()> execute) {
-    if (QAction* a = Get(name)) {
-        a->setToolTip(QString()); // the caption again
+    if (QAction* a = Get(name))
         Commands[a] = std::move(execute);
-        Update();
-    }
+}
+
+bool TFrameActions::HasCommand(const QAction* action) const {
+    return Commands.contains(const_cast<QAction*>(action));
 }
 
 void TFrameActions::Suspend(bool suspended) {
@@ -77,7 +71,7 @@ void TFrameActions::Update() {
     if (FSuspended)
         return;
     for (QAction* a : List)
-        a->setEnabled(Commands.contains(a));
+        a->setEnabled(true);
     if (OnUpdate)
         OnUpdate();
 }

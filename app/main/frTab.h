@@ -29,8 +29,8 @@ const TTabInfo& TabInfo(int index);
 
 // The actions of one tab frame, one list with one update handler. While the tab is not the
 // active page its list is suspended (every action disabled), so that shortcuts that several
-// tabs share act only on the active one. An action the frame has no command for is disabled:
-// its command is not built yet.
+// tabs share act only on the active one. Every action has its command; the update handler
+// disables those whose rule says so.
 class TFrameActions {
 public:
     explicit TFrameActions(QWidget& owner) : Owner(owner) {}
@@ -40,13 +40,13 @@ public:
     QAction* Get(const QString& name) const;
     // The command of an action; it runs guarded (an error is shown, never passed on).
     void Connect(const QString& name, std::function<void()> execute);
+    bool HasCommand(const QAction* action) const;
     // Runs after every resume and whenever the frame asks, to enable and check actions.
     void SetUpdate(std::function<void()> update) { OnUpdate = std::move(update); }
 
     void Suspend(bool suspended);
     bool Suspended() const { return FSuspended; }
-    // Enables every action that has a command, then runs the update handler; nothing while
-    // suspended.
+    // Enables every action, then runs the update handler; nothing while suspended.
     void Update();
     const std::vector<QAction*>& All() const { return List; }
 

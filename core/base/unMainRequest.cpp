@@ -34,46 +34,16 @@ QVariant MainRequest(quint8 code, const QVariant& arg) {
 
 // ---- typed senders -------------------------------------------------------------------------
 
-void SendPanelPos(const QString& text) { MainRequest(rqPanelPos, text); }
-void SendPanelState(const QString& text) { MainRequest(rqPanelState, text); }
-void SendPanelMode(const QString& text) { MainRequest(rqPanelMode, text); }
-void SendHint(const QString& text) { MainRequest(rqHint, text); }
 void SendProgress(const QString& text) { MainRequest(rqProgress, text); }
 
 void SendFindArea(TGBasis* area) { MainRequest(rqFindArea, ObjectArg(area)); }
 void SendFindBookArea(TGBasis* area) { MainRequest(rqFindBookArea, ObjectArg(area)); }
 void SendFindEdition(TZBasis* newspaper) { MainRequest(rqFindEdition, ObjectArg(newspaper)); }
-void SendFindEditionByCode(qint32 code) { MainRequest(rqFindEditionByCode, code); }
 void SendShowArea(TGBasis* area) { MainRequest(rqShowArea, ObjectArg(area)); }
 
-void SendMapInvalidateArea(TGBasis* area) { MainRequest(rqMapInvalidateArea, ObjectArg(area)); }
-void SendMapInvalidateRect(const QRect& cells) { MainRequest(rqMapInvalidateRect, cells); }
-void SendMapInvalidate() { MainRequest(rqMapInvalidate); }
-void SendScreenZoomChanged(TMapBox* map) { MainRequest(rqScreenZoomChanged, ObjectArg(map)); }
-void SendPrintZoomChanged(int zoom) { MainRequest(rqPrintZoomChanged, zoom); }
-void SendMapHeadText(const QString& text) { MainRequest(rqMapHeadText, text); }
-void SendMapGeoText(const QString& text) { MainRequest(rqMapGeoText, text); }
-void SendMapToggleArea(TGBasis* area) { MainRequest(rqMapToggleArea, ObjectArg(area)); }
-void SendMapBookList(const TBelParam& param) { MainRequest(rqMapBookList, ObjectArg(&param)); }
-void SendMapFocusArea(TGBasis* area) { MainRequest(rqMapFocusArea, ObjectArg(area)); }
-void SendViewsChanged() { MainRequest(rqViewsChanged); }
-void SendMapElementSelected() { MainRequest(rqMapElementSelected); }
-void SendPrintPercentChanged() { MainRequest(rqPrintPercentChanged); }
-
-void SendAreaBookingChanged() { MainRequest(rqAreaBookingChanged); }
-void SendLocationsChanged() { MainRequest(rqLocationsChanged); }
-void SendBookingValueChanged() { MainRequest(rqBookingValueChanged); }
 void SendMAGroupsChanged() { MainRequest(rqMAGroupsChanged); }
-void SendLockBookingFaces() { MainRequest(rqLockBookingFaces); }
-void SendLockInsertionFace() { MainRequest(rqLockInsertionFace); }
-void SendUpdateData(TUpdateKind kind) { MainRequest(rqUpdateData, int(kind)); }
-void SendOutlineChanged(qint32 locationID) { MainRequest(rqOutlineChanged, locationID); }
-void SendAreaBookingComplete() { MainRequest(rqAreaBookingComplete); }
-void SendFieldsChanged(TFields& fields) { MainRequest(rqFieldsChanged, ObjectArg(&fields)); }
-void SendDuplicateData() { MainRequest(rqDuplicateData); }
 
 TFieldRow* AskFocusedAreaRow() { return ArgObject<TFieldRow>(MainRequest(rqFocusedAreaRow)); }
-TFieldRow* AskSelectionAreaRow() { return ArgObject<TFieldRow>(MainRequest(rqSelectionAreaRow)); }
 bool AskMAGroupUsed(qint32 groupID) { return MainRequest(rqMAGroupUsed, groupID).toBool(); }
 
 std::optional<TGBelegung> AskAreaBooking(const TGBasis* area) {

@@ -14,73 +14,26 @@
 // Nothing below the application shell calls the main window in any other way.
 // The argument and the answer of each code; objects as ObjectArg of the type named.
 enum TRequestCode : quint8 {
-    rqPanelPos = 0,              // text: the row position of the active table
-    rqPanelState = 1,            // text: its filter state
-    rqPanelMode = 2,             // text: its sort mode
     rqFindArea = 3,              // TGBasis: focus the area on the active tab
     rqFindBookArea = 4,          // TGBasis: focus and book it
     rqFindEdition = 5,           // TZBasis: focus the newspaper on the active tab
-    rqNone6 = 6,                 // no meaning
     rqBusy = 7,                  // text: busy text and hourglass
     rqIdle = 8,                  // the end of an action: no busy text, no hourglass
-    rqHint = 9,                  // text: a hover text (empty clears it)
     rqUndoStep = 10,             // text: undo snapshot under the caption, then as rqBusy
     rqUndoStepQuiet = 11,        // text: undo snapshot only
     rqUndoDrop = 12,             // drops the newest snapshot of a step that changed nothing
-    rqAreaBookingChanged = 13,   // the selection tab follows a change of area bookings
-    rqMapInvalidateArea = 14,    // TGBasis: repaint it on the selection map
-    rqMapInvalidateRect = 15,    // QRect in map cells: repaint it on the three maps
-    rqMapInvalidate = 16,        // repaint the three maps
-    rqScreenZoomChanged = 17,    // TMapBox: the zoom bar of the tab that shows it follows
-    rqPrintZoomChanged = 18,     // int 0..100: the print map's zoom bar and scale
-    rqMapHeadText = 19,          // text: the head of the three maps
-    rqMapGeoText = 20,           // text: the print map's geographic position
-    rqMapToggleArea = 21,        // TGBasis: toggle its booking on the active area tab
-    rqMapBookList = 22,          // TBelParam: book or release the areas on the active area tab
-    rqMapFocusArea = 23,         // TGBasis: focus its row without booking
-    rqFindEditionByCode = 24,    // int newspaper code: focus it on the selection tab
-    rqViewsChanged = 25,         // repaint the area lists and the three maps
     rqFocusedAreaRow = 26,       // answer TFieldRow: the focused area row of the active area tab
-    rqMapElementSelected = 27,   // the map editor shows the selected element
     rqShowArea = 28,             // TGBasis: show it on the map of the active tab
-    rqPrintPercentChanged = 29,  // the print map tab's refresh timer starts
-    rqSelectionAreaRow = 30,     // answer TFieldRow: the focused area row of the selection tab
-    rqLocationsChanged = 31,     // the selection tab's area table is rebuilt when next shown
-    rqBookingValueChanged = 32,  // the cost or distribution plan tab follows a booking value
     rqMAGroupUsed = 33,          // int group ID; answer bool: a column of the selection tab uses it
     rqMAGroupsChanged = 34,      // the tabs follow a change of the target groups
-    rqLockBookingFaces = 35,     // the booking tables let go of their rows
-    rqLockInsertionFace = 36,    // the insertion plan table lets go of its rows
-    rqUpdateData = 37,           // TUpdateKind (low seven bits): the tabs it names catch up
     rqProgress = 38,             // text: progress of long work
-    rqPointPicked = 39,          // no meaning here
     rqAreaBooking = 40,          // TGBasis; answer TGBelegung: its booking state on the active tab
     rqNewspaperSetup = 41,       // answer TZSetup of the plan
-    rqOutlineChanged = 42,       // int location ID: its outline is drawn anew
     rqMAView = 43,               // answer TMAView of the plan
-    rqAreaBookingComplete = 44,  // the locations follow the area bookings
-    rqFieldsChanged = 45,        // TFields: the area tabs refresh their columns when it is the areas'
     rqAreaRows = 46,             // answer const std::vector<TFieldRow*>: the active area table's rows
     rqMAPlanName = 47,           // int MA plan ID; answer text: its name
-    rqDuplicateData = 48,        // nothing (the cost plan's duplicate operation is empty)
     rqContractDiscount = 49,     // int newspaper code; answer double: its contract discount in per cent
     rqContractCashDiscount = 50, // int newspaper code; answer double: its contract cash discount
-};
-
-// What rqUpdateData brings up to date: the report kind that asks, by its number. The window
-// maps each to the tabs whose tables that report reads; 8 and 11 name none.
-enum TUpdateKind : quint8 {
-    ukGA = 0,   // area selection: the selection tab
-    ukZA = 1,   // newspaper selection: the selection tab
-    ukKO = 2,   // cost plan
-    ukStr = 3,  // distribution plan
-    ukSch = 4,  // insertion plan
-    ukMAP = 5,  // MA plans (also sent by the MA groups and contact classes reports)
-    ukTot = 6,  // summary: selection, cost plan, MA plans
-    ukVAD = 7,  // publishers' addresses: the selection tab
-    ukMAK = 9,  // MA cross table
-    ukZiG = 10, // newspapers in areas: selection, cost plan, locations
-    ukSTA = 12, // locations
 };
 
 // The handler: code, argument, answer (empty on entry).
@@ -136,13 +89,10 @@ template <class T> T* ArgObject(const QVariant& v) {
 // instead. "Send..." tells, "Ask..." answers; an answer nobody gives reads as null, 0 or false.
 
 class TFieldRow;
-class TFields;
 class TGBasis;
-class TMapBox;
 class TMAView;
 class TZBasis;
 class TZSetup;
-struct TBelParam;
 enum TGBelegung : quint8;
 
 // The undo protocol: an undoable action starts with a snapshot under its caption and ends
@@ -153,47 +103,17 @@ inline void UndoDrop() { MainRequest(rqUndoDrop); }
 inline void Busy(const QString& text) { MainRequest(rqBusy, text); }
 inline void Idle() { MainRequest(rqIdle); }
 
-// Status bar (0, 1, 2, 9, 38).
-void SendPanelPos(const QString& text);
-void SendPanelState(const QString& text);
-void SendPanelMode(const QString& text);
-void SendHint(const QString& text);
+// Status bar (38).
 void SendProgress(const QString& text);
-// Finding and showing areas and newspapers on the tab in front (3, 4, 5, 24, 28).
+// Finding and showing areas and newspapers on the tab in front (3, 4, 5, 28).
 void SendFindArea(TGBasis* area);
 void SendFindBookArea(TGBasis* area);
 void SendFindEdition(TZBasis* newspaper);
-void SendFindEditionByCode(qint32 code);
 void SendShowArea(TGBasis* area);
-// The maps (14 to 23, 25, 27, 29).
-void SendMapInvalidateArea(TGBasis* area);
-void SendMapInvalidateRect(const QRect& cells);
-void SendMapInvalidate();
-void SendScreenZoomChanged(TMapBox* map);
-void SendPrintZoomChanged(int zoom);
-void SendMapHeadText(const QString& text);
-void SendMapGeoText(const QString& text);
-void SendMapToggleArea(TGBasis* area);
-void SendMapBookList(const TBelParam& param);
-void SendMapFocusArea(TGBasis* area);
-void SendViewsChanged();
-void SendMapElementSelected();
-void SendPrintPercentChanged();
-// The tabs follow the plan (13, 31, 32, 34, 35, 36, 37, 42, 44, 45, 48).
-void SendAreaBookingChanged();
-void SendLocationsChanged();
-void SendBookingValueChanged();
+// The tabs follow the target groups (34).
 void SendMAGroupsChanged();
-void SendLockBookingFaces();
-void SendLockInsertionFace();
-void SendUpdateData(TUpdateKind kind);
-void SendOutlineChanged(qint32 locationID);
-void SendAreaBookingComplete();
-void SendFieldsChanged(TFields& fields);
-void SendDuplicateData();
-// Questions (26, 30, 33, 40, 41, 43, 46, 47, 49, 50).
+// Questions (26, 33, 40, 41, 43, 46, 47, 49, 50).
 TFieldRow* AskFocusedAreaRow();
-TFieldRow* AskSelectionAreaRow();
 bool AskMAGroupUsed(qint32 groupID);
 // The area's state as the tab in front shows it (the answer's low byte); none while nobody
 // answers.

@@ -406,7 +406,7 @@ std::unique_ptr<TBuchung> TBucher::GenerateReused(const TAusstattung& aus, qint3
         const auto add = [&](const TTeilBuchung& row) {
             const qint32 code = b.Traeger != 0 ? b.Traeger : row.Traeger;
             if (std::none_of(l.begin(), l.end(), [&](const auto& v) { return v.first == code; }))
-                l.emplace_back(code, MainRequest(rqContractDiscount, code).toDouble());
+                l.emplace_back(code, AskContractDiscount(code));
         };
         add(b);
         for (const auto& p : b.Teile)

@@ -215,10 +215,8 @@ void TBuchung::DelTermin(qint32 d) {
     const auto it = std::find_if(Termine.begin(), Termine.end(), [d](const auto& t) { return t->Erscheinung == d; });
     if (it == Termine.end())
         return;
-    const std::unique_ptr<TTermin> gone = std::move(*it);
+    // The list raised TermineChanging first: the insertion table has let go of its rows.
     Termine.erase(it);
-    // The insertion table lets go of its rows first; the date is freed afterwards.
-    SendLockInsertionFace();
 }
 
 TETermine TBuchung::GetETermine(qint32 von, qint32 bis) const {

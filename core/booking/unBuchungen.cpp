@@ -142,12 +142,10 @@ qint32 TBuchungen::IndexOf(const TBuchung* b) const {
 }
 
 void TBuchungen::LockRows() {
-    SendLockBookingFaces();
     RowsChanging.Raise();
 }
 
 void TBuchungen::LockTermine() {
-    SendLockInsertionFace();
     TermineChanging.Raise();
 }
 

@@ -252,7 +252,6 @@ void TBuchungen::RenumberIDs() {
             renumber(*p);
     }
     FInvalids &= quint16(~ivIDs);
-    SendDuplicateData();
 }
 
 void TBuchungen::AutoBook() {

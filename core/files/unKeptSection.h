@@ -4,9 +4,8 @@
 
 #include <QByteArray>
 
-// A section of a plan file that no reader of this program version understands, kept as it was
-// read so that saving writes it back byte for byte. Parts of the plan that are not built yet
-// keep their sections this way, so a plan never loses data to a missing reader.
+// A section of a plan file kept as it was read, so that saving writes it back byte for byte; and
+// the passing over of a section that a reader leaves alone (an inserted plan's).
 class TKeptSection {
 public:
     explicit TKeptSection(quint16 section) : FSection(section) {}
@@ -21,8 +20,8 @@ public:
     void Load(TBlockStream& s);
     // The same without keeping anything.
     static void Skip(TBlockStream& s, quint16 section);
-    // Load when a plan is read, Skip when one is inserted: an inserted plan's section of a part
-    // not built yet cannot be merged, so the open plan's stays.
+    // Load when a plan is read, Skip when one is inserted: a kept section cannot be merged, so
+    // the open plan's stays.
     void Read(TBlockStream& s, bool insert) {
         if (insert)
             Skip(s, FSection);

@@ -16,8 +16,7 @@ class TFields;
 // tab rebuilds itself afterwards (the frame protocol's NewPlan).
 //
 // The views raise the plan's events through the plan; a view made without a plan (a test) raises
-// its own events only. Model code below the window still sends the matching requests (35, 36, 44,
-// 31, 42, 45) for the tabs that listen to them.
+// its own events only.
 struct TPlanEvents {
     // Bookings, their parts or rows are about to be freed or generated anew: the booking tables
     // (cost, distribution, insertion plan, MA plans) let go of their rows.

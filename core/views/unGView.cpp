@@ -447,10 +447,7 @@ void TGView::CompleteBelegung() {
     ++FStamp;
     for (TGBasis* b : FUpAreas)
         StepUp(*b);
-    if (OnBelegungComplete)
-        OnBelegungComplete();
     BelegungChanged.Raise();
-    SendAreaBookingComplete();
 }
 
 void TGView::Touch(TGBasis& b) {

@@ -51,12 +51,8 @@ public:
     TFields Fields{fiGView};
     qint32 ThemeField = 0;      // maps
     quint32 ThemeHeadColor = 0; // maps
-    // Runs at the end of every completion of the booking states, before request 44 goes out: the
-    // location view completes its own states here, so that a plan without a window stays
-    // consistent.
-    std::function<void()> OnBelegungComplete;
-    // The booking states changed and are complete, the locations' too: raised after
-    // OnBelegungComplete, before request 44. The plan follows it (plan/unPlanEvents.h).
+    // The booking states changed and are complete. The location view subscribes first, as it is
+    // made, and completes its own states then; the plan follows after it (plan/unPlanEvents.h).
     TEvent<> BelegungChanged;
 
     // A new plan: the catalogue, no distance references, level "Bundesländer", no newspaper

@@ -231,7 +231,6 @@ void TOBasis::Update(bool doAuswahl) {
         center = p->Gebiet.GrenzenCenter();
     Gebiet = Record(dtHaushalte, dtEinw, dtEinwAb14, lWertEinw, haushalte, einw, clip, center);
 
-    SendOutlineChanged(ID);
     OView->OutlineChanged.Raise(ID);
     if (doAuswahl)
         OView->ToGView();
@@ -316,12 +315,11 @@ QVariant TOBasis::GetValue(const TField& f, TValueFormat vf) const {
 
 // ---- TOView ------------------------------------------------------------------------------------
 
-TOView::TOView(TZView* zView, TGView& gView) : ZView(zView), GView(gView) {
-    GView.OnBelegungComplete = [this] { CompleteBelegung(); };
-}
+TOView::TOView(TZView* zView, TGView& gView)
+    : ZView(zView), GView(gView), FBelegungFollowed(GView.BelegungChanged.Subscribe([this] { CompleteBelegung(); })) {}
 
 TOView::~TOView() {
-    GView.OnBelegungComplete = nullptr;
+    FBelegungFollowed.Drop();
     // The locations leave the areas they hang under as they go.
     Basen.clear();
 }
@@ -398,7 +396,6 @@ void TOView::DeleteBasis(TOBasis* b) {
     const qint32 id = b->ID;
     std::unique_ptr<TOBasis> gone = std::move(*it);
     Basen.erase(it);
-    SendOutlineChanged(id);
     OutlineChanged.Raise(id);
 }
 
@@ -420,7 +417,6 @@ void TOView::ToGView() {
         }
     }
     GView.CompleteBelegung();
-    SendLocationsChanged();
 }
 
 void TOView::CompleteBelegung() {

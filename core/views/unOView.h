@@ -116,11 +116,10 @@ public:
     // go of them while they are still there. The plan follows it.
     TEvent<> LocationsChanging;
     // The locations are hung under their cores anew (ToGView), before the area bookings are
-    // completed and request 31 goes out: rows of municipalities and locations may stand for
-    // freed locations and let go of them here. The plan follows it.
+    // completed: rows of municipalities and locations may stand for freed locations and let go
+    // of them here. The plan follows it.
     TEvent<> LocationsChanged;
-    // The outline of a location (its ID) changed, with request 42: a location recomputed or
-    // deleted.
+    // The outline of a location (its ID) changed: a location recomputed or deleted.
     TEvent<qint32> OutlineChanged;
 
     // Section 4350; the current block of s is its begin block. An insert keeps the member kind and
@@ -149,6 +148,8 @@ public:
     bool HasDuplicates() const;
 
 private:
+    // The area view's completions, which the locations follow before anyone else.
+    TSubscription FBelegungFollowed;
     // An ID in 30000 .. 2147483646 that no location has.
     qint32 NewID() const;
     friend class TOBasis;

@@ -83,7 +83,7 @@ private:
     // The outlines of the areas that meet the clip as lines of width cells (at least a pixel).
     void DrawOutlines(const std::vector<TGBasis*>& areas, TColor color, double width);
     void DrawFlaechen();
-    // A layer of a later part, with the painter saved around it.
+    // A layer drawn by a part beside the renderer, with the painter saved around it.
     void DrawHook(const std::function<void(const TMapLayerArgs&)>& layer, bool set);
 
     TAreaStyle StyleOf(const TGBasis& a, TPaintMode mode);

@@ -26,7 +26,6 @@ namespace {
 int N(double v) { return int(std::nearbyint(v)); }
 
 QRect QtRect(const TRect& r) { return {r.Left, r.Top, r.Right - r.Left, r.Bottom - r.Top}; }
-QRect CellRect(const TRect& r) { return QRect(QPoint(r.Left, r.Top), QPoint(r.Right, r.Bottom)); }
 
 QPaintDevice* Dev(const QPaintDevice& d) { return const_cast<QPaintDevice*>(&d); }
 
@@ -368,22 +367,23 @@ void TMElements::SetSelected(TMElement* e) {
 void TMElements::Invalidate(const TMElement* e) const {
     if (!e)
         return;
+    // A cell around it, and its right and bottom cells too.
     const TRect& c = e->Clip;
-    InvalidateCells({c.Left - 1, c.Top - 1, c.Right + 1, c.Bottom + 1});
+    InvalidateCells({c.Left - 1, c.Top - 1, c.Right + 2, c.Bottom + 2});
 }
 
 void TMElements::InvalidateCells(const TRect& cells) const {
     if (FBatch > 0)
         FBatchChanged = true;
     else
-        SendMapInvalidateRect(CellRect(cells));
+        Map.CellsChanged.Raise(cells);
 }
 
 void TMElements::SelectionShown() const {
     if (FBatch > 0)
         FBatchSelected = true;
     else
-        SendMapElementSelected();
+        ElementSelected.Raise();
 }
 
 TMElements::TBatch::TBatch(const TMElements& elements) : Elements(elements) { ++Elements.FBatch; }
@@ -396,9 +396,9 @@ TMElements::TBatch::~TBatch() {
     // The maps whole: the elements lie all over the map, and their extent in cells was measured
     // at the magnification of the map drawn last, which need not be the one a map shows.
     if (changed)
-        SendMapInvalidate();
+        Map.Changed.Raise();
     if (selected)
-        SendMapElementSelected();
+        ElementSelected.Raise();
 }
 
 void TMElements::Delete(TMElement* e) {

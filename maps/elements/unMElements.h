@@ -120,6 +120,8 @@ public:
 
     TMap& Map;
     TMElement* Selected = nullptr;
+    // Another element selected (or none): the map editor shows its values.
+    TEvent<> ElementSelected;
     std::vector<std::unique_ptr<TMElement>> List;
     TRect DragRect_;
     // The last drawing's factor (pixels per cell) and cell offset; texts and pies are measured

@@ -32,6 +32,7 @@ TMap::TMap(TPlan& plan)
     if (TGBasis* insel = GView.GetBasis(InselGemeinde))
         Inseln.push_back(insel);
     FOutlineChanged = plan.Events().OutlineChanged.Subscribe([this](qint32 id) { XGrenzen.Invalidate(id); });
+    FXGrenzenChanged = XGrenzen.CellsChanged.Subscribe([this](const TRect& cells) { CellsChanged.Raise(cells); });
 }
 
 TMap::~TMap() = default;
@@ -133,7 +134,7 @@ void TMap::MakeSetup() {
     GView.ThemeField = Setup.ThemeMan.FieldID;
     GView.ThemeHeadColor = ThemeHeadColor(Setup.ThemeMan.Color);
     SetTheme();
-    SendViewsChanged();
+    SetupMade.Raise();
 }
 
 void TMap::Draw(QPainter& canvas, TPoint cellOffset, double cpi, double ppi, const QRegion* defaultRgn) {

@@ -99,12 +99,20 @@ public:
     // is built anew when the location changes.
     TXGrenzen XGrenzen;
 
-    // Layers that later parts draw: more outlines (after the plan's) and the planner's elements
-    // (circles before the labels, texts and pie charts after them). Empty hooks draw nothing.
+    // Layers drawn by the parts beside the model: more outlines (after the plan's) and the
+    // planner's elements (circles before the labels, texts and pie charts after them). Empty
+    // hooks draw nothing.
     std::function<void(const TMapLayerArgs&)> OnDrawOutlines;
     std::function<void(const TMapLayerArgs&, TElementLayer)> OnDrawElements;
-    // The planner's elements as the views reach them; none until they are built.
+    // The planner's elements as the views reach them.
     TMapElementsLink* Elements = nullptr;
+
+    // What the views of the map follow, each from its making on: cells to draw anew (an element
+    // or an outline changed), the whole map (outlines shown or hidden), and a setup published by
+    // MakeSetup, after which the area lists beside the maps repaint too.
+    TEvent<const TRect&> CellsChanged;
+    TEvent<> Changed;
+    TEvent<> SetupMade;
 
     // Every area of the area view of the kind, in the view's order.
     const std::vector<TGBasis*>& AreasOf(TGebietsArt art);
@@ -122,7 +130,7 @@ public:
     // The range into the theme, then every area of Basen its class.
     void SetTheme();
     // Publishes the setup: the theme column and its head colour on the area view, the classes,
-    // then the area lists and maps are painted anew.
+    // then SetupMade.
     void MakeSetup();
 
     // Paints the map onto any canvas. Only what meets the canvas's clip rectangle (the painter's
@@ -141,6 +149,7 @@ private:
 
     std::unique_ptr<TMElements> FElements;
     TSubscription FOutlineChanged;
+    TSubscription FXGrenzenChanged;
     std::unique_ptr<TMapRenderer> FRenderer;
     std::vector<std::vector<TGBasis*>> ByArt; // made on first use
 };

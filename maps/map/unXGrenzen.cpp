@@ -59,7 +59,8 @@ namespace {
 
 constexpr qint32 FixedColorID = 32904;
 
-QRect CellRect(const TRect& r) { return QRect(QPoint(r.Left, r.Top), QPoint(r.Right, r.Bottom)); }
+// A clip with its right and bottom cells.
+TRect Inclusive(const TRect& r) { return {r.Left, r.Top, r.Right + 1, r.Bottom + 1}; }
 
 } // namespace
 
@@ -324,9 +325,9 @@ void TXGrenzen::Update() {
         }
         if (!xg.Visible || !xg.IsInvalid())
             continue;
-        SendMapInvalidateRect(CellRect(xg.Polys.Clip));
+        CellsChanged.Raise(Inclusive(xg.Polys.Clip));
         xg.SetPolygons();
-        SendMapInvalidateRect(CellRect(xg.Polys.Clip));
+        CellsChanged.Raise(Inclusive(xg.Polys.Clip));
     }
 }
 

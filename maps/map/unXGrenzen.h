@@ -1,6 +1,7 @@
 // maps/map/unXGrenzen.h
 #pragma once
 #include "base/unColor.h"
+#include "base/unEvent.h"
 #include "refdata/unGeometry.h"
 
 #include <QString>
@@ -92,6 +93,8 @@ public:
 
     TPlan& Plan;
     std::vector<std::unique_ptr<TXGrenze>> List;
+    // Cells where an outline was drawn before or is drawn now; the map passes them on to its views.
+    TEvent<const TRect&> CellsChanged;
 
     void SetNew() { List.clear(); }
     TXGrenze* GetXGrenze(qint32 id, TXGrenzeKind kind) const;

@@ -1,7 +1,6 @@
 // maps/view/unMapBox.cpp
 #include "view/unMapBox.h"
 
-#include "base/unMainRequest.h"
 #include "gui/unDraw.h"
 #include "map/unMap.h"
 #include "map/unMapHit.h"
@@ -29,16 +28,6 @@ qint32 Nearest(double x) {
 
 TRect Grown(const TRect& r, qint32 d) { return {r.Left - d, r.Top - d, r.Right + d, r.Bottom + d}; }
 
-// An undoable step of the map: the snapshot before it, and the end of the action (busy text and
-// hourglass gone) however it ends.
-class TMapStep {
-public:
-    explicit TMapStep(const QString& caption) { MainRequest(rqUndoStep, caption); }
-    ~TMapStep() { MainRequest(rqIdle); }
-    TMapStep(const TMapStep&) = delete;
-    TMapStep& operator=(const TMapStep&) = delete;
-};
-
 constexpr int WheelStep = 120;     // a wheel's notch, in eighths of a degree
 constexpr int FlashMs = 400;       // how long ShowGebiet shows an area in lime
 constexpr int LinePixels = 8;      // an arrow key's scroll
@@ -52,7 +41,11 @@ constexpr int PenPixels = 3;
 
 } // namespace
 
-TMapBox::TMapBox(TMap& map, double fMin, double fMax) : Map(&map), FMin(fMin), FMax(fMax) {}
+TMapBox::TMapBox(TMap& map, double fMin, double fMax) : Map(&map), FMin(fMin), FMax(fMax) {
+    FMapFollowed.push_back(map.CellsChanged.Subscribe([this](const TRect& cells) { InvalidateRect(cells); }));
+    for (TEvent<>* e : {&map.Changed, &map.SetupMade})
+        FMapFollowed.push_back(e->Subscribe([this] { Invalidate(); }));
+}
 
 TMapBox::~TMapBox() {
     // The map outlives its views: it must not keep showing an area for one that is gone.
@@ -246,7 +239,7 @@ bool TMapBox::KeyDown(int key, bool ctrl) {
     case Qt::Key_Up: ScrollBy(0, ctrl ? -client.height() : -LinePixels); break;
     case Qt::Key_Down: ScrollBy(0, ctrl ? client.height() : LinePixels); break;
     case Qt::Key_Delete: {
-        TMapStep step(MapElementDeleteCaption());
+        THostStep step(Steps, MapElementDeleteCaption());
         if (Map->Elements)
             Map->Elements->DeleteSelected();
         break;
@@ -288,7 +281,7 @@ void TMapBox::MouseDown(bool left, TPoint pixel) {
     const TPoint c = PixelToCell(pixel);
     BasisAtMouse = GetBasisAt(Map->BasenArt, c);
     if (BasisAtMouse)
-        MainRequest(rqMapFocusArea, ObjectArg(BasisAtMouse));
+        TellAreaFocused(BasisAtMouse);
     if (!left)
         return;
     InvalidateFeedback();
@@ -320,8 +313,8 @@ void TMapBox::MouseDown(bool left, TPoint pixel) {
 void TMapBox::MouseMove(bool left, TPoint pixel) {
     if (!left) {
         const TPoint c = PixelToCell(pixel);
-        MainRequest(rqMapHeadText, HeadTextAt(c));
-        MainRequest(rqMapGeoText, c == TPoint{-1, -1} ? QString() : GeoText(c));
+        TellHeadText(HeadTextAt(c));
+        TellGeoText(c == TPoint{-1, -1} ? QString() : GeoText(c));
         return;
     }
     switch (DragMode) {
@@ -331,13 +324,13 @@ void TMapBox::MouseMove(bool left, TPoint pixel) {
         InvalidateFeedback();
         // The radius of the circle drawn.
         const qint32 km = Nearest(PointDistance(DragStart, DragEnd) / GetFactor() / MapUnitsPerKm);
-        MainRequest(rqMapHeadText, QStringLiteral("Radius %1 km").arg(km));
+        TellHeadText(QStringLiteral("Radius %1 km").arg(km));
         break;
     }
     case dmElement:
         if (Map->Elements) {
             InvalidateFeedback();
-            MainRequest(rqMapHeadText, Map->Elements->DragMove(PixelToCell(pixel)));
+            TellHeadText(Map->Elements->DragMove(PixelToCell(pixel)));
             InvalidateFeedback();
         }
         break;
@@ -368,7 +361,7 @@ void TMapBox::MouseUp(TPoint pixel) {
     switch (DragMode) {
     case dmCircle:
         // The head names what lies under the mouse again, not the radius of a circle gone.
-        MainRequest(rqMapHeadText, HeadTextAt(PixelToCell(pixel)));
+        TellHeadText(HeadTextAt(PixelToCell(pixel)));
         // A short drag books nothing; the press stays the drag's start for GetCenterGeo.
         if (Nearest(PointDistance(DragStart, DragEnd)) < CirclePixelsMin)
             return;
@@ -409,7 +402,7 @@ void TMapBox::CircleUp() {
     // A circle around no area changes nothing: no undo step either.
     if (param.List.empty() && !circle)
         return;
-    TMapStep step(MapBookingCaption());
+    THostStep step(Steps, MapBookingCaption());
     if (circle) {
         Map->Elements->DragCircle(p, r);
         InvalidateRect({p.X - r, p.Y - r, p.X + r, p.Y + r});
@@ -417,16 +410,16 @@ void TMapBox::CircleUp() {
     for (TGBasis* b : param.List)
         InvalidateBasis(b);
     if (!param.List.empty())
-        MainRequest(rqMapBookList, ObjectArg(&param));
+        TellAreasCircled(param);
 }
 
 void TMapBox::DblClick() {
     DragReset();
     if (DragPos || !BasisAtMouse || !BasisAtMouse->IsBelegbar())
         return;
-    TMapStep step(MapBookingCaption());
+    THostStep step(Steps, MapBookingCaption());
     InvalidateBasis(BasisAtMouse);
-    MainRequest(rqMapToggleArea, ObjectArg(BasisAtMouse));
+    TellAreaToggled(BasisAtMouse);
 }
 
 // ---- drag feedback ---------------------------------------------------------------------------

@@ -1,5 +1,7 @@
 // maps/view/unMapBox.h
 #pragma once
+#include "base/unEvent.h"
+#include "base/unStepHost.h"
 #include "refdata/unGData.h"
 #include "refdata/unGeometry.h"
 
@@ -8,11 +10,13 @@
 #include <QString>
 
 #include <memory>
+#include <vector>
 
 class QPainter;
 class QTimer;
 class TGBasis;
 class TMap;
+struct TBelParam;
 
 // The drawable plane of every map: 18000 × 18000 cells. The screen map's surface covers exactly
 // this square; the print map keeps its centre inside it.
@@ -36,8 +40,8 @@ inline QString MapElementDeleteCaption() { return QStringLiteral("Kartenelement 
 // the conversions between cells, pixels, the zoom position 0..100, the scale 1:n and degrees, and
 // what the planner does on it: scrolling and zooming by keys and wheel, booking areas by a
 // double-click or a circle dragged around them, moving elements, panning, and the head text of
-// what lies under the mouse. The views never book themselves: they ask the window, which lets
-// the tab in front do it.
+// what lies under the mouse. The views never book themselves: they tell their owner (the Tell...
+// hooks, which the widgets pass on as signals), and the owner's tab books.
 //
 // Pixels here are the view's surface pixels (the whole extent at the magnification, as though it
 // were one picture); the view's client area shows the part of it at the scroll position. The
@@ -52,6 +56,9 @@ public:
     TMapBox& operator=(const TMapBox&) = delete;
 
     TMap* Map;      // not owned
+    // Takes the undo steps of bookings and deletions on the map: the owner's tab hands in its
+    // shell. Without one the view takes no step.
+    TStepHost* Steps = nullptr;
     double CPI = 1; // map cells per inch of the device; larger shows more of the map
     double FMin;
     double FMax;
@@ -132,6 +139,14 @@ public:
     void DrawDrag(QPainter& p) const;
 
 protected:
+    // ---- what the view tells its owner; nothing here, the widgets pass each on as a signal
+    virtual void TellHeadText(const QString&) {}
+    virtual void TellGeoText(const QString&) {}
+    virtual void TellZoom() {}
+    virtual void TellAreaToggled(TGBasis*) {}
+    virtual void TellAreasCircled(const TBelParam&) {}
+    virtual void TellAreaFocused(TGBasis*) {}
+
     // ---- the view's surface, for the input and the repainting above
     // The scroll position: the surface pixel at the client area's top left.
     virtual TPoint GetScrollPos() const { return {}; }
@@ -159,6 +174,7 @@ private:
 
     int FWheel = 0;    // wheel delta not yet a zoom position
     TPoint FPanClient; // the client pixel the panning drag last moved the map to
+    std::vector<TSubscription> FMapFollowed;
     std::unique_ptr<QTimer> FFlash;
     qint64 FFlashCode = -1; // the area flashing, by number
     TRect FFlashRect;       // its cells, for the repaint at the end

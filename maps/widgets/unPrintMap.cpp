@@ -4,7 +4,6 @@
 #include "base/unDate.h"
 #include "base/unError.h"
 #include "base/unFormat.h"
-#include "base/unMainRequest.h"
 #include "elements/unMElements.h"
 #include "fields/unFields.h"
 #include "files/unBlockStream.h"
@@ -209,7 +208,7 @@ TThemeLegend ThemeLegend(const TThemeMan& theme, const TRect& b, const QFontMetr
 // ---- the view --------------------------------------------------------------------------------
 
 TPrintMap::TPrintMap(TMap& map, double fMin, double fMax, QWidget* parent)
-    : QAbstractScrollArea(parent), TMapBox(map, fMin, fMax), PhysicalPage(std::make_unique<TPhysicalPage>(qint32(UnitsPerInch))) {
+    : TMapView(map, fMin, fMax, parent), PhysicalPage(std::make_unique<TPhysicalPage>(qint32(UnitsPerInch))) {
     setObjectName(QStringLiteral("PrintMap"));
     setFocusPolicy(Qt::StrongFocus);
     viewport()->setMouseTracking(true);
@@ -277,7 +276,7 @@ void TPrintMap::SetFactor(double pixelsPerCell) {
     Center = {};
     SetCenter(c);
     Invalidate();
-    SendPrintZoomChanged(GetZoom());
+    TellZoom();
 }
 
 bool TPrintMap::IsVisible(const TGBasis& area) const {
@@ -334,7 +333,7 @@ void TPrintMap::SetPercent(qint32 percent) {
     Percent = percent;
     SetRanges();
     viewport()->update();
-    SendPrintPercentChanged();
+    Q_EMIT PercentChanged();
 }
 
 // ---- the page --------------------------------------------------------------------------------

@@ -1,9 +1,8 @@
 // maps/widgets/unPrintMap.h
 #pragma once
 #include "refdata/unPhysicalPage.h"
-#include "view/unMapBox.h"
+#include "widgets/unMapView.h"
 
-#include <QAbstractScrollArea>
 #include <QByteArray>
 #include <QImage>
 #include <QString>
@@ -78,7 +77,7 @@ double ScaleStep(double kilometres);
 // and pans like a screen map) and the same page on a printer, in a PDF or on the clipboard. The
 // title above the map, the footer with program line, date, sources and optionally the plan
 // file's name, a scale bar, the theme's legend and a legend of the outlines shown.
-class TPrintMap : public QAbstractScrollArea, public TMapBox {
+class TPrintMap : public TMapView {
     Q_OBJECT
 public:
     TPrintMap(TMap& map, double fMin, double fMax, QWidget* parent = nullptr);
@@ -111,6 +110,7 @@ public:
     void BlockLoad(TBlockStream& s, bool insert);
     void BlockStore(TBlockStream& s) const;
 
+    // Also tells PercentChanged.
     void SetPercent(qint32 percent);
     qint32 GetPercent() const;
     // Holds the map frame within the map's extent.
@@ -140,6 +140,10 @@ public:
     TPoint CellOffset(TPoint origin, double x, double ppi, const TPrintLayout& l) const;
     // The outlines the legend lists.
     int OutlineCount() const;
+
+Q_SIGNALS:
+    // The preview's size changed: the tab's size box follows.
+    void PercentChanged();
 
 protected:
     TPoint GetScrollPos() const override;

@@ -1,7 +1,6 @@
 // maps/widgets/unScreenMap.cpp
 #include "widgets/unScreenMap.h"
 
-#include "base/unMainRequest.h"
 #include "files/unBlockStream.h"
 #include "gui/unAppError.h"
 #include "map/unMap.h"
@@ -61,7 +60,7 @@ bool IsMapKey(const QKeyEvent& e) {
 } // namespace
 
 TScreenMap::TScreenMap(TMap& map, double fMin, double fMax, QWidget* parent)
-    : QAbstractScrollArea(parent), TMapBox(map, fMin, fMax) {
+    : TMapView(map, fMin, fMax, parent) {
     setObjectName(QStringLiteral("scrMap"));
     viewport()->setObjectName(QStringLiteral("paiMap"));
     setFocusPolicy(Qt::StrongFocus);
@@ -129,7 +128,7 @@ void TScreenMap::SetFactor(double x) {
         FPlacing = placing;
     }
     ShowCenterCell(keep);
-    MainRequest(rqScreenZoomChanged, ObjectArg(static_cast<TMapBox*>(this)));
+    TellZoom();
 }
 
 bool TScreenMap::IsVisible(const TGBasis& area) const {
@@ -342,7 +341,7 @@ bool TScreenMap::event(QEvent* event) {
 
 bool TScreenMap::viewportEvent(QEvent* event) {
     if (event->type() == QEvent::Leave)
-        TryShow([] { MainRequest(rqMapGeoText, QString()); });
+        TryShow([this] { TellGeoText(QString()); });
     return QAbstractScrollArea::viewportEvent(event);
 }
 

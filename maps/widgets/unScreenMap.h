@@ -1,8 +1,7 @@
 // maps/widgets/unScreenMap.h
 #pragma once
-#include "view/unMapBox.h"
+#include "widgets/unMapView.h"
 
-#include <QAbstractScrollArea>
 #include <QByteArray>
 #include <QImage>
 #include <QPixmap>
@@ -17,7 +16,7 @@ class TBlockStream;
 // never lets the extent become smaller than the view.
 //
 // Both tabs' maps show the one map of the plan; each keeps its own position (block 3600).
-class TScreenMap : public QAbstractScrollArea, public TMapBox {
+class TScreenMap : public TMapView {
     Q_OBJECT
 public:
     TScreenMap(TMap& map, double fMin, double fMax, QWidget* parent = nullptr);

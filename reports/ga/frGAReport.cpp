@@ -3,7 +3,6 @@
 
 #include "area/unGFace.h"
 #include "base/unFormat.h"
-#include "base/unMainRequest.h"
 #include "gui/unAppError.h"
 #include "gui/unControls.h"
 #include "gui/unGuiUtils.h"
@@ -59,13 +58,14 @@ TfraGAReport::TfraGAReport(QWidget* parent) : TfraKindReport(parent) {
 }
 
 void TfraGAReport::Init(const TReportTables& tables, TfrmRepCaptions* captions) {
+    TableUpdates = {tables.GUpdate};
     fraReport->Init(std::make_unique<TGAReport>(*tables.GFace), QStringLiteral("Gebietssauswahl"), captions);
 }
 
 void TfraGAReport::SetActive(bool enable) {
     if (!enable || !GAReport())
         return;
-    SendUpdateData(ukGA);
+    UpdateTables();
     ShowValues();
     fraReport->UpdateReport();
 }

@@ -1,7 +1,6 @@
 // reports/mag/frMAGReport.cpp
 #include "mag/frMAGReport.h"
 
-#include "base/unMainRequest.h"
 #include "gui/unAppError.h"
 #include "gui/unControls.h"
 #include "plan/unPlan.h"
@@ -25,13 +24,14 @@ TfraMAGReport::TfraMAGReport(QWidget* parent) : TfraKindReport(parent) {
 }
 
 void TfraMAGReport::Init(const TReportTables& tables, TfrmRepCaptions* captions) {
+    TableUpdates = {tables.MUpdate};
     fraReport->Init(std::make_unique<TMAGReport>(*tables.MFace), QStringLiteral("MA-Gruppen"), captions);
 }
 
 void TfraMAGReport::SetActive(bool enable) {
     if (!enable || !MAGReport())
         return;
-    SendUpdateData(ukMAP);
+    UpdateTables();
     ShowValues();
     fraReport->UpdateReport();
 }

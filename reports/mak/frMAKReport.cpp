@@ -8,5 +8,6 @@ TfraMAKReport::TfraMAKReport(QWidget* parent) : TfraMAPlanGroupReport(parent) {
 }
 
 void TfraMAKReport::Init(const TReportTables& tables, TfrmRepCaptions* captions) {
+    TableUpdates = {tables.CUpdate};
     fraReport->Init(std::make_unique<TMAKReport>(*tables.CFace), QStringLiteral("MA-Kreuztabelle"), captions);
 }

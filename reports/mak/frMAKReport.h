@@ -16,5 +16,4 @@ public:
 
 protected:
     TMAPlanGroup* Group() const override { return MAKReport() ? &MAKReport()->MAK().Group : nullptr; }
-    TUpdateKind UpdateKind() const override { return ukMAK; }
 };

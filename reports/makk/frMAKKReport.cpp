@@ -8,5 +8,6 @@ TfraMAKKReport::TfraMAKKReport(QWidget* parent) : TfraMAPlanGroupReport(parent) 
 }
 
 void TfraMAKKReport::Init(const TReportTables& tables, TfrmRepCaptions* captions) {
+    TableUpdates = {tables.MUpdate};
     fraReport->Init(std::make_unique<TMAKKReport>(*tables.MFace), QStringLiteral("MA-Kontaktklassen"), captions);
 }

@@ -1,7 +1,6 @@
 // reports/map/frMAPReport.cpp
 #include "map/frMAPReport.h"
 
-#include "base/unMainRequest.h"
 #include "gui/unAppError.h"
 #include "gui/unControls.h"
 #include "maplan/unMAPlanFace.h"
@@ -27,7 +26,7 @@ TfraMAPlanGroupReport::TfraMAPlanGroupReport(QWidget* parent) : TfraKindReport(p
 void TfraMAPlanGroupReport::SetActive(bool enable) {
     if (!enable || !Group())
         return;
-    SendUpdateData(UpdateKind());
+    UpdateTables();
     ShowValues();
     fraReport->UpdateReport();
 }
@@ -64,5 +63,6 @@ TfraMAPReport::TfraMAPReport(QWidget* parent) : TfraMAPlanGroupReport(parent) {
 }
 
 void TfraMAPReport::Init(const TReportTables& tables, TfrmRepCaptions* captions) {
+    TableUpdates = {tables.MUpdate};
     fraReport->Init(std::make_unique<TMAPReport>(*tables.MFace), QStringLiteral("MA-Pläne"), captions);
 }

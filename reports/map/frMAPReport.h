@@ -1,6 +1,5 @@
 // reports/map/frMAPReport.h
 #pragma once
-#include "base/unMainRequest.h"
 #include "map/unMAPReport.h"
 #include "view/frKindReport.h"
 
@@ -26,8 +25,6 @@ public:
 protected:
     // The report's group; null without a report.
     virtual TMAPlanGroup* Group() const = 0;
-    // The tab brought up to date before the report is shown.
-    virtual TUpdateKind UpdateKind() const { return ukMAP; }
 
 private:
     void cmbGroupClick();

@@ -1,6 +1,5 @@
 // reports/plans/frBookingReports.h
 #pragma once
-#include "base/unMainRequest.h"
 #include "plans/unBookingReports.h"
 #include "view/frKindReport.h"
 
@@ -9,22 +8,19 @@
 class TfraBookingReport : public TfraKindReport {
     Q_OBJECT
 public:
-    TfraBookingReport(TUpdateKind kind, const QString& name, QWidget* parent);
+    TfraBookingReport(const QString& name, QWidget* parent);
 
     // The tab of the table brings it up to date, then the report is updated.
     void SetActive(bool enable) override;
 
     TBookingReport* BookingReport() const { return static_cast<TBookingReport*>(Report()); }
-
-private:
-    TUpdateKind Kind;
 };
 
 // "Kostenplan": needs the cost plan tab's table.
 class TfraKOReport : public TfraBookingReport {
     Q_OBJECT
 public:
-    explicit TfraKOReport(QWidget* parent = nullptr) : TfraBookingReport(ukKO, QStringLiteral("fraKOReport"), parent) {}
+    explicit TfraKOReport(QWidget* parent = nullptr) : TfraBookingReport(QStringLiteral("fraKOReport"), parent) {}
     void Init(const TReportTables& tables, TfrmRepCaptions* captions) override;
 };
 
@@ -33,7 +29,7 @@ class TfraStrReport : public TfraBookingReport {
     Q_OBJECT
 public:
     explicit TfraStrReport(QWidget* parent = nullptr)
-        : TfraBookingReport(ukStr, QStringLiteral("fraStrReport"), parent) {}
+        : TfraBookingReport(QStringLiteral("fraStrReport"), parent) {}
     void Init(const TReportTables& tables, TfrmRepCaptions* captions) override;
 };
 
@@ -42,6 +38,6 @@ class TfraSchReport : public TfraBookingReport {
     Q_OBJECT
 public:
     explicit TfraSchReport(QWidget* parent = nullptr)
-        : TfraBookingReport(ukSch, QStringLiteral("fraSchReport"), parent) {}
+        : TfraBookingReport(QStringLiteral("fraSchReport"), parent) {}
     void Init(const TReportTables& tables, TfrmRepCaptions* captions) override;
 };

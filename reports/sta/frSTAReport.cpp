@@ -1,7 +1,6 @@
 // reports/sta/frSTAReport.cpp
 #include "sta/frSTAReport.h"
 
-#include "base/unMainRequest.h"
 #include "gui/unAppError.h"
 #include "gui/unBusy.h"
 #include "view/frReport.h"
@@ -35,13 +34,14 @@ TfraSTAReport::TfraSTAReport(QWidget* parent) : TfraKindReport(parent) {
 }
 
 void TfraSTAReport::Init(const TReportTables& tables, TfrmRepCaptions* captions) {
+    TableUpdates = {tables.OGUpdate};
     fraReport->Init(std::make_unique<TStaReport>(*tables.OGFace), QStringLiteral("Standorte"), captions);
 }
 
 void TfraSTAReport::SetActive(bool enable) {
     if (!enable || !StaReport())
         return;
-    SendUpdateData(ukSTA);
+    UpdateTables();
     ShowValues();
     fraReport->UpdateReport();
 }

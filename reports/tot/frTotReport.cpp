@@ -1,7 +1,6 @@
 // reports/tot/frTotReport.cpp
 #include "tot/frTotReport.h"
 
-#include "base/unMainRequest.h"
 #include "view/frReport.h"
 
 #include <QGroupBox>
@@ -12,6 +11,7 @@ TfraTotReport::TfraTotReport(QWidget* parent) : TfraKindReport(parent) {
 }
 
 void TfraTotReport::Init(const TReportTables& tables, TfrmRepCaptions* captions) {
+    TableUpdates = {tables.GUpdate, tables.KUpdate, tables.MUpdate};
     fraReport->Init(std::make_unique<TTotReport>(*tables.Plan, *tables.ZFace, *tables.GFace),
                     QStringLiteral("Zusammenfassung"), captions);
 }
@@ -20,6 +20,6 @@ void TfraTotReport::SetActive(bool enable) {
     if (!enable || !TotReport())
         return;
     fraReport->ShowValues();
-    SendUpdateData(ukTot);
+    UpdateTables();
     fraReport->UpdateReport();
 }

@@ -1,7 +1,6 @@
 // reports/vad/frVADReport.cpp
 #include "vad/frVADReport.h"
 
-#include "base/unMainRequest.h"
 #include "gui/unAppError.h"
 #include "gui/unBusy.h"
 #include "view/frReport.h"
@@ -35,19 +34,19 @@ TfraVADReport::TfraVADReport(QWidget* parent) : TfraKindReport(parent) {
 }
 
 void TfraVADReport::Init(const TReportTables& tables, TfrmRepCaptions* captions) {
+    TableUpdates = {tables.ZUpdate};
     fraReport->Init(std::make_unique<TVADReport>(*tables.ZFace), QStringLiteral("Verlagsadressen"), captions);
 }
 
 void TfraVADReport::SetEditSetup(std::function<bool()> edit) {
     EditSetup = std::move(edit);
     butZSetup->setEnabled(bool(EditSetup));
-    butZSetup->setToolTip(EditSetup ? QString() : QStringLiteral("Noch nicht verfügbar"));
 }
 
 void TfraVADReport::SetActive(bool enable) {
     if (!enable || !VADReport())
         return;
-    SendUpdateData(ukVAD);
+    UpdateTables();
     ShowValues();
     fraReport->UpdateReport();
 }

@@ -6,7 +6,6 @@
 #include "view/frReport.h"
 
 #include <QGroupBox>
-#include <QLabel>
 #include <QVBoxLayout>
 
 TfraKindReport::TfraKindReport(QWidget* parent) : QWidget(parent) {}
@@ -62,18 +61,8 @@ void TfraKindReport::Invalidate(TChangeTyp change) {
         r->Invalidate(change);
 }
 
-// ---- a kind not built yet ------------------------------------------------------------------
-
-TfraKindPending::TfraKindPending(const QString& caption, quint16 section, QWidget* parent)
-    : TfraKindReport(parent), Kept(section) {
-    setObjectName(QStringLiteral("fraPending"));
-    auto* layout = new QVBoxLayout(this);
-    labPending = new QLabel(QStringLiteral("„%1“ folgt in einer späteren Ausgabe von Orv.").arg(caption), this);
-    labPending->setObjectName(QStringLiteral("labPending"));
-    labPending->setAlignment(Qt::AlignCenter);
-    layout->addWidget(labPending);
+void TfraKindReport::UpdateTables() const {
+    for (const std::function<void()>& update : TableUpdates)
+        if (update)
+            update();
 }
-
-void TfraKindPending::BlockLoad(TBlockStream& s, quint16) { Kept.Load(s); }
-
-void TfraKindPending::BlockStore(TBlockStream& s, quint16) const { Kept.Store(s); }

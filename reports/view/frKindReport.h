@@ -1,12 +1,13 @@
 // reports/view/frKindReport.h
 #pragma once
 #include "engine/unDrawReport.h"
-#include "files/unKeptSection.h"
 
 #include <QWidget>
 
+#include <functional>
+#include <vector>
+
 class QGroupBox;
-class QLabel;
 class TBlockStream;
 class TCustomReport;
 class TfraReport;
@@ -21,8 +22,8 @@ class TSchaltFace;
 class TStreuFace;
 class TZFace;
 
-// The tables of the other tabs that the reports read instead of copying them; null where a tab
-// has none yet. The reports tab gets them once every tab is initialised.
+// The tables of the other tabs that the reports read instead of copying them. The reports tab gets
+// them once every tab is initialised.
 struct TReportTables {
     TPlan* Plan = nullptr;
     TGFace* GFace = nullptr;   // the selection tab's area table
@@ -34,6 +35,10 @@ struct TReportTables {
     TSchaltFace* SchaltFace = nullptr;
     TMAPlanFace* MFace = nullptr;
     TMACrossFace* CFace = nullptr; // the cross table tab's table
+
+    // Per table, how its tab takes in what the planner is still doing in it before a report
+    // reads it (the tab's UpdateData); empty where nobody hands one in.
+    std::function<void()> GUpdate{}, ZUpdate{}, KUpdate{}, OGUpdate{}, StreuUpdate{}, SchaltUpdate{}, MUpdate{}, CUpdate{};
 };
 
 // The frame of one report kind on the reports tab: the report frame (fraReport) with the kind's
@@ -71,29 +76,11 @@ protected:
     QGroupBox* MakeReportFrame();
     // A setting changed that waits for "Anwenden": the report is blank until it is built anew.
     void Pending(QWidget* apply);
+    // The tables the kind reads are brought up to date by their tabs (SetActive).
+    void UpdateTables() const;
 
-    // Null for a kind not built yet.
     TfraReport* fraReport = nullptr;
-};
-
-// A kind of the reports tab that is not built yet, or whose table has no tab yet: it names itself
-// in one line and keeps its section of a plan file as read, so that saving writes it back byte
-// for byte.
-class TfraKindPending : public TfraKindReport {
-    Q_OBJECT
-public:
-    TfraKindPending(const QString& caption, quint16 section, QWidget* parent = nullptr);
-
-    void Init(const TReportTables&, TfrmRepCaptions*) override {}
-    void SetNew() override { Kept.Clear(); }
-    void BlockLoad(TBlockStream& s, quint16 section) override;
-    void BlockStore(TBlockStream& s, quint16 section) const override;
-    void Invalidate(TChangeTyp) override {}
-    void SetActive(bool) override {}
-
-    const TKeptSection& KeptSection() const { return Kept; }
-    QLabel* labPending;
-
-private:
-    TKeptSection Kept;
+    // The update callbacks of the tables the kind reads, in order; its Init takes them from the
+    // tables.
+    std::vector<std::function<void()>> TableUpdates;
 };

@@ -1,7 +1,6 @@
 // reports/za/frZAReport.cpp
 #include "za/frZAReport.h"
 
-#include "base/unMainRequest.h"
 #include "gui/unAppError.h"
 #include "gui/unBusy.h"
 #include "view/frReport.h"
@@ -41,13 +40,14 @@ TfraZAReport::TfraZAReport(QWidget* parent) : TfraKindReport(parent) {
 }
 
 void TfraZAReport::Init(const TReportTables& tables, TfrmRepCaptions* captions) {
+    TableUpdates = {tables.ZUpdate};
     fraReport->Init(std::make_unique<TZAReport>(*tables.ZFace), QStringLiteral("Zeitungsauswahl"), captions);
 }
 
 void TfraZAReport::SetActive(bool enable) {
     if (!enable || !ZAReport())
         return;
-    SendUpdateData(ukZA);
+    UpdateTables();
     ShowValues();
     fraReport->UpdateReport();
 }

@@ -2,7 +2,6 @@
 #include "zig/frZiGReport.h"
 
 #include "base/unFormat.h"
-#include "base/unMainRequest.h"
 #include "cost/unKFace.h"
 #include "gui/unAppError.h"
 #include "gui/unControls.h"
@@ -81,6 +80,7 @@ TfraZiGReport::TfraZiGReport(QWidget* parent) : TfraKindReport(parent) {
 }
 
 void TfraZiGReport::Init(const TReportTables& tables, TfrmRepCaptions* captions) {
+    TableUpdates = {tables.GUpdate, tables.KUpdate, tables.OGUpdate};
     fraReport->Init(std::make_unique<TZIGReport>(*tables.Plan, *tables.GFace, *tables.ZFace, tables.KFace),
                     QStringLiteral("Zeitungen in Gebieten"), captions);
 }
@@ -93,7 +93,7 @@ void TfraZiGReport::SetColumnsDialog(TfrmZIGCols* dialog) {
 void TfraZiGReport::SetActive(bool enable) {
     if (!enable || !ZiGReport())
         return;
-    SendUpdateData(ukZiG);
+    UpdateTables();
     ShowValues();
     fraReport->UpdateReport();
 }

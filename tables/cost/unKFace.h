@@ -81,8 +81,6 @@ public:
     // that the row's "Orv-Code" (field 20) or else its "ZIS-Schlüssel" (21) names; a newspaper
     // without a booking gets one. Rows whose newspaper is not found are dropped: answers how many.
     int DoImport(std::vector<std::unique_ptr<TField>>& fields);
-    // The target of request 48; nothing to do.
-    void DuplicateData() {}
 
     // The rows (in the order the tab lists them) as the sheet "Kostenplan", with formulas for the
     // computed cost columns that the sheet checks against the program's values. Raises EError

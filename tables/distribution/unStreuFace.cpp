@@ -47,7 +47,6 @@ void TStreuRow::SetValue(TField* f, const QVariant& value) {
     if (!ok)
         return;
     StreuFace().ZView.SetFrequenz(*Buchung, n);
-    SendBookingValueChanged();
 }
 
 void TStreuRow::SetTime() {

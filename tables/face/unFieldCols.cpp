@@ -203,7 +203,6 @@ void TFieldCols::Assign(const TFieldCols& source) {
             c->Width = sc.Width;
         }
     }
-    SendFieldsChanged(*FFields);
     FFields->ColumnsChanged.Raise();
 }
 

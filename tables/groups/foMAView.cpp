@@ -195,7 +195,7 @@ void TfrmMAView::New() {
     if (!Editor.Execute())
         return;
     g->Assign(Editor.Group());
-    TUndoAction step(QStringLiteral("Neue MA-Gruppe"));
+    THostStep step(Steps, QStringLiteral("Neue MA-Gruppe"));
     ma.AddGroup(std::move(g));
     SendMAGroupsChanged();
     ShowValues();
@@ -206,7 +206,7 @@ void TfrmMAView::Duplicate() {
     const TMAGroup* source = ma.GetGroup(SelectedGID());
     if (!source)
         return;
-    TUndoAction step(QStringLiteral("MA-Gruppe duplizieren"));
+    THostStep step(Steps, QStringLiteral("MA-Gruppe duplizieren"));
     std::unique_ptr<TMAGroup> g = ma.NewGroup();
     g->Assign(*source);
     g->ID = ma.GetNewGID();
@@ -225,7 +225,7 @@ void TfrmMAView::Change() {
     Editor.SetValues(ma, *g);
     if (!Editor.Execute())
         return;
-    TUndoAction step(QStringLiteral("MA-Gruppe ändern"));
+    THostStep step(Steps, QStringLiteral("MA-Gruppe ändern"));
     const qint32 gid = g->ID;
     g->Assign(Editor.Group());
     g->ID = gid;
@@ -240,7 +240,7 @@ void TfrmMAView::Delete() {
         return;
     if (AskMAGroupUsed(gid))
         throw EError(QStringLiteral("Die Gruppe wird verwendet und kann deshalb nicht gelöscht werden."));
-    TUndoAction step(QStringLiteral("MA-Gruppe löschen"));
+    THostStep step(Steps, QStringLiteral("MA-Gruppe löschen"));
     ma.DeleteGroup(gid);
     SendMAGroupsChanged();
     ShowValues();

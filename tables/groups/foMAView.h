@@ -1,5 +1,7 @@
 // tables/groups/foMAView.h
 #pragma once
+#include "base/unStepHost.h"
+
 #include <QDialog>
 
 #include <array>
@@ -29,6 +31,8 @@ public:
     // Binds the window to the plan and fills it; the caller shows it.
     void SetValues(TPlan& plan);
     void ShowValues();
+    // Takes the window's undo steps: the main window hands in its shell.
+    TStepHost* Steps = nullptr;
 
     // ---- the buttons
     void New();

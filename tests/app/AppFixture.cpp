@@ -5,7 +5,6 @@
 #include "base/unMainRequest.h"
 #include "files/unBlockStream.h"
 #include "main/foMain.h"
-#include "main/frPlaceholder.h"
 #include "plan/unPlan.h"
 #include "refdata/unGData.h"
 #include "refdata/unZData.h"
@@ -115,8 +114,6 @@ void TRecFrame::SetActive(bool enable) {
 
 void TRecFrame::UpdateData() { Log(QStringLiteral("UpdateData")); }
 
-TTabFrame* PlaceholderFrame(const TTabInfo& tab, QWidget* parent) { return new TfraPlaceholder(tab, parent); }
-
 QStringList FramesCalled(const QStringList& log, const QString& call) {
     QStringList frames;
     for (const QString& l : log) {
@@ -151,17 +148,10 @@ void TReqFrame::SetName(const void* object, const QString& name) { Names()[objec
 
 TReqFrame::TReqFrame(const TTabInfo& tab, QWidget* parent, QStringList& log) : TRecFrame(tab, parent, log) {
     SetName(&Row, QStringLiteral("row:") + tab.Caption);
-    SetName(&Map, QStringLiteral("map:") + tab.Caption);
     SetName(&Rows, QStringLiteral("rows:") + tab.Caption);
 }
 
-void TReqFrame::MapInvalidateRect(const QRect& c) {
-    Log(QStringLiteral("MapInvalidateRect(%1,%2,%3,%4)").arg(c.x()).arg(c.y()).arg(c.width()).arg(c.height()));
-}
-void TReqFrame::MapInvalidate() { Log(QStringLiteral("MapInvalidate")); }
-void TReqFrame::SetMapHeadText(const QString& text) { Log(QStringLiteral("SetMapHeadText(%1)").arg(text)); }
 void TReqFrame::ShowGebiet(TGBasis* area) { Log(QStringLiteral("ShowGebiet(%1)").arg(Name(area))); }
-void TReqFrame::ViewsChanged() { Log(QStringLiteral("ViewsChanged")); }
 void TReqFrame::MapBelegungBasis(TGBasis* area) { Log(QStringLiteral("MapBelegungBasis(%1)").arg(Name(area))); }
 void TReqFrame::MapBelegungList(const TBelParam& p) {
     QStringList areas;
@@ -171,19 +161,12 @@ void TReqFrame::MapBelegungList(const TBelParam& p) {
 }
 TFieldRow* TReqFrame::FocusedGRow() { return reinterpret_cast<TFieldRow*>(&Row); }
 const std::vector<TFieldRow*>* TReqFrame::AreaRows() { return &Rows; }
-void TReqFrame::UpdateFields() { Log(QStringLiteral("UpdateFields")); }
-void TReqFrame::ScreenZoomChanged() { Log(QStringLiteral("ScreenZoomChanged")); }
 void TReqFrame::GFind(TGBasis* area, bool a, bool b) {
     Log(QStringLiteral("GFind(%1,%2,%3)").arg(Name(area), B(a), B(b)));
 }
 void TReqFrame::ZFind(TZBasis* z, bool force) { Log(QStringLiteral("ZFind(%1,%2)").arg(Name(z), B(force))); }
-void TReqFrame::GBelegungChanged(bool full) { Log(QStringLiteral("GBelegungChanged(%1)").arg(B(full))); }
-void TReqFrame::MapInvalidateBasis(TGBasis* area) { Log(QStringLiteral("MapInvalidateBasis(%1)").arg(Name(area))); }
-bool TReqFrame::IsScreenMap(const TMapBox* map) const { return static_cast<const void*>(map) == &Map; }
-void TReqFrame::LocationsChanged() { Log(QStringLiteral("LocationsChanged")); }
 bool TReqFrame::MAGroupUsed(qint32 groupID) { return groupID == 7; }
 void TReqFrame::MAGroupsChanged() { Log(QStringLiteral("MAGroupsChanged")); }
-void TReqFrame::OutlineChanged(qint32 id) { Log(QStringLiteral("OutlineChanged(%1)").arg(id)); }
 void TReqFrame::DoImport(TDataFields& fields, bool newspapers) {
     Log(QStringLiteral("DoImport(%1,%2)")
             .arg(fields.size())
@@ -205,17 +188,11 @@ std::vector<TField*> TReqFrame::DoImport(TDataFields& fields, TOrtImport kind) {
             .arg(kind == oiGem ? QStringLiteral("oiGem") : QStringLiteral("oiPLZ")));
     return Made;
 }
-void TReqFrame::BuchungChanged() { Log(QStringLiteral("BuchungChanged")); }
-void TReqFrame::LockFace() { Log(QStringLiteral("LockFace")); }
-void TReqFrame::DuplicateData() { Log(QStringLiteral("DuplicateData")); }
 void TReqFrame::ExportBuchungen(const QString& fileName) { Log(QStringLiteral("ExportBuchungen(%1)").arg(fileName)); }
 void TReqFrame::DoImport(TDataFields& fields) { Log(QStringLiteral("DoImport(%1)").arg(fields.size())); }
 void TReqFrame::Find(TZBasis* z, bool force) { Log(QStringLiteral("Find(%1,%2)").arg(Name(z), B(force))); }
 void TReqFrame::FillCombo() { Log(QStringLiteral("FillCombo")); }
 QString TReqFrame::GetPIDName(qint32 planID) { return QStringLiteral("Plan %1").arg(planID); }
-void TReqFrame::SetZoom(int zoom) { Log(QStringLiteral("SetZoom(%1)").arg(zoom)); }
-void TReqFrame::SetGeoText(const QString& text) { Log(QStringLiteral("SetGeoText(%1)").arg(text)); }
-void TReqFrame::PrintPercentChanged() { Log(QStringLiteral("PrintPercentChanged")); }
 
 // ---- main window -----------------------------------------------------------------------------
 

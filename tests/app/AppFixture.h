@@ -49,8 +49,8 @@ private:
     std::vector<std::pair<const char*, QByteArray>> SavedEnv;
 };
 
-// A frame that records every call of the frame protocol as "Caption:Call" and keeps its
-// section like a placeholder.
+// A frame that records every call of the frame protocol as "Caption:Call" and keeps one value
+// in its section.
 class TRecFrame : public TTabFrame {
 public:
     TRecFrame(const TTabInfo& tab, QWidget* parent, QStringList& log);
@@ -81,7 +81,6 @@ class TReqFrame : public TRecFrame,
                   public TAuswahlRequests,
                   public TOrteRequests,
                   public TKostenRequests,
-                  public TStreuRequests,
                   public TSchaltRequests,
                   public TMAPlanRequests,
                   public TMACrossRequests,
@@ -94,50 +93,29 @@ public:
 
     // The objects it answers.
     char Row = 0;
-    char Map = 0;
     std::vector<TFieldRow*> Rows;
     std::vector<TField*> Made; // what its location import answers
 
-    void MapInvalidateRect(const QRect& cells) override;
-    void MapInvalidate() override;
-    void SetMapHeadText(const QString& text) override;
     void ShowGebiet(TGBasis* area) override;
-    void ViewsChanged() override;
     void MapBelegungBasis(TGBasis* area) override;
     void MapBelegungList(const TBelParam& param) override;
     TFieldRow* FocusedGRow() override;
     const std::vector<TFieldRow*>* AreaRows() override;
-    void UpdateFields() override;
-    void ScreenZoomChanged() override;
     void GFind(TGBasis* area, bool a, bool b) override;
     void ZFind(TZBasis* newspaper, bool force) override;
-    void GBelegungChanged(bool full) override;
-    void MapInvalidateBasis(TGBasis* area) override;
-    bool IsScreenMap(const TMapBox* map) const override;
-    void LocationsChanged() override;
     bool MAGroupUsed(qint32 groupID) override;
     void MAGroupsChanged() override;
-    void OutlineChanged(qint32 locationID) override;
     void DoImport(TDataFields& fields, bool newspapers) override;
     void DoOrtImport(const std::vector<TField*>& fields) override;
     void DoAbschlussImport(TDataFields& fields) override;
     TGBelegung GetBelegung(TGBasis* area) override;
     std::vector<TField*> DoImport(TDataFields& fields, TOrtImport kind) override;
-    void BuchungChanged() override;
-    void LockFace() override;
-    void DuplicateData() override;
     void ExportBuchungen(const QString& fileName) override;
     void DoImport(TDataFields& fields) override;
     void Find(TZBasis* newspaper, bool force) override;
     void FillCombo() override;
     QString GetPIDName(qint32 planID) override;
-    void SetZoom(int zoom) override;
-    void SetGeoText(const QString& text) override;
-    void PrintPercentChanged() override;
 };
-
-// Makes every tab a placeholder, as before any tab of the program was built.
-TTabFrame* PlaceholderFrame(const TTabInfo& tab, QWidget* parent);
 
 // The captions of the frames that made a call, in call order ("Init", "BlockLoad+"...).
 QStringList FramesCalled(const QStringList& log, const QString& call);

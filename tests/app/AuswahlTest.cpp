@@ -270,7 +270,7 @@ TEST_F(Auswahl, TheMapPanelKeepsItsPlaceWithItsHeadAndZoomBar) {
     EXPECT_EQ(Frame->trbZoom->maximum(), 100);
     EXPECT_EQ(Frame->trbZoom->toolTip(), "Karte zoomen");
     EXPECT_EQ(Frame->trbZoom->geometry().right() + 1, Frame->panMapHead->width() - 5);
-    MainRequest(rqMapHeadText, QStringLiteral("Berlin"));
+    Q_EMIT Frame->ScreenMap->HeadTextChanged(QStringLiteral("Berlin"));
     EXPECT_EQ(Frame->labMapHead->text(), "Berlin");
 
     QStringList levels;
@@ -493,7 +493,7 @@ TEST_F(Auswahl, CaptionsFollowTheFocusedRowOfTheOtherList) {
     const QString area = GRow(1)->Basis->Name();
     EXPECT_EQ(Header(ZTLS(), zvFocusAuflage), "Auflage in " + area);
     GFace().Fields.SetVisible(gvEPaper, true);
-    Frame->UpdateFields();
+    GTLS().FieldsToTL();
     const TZRow* z = static_cast<TZRow*>(ZFace().Rows().front().get());
     Click(ZTLS(), z, zvName);
     const QString paper = z->Basis->Name();

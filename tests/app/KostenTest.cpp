@@ -123,7 +123,6 @@ TEST_F(Kosten, TheDialogsAndSearchesOpenAsOnTheSelectionTab) {
                           Case{"actZSetup", "TfrmZSetup"}, Case{"actZInfo", "TfrmZInfo"},
                           Case{"actKFind", "TfrmKFind"}, Case{"actFind", "TfrmZFind"}}) {
         EXPECT_EQ(OpenedBy(*Main, *Frame, c.action), c.window) << c.action;
-        EXPECT_NE(Action(c.action)->toolTip(), "Folgt in einer späteren Ausgabe von Orv") << c.action;
     }
     EXPECT_EQ(Steps(), steps) << "every dialog cancelled";
     // The information window follows the focused row's newspaper.
@@ -209,7 +208,7 @@ TEST_F(Kosten, AnEditKeepsItsStepOnlyWhenItChangedTheCell) {
 TEST_F(Kosten, FindingANewspaperBooksItFixedAsOneStep) {
     Book({StadtAnzeiger});
     const int before = Steps();
-    MainRequest(rqFindEdition, ObjectArg(View().GetBasis(Westerland)));
+    SendFindEdition(View().GetBasis(Westerland));
     EXPECT_EQ(Steps(), before + 1);
     EXPECT_EQ(UndoName(), "Buchung hinzusetzen");
     ASSERT_NE(Top(Westerland), nullptr);
@@ -217,7 +216,7 @@ TEST_F(Kosten, FindingANewspaperBooksItFixedAsOneStep) {
     EXPECT_EQ(TLS().FocusedRow(), Top(Westerland));
     EXPECT_EQ(TLS().GetSelected(false), std::vector<TFieldRow*>{Top(Westerland)});
     // A booked one is only focused.
-    MainRequest(rqFindEdition, ObjectArg(View().GetBasis(StadtAnzeiger)));
+    SendFindEdition(View().GetBasis(StadtAnzeiger));
     EXPECT_EQ(Steps(), before + 1);
     EXPECT_EQ(TLS().FocusedRow(), Top(StadtAnzeiger));
 }
@@ -306,7 +305,7 @@ TEST_F(Kosten, APlannerBooksFixesDiscountsExportsUndoesSavesAndReopens) {
         auswahl->GClick(auswahl->GFace()->Rows().at(std::size_t(i)).get(),
                         auswahl->GFace()->Fields.GetField(gvBelegung));
     Plan().Optimize();
-    MainRequest(rqIdle);
+    ::Idle();
     Main->SetActiveTab(tiKosten);
     QCoreApplication::processEvents();
     ASSERT_GE(Face().Rows().size(), 2u);

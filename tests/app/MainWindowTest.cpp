@@ -7,7 +7,6 @@
 #include "files/unBlockStream.h"
 #include "gui/unRegForms.h"
 #include "main/foMain.h"
-#include "main/frPlaceholder.h"
 #include "plan/unPlan.h"
 #include "settings/unReg.h"
 #include "survey/unMAView.h"
@@ -29,8 +28,15 @@ TEST_F(MainWindow, AFrameReachesItsWindowThroughItsShell) {
     for (TRecFrame* f : Rec)
         EXPECT_EQ(f->Shell, static_cast<TTabShell*>(Main.get())) << f->Tab().Caption.toStdString();
     TTabShell& shell = *Rec[tiKosten]->Shell;
+    // The position right-aligned with a blank after it, the others after a blank.
     shell.SetPanelText(paPos, QStringLiteral("3/120"));
+    shell.SetPanelText(paState, QStringLiteral("Filter"));
+    shell.SetPanelText(paMode, QStringLiteral("A-Z"));
     EXPECT_EQ(Main->PanelText(paPos), "3/120 ");
+    EXPECT_EQ(Main->PanelText(paState), " Filter");
+    EXPECT_EQ(Main->PanelText(paMode), " A-Z");
+    shell.SetHint(QStringLiteral("Auflage 12.000"));
+    EXPECT_EQ(Main->PanelText(paMessage), " Auflage 12.000");
     // A step that changed the plan stays; one that did not leaves nothing; both end idle.
     {
         TTabStep step(shell, QStringLiteral("Zelle ändern"));
@@ -108,52 +114,6 @@ TEST_F(MainWindow, StartPlanFromTheCommandLineOrTheLastPlan) {
     }
 }
 
-TEST_F(MainWindow, PlaceholderTabsKeepTheirSectionsByteForByte) {
-    // A plan file of a program that has all tabs: every tab section with content of its own.
-    const QString file = Path("voll.orv4");
-    {
-        auto s = TBlockStream::FileCreate(file, "Orv 4 - 260101\x1a");
-        s->WriteBegin(bkMain::Root);
-        TPlan p(*Survey, "Ausgabe 01.01.2026");
-        p.SetNew(false);
-        p.BlockStore(*s);
-        for (int i = 0; i < TabCount; ++i) {
-            const quint16 b = TabInfo(i).Block;
-            s->WriteBegin(b);
-            s->WriteLon(b + 1, 4711 + i);
-            s->WriteStr(b + 2, "Spalten " + TabInfo(i).Caption);
-            s->WriteBegin(b + 50);
-            s->WriteLargeRec(b + 51, QByteArray(700, char('a' + i)));
-            s->WriteEnd(b + 50);
-            s->WriteEnd(b);
-        }
-        s->WriteEnd(bkMain::Root);
-        s->Commit();
-    }
-    const auto sections = [](const QString& f) {
-        QFile in(f);
-        EXPECT_TRUE(in.open(QIODevice::ReadOnly));
-        const QByteArray bytes = in.readAll();
-        // From the first tab section to the end of the root section.
-        const qsizetype at = bytes.indexOf(QByteArray::fromRawData("\x4c\x04\x00", 3));
-        return at < 0 ? QByteArray() : bytes.mid(at);
-    };
-    Main = std::make_unique<TfrmMain>(*Reg, PlaceholderFrame);
-    Main->Init(std::make_unique<TPlan>(*Survey, QStringLiteral("Ausgabe 08.04.2024")), {file});
-    ASSERT_TRUE(Boxes.empty()) << BoxTexts().join('\n').toStdString();
-    const QString copy = Path("kopie.orv4");
-    ASSERT_TRUE(Main->SavePlan(copy));
-    EXPECT_EQ(sections(copy), sections(file));
-
-    // Inserting keeps the open plan's sections; a new plan has none.
-    Main->LoadPlan(copy, true);
-    ASSERT_TRUE(Main->SavePlan(copy));
-    EXPECT_EQ(sections(copy), sections(file));
-    Main->PlanNew(true);
-    ASSERT_TRUE(Main->SavePlan(copy));
-    EXPECT_TRUE(sections(copy).isEmpty());
-}
-
 TEST_F(MainWindow, UndoAndRecentPlanActionsFollowTheirState) {
     Open();
     EXPECT_FALSE(Main->actUndo->isEnabled());
@@ -212,7 +172,6 @@ TEST_F(MainWindow, ShortcutsActOnlyOnTheActiveTab) {
     EXPECT_EQ(deleted, 0);
     Rec[tiSchalt]->Actions().Get("actDelTermin")->trigger();
     EXPECT_EQ(deleted, 1);
-    EXPECT_FALSE(enabled(tiSchalt, "actCopy")) << "a command not built yet stays disabled";
 }
 
 TEST_F(MainWindow, EachTabHasItsMainMenu) {

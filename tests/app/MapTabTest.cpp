@@ -13,15 +13,21 @@
 #include "refdata/unZData.h"
 #include "settings/unReg.h"
 #include "survey/unMAData.h"
+#include "base/frAreaMap.h"
+#include "tabs/auswahl/frAuswahl.h"
 #include "tabs/map/frMap.h"
+#include "tabs/orte/frOrte.h"
 #include "views/unGView.h"
 #include "widgets/unPrintMap.h"
+#include "widgets/unScreenMap.h"
 
 #include <QBuffer>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QProcess>
 #include <QPushButton>
 #include <QSlider>
@@ -83,7 +89,51 @@ protected:
     QStringList Boxes;
 };
 
-TEST_F(MapTab, ReplacesThePlaceholderWithItsControls) {
+TEST_F(MapTab, HoverTextsStayWithTheirTabAndGoWithThePlanAndTheTab) {
+    auto* auswahl = static_cast<TfraAuswahl*>(Main->Frame(tiAuswahl));
+    auto* orte = static_cast<TfraOrte*>(Main->Frame(tiOrte));
+    const auto hover = [](QAbstractScrollArea& map) {
+        QWidget* port = map.viewport();
+        const QPoint c = port->rect().center();
+        QMouseEvent e(QEvent::MouseMove, QPointF(c), QPointF(port->mapToGlobal(c)), Qt::NoButton, Qt::NoButton,
+                      Qt::NoModifier);
+        QApplication::sendEvent(port, &e);
+    };
+    // The selection's head, the locations' head, the map tab's position and geographic position.
+    const auto texts = [&] {
+        return QStringList{auswahl->panMapTotal->labMapHead->text(), orte->panMapTotal->labMapHead->text(),
+                           Frame->panPos->text(), Frame->panGeo->text()}
+            .join(QLatin1Char('|'))
+            .toStdString();
+    };
+    const auto named = [](const QLabel* l) { return !l->text().isEmpty(); };
+
+    Main->SetActiveTab(tiAuswahl);
+    hover(*auswahl->ScreenMap);
+    ASSERT_TRUE(named(auswahl->panMapTotal->labMapHead));
+    const QString selected = auswahl->panMapTotal->labMapHead->text();
+    EXPECT_EQ(texts(), (selected + QStringLiteral("|||")).toStdString()) << "the selection's map only";
+
+    Main->SetActiveTab(tiMap);
+    EXPECT_EQ(texts(), "|||") << "a change of tab";
+    hover(View());
+    EXPECT_TRUE(named(Frame->panPos));
+    EXPECT_TRUE(named(Frame->panGeo));
+    EXPECT_TRUE(auswahl->panMapTotal->labMapHead->text().isEmpty()) << "the print map's text stays on its tab";
+
+    Main->SaveUndoState(QStringLiteral("Schritt"));
+    Main->Undo();
+    EXPECT_EQ(texts(), "|||") << "an undone plan";
+    hover(View());
+    Main->PlanNew(true);
+    EXPECT_EQ(texts(), "|||") << "a new plan";
+    Main->SetActiveTab(tiAuswahl);
+    hover(*auswahl->ScreenMap);
+    Main->PlanNew(true);
+    EXPECT_EQ(texts(), "|||") << "a new plan on the selection";
+}
+
+TEST_F(MapTab, ItsControlsAndActionsAreLive) {
     ASSERT_TRUE(Frame);
     Main->SetActiveTab(tiMap);
     QCoreApplication::processEvents();

@@ -78,72 +78,25 @@ TEST_F(Requests, EveryCodeReachesItsTabAndAnswers) {
         {"a newspaper on the MA plans", tiMAPlan, rqFindEdition, zeitung, {"MA-Pläne:Find(zeitung,1)"}},
         {"a newspaper elsewhere", tiStreu, rqFindEdition, zeitung, {}},
         {"an area where a newspaper belongs", tiAuswahl, rqFindEdition, area, {}},
-        {"area bookings changed", tiKosten, rqAreaBookingChanged, 0, {"Auswahl:GBelegungChanged(0)"}},
-        {"repaint an area", tiMap, rqMapInvalidateArea, area, {"Auswahl:MapInvalidateBasis(area)"}},
-        {"repaint a rectangle",
-         tiKosten,
-         rqMapInvalidateRect,
-         QRect(10, 20, 30, 40),
-         {"Auswahl:MapInvalidateRect(10,20,30,40)", "Standorte:MapInvalidateRect(10,20,30,40)",
-          "Karte:MapInvalidateRect(10,20,30,40)"}},
-        {"repaint the maps", tiKosten, rqMapInvalidate, 0,
-         {"Auswahl:MapInvalidate", "Standorte:MapInvalidate", "Karte:MapInvalidate"}},
-        {"zoom of the other screen map", tiAuswahl, rqScreenZoomChanged, ObjectArg(reinterpret_cast<TMapBox*>(&OtherMap)),
-         {"Standorte:ScreenZoomChanged"}},
-        {"print zoom", tiAuswahl, rqPrintZoomChanged, 40, {"Karte:SetZoom(40)"}},
-        {"map head", tiKosten, rqMapHeadText, "Kiel",
-         {"Auswahl:SetMapHeadText(Kiel)", "Standorte:SetMapHeadText(Kiel)", "Karte:SetMapHeadText(Kiel)"}},
-        {"geographic text", tiAuswahl, rqMapGeoText, "54° N", {"Karte:SetGeoText(54° N)"}},
-        {"toggle on the locations", tiOrte, rqMapToggleArea, area, {"Standorte:MapBelegungBasis(area)"}},
-        {"toggle elsewhere", tiMap, rqMapToggleArea, area, {"Auswahl:MapBelegungBasis(area)"}},
-        {"book a list on the locations", tiOrte, rqMapBookList, ObjectArg(&param),
-         {"Standorte:MapBelegungList(area,0)"}},
-        {"book a list elsewhere", tiMap, rqMapBookList, ObjectArg(&param), {"Auswahl:MapBelegungList(area,0)"}},
-        {"focus on the locations", tiOrte, rqMapFocusArea, area, {"Standorte:GFind(area,0,0)"}},
-        {"focus elsewhere", tiReports, rqMapFocusArea, area, {"Auswahl:GFind(area,0,0)"}},
-        {"views changed", tiKosten, rqViewsChanged, 0,
-         {"Auswahl:ViewsChanged", "Standorte:ViewsChanged", "Karte:ViewsChanged"}},
         {"focused row on the locations", tiOrte, rqFocusedAreaRow, 0, {"= row:Standorte"}},
         {"focused row elsewhere", tiMap, rqFocusedAreaRow, 0, {"= row:Auswahl"}},
         {"show on the selection map", tiAuswahl, rqShowArea, area, {"Auswahl:ShowGebiet(area)"}},
         {"show on the print map", tiMap, rqShowArea, area, {"Karte:ShowGebiet(area)"}},
         {"show on the locations map", tiOrte, rqShowArea, area, {"Standorte:ShowGebiet(area)"}},
         {"show without a map", tiKosten, rqShowArea, area, {}},
-        {"print percentages", tiAuswahl, rqPrintPercentChanged, 0, {"Karte:PrintPercentChanged"}},
-        {"the selection's row from any tab", tiOrte, rqSelectionAreaRow, 0, {"= row:Auswahl"}},
-        {"locations changed", tiOrte, rqLocationsChanged, 0, {"Auswahl:LocationsChanged"}},
-        {"booking value on the cost plan", tiKosten, rqBookingValueChanged, 0, {"Kostenplan:BuchungChanged"}},
-        {"booking value on the distribution plan", tiStreu, rqBookingValueChanged, 0, {"Streuplan:BuchungChanged"}},
-        {"booking value elsewhere", tiSchalt, rqBookingValueChanged, 0, {}},
         {"a group in use", tiKosten, rqMAGroupUsed, 7, {"= true"}},
         {"a group not in use", tiKosten, rqMAGroupUsed, 8, {"= false"}},
         {"groups changed on the MA plans", tiMAPlan, rqMAGroupsChanged, 0, {"MA-Pläne:FillCombo"}},
         {"groups changed on the cross table", tiMACross, rqMAGroupsChanged, 0, {"MA-Kreuztabelle:FillCombo"}},
         {"groups changed on the selection", tiAuswahl, rqMAGroupsChanged, 0, {"Auswahl:MAGroupsChanged"}},
         {"groups changed elsewhere", tiMap, rqMAGroupsChanged, 0, {}},
-        {"lock the booking tables", tiAuswahl, rqLockBookingFaces, 0,
-         {"Kostenplan:LockFace", "Streuplan:LockFace", "Schaltungsplan:LockFace", "MA-Pläne:LockFace"}},
-        {"lock the insertion table", tiAuswahl, rqLockInsertionFace, 0, {"Schaltungsplan:LockFace"}},
-        {"update kind 0", tiMap, rqUpdateData, 0, {"Auswahl:UpdateData"}},
-        {"update kind 7", tiMap, rqUpdateData, 7, {"Auswahl:UpdateData"}},
-        {"update kind 130 is 2", tiMap, rqUpdateData, 130, {"Kostenplan:UpdateData"}},
-        {"update kind 3", tiMap, rqUpdateData, 3, {"Streuplan:UpdateData"}},
-        {"update kind 4", tiMap, rqUpdateData, 4, {"Schaltungsplan:UpdateData"}},
-        {"update kind 5", tiMap, rqUpdateData, 5, {"MA-Pläne:UpdateData"}},
-        {"update kind 6", tiMap, rqUpdateData, 6, {"Auswahl:UpdateData", "Kostenplan:UpdateData", "MA-Pläne:UpdateData"}},
-        {"update kind 8", tiMap, rqUpdateData, 8, {}},
-        {"update kind 9", tiMap, rqUpdateData, 9, {"MA-Kreuztabelle:UpdateData"}},
-        {"update kind 10", tiMap, rqUpdateData, 10, {"Auswahl:UpdateData", "Kostenplan:UpdateData", "Standorte:UpdateData"}},
-        {"update kind 12", tiMap, rqUpdateData, 12, {"Standorte:UpdateData"}},
         {"booking state on the locations", tiOrte, rqAreaBooking, area, {"= 2"}},
-        {"outline changed", tiKosten, rqOutlineChanged, 5, {"Auswahl:OutlineChanged(5)"}},
         {"the MA view", tiKosten, rqMAView, 0, {"= MA view"}},
         {"area rows on the locations", tiOrte, rqAreaRows, 0, {"= rows:Standorte"}},
         {"area rows elsewhere", tiKosten, rqAreaRows, 0, {"= rows:Auswahl"}},
         {"MA plan name", tiAuswahl, rqMAPlanName, 3, {"= Plan 3"}},
-        {"duplicate data", tiAuswahl, rqDuplicateData, 0, {"Kostenplan:DuplicateData"}},
-        {"code 6", tiAuswahl, rqNone6, area, {}},
-        {"code 39", tiMap, rqPointPicked, 1, {}},
+        {"code 6", tiAuswahl, 6, area, {}},
+        {"code 39", tiMap, 39, 1, {}},
         {"code 51", tiAuswahl, 51, area, {}},
         {"code 255", tiOrte, 255, area, {}},
     };
@@ -151,9 +104,18 @@ TEST_F(Requests, EveryCodeReachesItsTabAndAnswers) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(Run(c.tab, c.code, c.arg), c.done);
     }
-    // The selection's own screen map: its zoom bar follows.
-    EXPECT_EQ(Run(tiOrte, rqScreenZoomChanged, ObjectArg(reinterpret_cast<TMapBox*>(&Frame(tiAuswahl).Map))),
-              QStringList{"Auswahl:ScreenZoomChanged"});
+}
+
+TEST_F(Requests, TheSelectionBooksForTheMapOfAnotherTab) {
+    Open();
+    Main->SetActiveTab(tiMap);
+    TBelParam param{{Area}, true};
+    Log.clear();
+    Main->ToggleSelectionArea(Area);
+    Main->BookSelectionAreas(param);
+    Main->FocusSelectionArea(Area);
+    EXPECT_EQ(Log, (QStringList{"Auswahl:MapBelegungBasis(area)", "Auswahl:MapBelegungList(area,1)", "Auswahl:GFind(area,0,0)"}));
+    EXPECT_EQ(TReqFrame::Name(Main->SelectionAreaRow()), "row:Auswahl");
 }
 
 TEST_F(Requests, TheBookingStateIsTheLocationsTabsOrTheAreasOwn) {
@@ -171,18 +133,12 @@ TEST_F(Requests, TheBookingStateIsTheLocationsTabsOrTheAreasOwn) {
 
 TEST_F(Requests, TheWindowsOwnRequests) {
     Open();
-    // Position right-aligned with a blank after it, state and mode after a blank.
-    MainRequest(rqPanelPos, "3/120");
-    MainRequest(rqPanelState, "Filter");
-    MainRequest(rqPanelMode, "A-Z");
-    EXPECT_EQ(Main->PanelText(paPos), "3/120 ");
-    EXPECT_EQ(Main->PanelText(paState), " Filter");
-    EXPECT_EQ(Main->PanelText(paMode), " A-Z");
-    for (const auto& [code, text] : {std::pair{rqBusy, "Plan laden"}, {rqHint, "Auflage 12.000"}, {rqProgress, "Import: 40%"}}) {
-        MainRequest(code, text);
-        EXPECT_EQ(Main->PanelText(paMessage), QStringLiteral(" ") + text) << int(code);
-    }
-    MainRequest(rqIdle);
+    // Busy and progress texts in the message panel, until the action ends.
+    Busy(QStringLiteral("Plan laden"));
+    EXPECT_EQ(Main->PanelText(paMessage), " Plan laden");
+    SendProgress(QStringLiteral("Import: 40%"));
+    EXPECT_EQ(Main->PanelText(paMessage), " Import: 40%");
+    Idle();
     EXPECT_EQ(Main->PanelText(paMessage), "");
 
     // An undo step shows its caption as busy text; a quiet one shows nothing; the drop takes the
@@ -195,23 +151,14 @@ TEST_F(Requests, TheWindowsOwnRequests) {
     EXPECT_EQ(Main->actUndo->text(), "Rückgängig machen: Zelle ändern");
     MainRequest(rqUndoDrop);
     EXPECT_EQ(Main->actUndo->text(), "Rückgängig machen: Gebiet belegen");
-
-    // The map editor, once the start-up has handed it over.
-    struct TEditor : TMapEditRequests {
-        int Shown = 0;
-        void ShowValues() override { ++Shown; }
-    } editor;
-    MainRequest(rqMapElementSelected);
-    Main->MapEditor = &editor;
-    MainRequest(rqMapElementSelected);
-    EXPECT_EQ(editor.Shown, 1);
 }
 
-TEST_F(Requests, PlaceholderTabsLetEveryRequestPass) {
-    Main = std::make_unique<TfrmMain>(*Reg, PlaceholderFrame);
+TEST_F(Requests, TabsWithoutTheirInterfacesLetEveryRequestPass) {
+    Main = std::make_unique<TfrmMain>(
+        *Reg, [this](const TTabInfo& tab, QWidget* parent) -> TTabFrame* { return new TRecFrame(tab, parent, Log); });
     EXPECT_FALSE(MainRequest(rqMAView).isValid()) << "no answer before the window holds a plan";
-    MainRequest(rqPanelPos, "1/2");
-    EXPECT_EQ(Main->PanelText(paPos), "");
+    SendProgress(QStringLiteral("1/2"));
+    EXPECT_EQ(Main->PanelText(paMessage), "");
 
     const TRefDataScope data(TRefDataBuilder::Sample());
     Main->Init(std::make_unique<TPlan>(*Survey, QStringLiteral("Ausgabe 08.04.2024")), {});
@@ -258,7 +205,7 @@ TEST_F(Requests, BusyAndIdleKeepTheCursorBalanced) {
     };
     for (const Case& c : {Case{"busy, idle", {rqBusy, rqIdle}, false}, Case{"busy twice, idle once", {rqBusy, rqBusy, rqIdle}, false},
                           Case{"idle alone", {rqIdle}, false}, Case{"undo step", {rqUndoStep}, true},
-                          Case{"undo step, idle", {rqUndoStep, rqIdle}, false}, Case{"hint and progress", {rqHint, rqProgress}, false},
+                          Case{"undo step, idle", {rqUndoStep, rqIdle}, false}, Case{"progress", {rqProgress}, false},
                           Case{"quiet step", {rqUndoStepQuiet}, false}}) {
         SCOPED_TRACE(c.name);
         for (quint8 code : c.codes)

@@ -136,9 +136,9 @@ TEST_F(Undo, StepsOfTheWindowUndoAndRedo) {
     const QString file = SavedPlan(QStringLiteral("plan.orv4"));
     QVariant none;
     const auto step = [&](const char* caption, qint32 value) {
-        MainRequest(rqUndoStep, QString::fromUtf8(caption));
+        ::UndoStep(QString::fromUtf8(caption));
         Rec[tiKosten]->Value = value;
-        MainRequest(rqIdle);
+        ::Idle();
     };
     step("Gebiet belegen", 1);
     step("Zeitung belegen", 2);
@@ -176,14 +176,14 @@ TEST_F(Undo, WithoutHistoryAStepShowsItsCaptionAndStoresNothing) {
     Reg->OptStates = 0;
     Open();
     Log.clear();
-    MainRequest(rqUndoStep, QStringLiteral("Gebiet belegen"));
+    ::UndoStep(QStringLiteral("Gebiet belegen"));
     EXPECT_EQ(Main->PanelText(paMessage), " Gebiet belegen");
     EXPECT_TRUE(FramesCalled(Log, "BlockStore").isEmpty()) << "no snapshot written";
     EXPECT_FALSE(Main->actUndo->isEnabled());
-    MainRequest(rqIdle);
+    ::Idle();
     Main->SetUndoDepth(2);
-    MainRequest(rqUndoStep, QStringLiteral("Gebiet belegen"));
-    MainRequest(rqIdle);
+    ::UndoStep(QStringLiteral("Gebiet belegen"));
+    ::Idle();
     EXPECT_TRUE(Main->actUndo->isEnabled()) << "the options' new depth holds at once";
 }
 
@@ -192,7 +192,7 @@ TEST_F(Undo, TheChangedMarkDecidesTheQuestion) {
     for (const Case& c : {
              Case{"a step", 10, [](TfrmMain&) {}, true},
              Case{"a step without history", 0, [](TfrmMain&) {}, true},
-             Case{"a quiet step dropped", 10, [](TfrmMain&) { MainRequest(rqUndoDrop); }, true},
+             Case{"a quiet step dropped", 10, [](TfrmMain&) { ::UndoDrop(); }, true},
              Case{"saved", 10, [](TfrmMain& m) { m.Save(); }, false},
              Case{"undo after saving", 10, [](TfrmMain& m) { m.Save(); m.Undo(); }, true},
              Case{"redo after saving", 10, [](TfrmMain& m) { m.Undo(); m.Save(); m.Redo(); }, true},
@@ -203,7 +203,7 @@ TEST_F(Undo, TheChangedMarkDecidesTheQuestion) {
         Reg->OptStates = c.depth;
         Open();
         SavedPlan(QStringLiteral("plan.orv4"));
-        MainRequest(rqUndoStepQuiet, QStringLiteral("Gebiet belegen"));
+        ::UndoStepQuiet(QStringLiteral("Gebiet belegen"));
         c.after(*Main);
         Boxes.clear();
         Answer = QMessageBox::Cancel;

@@ -187,20 +187,13 @@ TEST_F(XGrenzeDialog, AMunicipalityInTwoSelectedAreasCountsAndIsBookedOnce) {
     Plan().GView().ClearBelegung();
     Plan().GView().CompleteBelegung();
     Dlg->SetValues(outlines, xgTraeger);
-    // The window answers as ever; the test counts what reached it.
-    int invalidated = 0;
-    int bookingChanged = 0;
-    SetOnMainRequest([&](quint8 code, const QVariant& arg, QVariant& result) {
-        invalidated += code == rqMapInvalidateArea;
-        bookingChanged += code == rqAreaBookingChanged;
-        Main->HandleRequest(code, arg, result);
-    });
+    // The tabs and their maps follow the plan's one event of the completed bookings.
+    int completed = 0;
+    const TSubscription following = Plan().Events().AreaBookingsChanged.Subscribe([&] { ++completed; });
     const int before = Steps();
     QTest::mouseClick(Dlg->butBelegen, Qt::LeftButton);
-    SetOnMainRequest([this](quint8 code, const QVariant& arg, QVariant& result) { Main->HandleRequest(code, arg, result); });
     EXPECT_EQ(Steps(), before + 1);
-    EXPECT_EQ(bookingChanged, 1);
-    EXPECT_EQ(invalidated, int(both.size()));
+    EXPECT_EQ(completed, 1);
     for (const TGBasis* g : both)
         EXPECT_EQ(g->Belegung(), gbVoll) << g->Name().toStdString();
     EXPECT_EQ(Main->States().UndoName(), "Gebiet belegen");

@@ -189,30 +189,6 @@ TEST(BuchungRules, VariableDateMovesToAnAllowedWeekday) {
     EXPECT_EQ(FirstETermin(e), 0);
 }
 
-TEST(BuchungRules, DateIsFreedAfterTheInsertionTableLetGo) {
-    TRefDataScope scope(Testblatt());
-    TBuchung b;
-    b.Traeger = 900;
-    TTermin* first = b.AddTermin(Day(2025, 3, 17), false, true);
-    b.AddTermin(Day(2025, 3, 18), false, true);
-    int requests = 0;
-    THandlerScope handler([&](quint8 code, const QVariant& arg, QVariant&) {
-        if (code != rqLockInsertionFace)
-            return;
-        ++requests;
-        EXPECT_EQ(arg.toInt(), 0);
-        // The table rebuilds without the date, which is still alive while it lets go of it.
-        EXPECT_EQ(b.Termine.size(), 1u);
-        EXPECT_EQ(b.GetTermin(Day(2025, 3, 17)), nullptr);
-        EXPECT_EQ(first->Erscheinung, Day(2025, 3, 17));
-    });
-    b.DelTermin(Day(2025, 3, 17));
-    EXPECT_EQ(requests, 1);
-    b.DelTermin(Day(2025, 3, 17)); // no such date: nothing
-    EXPECT_EQ(requests, 1);
-    EXPECT_EQ(b.Termine.size(), 1u);
-}
-
 // ---- appearance days -------------------------------------------------------------------------
 
 TEST(BuchungRules, AppearanceDays) {

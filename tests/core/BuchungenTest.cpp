@@ -108,15 +108,15 @@ TEST(Buchungen, ReentryGuardIsReleasedWhenTheRecomputationFails) {
     TManual f;
     bool fail = true;
     int reads = -1;
-    SetOnMainRequest([&](quint8 code, const QVariant&, QVariant&) {
-        if (code != rqDuplicateData)
+    f.L().OnStage = [&](TBuchungen::TStage stage) {
+        if (stage != TBuchungen::stIDs)
             return;
         // A read from inside the recomputation sees the list as it stands; a change is refused.
         reads = f.L().Count();
         f.L().SetBelegung(101, true);
         if (fail)
             throw EError(QStringLiteral("Abbruch"));
-    });
+    };
     f.L().SetBelegung(200, true);
     EXPECT_EQ(ErrorOf([&] { f.L().Count(); }), QStringLiteral("Abbruch"));
     EXPECT_EQ(reads, 1);
@@ -126,7 +126,7 @@ TEST(Buchungen, ReentryGuardIsReleasedWhenTheRecomputationFails) {
     EXPECT_EQ(f.L().Count(), 2); // the guard was released: the list recomputes again
     EXPECT_EQ(reads, 2);
     EXPECT_EQ(f.L().GetBelegung(101), zbNicht);
-    SetOnMainRequest({});
+    f.L().OnStage = nullptr;
 }
 
 // ---- booking by hand -------------------------------------------------------------------------------
@@ -143,10 +143,10 @@ TEST(Buchungen, BookingANewspaperByHand) {
 
     // An excluded newspaper is never added; the tables are told all the same.
     f.L().GetDefault(102)->Fix = bfMinus;
-    const int before = f.CountRequests(rqLockBookingFaces);
+    const int before = f.RowsChanging;
     f.View->SetBelegung(f.Basis(102), true, true);
     EXPECT_EQ(f.View->BuchungenCount(), 1);
-    EXPECT_EQ(f.CountRequests(rqLockBookingFaces), before + 1);
+    EXPECT_EQ(f.RowsChanging, before + 1);
 
     f.View->SetBelegung(f.Basis(101), false, true);
     EXPECT_EQ(f.View->BuchungenCount(), 0);
@@ -213,6 +213,21 @@ TEST(Buchungen, DuplicateFixesAndProtects) {
 
 // ---- dates -------------------------------------------------------------------------------------------
 
+TEST(Buchungen, ADateIsStillThereWhenTheInsertionTableLetsGo) {
+    TManual f;
+    f.View->SetBelegung(f.Basis(101), true, true);
+    TBuchung& b = *f.View->GetBuchung(0);
+    const qint32 day = f.L().Stichtag();
+    ASSERT_NE(b.GetTermin(day), nullptr);
+    std::vector<bool> there;
+    const TSubscription following = f.L().TermineChanging.Subscribe([&] { there.push_back(b.GetTermin(day) != nullptr); });
+    f.L().SetTermin(b, day, false);
+    EXPECT_EQ(there, std::vector<bool>{true});
+    EXPECT_EQ(b.GetTermin(day), nullptr);
+    f.L().SetTermin(b, day, false); // no such date: nothing
+    EXPECT_EQ(there, std::vector<bool>{true});
+}
+
 TEST(Buchungen, FrequencyEdgeCases) {
     TManual f;
     f.View->SetBelegung(f.Basis(101), true, true);
@@ -240,11 +255,11 @@ TEST(Buchungen, FrequencyEdgeCases) {
     EXPECT_EQ(days, (std::vector<qint32>{0, 1, 3, 8})); // the key date's date stays
     EXPECT_EQ(b.Fix, bfPlus);
     // Fewer dates: from the end, the insertion table told before each is freed.
-    const int told = f.CountRequests(rqLockInsertionFace);
+    const int told = f.TermineChanging;
     f.View->SetFrequenz(b, 1);
     ASSERT_EQ(b.Termine.size(), 1u);
     EXPECT_EQ(b.Termine[0]->Erscheinung, stichtag);
-    EXPECT_EQ(f.CountRequests(rqLockInsertionFace), told + 3);
+    EXPECT_EQ(f.TermineChanging, told + 3);
     // Without a weekday Monday to Sunday no day is ever found: nothing happens.
     b.Tage = TTage{tgNo};
     f.View->SetFrequenz(b, 5);
@@ -298,14 +313,16 @@ TEST(Buchungen, LoadedDuplicateIDsBecomeUnique) {
     s->WriteEnd(bkBuchungen::Section);
     const QByteArray bytes = static_cast<QBuffer*>(s->Stm())->data();
 
-    const int told = f.CountRequests(rqDuplicateData);
+    int renumbered = 0;
+    f.L().OnStage = [&renumbered](TBuchungen::TStage s) { renumbered += s == TBuchungen::stIDs; };
     LoadList(f.L(), bytes, false);
     ASSERT_EQ(f.L().Count(), 2);
     const TBuchung& x = *f.L().GetItem(0);
     const TBuchung& y = *f.L().GetItem(1);
     EXPECT_EQ(y.ID, x.ID + 200);
     EXPECT_EQ(y.OldID, x.ID);
-    EXPECT_GT(f.CountRequests(rqDuplicateData), told);
+    EXPECT_GT(renumbered, 0);
+    f.L().OnStage = nullptr;
 
     // A booking of a newspaper the data no longer hold is kept as the planner left it.
     TBuchung gone;
@@ -504,13 +521,13 @@ TEST(Buchungen, AnotherSpecificationForOneBooking) {
     TPriced f(false);
     f.View->SetBelegung(f.Basis(200), true, true);
     TBuchung& b = *f.View->GetBuchung(0);
-    const int locked = f.CountRequests(rqLockBookingFaces);
+    const int locked = f.RowsChanging;
     f.View->SetAusBuchung(b, *Ausstattung(taAN, afSpHo, 3, 100), QString(), f.L().Stichtag());
     EXPECT_EQ(f.View->GetBuchung(0), &b);
     EXPECT_EQ(b.GetKosten(kaBrutto), 300.0);
     EXPECT_EQ(b.Schutz, bsGesetzt);
     EXPECT_EQ(b.Fix, bfPlus);
-    EXPECT_GT(f.CountRequests(rqLockBookingFaces), locked);
+    EXPECT_GT(f.RowsChanging, locked);
     // The plan's set-up no longer regenerates it.
     f.View->SetAus(*Ausstattung(taAN, afSpHo, 1, 100));
     EXPECT_EQ(f.View->GetBuchung(0)->GetKosten(kaBrutto), 300.0);

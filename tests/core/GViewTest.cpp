@@ -132,8 +132,7 @@ TEST_F(GViewTest, BuildsTheHierarchyWithDistrictsAndCompletedAtoms) {
 TEST_F(GViewTest, BookingPassesDownAndUpButNeverIntoLocations) {
     TFakeLocation loc(View, Area(501), {501, 502});
     int completed = 0;
-    View.OnBelegungComplete = [&] { ++completed; };
-    const TRequestLog log;
+    const TSubscription following = View.BelegungChanged.Subscribe([&] { ++completed; });
 
     // A district: everything below full, the district the booking atom, its parents partly.
     View.SetBelegung(Area(47), true);
@@ -146,7 +145,6 @@ TEST_F(GViewTest, BookingPassesDownAndUpButNeverIntoLocations) {
     EXPECT_EQ(loc.Loc->Belegung(), gbNicht);
     EXPECT_EQ(Codes(View.GetBelegungsAtome()), (std::vector<qint32>{47}));
     EXPECT_EQ(completed, 1);
-    EXPECT_EQ(log.Count(rqAreaBookingComplete), 1);
 
     // One municipality of two: the district and its parents partly; the municipality an atom.
     View.SetBelegung(Area(47), false);
@@ -624,7 +622,7 @@ TEST(GViewDemo, ManyAreasBookedAtOnceEndAsBookedOneByOne) {
         TGView v(CurrentMAView());
         v.SetNew();
         TResult r;
-        v.OnBelegungComplete = [&r] { ++r.Completions; };
+        const TSubscription following = v.BelegungChanged.Subscribe([&r] { ++r.Completions; });
         std::vector<TGBasis*> l;
         for (const qint32 c : codes)
             l.push_back(v.GetBasis(c));

@@ -33,14 +33,19 @@ std::vector<qint32> Codes(const std::vector<TGBasis*>& l) {
 class OViewTest : public ::testing::Test {
 protected:
     TRefDataScope Data{Fixture()};
-    TRequestLog Log;
     TGView GView{CurrentMAView()};
     TOView View{nullptr, GView};
+    // What the view told: the outlines that changed, how often the locations were hung anew.
+    std::vector<qint32> Outlines;
+    int Rehung = 0;
+    TSubscription OutlinesFollowed = View.OutlineChanged.Subscribe([this](qint32 id) { Outlines.push_back(id); });
+    TSubscription LocationsFollowed = View.LocationsChanged.Subscribe([this] { ++Rehung; });
 
     void SetUp() override {
         GView.SetNew();
         View.SetNew();
-        Log.Requests.clear();
+        Outlines.clear();
+        Rehung = 0;
     }
 
     TGBasis& Area(quint16 code) { return *GView.GetBasis(code); }
@@ -53,7 +58,6 @@ protected:
         o.Update(true);
         return o;
     }
-    int Count(quint8 code) const { return Log.Count(code); }
     QVariant Value(const TGBasis& b, qint32 fid) { return b.GetValue(*GView.Fields.GetField(fid), vfRaw); }
 };
 
@@ -99,7 +103,7 @@ TEST_F(OViewTest, RecordFollowsTheMembers) {
     TXBools all(MaxAtom + 1);
     NotXBools(all, all);
     EXPECT_EQ(o.GetAuflage(all, false), Area(501).GetAuflage(all, false) + Area(502).GetAuflage(all, false));
-    EXPECT_GT(Count(rqOutlineChanged), 0);
+    EXPECT_FALSE(Outlines.empty());
 
     // Removing the core makes the next member the core; the location hangs under it.
     o.SetBasis(&Area(501), false, true, true);
@@ -206,16 +210,18 @@ TEST_F(OViewTest, DeletingUnhooksAtOnce) {
     TOBasis& a = Location(QStringLiteral("A"), {500, 501});
     Location(QStringLiteral("B"), {501});
     const qint32 id = a.ID;
-    Log.Requests.clear();
+    Outlines.clear();
+    Rehung = 0;
     View.DeleteBasis(&a);
     // Nothing under Flensburg points at the freed location, even before the projection.
     EXPECT_TRUE(Area(500).Children.empty());
     EXPECT_EQ(Area(500).Belegung(), gbNicht);
     EXPECT_EQ(Area(501).Belegung(), gbVoll);
     EXPECT_EQ(View.Basen.size(), 1u);
-    EXPECT_EQ(Log.Requests.back(), (std::pair<quint8, QVariant>{rqOutlineChanged, id}));
+    ASSERT_FALSE(Outlines.empty());
+    EXPECT_EQ(Outlines.back(), id);
     View.ToGView();
-    EXPECT_EQ(Count(rqLocationsChanged), 1);
+    EXPECT_EQ(Rehung, 1);
 }
 
 TEST_F(OViewTest, ConnectByNameJoinsLaterLocationsIntoTheFirst) {

@@ -37,6 +37,8 @@ struct TViewFixture {
         MA->SetNew();
         View = std::make_unique<TZView>(*MA, *Survey);
         View->SetNew();
+        Following.push_back(View->Buchungen->RowsChanging.Subscribe([this] { ++RowsChanging; }));
+        Following.push_back(View->Buchungen->TermineChanging.Subscribe([this] { ++TermineChanging; }));
     }
 
     static TSurveyFixture OnePerson() {
@@ -60,6 +62,10 @@ struct TViewFixture {
     std::unique_ptr<TMAView> MA;
     std::unique_ptr<TZView> View;
     TRequestLog Log;
+    // How often the list told its tables to let go of their rows, of the insertion dates.
+    int RowsChanging = 0;
+    int TermineChanging = 0;
+    std::vector<TSubscription> Following;
 };
 
 // Section 3100 of a view written to memory.

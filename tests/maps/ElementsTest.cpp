@@ -131,11 +131,13 @@ TEST_F(Elements, SelectingAnElementMakesItsLookTheCurrentOne) {
     TMCircle* c = owned.get();
     E().List.push_back(std::move(owned));
     E().SetEClass(ecCircle);
+    int told = 0;
+    const TSubscription following = E().ElementSelected.Subscribe([&told] { ++told; });
     E().SetSelected(c);
     EXPECT_EQ(E().CircleColor, clRed);
     EXPECT_FALSE(E().CircleFill);
     EXPECT_NEAR(E().CircleRadius, 7, 0.05);
-    EXPECT_EQ(Log->Count(rqMapElementSelected), 1);
+    EXPECT_EQ(told, 1);
     // Another class chosen: the selection goes.
     E().SetEClass(ecText);
     EXPECT_EQ(E().Selected, nullptr);

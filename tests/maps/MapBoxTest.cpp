@@ -21,8 +21,10 @@ public:
     bool IsVisible(const TGBasis&) const override { return true; }
     QSize GetClientSize() const override { return {800, 600}; }
     double GetPPI() const override { return 96; }
+    void InvalidateView(const QRect& r) override { Invalidated.push_back(r); }
 
     int SetFactorCalls = 0;
+    std::vector<QRect> Invalidated;
 };
 
 class MapBox : public testing::Test {
@@ -32,6 +34,28 @@ protected:
     // The print map's range.
     TTestBox Box{*W.Map, 0.07, 2};
 };
+
+TEST_F(MapBox, EveryViewRepaintsWhatItsMapSaysChanged) {
+    TTestBox other{*W.Map, 0.07, 2};
+    const QRect all(0, 0, 800, 600);
+    // 96 pixels per cell from the extent's corner.
+    const QRect cells(QPoint(6000 * 96, 5000 * 96), QPoint(6010 * 96, 5020 * 96));
+    struct Case {
+        const char* name;
+        std::function<void()> raise;
+        QRect repainted;
+    };
+    for (const Case& c : {Case{"cells", [this] { W.Map->CellsChanged.Raise({31000, 70000, 31010, 70020}); }, cells},
+                          Case{"the whole map", [this] { W.Map->Changed.Raise(); }, all},
+                          Case{"a new setup", [this] { W.Map->MakeSetup(); }, all}}) {
+        SCOPED_TRACE(c.name);
+        Box.Invalidated.clear();
+        other.Invalidated.clear();
+        c.raise();
+        EXPECT_EQ(Box.Invalidated, std::vector<QRect>{c.repainted});
+        EXPECT_EQ(other.Invalidated, std::vector<QRect>{c.repainted});
+    }
+}
 
 TEST_F(MapBox, ScaleCountsWholeThousands) {
     struct Case { double cpi; qint32 scale; };

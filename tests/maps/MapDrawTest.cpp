@@ -372,7 +372,7 @@ TEST_F(MapDraw, RiverNamesTurnWithTheRiverAndNeverCollide) {
     }
 }
 
-TEST_F(MapDraw, LayersOfLaterPartsComeInTheirPlaceAndThePainterIsLeftAsItWas) {
+TEST_F(MapDraw, LayersOfOtherPartsComeInTheirPlaceAndThePainterIsLeftAsItWas) {
     Make();
     TBookingStates states;
     std::vector<QString> calls;

@@ -96,7 +96,7 @@ TEST(Map, MakeSetupPublishesTheThemeAndRepaintsTheViews) {
     m.Setup.ThemeMan.Color = tcBlue;
     m.Basen = Municipalities(w, 5);
     int repaints = 0;
-    THandlerScope handler([&](quint8 code, const QVariant&, QVariant&) { repaints += code == rqViewsChanged; });
+    const TSubscription following = m.SetupMade.Subscribe([&repaints] { ++repaints; });
     m.MakeSetup();
     EXPECT_EQ(repaints, 1);
     EXPECT_EQ(w.Plan->GView().ThemeField, gvDtEinw);

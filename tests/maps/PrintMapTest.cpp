@@ -169,7 +169,8 @@ TEST_F(PrintMap, TheSectionKeepsPositionTitleAndOptionsAndIgnoresABadMagnificati
 }
 
 TEST_F(PrintMap, PercentAndFitFollowTheView) {
-    const int told = Log.Count(rqPrintPercentChanged);
+    int told = 0;
+    QObject::connect(View.get(), &TPrintMap::PercentChanged, [&told] { ++told; });
     View->SetPercent(125);
     EXPECT_EQ(View->GetPercent(), 125);
     View->SetPercent(0);
@@ -177,7 +178,7 @@ TEST_F(PrintMap, PercentAndFitFollowTheView) {
     const QSize v = View->viewport()->size();
     const double fit = std::min(double(v.width()) / total.width(), double(v.height()) / total.height());
     EXPECT_DOUBLE_EQ(View->PageFactor(), fit);
-    EXPECT_EQ(Log.Count(rqPrintPercentChanged), told + 2);
+    EXPECT_EQ(told, 2);
 }
 
 TEST_F(PrintMap, ThePageGoesIntoAOnePagePdf) {

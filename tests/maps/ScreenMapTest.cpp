@@ -1,8 +1,8 @@
 // tests/maps/ScreenMapTest.cpp
 // The screen map offscreen over the sample areas of the test-data builder: four municipalities of
 // 48 × 48 cells from cell (31000, 70000) on, 500 Flensburg top left, 501 Husum top right, 502 Sylt
-// bottom right, 503 Hamburg bottom left. A stand-in window records the requests, answers the
-// booking states from the areas and books what the map asks it to.
+// bottom right, 503 Hamburg bottom left. A stand-in owner records the requests and the map's
+// signals, answers the booking states from the areas and books what the map asks it to.
 #include "MapFixture.h"
 #include "MemStream.h"
 #include "RefDataBuilder.h"
@@ -27,8 +27,9 @@
 
 namespace {
 
-// The window as the map meets it.
-class TWindow {
+// The window and the map's owner as the map meets them; its undo steps are recorded as the
+// window's request codes.
+class TWindow : public TStepHost {
 public:
     TWindow()
         : Handler([this](quint8 code, const QVariant& arg, QVariant& result) {
@@ -39,27 +40,44 @@ public:
                   if (area)
                       result = int(area->Belegung());
                   break;
-              case rqUndoStep: Texts << QStringLiteral("undo:") + arg.toString(); break;
-              case rqMapHeadText: Head = arg.toString(); break;
-              case rqMapGeoText: Geo = arg.toString(); break;
-              case rqMapToggleArea:
-                  Toggled.push_back(area->Code());
-                  area->GView->MakeBelegung({area}, area->Belegung() != gbVoll);
-                  break;
-              case rqMapBookList: {
-                  const TBelParam* p = ArgObject<TBelParam>(arg);
-                  Booked.clear();
-                  for (const TGBasis* b : p->List)
-                      Booked.push_back(b->Code());
-                  Enabled = p->Enable;
-                  if (!p->List.empty())
-                      p->List.front()->GView->MakeBelegung(p->List, p->Enable);
-                  break;
-              }
-              case rqMapFocusArea: Focused.push_back(area->Code()); break;
               default: break;
               }
           }) {}
+
+    void UndoStep(const QString& caption) override {
+        Codes.push_back(rqUndoStep);
+        Texts << QStringLiteral("undo:") + caption;
+    }
+    void UndoStepQuiet(const QString&) override { Codes.push_back(rqUndoStepQuiet); }
+    void UndoDrop() override { Codes.push_back(rqUndoDrop); }
+    void Idle() override { Codes.push_back(rqIdle); }
+
+    // Follows the view's signals and takes its steps as the tab that owns it would.
+    void Attach(TMapView& view) {
+        view.Steps = this;
+        QObject::connect(&view, &TMapView::HeadTextChanged, [this](const QString& text) { Head = text; });
+        QObject::connect(&view, &TMapView::GeoTextChanged, [this](const QString& text) { Geo = text; });
+        QObject::connect(&view, &TMapView::ZoomChanged, [this] { ++Zooms; });
+        QObject::connect(&view, &TMapView::AreaToggled, [this](TGBasis* area) {
+            Toggled.push_back(area->Code());
+            area->GView->MakeBelegung({area}, area->Belegung() != gbVoll);
+        });
+        QObject::connect(&view, &TMapView::AreasCircled, [this](const TBelParam& p) {
+            ++Circles;
+            // The tab shows what fails where it happens.
+            TryShow([&] {
+                if (!Failure.isEmpty())
+                    throw EError(Failure);
+                Booked.clear();
+                for (const TGBasis* b : p.List)
+                    Booked.push_back(b->Code());
+                Enabled = p.Enable;
+                if (!p.List.empty())
+                    p.List.front()->GView->MakeBelegung(p.List, p.Enable);
+            });
+        });
+        QObject::connect(&view, &TMapView::AreaFocused, [this](TGBasis* area) { Focused.push_back(area->Code()); });
+    }
 
     int Count(quint8 code) const { return int(std::count(Codes.begin(), Codes.end(), code)); }
     void Clear() {
@@ -67,6 +85,8 @@ public:
         Texts.clear();
         Head.clear();
         Geo.clear();
+        Zooms = 0;
+        Circles = 0;
         Toggled.clear();
         Booked.clear();
         Focused.clear();
@@ -76,10 +96,13 @@ public:
     QStringList Texts;
     QString Head;
     QString Geo;
+    int Zooms = 0;
+    int Circles = 0;
     std::vector<int> Toggled;
     std::vector<int> Booked;
     std::vector<int> Focused;
     bool Enabled = false;
+    QString Failure; // the booking fails with it
 
 private:
     THandlerScope Handler;
@@ -133,6 +156,7 @@ protected:
         W->Show({500, 501, 502, 503}, gaGem);
         W->Map->Elements = &Elements;
         View = std::make_unique<TScreenMap>(*W->Map, 0.02, 2);
+        Window.Attach(*View);
         View->resize(size);
         View->show();
         View->Center = {31048, 70048};
@@ -226,8 +250,8 @@ TEST_F(ScreenMap, PlusMinusAndTheWheelZoomByPositions) {
         c.input();
         EXPECT_EQ(V().GetZoom(), c.zoom);
     }
-    // Every change of zoom tells the window, which moves the zoom bar.
-    EXPECT_GE(Window.Count(rqScreenZoomChanged), 6);
+    // Every change of zoom tells the owner, which moves the zoom bar.
+    EXPECT_GE(Window.Zooms, 6);
 }
 
 TEST_F(ScreenMap, ZoomingOutStopsWhereTheExtentFillsAWideView) {
@@ -263,7 +287,7 @@ TEST_F(ScreenMap, ACircleOfTwoPixelsBooksNothingAndTakesNoStep) {
     Make();
     Circle({31024, 70024}, {2, 0});
     EXPECT_EQ(Window.Count(rqUndoStep), 0);
-    EXPECT_EQ(Window.Count(rqMapBookList), 0);
+    EXPECT_EQ(Window.Circles, 0);
     EXPECT_EQ(V().DragMode, dmCircle); // the press stays the position's point
 }
 
@@ -347,7 +371,7 @@ TEST_F(ScreenMap, AnElementUnderThePressIsDraggedInsteadOfACircle) {
     EXPECT_EQ(Window.Head, QStringLiteral(">>Text"));
     Release(At({31030, 70030}));
     EXPECT_EQ(Elements.Done, 1);
-    EXPECT_EQ(Window.Count(rqMapBookList), 0);
+    EXPECT_EQ(Window.Circles, 0);
 }
 
 TEST_F(ScreenMap, DeleteTakesAStepAlsoWithNoElementSelected) {
@@ -360,13 +384,7 @@ TEST_F(ScreenMap, DeleteTakesAStepAlsoWithNoElementSelected) {
 
 TEST_F(ScreenMap, AFailingBookingEndsTheStepAndTheDrag) {
     Make();
-    THandlerScope failing([this](quint8 code, const QVariant&, QVariant& result) {
-        Window.Codes.push_back(code);
-        if (code == rqAreaBooking)
-            result = 0;
-        if (code == rqMapBookList)
-            throw EError(QStringLiteral("Gebucht wird nicht"));
-    });
+    Window.Failure = QStringLiteral("Gebucht wird nicht");
     std::vector<QString> shown;
     SetMessageBox([&shown](TMsgKind, const QString& text, QMessageBox::StandardButtons) {
         shown.push_back(text);

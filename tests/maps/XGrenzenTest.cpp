@@ -190,9 +190,11 @@ TEST_F(XGrenzenTest, NamesAreTakenAtSavingAndOutlinesOfGoneLocationsGo) {
     o->SetBasen({&W.Area(601)}, true, false);
     EXPECT_TRUE(xg->IsInvalid());
     {
-        TRequestLog log;
+        std::vector<TRect> repainted;
+        const TSubscription following = XG.CellsChanged.Subscribe([&](const TRect& r) { repainted.push_back(r); });
         XG.Update();
-        EXPECT_EQ(log.Count(rqMapInvalidateRect), 2);
+        ASSERT_EQ(repainted.size(), 2u);
+        EXPECT_EQ(repainted[1], (TRect{X0, Y0, X0 + 97, Y0 + 49})) << "the new place with its last cells";
     }
     EXPECT_EQ(xg->Polys.Clip, (TRect{X0, Y0, X0 + 96, Y0 + 48}));
     W.Plan->OView().DeleteBasis(o);

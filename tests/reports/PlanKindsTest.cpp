@@ -4,6 +4,7 @@
 #include "engine/unReportBlocks.h"
 #include "fields/unZViewFIDs.h"
 #include "booking/unBuchung.h"
+#include "ga/frGAReport.h"
 #include "gui/unControls.h"
 #include "booking/unZSetup.h"
 #include "mag/frMAGReport.h"
@@ -17,11 +18,14 @@
 #include "za/frZAReport.h"
 #include "za/unZAReport.h"
 #include "za/unZAReportBlocks.h"
+#include "zig/frZiGReport.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
 
+#include <functional>
+#include <memory>
 #include <set>
 
 namespace {
@@ -713,4 +717,45 @@ TEST_F(Kinds, MAGroupsFrameOffersThePlansGroups) {
     EXPECT_EQ(f.MAGReport()->GetChange(), chNone);
     EXPECT_EQ(Section(f.MAGReport()->MAG(), 0).Name, QStringLiteral("Leser\t"));
     f.Done();
+}
+
+// ---- the tables brought up to date --------------------------------------------------------
+
+TEST_F(Kinds, EachFrameShownBringsInTheTablesItReads) {
+    TMAPlanFace maPlan(P);
+    QString called;
+    TReportTables tables{&P, &G, &Z};
+    tables.MFace = &maPlan;
+    const auto mark = [&called](char table) { return [&called, table] { called += QLatin1Char(table); }; };
+    tables.GUpdate = mark('G');
+    tables.ZUpdate = mark('Z');
+    tables.KUpdate = mark('K');
+    tables.OGUpdate = mark('O');
+    tables.StreuUpdate = mark('S');
+    tables.SchaltUpdate = mark('I');
+    tables.MUpdate = mark('M');
+    tables.CUpdate = mark('C');
+    struct Case {
+        const char* kind;
+        std::function<std::unique_ptr<TfraKindReport>()> make;
+        const char* updated;
+    };
+    const std::vector<Case> cases{
+        {"areas", [] { return std::make_unique<TfraGAReport>(); }, "G"},
+        {"newspapers", [] { return std::make_unique<TfraZAReport>(); }, "Z"},
+        {"summary", [] { return std::make_unique<TfraTotReport>(); }, "GKM"},
+        {"newspapers in areas", [] { return std::make_unique<TfraZiGReport>(); }, "GKO"},
+        {"MA groups", [] { return std::make_unique<TfraMAGReport>(); }, "M"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kind);
+        const std::unique_ptr<TfraKindReport> f = c.make();
+        f->Init(tables, nullptr);
+        called.clear();
+        f->SetActive(false);
+        EXPECT_EQ(called, QString()) << "hidden";
+        f->SetActive(true);
+        EXPECT_EQ(called, QString::fromLatin1(c.updated));
+        f->Done();
+    }
 }

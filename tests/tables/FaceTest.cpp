@@ -281,10 +281,10 @@ TEST(FieldCols, AssigningIntoASharedCatalogueLeavesNoListOnFreedFields) {
     copy.Add(std::move(d));
 
     {
-        const TRequestLog log;
+        int told = 0;
+        const TSubscription following = catalogue.ColumnsChanged.Subscribe([&] { ++told; });
         areas.Fields.Assign(copy);
-        ASSERT_EQ(log.Count(rqFieldsChanged), 1);
-        EXPECT_EQ(ArgObject<TFields>(log.Requests.back().second), &catalogue);
+        ASSERT_EQ(told, 1);
     }
     EXPECT_EQ(Layout(areas.Fields), QStringLiteral("1:16:v 3:16:v 10001:16:v"));
     // The other table sharing the catalogue only sees fields the catalogue holds now.

@@ -229,6 +229,15 @@ TEST(MAGroupList, BuiltInGroupsAreCopiedNotChangedAndUsedOnesStay) {
     TfrmMAGebiet gebiet{TDialogEnv{}};
     TfrmMAGroup editor(TDialogEnv{}, gebiet, find);
     TfrmMAView w(nullptr, {}, editor);
+    // The window's steps, by caption.
+    struct TSteps : TStepHost {
+        QStringList Captions;
+        void UndoStep(const QString& caption) override { Captions << caption; }
+        void UndoStepQuiet(const QString&) override {}
+        void UndoDrop() override {}
+        void Idle() override {}
+    } steps;
+    w.Steps = &steps;
     qint32 used = -1;
     TRequestLog log([&](quint8 code, const QVariant& arg, QVariant& result) {
         if (code == rqMAGroupUsed)
@@ -255,7 +264,7 @@ TEST(MAGroupList, BuiltInGroupsAreCopiedNotChangedAndUsedOnesStay) {
     EXPECT_EQ(w.lst->currentRow(), 1);
     EXPECT_EQ(w.lst->item(1)->text(), QStringLiteral("Gesamtheit"));
     EXPECT_TRUE(w.butChange->isEnabled());
-    EXPECT_EQ(log.Texts(rqUndoStep), QStringList{"MA-Gruppe duplizieren"});
+    EXPECT_EQ(steps.Captions, QStringList{"MA-Gruppe duplizieren"});
     EXPECT_EQ(log.Count(rqMAGroupsChanged), 1);
 
     // Changed through the editor: a new name.
@@ -277,7 +286,7 @@ TEST(MAGroupList, BuiltInGroupsAreCopiedNotChangedAndUsedOnesStay) {
     used = -1;
     w.Delete();
     EXPECT_EQ(w.lst->count(), 2);
-    EXPECT_EQ(log.Texts(rqUndoStep).last(), QStringLiteral("MA-Gruppe löschen"));
+    EXPECT_EQ(steps.Captions.last(), QStringLiteral("MA-Gruppe löschen"));
 
     // A new group cancelled leaves nothing, its ID used up.
     const qint32 next = d.Plan.MAView().GIDMax;

@@ -136,13 +136,15 @@ TEST(StreuFace, RowsShowTheDaysWithDatesOfEachWeek) {
 
 TEST(StreuFace, TheFrequencyGivesTheBookingAsManyDatesAndCopiesAsANumber) {
     TStreuPlan t;
-    TRequestLog log;
+    // The tabs follow the bookings' one event.
+    int changed = 0;
+    const TSubscription following = t.Plan.ZView().BuchungenChanged.Subscribe([&] { ++changed; });
     t.Row(0)->SetValue(t.Face.Fields.GetField(fbFreq), 12);
-    EXPECT_EQ(log.Count(rqBookingValueChanged), 1);
+    EXPECT_EQ(changed, 1);
     TStreuRow* r = t.Row(0);
     EXPECT_EQ(r->Buchung->Termine.size(), 12u);
     t.Row(0)->SetValue(t.Face.Fields.GetField(fbTechnik), QStringLiteral("x"));
-    EXPECT_EQ(log.Count(rqBookingValueChanged), 1) << "no other column is edited";
+    EXPECT_EQ(changed, 1) << "no other column is edited";
 
     ShowOnly(t.Face, {fbName, fbFreq, fbWocheFirst});
     const QStringList lines = t.Face.GetClipText({t.Row(0)}).split(QStringLiteral("\r\n"));

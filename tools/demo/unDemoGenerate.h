@@ -31,8 +31,7 @@ private:
     QElapsedTimer Uhr;
 };
 
-// One file of the set. Later data files join the list; the run command asks the tool which files
-// the set holds.
+// One file of the set; the run command asks the tool which files the set holds.
 struct TDemoSchritt {
     QString Datei; // "orvg.dat"
     std::function<void(TDemoKontext&, const QString& fileName)> Schreiben;

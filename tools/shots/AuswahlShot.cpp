@@ -56,7 +56,7 @@ int main(int argc, char** argv) {
                 state = static_cast<TGRow*>(r.get());
         frame->GClick(state, frame->GFace()->Fields.GetField(gvBelegung));
         plan.Optimize();
-        MainRequest(rqIdle);
+        ::Idle();
 
         // The newspapers by their circulation in the booked area, largest first, as a click on the
         // column's header sorts them; the state open.

@@ -71,7 +71,7 @@ int main(int argc, char** argv) {
             if (auto* g = static_cast<TGRow*>(r.get()); g->Basis->Name() == QStringLiteral("Niedersachsen"))
                 frame->GClick(g, frame->GFace()->Fields.GetField(gvBelegung));
         plan.Optimize();
-        MainRequest(rqIdle);
+        ::Idle();
         // The combination with the most members among the bookings, else the first booking.
         const TBuchung* kombi = nullptr;
         for (int i = 0; i < v.BuchungenCount(); ++i)

@@ -69,7 +69,7 @@ int main(int argc, char** argv) {
             frame->trl->expand(tls.RowToNode(row));
         tls.SetFocusedRow(first);
         frame->trl->setFocus();
-        MainRequest(rqIdle);
+        ::Idle();
         QApplication::processEvents();
         if (!args.Save(main.grab()))
             result = 1;

@@ -83,7 +83,7 @@ int main(int argc, char** argv) {
             if (static_cast<TGRow*>(r.get())->Basis->Name() == QStringLiteral("Schleswig-Holstein"))
                 auswahl->GClick(static_cast<TGRow*>(r.get()), auswahl->GFace()->Fields.GetField(gvBelegung));
         plan.Optimize();
-        MainRequest(rqIdle);
+        ::Idle();
         TMAGroup* group = MakeGroup(plan.MAView());
 
         main.SetActiveTab(tiMAPlan);

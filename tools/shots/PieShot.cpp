@@ -49,7 +49,7 @@ int main(int argc, char** argv) {
         if (land)
             auswahl->GClick(land, auswahl->GFace()->Fields.GetField(gvBelegung));
         plan.Optimize();
-        MainRequest(rqIdle);
+        ::Idle();
         QApplication::processEvents();
 
         TPieDefaults& defaults = main.Map().MElements().PieDefaults;

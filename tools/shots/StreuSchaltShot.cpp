@@ -61,7 +61,7 @@ int main(int argc, char** argv) {
                 }
             }
         }
-        MainRequest(rqIdle);
+        ::Idle();
         main.SetActiveTab(streu ? tiStreu : tiSchalt);
         QApplication::processEvents();
         TTLSource& tls = streu ? *static_cast<TfraStreu*>(main.Frame(tiStreu))->TLS()

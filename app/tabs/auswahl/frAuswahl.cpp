@@ -369,6 +369,14 @@ void TfraAuswahl::Init(TPlan& plan, TTabShell& shell) {
     Map = &shell.Map();
     panG->SetMap(*Map, MapFMin);
     ScreenMap = panMapTotal->Screen;
+    ScreenMap->Steps = &shell;
+    // What the planner does on the map, the tab books.
+    connect(ScreenMap, &TMapView::AreaToggled, this,
+            [this](TGBasis* area) { TryShow([&] { MapBelegungBasis(area); }); });
+    connect(ScreenMap, &TMapView::AreasCircled, this,
+            [this](const TBelParam& param) { TryShow([&] { MapBelegungList(param); }); });
+    connect(ScreenMap, &TMapView::AreaFocused, this,
+            [this](TGBasis* area) { TryShow([&] { GFind(area, false, false); }); });
     // The faces follow the plan's events first; the tab's own subscriptions below come after them.
     FGFace = std::make_unique<TGFace>(plan);
     FZFace = std::make_unique<TZFace>(plan);
@@ -412,6 +420,8 @@ void TfraAuswahl::Init(TPlan& plan, TTabShell& shell) {
         Map->SetTheme();
         ScreenMap->Invalidate();
     }));
+    // A new setup of the map colours the area list's theme column too.
+    Following.push_back(Map->SetupMade.Subscribe([this] { FGTLS->Repaint(); }));
     for (TGebietsArt a : OfferedArten)
         ComboAddObject(*cmbGArt, GebietsArtNamen(a), int(a));
     SetActive(false);
@@ -446,6 +456,8 @@ void TfraAuswahl::NewPlan() {
     // new plan, and the rows the lists focus again are handed over below.
     FGFocusKey = FZFocusKey = -1;
     FGFocusName = FZFocusName = QString();
+    // What the mouse last pointed at belongs to the plan that was.
+    panMapTotal->SetHeadText(QString());
     // Each list is built and shown once: rows read with the plan are not built again (the area
     // rows show the plan's level, filtered as they were saved, and building them anew would drop
     // a filter on every undo); a new plan's rows are built here.
@@ -523,6 +535,8 @@ void TfraAuswahl::BlockStore(TBlockStream& s) {
 }
 
 void TfraAuswahl::SetActive(bool enable) {
+    // The head names what the mouse points at while the tab is in front, nothing before.
+    panMapTotal->SetHeadText(QString());
     if (!enable && FGTLS) {
         FGTLS->FieldsFromTL();
         FZTLS->FieldsFromTL();
@@ -1043,20 +1057,7 @@ TFieldRow* TfraAuswahl::FocusedZRow() { return FZTLS && !FZFace->Locked() ? FZTL
 
 // ---- requests of the main window -------------------------------------------------------------
 
-void TfraAuswahl::MapInvalidateRect(const QRect& cells) {
-    ScreenMap->InvalidateRect({cells.left(), cells.top(), cells.right() + 1, cells.bottom() + 1});
-}
-
-void TfraAuswahl::MapInvalidate() { ScreenMap->Invalidate(); }
-
-void TfraAuswahl::SetMapHeadText(const QString& text) { panG->Map->SetHeadText(text); }
-
 void TfraAuswahl::ShowGebiet(TGBasis* area) { panG->Map->ShowGebiet(area); }
-
-void TfraAuswahl::ViewsChanged() {
-    FGTLS->Repaint();
-    ScreenMap->Invalidate();
-}
 
 void TfraAuswahl::MapBelegungBasis(TGBasis* area) {
     if (!area)
@@ -1074,25 +1075,7 @@ void TfraAuswahl::MapBelegungList(const TBelParam& param) {
 
 const std::vector<TFieldRow*>* TfraAuswahl::AreaRows() { return FGFace ? &FGFace->AllRows() : nullptr; }
 
-void TfraAuswahl::UpdateFields() {
-    // The list's layout is not read back first: whoever changed the catalogue wrote it into the
-    // face before, and the column manager's new order must not give way to the list's old one.
-    FGFace->Fields.Update();
-    GFieldsToTL();
-}
-
-void TfraAuswahl::ScreenZoomChanged() { panMapTotal->ZoomChanged(); }
-
 void TfraAuswahl::MapInvalidateBasis(TGBasis* area) { ScreenMap->InvalidateBasis(area); }
-
-bool TfraAuswahl::IsScreenMap(const TMapBox* map) const { return map && map == ScreenMap; }
-
-void TfraAuswahl::LocationsChanged() {
-    // The area table has locked itself already when the plan told it; a request without that
-    // event locks it here.
-    FGFace->Lock();
-    FGFace->InvalidGem = true;
-}
 
 bool TfraAuswahl::MAGroupUsed(qint32 groupID) { return FZFace->MAGroupUsed(groupID) || FGFace->MAGroupUsed(groupID); }
 
@@ -1102,8 +1085,6 @@ void TfraAuswahl::MAGroupsChanged() {
     GFieldsToTL();
     ZFieldsToTL();
 }
-
-void TfraAuswahl::OutlineChanged(qint32) {}
 
 void TfraAuswahl::DoImport(TDataFields& fields, bool newspapers) {
     std::vector<std::unique_ptr<TField>> columns;

@@ -117,26 +117,17 @@ public:
     void SetBuchungDialogs(TBuchungDialogs& dialogs);
 
     // ---- requests of the main window
-    void MapInvalidateRect(const QRect& cells) override;
-    void MapInvalidate() override;
-    void SetMapHeadText(const QString& text) override;
     void ShowGebiet(TGBasis* area) override;
-    void ViewsChanged() override;
     void MapBelegungBasis(TGBasis* area) override;
     void MapBelegungList(const TBelParam& param) override;
     TFieldRow* FocusedGRow() override;
     const std::vector<TFieldRow*>* AreaRows() override;
-    void UpdateFields() override;
-    void ScreenZoomChanged() override;
     void GFind(TGBasis* area, bool belegen, bool force) override;
     void ZFind(TZBasis* newspaper, bool force) override;
-    void GBelegungChanged(bool newPlan) override;
-    void MapInvalidateBasis(TGBasis* area) override;
-    bool IsScreenMap(const TMapBox* map) const override;
-    void LocationsChanged() override;
+    void GBelegungChanged(bool newPlan);
+    void MapInvalidateBasis(TGBasis* area);
     bool MAGroupUsed(qint32 groupID) override;
     void MAGroupsChanged() override;
-    void OutlineChanged(qint32 locationID) override;
     void DoImport(TDataFields& fields, bool newspapers) override;
     void DoOrtImport(const std::vector<TField*>& fields) override;
     void DoAbschlussImport(TDataFields& fields) override;

@@ -192,8 +192,6 @@ void TfraKosten::ZFind(TZBasis* newspaper, bool force) {
     ShowStatus();
 }
 
-void TfraKosten::DuplicateData() { Face()->DuplicateData(); }
-
 void TfraKosten::DoImport(TDataFields& fields) {
     std::vector<std::unique_ptr<TField>> columns;
     for (auto& f : fields)

@@ -35,9 +35,6 @@ public:
     // Focuses the newspaper's booking; with force a newspaper not fully booked is booked, fixed,
     // first, as an undo step of its own.
     void ZFind(TZBasis* newspaper, bool force) override;
-    void BuchungChanged() override { TfraBuchungTab::BuchungChanged(); }
-    void LockFace() override { TfraBuchungTab::LockFace(); }
-    void DuplicateData() override;
     // Writes the lines with CR LF in Windows-1252 through a temporary file: a failure keeps the old
     // file and says why.
     void ExportBuchungen(const QString& fileName) override;

@@ -286,7 +286,7 @@ void TfrmMACross::SetValues(TMACrossFace& face) {
     FillResults();
     lstP->clear();
     for (TMAPID pid = 0; pid <= MAPIDMax; ++pid) {
-        QString name = MainRequest(rqMAPlanName, pid).toString();
+        QString name = AskMAPlanName(pid);
         if (name.isEmpty())
             name = pid == 0 ? QStringLiteral("Aktueller Plan") : QStringLiteral("Plan %1").arg(pid);
         auto* line = new QListWidgetItem(name, lstP);
@@ -497,7 +497,7 @@ void TfrmMACross::NewGroup() {
         return;
     g->Assign(GroupEditor.Group());
     // Its own undo step: the group stays in the plan even when this editor is cancelled.
-    TUndoAction step(QStringLiteral("Neue MA-Gruppe"));
+    const THostStep step(Steps, QStringLiteral("Neue MA-Gruppe"));
     ma.AddGroup(std::move(g));
     SendMAGroupsChanged();
     FillGroups();

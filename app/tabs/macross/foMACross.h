@@ -1,5 +1,6 @@
 // app/tabs/macross/foMACross.h
 #pragma once
+#include "base/unStepHost.h"
 #include "columns/foColDialog.h"
 #include "cross/unMACrossFace.h"
 
@@ -36,6 +37,8 @@ public:
 
     // The face's definition into the working copy, the sources filled from its plan.
     void SetValues(TMACrossFace& face);
+    // Takes the undo step of a new target group: the main window hands in its shell.
+    TStepHost* Steps = nullptr;
     TMACross& Cross() const { return *FCross; }
 
     // ---- what the controls do, for the tests as for the planner

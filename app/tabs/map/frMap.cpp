@@ -2,7 +2,6 @@
 #include "tabs/map/frMap.h"
 
 #include "base/unFormat.h"
-#include "base/unMainRequest.h"
 #include "dialogs/foGFind.h"
 #include "dialogs/foGInfo.h"
 #include "engine/unCustomReport.h"
@@ -276,7 +275,7 @@ void TfraMap::SetAreaWindows(const TAreaWindows& windows) {
     Windows = windows;
     if (Windows.GInfo)
         Actions().Connect(QStringLiteral("actGInfo"), [this] {
-            const auto* row = dynamic_cast<const TGRow*>(AskSelectionAreaRow());
+            const auto* row = Shell ? dynamic_cast<const TGRow*>(Shell->SelectionAreaRow()) : nullptr;
             Windows.GInfo->SetValues(row ? row->Basis : nullptr);
             Windows.GInfo->ShowWindow();
         });
@@ -297,6 +296,19 @@ void TfraMap::Init(TPlan& plan, TTabShell& shell) {
     GView = &plan.GView();
     PrintMap = new TPrintMap(shell.Map(), PrintFMin, PrintFMax, panMap);
     panMap->layout()->addWidget(PrintMap);
+    PrintMap->Steps = &shell;
+    // What lies under the mouse shows in the position box; the areas the planner books on the
+    // print map are the selection tab's.
+    connect(PrintMap, &TMapView::HeadTextChanged, panPos, &QLabel::setText);
+    connect(PrintMap, &TMapView::GeoTextChanged, panGeo, &QLabel::setText);
+    connect(PrintMap, &TMapView::ZoomChanged, this, [this] { ZoomChanged(); });
+    connect(PrintMap, &TPrintMap::PercentChanged, timPercent, qOverload<>(&QTimer::start));
+    connect(PrintMap, &TMapView::AreaToggled, this,
+            [this](TGBasis* area) { TryShow([&] { Shell->ToggleSelectionArea(area); }); });
+    connect(PrintMap, &TMapView::AreasCircled, this,
+            [this](const TBelParam& param) { TryShow([&] { Shell->BookSelectionAreas(param); }); });
+    connect(PrintMap, &TMapView::AreaFocused, this,
+            [this](TGBasis* area) { TryShow([&] { Shell->FocusSelectionArea(area); }); });
     PrintMap->DragPos = spbDragPos->isChecked();
     PrintMap->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(PrintMap, &QWidget::customContextMenuRequested, this, [this](const QPoint& p) {
@@ -319,6 +331,7 @@ void TfraMap::SetNew() {
 }
 
 void TfraMap::NewPlan() {
+    ClearPosition();
     // The shared map's areas are this tab's only while it is in front.
     if (Active())
         SetGebietsArt(GArt);
@@ -376,6 +389,7 @@ void TfraMap::BlockStore(TBlockStream& s) {
 }
 
 void TfraMap::SetActive(bool enable) {
+    ClearPosition();
     TTabFrame::SetActive(enable);
     if (!enable || !Shell)
         return;
@@ -383,6 +397,11 @@ void TfraMap::SetActive(bool enable) {
     UpdateFooter();
     for (const TPanel p : {paPos, paState, paMode})
         Shell->SetPanelText(p, QString());
+}
+
+void TfraMap::ClearPosition() {
+    panPos->clear();
+    panGeo->clear();
 }
 
 void TfraMap::UpdateFooter() {
@@ -408,35 +427,17 @@ void TfraMap::SetGebietsArt(TGebietsArt art) {
 
 // ---- requests --------------------------------------------------------------------------------
 
-void TfraMap::MapInvalidateRect(const QRect& cells) {
-    if (PrintMap)
-        PrintMap->InvalidateRect({cells.left(), cells.top(), cells.right() + 1, cells.bottom() + 1});
-}
-
-void TfraMap::MapInvalidate() {
-    if (PrintMap)
-        PrintMap->Invalidate();
-}
-
-void TfraMap::SetMapHeadText(const QString& text) { panPos->setText(text); }
-
 void TfraMap::ShowGebiet(TGBasis* area) {
     if (PrintMap)
         PrintMap->ShowGebiet(area);
 }
 
-void TfraMap::ViewsChanged() { MapInvalidate(); }
-
-void TfraMap::SetZoom(int zoom) {
+void TfraMap::ZoomChanged() {
     FShowing = true;
-    trbZoom->setValue(zoom);
+    trbZoom->setValue(PrintMap->GetZoom());
     FShowing = false;
     SetScale();
 }
-
-void TfraMap::SetGeoText(const QString& text) { panGeo->setText(text); }
-
-void TfraMap::PrintPercentChanged() { timPercent->start(); }
 
 // ---- controls --------------------------------------------------------------------------------
 

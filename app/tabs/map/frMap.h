@@ -47,14 +47,7 @@ public:
     void UpdateData() override {}
 
     // ---- requests of the main window
-    void MapInvalidateRect(const QRect& cells) override;
-    void MapInvalidate() override;
-    void SetMapHeadText(const QString& text) override;
     void ShowGebiet(TGBasis* area) override;
-    void ViewsChanged() override;
-    void SetZoom(int zoom) override;
-    void SetGeoText(const QString& text) override;
-    void PrintPercentChanged() override;
 
     // The area search and information windows that "Suchen..." and "Information" open.
     void SetAreaWindows(const TAreaWindows& windows);
@@ -96,10 +89,15 @@ public:
 
 private:
     void CreateActions();
+    // The zoom bar takes the print map's zoom, and the scale follows.
+    void ZoomChanged();
     void Print();
     void PageSetup();
     void Copy();
     void UpdateFooter();
+    // The position box and the geographic position name what the mouse points at while the tab
+    // is in front: nothing after a new, opened or undone plan or a change of tab.
+    void ClearPosition();
     void ShowOptions();
 
     TPlan* Plan = nullptr;

@@ -291,11 +291,6 @@ void TfraMAPlan::Find(TZBasis* newspaper, bool force) {
     ShowStatus();
 }
 
-void TfraMAPlan::LockFace() {
-    if (FFace)
-        FFace->Lock();
-}
-
 QString TfraMAPlan::GetPIDName(qint32 planID) {
     if (!FFace || !ValidPID(planID))
         return {};

@@ -47,7 +47,6 @@ public:
     // Focuses the newspaper's row; with force a newspaper without one becomes an extra title.
     void Find(TZBasis* newspaper, bool force) override;
     void FillCombo() override;
-    void LockFace() override;
     QString GetPIDName(qint32 planID) override;
 
     // The windows this tab opens, made by the main window.

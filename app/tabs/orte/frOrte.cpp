@@ -160,6 +160,14 @@ void TfraOrte::Init(TPlan& plan, TTabShell& shell) {
     Map = &shell.Map();
     pan->SetMap(*Map, MapFMin);
     ScreenMap = panMapTotal->Screen;
+    ScreenMap->Steps = &shell;
+    // What the planner does on the map, the tab books within the focused location.
+    connect(ScreenMap, &TMapView::AreaToggled, this,
+            [this](TGBasis* area) { TryShow([&] { MapBelegungBasis(area); }); });
+    connect(ScreenMap, &TMapView::AreasCircled, this,
+            [this](const TBelParam& param) { TryShow([&] { MapBelegungList(param); }); });
+    connect(ScreenMap, &TMapView::AreaFocused, this,
+            [this](TGBasis* area) { TryShow([&] { GFind(area, false, false); }); });
     FFace = std::make_unique<TOGFace>(plan);
     FTLS = std::make_unique<TTLSource>(*trl, *FFace, [this](const QRect& bounds, bool) { pan->PlaceLevelBox(bounds); });
     connect(FTLS.get(), &TTLSource::CellClicked, this,
@@ -179,6 +187,8 @@ void TfraOrte::Init(TPlan& plan, TTabShell& shell) {
         if (Active())
             MapRepaint(Map->Setup.ThemeMan.FieldID == gvBelegung);
     }));
+    // A new setup of the map colours the list's theme column too.
+    Following.push_back(Map->SetupMade.Subscribe([this] { FTLS->Repaint(); }));
     for (TGebietsArt a : OfferedArten)
         ComboAddObject(*cmbGArt, GebietsArtNamen(a), int(a));
     SetActive(false);
@@ -205,6 +215,8 @@ void TfraOrte::SetNew() {
 }
 
 void TfraOrte::NewPlan() {
+    // What the mouse last pointed at belongs to the plan that was.
+    panMapTotal->SetHeadText(QString());
     FTLS->FieldsToTL();
     SetGebietsArt(Plan->OView().GArt);
     NewRows(false);
@@ -246,6 +258,8 @@ void TfraOrte::BlockStore(TBlockStream& s) {
 }
 
 void TfraOrte::SetActive(bool enable) {
+    // The head names what the mouse points at while the tab is in front, nothing before.
+    panMapTotal->SetHeadText(QString());
     if (enable) {
         MapAreas();
         UpdateData();
@@ -539,24 +553,11 @@ void TfraOrte::GInfoFollow(bool always) {
 
 // ---- requests of the main window -------------------------------------------------------------
 
-void TfraOrte::MapInvalidateRect(const QRect& cells) {
-    ScreenMap->InvalidateRect({cells.left(), cells.top(), cells.right() + 1, cells.bottom() + 1});
-}
-
-void TfraOrte::MapInvalidate() { MapRepaint(); }
-
-void TfraOrte::SetMapHeadText(const QString& text) { pan->Map->SetHeadText(text); }
-
 void TfraOrte::ShowGebiet(TGBasis* area) { panMapTotal->ShowGebiet(area); }
 
 void TfraOrte::ShowOnMap() {
     if (const TOGRow* r = OGRow(FocusedGRow()))
         ShowGebiet(MapArea(*r));
-}
-
-void TfraOrte::ViewsChanged() {
-    FTLS->Repaint();
-    MapRepaint();
 }
 
 void TfraOrte::MapBelegungBasis(TGBasis* area) {
@@ -587,8 +588,6 @@ void TfraOrte::UpdateFields() {
     FFace->Fields.Update();
     FTLS->FieldsToTL();
 }
-
-void TfraOrte::ScreenZoomChanged() { panMapTotal->ZoomChanged(); }
 
 TGBelegung TfraOrte::GetBelegung(TGBasis* area) {
     // The focused location by its ID, never through the focused row: the maps ask while a plan is

@@ -76,17 +76,12 @@ public:
     void SetDialogEnv(const TDialogEnv& env);
 
     // ---- requests of the main window
-    void MapInvalidateRect(const QRect& cells) override;
-    void MapInvalidate() override;
-    void SetMapHeadText(const QString& text) override;
     void ShowGebiet(TGBasis* area) override;
-    void ViewsChanged() override;
     void MapBelegungBasis(TGBasis* area) override;
     void MapBelegungList(const TBelParam& param) override;
     TFieldRow* FocusedGRow() override;
     const std::vector<TFieldRow*>* AreaRows() override;
-    void UpdateFields() override;
-    void ScreenZoomChanged() override;
+    void UpdateFields();
     void GFind(TGBasis* area, bool force, bool changeOBasis) override;
     TGBelegung GetBelegung(TGBasis* area) override;
     std::vector<TField*> DoImport(TDataFields& fields, TOrtImport kind) override;

@@ -49,7 +49,7 @@ TfraReports::TfraReports(const TTabInfo& tab, TReg& reg, QWidget* parent) : TTab
         pageLayout->setContentsMargins(0, 0, 0, 0);
         pgc->addTab(page, k.Caption);
         Frames.push_back(nullptr);
-        PutFrame(pgc->count() - 1, new TfraKindPending(k.Caption, k.Section));
+        PutFrame(pgc->count() - 1, k.Create(nullptr));
     }
     pgc->setCurrentIndex(0);
     connect(pgc, &QTabWidget::currentChanged, this, Guard([this] {
@@ -86,17 +86,12 @@ void TfraReports::CreateActions() {
 
 void TfraReports::PutFrame(int page, TfraKindReport* frame) {
     QWidget* sheet = pgc->widget(page);
-    if (TfraKindReport* old = Frames[std::size_t(page)]) {
-        old->Done();
-        delete old;
-    }
     frame->setParent(sheet);
     sheet->layout()->addWidget(frame);
     frame->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(frame, &QWidget::customContextMenuRequested, this,
             [this, frame](const QPoint& pos) { popR->popup(frame->mapToGlobal(pos)); });
-    if (TfraReport* r = frame->Frame())
-        connect(r, &TfraReport::ReportUpdated, this, [this] { Actions().Update(); });
+    connect(frame->Frame(), &TfraReport::ReportUpdated, this, [this] { Actions().Update(); });
     Frames[std::size_t(page)] = frame;
 }
 
@@ -113,12 +108,7 @@ void TfraReports::Init(TPlan& plan, TTabShell& shell) {
 }
 
 void TfraReports::SetTables(const TReportTables& tables) {
-    for (int page = 0; page < pgc->count(); ++page) {
-        const TReportKind& k = KindOfTab(page);
-        if (!k.Create || (k.Needs && !k.Needs(tables)))
-            continue;
-        TfraKindReport* frame = k.Create(nullptr);
-        PutFrame(page, frame);
+    for (TfraKindReport* frame : Frames) {
         frame->Init(tables, Captions.get());
         if (auto* zig = dynamic_cast<TfraZiGReport*>(frame))
             zig->SetColumnsDialog(ZIGCols.get());

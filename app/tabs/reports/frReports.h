@@ -31,8 +31,7 @@ public:
 
     // ---- frame protocol
     void Init(TPlan& plan, TTabShell& shell) override;
-    // The tables of the other tabs, once they are initialised: every kind that has its tables
-    // gets its frame and report.
+    // The tables of the other tabs, once they are initialised: every kind makes its report.
     void SetTables(const TReportTables& tables) override;
     // The newspaper settings that "Verlagsadressen" opens; before SetTables.
     void SetZDialogs(TZDialogs& dialogs) { ZDialogs = &dialogs; }
@@ -53,7 +52,7 @@ public:
     const TReportKind& KindOfTab(int page) const;
     int TabOfKind(int kind) const;
     TfraKindReport* KindFrame(int kind) const;
-    // The report frame of the kind shown; null for a kind not built yet.
+    // The report frame of the kind shown.
     TfraReport* ShownReport() const;
 
     QTabWidget* pgc;
@@ -64,7 +63,7 @@ private:
     // "Einstellungen..." of "Verlagsadressen": the newspaper settings on their representation
     // page; OK applies them as one undo step. True when applied.
     bool EditZSetup();
-    // Replaces the frame of a page.
+    // Places the frame of a page.
     void PutFrame(int page, TfraKindReport* frame);
 
     TReg& Reg;

@@ -14,16 +14,13 @@ struct TReportKind {
     quint16 Section; // its section in the tab's block of a plan file
     int BlockOrder;  // the position of its section in that block
     int HelpContext;
-    // Makes the kind's frame; empty while the kind is not built yet.
+    // Makes the kind's frame.
     std::function<TfraKindReport*(QWidget* parent)> Create;
-    // Whether the tables the kind reads are there (their tabs are built); unset: always.
-    std::function<bool(const TReportTables& tables)> Needs;
 };
 
-// The thirteen kinds in the order of the tabs. A kind not built yet, or whose tables are not
-// there, shows one line naming it and keeps its section as read.
+// The thirteen kinds in the order of the tabs.
 //
 // Adding a kind: its folder in reports/ (matrix, report and a frame derived from
-// TfraKindReport), its sources in reports/CMakeLists.txt, and Create (with Needs where it reads
-// a table of another tab) in its line of unReportKinds.cpp.
+// TfraKindReport), its sources in reports/CMakeLists.txt, and its line with Create in
+// unReportKinds.cpp.
 const std::vector<TReportKind>& ReportKinds();

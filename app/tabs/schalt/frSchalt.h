@@ -28,7 +28,6 @@ public:
     void Init(TPlan& plan, TTabShell& shell) override;
 
     // ---- requests of the main window
-    void LockFace() override { TfraBuchungTab::LockFace(); }
     // Imported columns: each row's values go to the date its newspaper and day name.
     void DoImport(TDataFields& fields) override;
 

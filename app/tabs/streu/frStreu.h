@@ -17,7 +17,7 @@ constexpr quint16 Face = 4010;
 // click on a box or the keys "1" (Monday) to "7" (Sunday) in a week column; such a toggle is no
 // undo step, but it changes the plan. Fixing, deleting, duplicating and re-specifying bookings
 // and copying one booking's days to others are undo steps.
-class TfraStreu : public TfraBuchungTab, public TStreuRequests {
+class TfraStreu : public TfraBuchungTab {
     Q_OBJECT
 public:
     explicit TfraStreu(const TTabInfo& tab, QWidget* parent = nullptr);
@@ -26,10 +26,6 @@ public:
     void Init(TPlan& plan, TTabShell& shell) override;
     // The week columns anew from the planning period, then the rows.
     void UpdateData() override;
-
-    // ---- requests of the main window
-    void BuchungChanged() override { TfraBuchungTab::BuchungChanged(); }
-    void LockFace() override { TfraBuchungTab::LockFace(); }
 
     // Toggles the booking's insertion on day d (a day it may appear on, or one it has a date on).
     void ToggleDay(TFieldRow* row, qint32 d);
