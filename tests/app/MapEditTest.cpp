@@ -503,21 +503,21 @@ TEST_F(MapEdit, ABulkActionRefreshesItsWindowsOnceUnderTheHourglass) {
     static_cast<TfraAuswahl*>(Main->Frame(tiAuswahl))->SetGebietsArt(gaGem);
     Ed->pgc->setCurrentIndex(2);
     Ed->lstText->setCurrentRow(2); // "Alle Gebiete betexten"
-    std::map<quint8, int> sent;
+    int cells = 0, whole = 0, selected = 0;
     std::vector<int> busy;
-    SetOnMainRequest([&](quint8 code, const QVariant& arg, QVariant& result) {
-        ++sent[code];
-        if (code == rqMapInvalidate || code == rqMapInvalidateRect || code == rqMapElementSelected)
-            busy.push_back(TBusyCursor::Depth());
-        Main->HandleRequest(code, arg, result);
-    });
+    const auto count = [&busy](int& n) {
+        ++n;
+        busy.push_back(TBusyCursor::Depth());
+    };
+    TMap& map = Elements().Map;
+    const TSubscription s1 = map.CellsChanged.Subscribe([&](const TRect&) { count(cells); });
+    const TSubscription s2 = map.Changed.Subscribe([&] { count(whole); });
+    const TSubscription s3 = Elements().ElementSelected.Subscribe([&] { count(selected); });
     Ed->butTextExe->click();
-    SetOnMainRequest(
-        [this](quint8 code, const QVariant& arg, QVariant& result) { Main->HandleRequest(code, arg, result); });
     EXPECT_EQ(Elements().List.size(), 386u);
-    EXPECT_EQ(sent[rqMapInvalidateRect], 0);
-    EXPECT_EQ(sent[rqMapInvalidate], 1);
-    EXPECT_EQ(sent[rqMapElementSelected], 1);
+    EXPECT_EQ(cells, 0);
+    EXPECT_EQ(whole, 1);
+    EXPECT_EQ(selected, 1);
     EXPECT_TRUE(std::ranges::all_of(busy, [](int depth) { return depth > 0; }));
     EXPECT_EQ(TBusyCursor::Depth(), 0);
 }

@@ -196,7 +196,7 @@ TEST_F(Wiring, EveryWindowOfTheStartOpensFromAMenuOrAKey) {
         {"TfrmGInfo", tiAuswahl, "actGInfo"},
         {"TfrmGFind", tiAuswahl, "actGFind"},
         {"TfrmGFilter", tiAuswahl, "actFilter"},
-        {"TfrmXGrenze", tiAuswahl, "actXGrenze"},
+        {"TfrmXGrenze", tiAuswahl, "actXGrenze", {}, focusNewspaper},
         {"TfrmMapEdit", tiAuswahl, "actMapEdit"},
         {"TfrmPieDef", tiAuswahl, "actMapEdit", {Click("butPieValDef")}},
         {"TfrmPieEdit", tiAuswahl, "actMapEdit", {selectPie}},

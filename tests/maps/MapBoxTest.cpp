@@ -38,8 +38,8 @@ protected:
 TEST_F(MapBox, EveryViewRepaintsWhatItsMapSaysChanged) {
     TTestBox other{*W.Map, 0.07, 2};
     const QRect all(0, 0, 800, 600);
-    // 96 pixels per cell from the extent's corner.
-    const QRect cells(QPoint(6000 * 96, 5000 * 96), QPoint(6010 * 96, 5020 * 96));
+    // 96 pixels per cell from the extent's corner, and the widest pen drawn on the cells' edges.
+    const QRect cells = QRect(QPoint(6000 * 96, 5000 * 96), QPoint(6010 * 96, 5020 * 96)).adjusted(-3, -3, 3, 3);
     struct Case {
         const char* name;
         std::function<void()> raise;
