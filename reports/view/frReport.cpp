@@ -18,8 +18,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPageSetupDialog>
-#include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
 #include <QRadioButton>
@@ -327,22 +325,8 @@ void TfraReport::EditCaptions() {
 }
 
 void TfraReport::PageSetup() {
-    if (!FReport)
+    if (!FReport || !ExecPageSetup(this, FReport->PhysicalPage))
         return;
-    // The desktop's printer, or a PDF printer of the same paper without one.
-    auto* installed = dynamic_cast<TQtPagePrinter*>(PagePrinter());
-    std::unique_ptr<QPrinter> own;
-    QPrinter* printer = installed ? &installed->QtPrinter() : nullptr;
-    if (!printer) {
-        own = std::make_unique<QPrinter>(QPrinter::HighResolution);
-        own->setOutputFormat(QPrinter::PdfFormat);
-        printer = own.get();
-    }
-    PageToPrinter(FReport->PhysicalPage, *printer);
-    QPageSetupDialog dialog(printer, this);
-    if (dialog.exec() != QDialog::Accepted)
-        return;
-    DialogToPage(dialog, FReport->PhysicalPage);
     FViewer->SetPrinter();
     UpdateReport();
 }
@@ -353,36 +337,18 @@ void TfraReport::Print() {
     UpdateReport();
     if (!CanPrint())
         return;
-    auto* installed = dynamic_cast<TQtPagePrinter*>(PagePrinter());
-    if (installed && installed->Available()) {
-        QPrinter& printer = installed->QtPrinter();
-        const int count = FReport->PageCount();
-        printer.setCollateCopies(true);
-        printer.setCopyCount(1);
-        printer.setPrintRange(QPrinter::AllPages);
-        printer.setFromTo(1, count);
-        QPrintDialog dialog(&printer, this);
-        dialog.setOption(QAbstractPrintDialog::PrintPageRange, true);
-        dialog.setMinMax(1, count);
-        if (dialog.exec() != QDialog::Accepted)
-            return;
+    const TPrintChoice choice = ChoosePrint(this, FReport->PageCount(), QStringLiteral("Bericht als PDF speichern"),
+                                            FCaption + QStringLiteral(".pdf"));
+    if (QPrinter* printer = choice.Printer) {
         // Another printer or paper may paginate the report anew; the range chosen stays.
-        const bool range = printer.printRange() == QPrinter::PageRange;
-        const int from = printer.fromPage();
-        const int to = printer.toPage();
         FViewer->SetPrinter();
         UpdateReport();
-        printer.setDocName(FViewer->Title());
-        FViewer->Print(range ? from : 1, range ? to : FReport->PageCount(),
-                       PrinterTarget(printer, FReport->PhysicalPage));
-        return;
+        printer->setDocName(FViewer->Title());
+        FViewer->Print(choice.From > 0 ? choice.From : 1, choice.From > 0 ? choice.To : FReport->PageCount(),
+                       PrinterTarget(*printer, FReport->PhysicalPage));
+    } else if (!choice.PdfFile.isEmpty()) {
+        WritePdf(*FViewer, choice.PdfFile);
     }
-    const QString fileName =
-        ExecFileDialog(this, {TFileDialog::fdSave, QStringLiteral("Bericht als PDF speichern"), QString(),
-                              QStringLiteral("PDF-Dokument (*.pdf)"), QStringLiteral("pdf"), FCaption + QStringLiteral(".pdf")});
-    if (fileName.isEmpty())
-        return;
-    WritePdf(*FViewer, fileName);
 }
 
 void TfraReport::Copy() {

@@ -1,7 +1,7 @@
 // tests/reports/CustomReportTest.cpp
 // The custom report base and its matrix: part sizes, row heights, widths, texts and formats, the
 // page foot, the settings blocks 8240 and 8600, sorting and the clipboard text. Fonts have fixed
-// measures (a font of n points is 10n high), the page is the one without a printer: 5150 × 7550
+// measures (a font of n points is 10n high), the page is the one without a printer: A4, 5103 × 7569
 // units within the margins.
 #include "MemStream.h"
 #include "ReportFixture.h"
@@ -108,11 +108,11 @@ TEST_F(CustomReport, PartSizesFollowFontsAndLines) {
     }
     TTestReport r;
     r.Build();
-    EXPECT_EQ(r.Sizes[rpPage], QSize(5150, 7550));
+    EXPECT_EQ(r.Sizes[rpPage], QSize(5953 - 850, 8419 - 850)); // A4 less margins of 15 mm
     r.PhysicalPage.Orientation = 1;
     r.Invalidate(chPages);
     r.BuildPages();
-    EXPECT_EQ(r.Sizes[rpPage], QSize(7550, 5150));
+    EXPECT_EQ(r.Sizes[rpPage], QSize(8419 - 850, 5953 - 850));
 }
 
 TEST_F(CustomReport, CellTextsAndRowHeights) {
@@ -315,7 +315,7 @@ TEST_F(CustomReport, PageFootNamesPageBandsAndDate) {
     });
     struct Case {
         const char* name;
-        int colWidth; // the line-head column is 1000 of 5150
+        int colWidth; // the line-head column is 1000 of 5103
         bool fileName;
         QString foot;
     };

@@ -20,6 +20,7 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSpinBox>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -429,7 +430,11 @@ TEST_F(Frame, PrintingWithoutPrinterWritesAPdf) {
     EXPECT_EQ(asked[0].FileName, QStringLiteral("Gebietssauswahl.pdf"));
     QFile pdf(answer);
     ASSERT_TRUE(pdf.open(QIODevice::ReadOnly));
-    EXPECT_EQ(PdfPages(pdf.readAll()), 1);
+    const QByteArray bytes = pdf.readAll();
+    EXPECT_EQ(PdfPages(bytes), 1);
+    // On A4, the paper of a page without printer.
+    EXPECT_TRUE(QString::fromLatin1(bytes).contains(
+        QRegularExpression(QStringLiteral("/MediaBox \\[0 0 (595|842)(\\.0+)? (842|595)(\\.0+)?\\]"))));
 
     // A folder that is not there: a German error, nothing written.
     answer = dir.filePath(QStringLiteral("fehlt/bericht.pdf"));
