@@ -7,12 +7,13 @@
 #include "gui/unAppError.h"
 #include "gui/unControls.h"
 #include "gui/unFileDialog.h"
+#include "gui/unFontDialog.h"
+#include "gui/unGuiUtils.h"
 #include "gui/unPrinter.h"
 #include "view/unReportPrint.h"
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QFontDialog>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -79,13 +80,7 @@ bool TypedPercent(const QString& text, int& percent) {
 
 TfraReport::TfraReport(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("fraReport"));
-    FontDialog = [this](QFont& font) {
-        bool ok = false;
-        const QFont chosen = QFontDialog::getFont(&ok, font, this, QStringLiteral("Schriftart"));
-        if (ok)
-            font = chosen;
-        return ok;
-    };
+    FontDialog = [this](QFont& font, QColor& color) { return ExecFontDialog(this, font, color); };
 
     panViewer = new QWidget(this);
     panViewer->setObjectName(QStringLiteral("panViewer"));
@@ -305,10 +300,11 @@ void TfraReport::ChooseFont() {
     const auto section = TReportSection(std::clamp(ComboObject(*cmbFonts).toInt(), 0, ReportSectionCount - 1));
     const TRepFont& current = FReport->Params.Fonts[std::size_t(section)];
     QFont font = QtFontOf(current);
-    if (!FontDialog || !FontDialog(font))
+    QColor color = ColorFromRef(current.Color);
+    if (!FontDialog || !FontDialog(font, color))
         return;
     const int size = font.pointSize() > 0 ? font.pointSize() : current.Size;
-    FReport->Params.InitFont(section, font.family(), size, StyleOf(font), current.Color);
+    FReport->Params.InitFont(section, font.family(), size, StyleOf(font), ColorToRef(color));
     FReport->Invalidate(chPages);
     UpdateReport();
 }
