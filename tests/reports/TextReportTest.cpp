@@ -312,4 +312,13 @@ TEST(TextReport, PainterCanvas) {
     EXPECT_GT(inkRight({0, 0, 400, 40}, width), 60);
     EXPECT_LT(inkRight({0, 0, 60, 40}, width), 60);
     EXPECT_EQ(inkRight({0, 0, 0, 40}, width), -1);
+
+    // A text flush with its part's edge sets no clip of the painter: on a PDF each clip is a path
+    // of its own, written and compressed for every cell.
+    QImage img(400, 40, QImage::Format_RGB32);
+    QPainter p(&img);
+    TPainterReportCanvas canvas(p);
+    canvas.SetClip({0, 0, int(std::ceil(2 + width * 0.25)), 40});
+    canvas.TextOut(2, 26, font, 0.25, text, width);
+    EXPECT_FALSE(p.hasClipping());
 }
