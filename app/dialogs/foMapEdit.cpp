@@ -9,6 +9,7 @@
 #include "fields/unFields.h"
 #include "fields/unGViewFIDs.h"
 #include "gui/unAppError.h"
+#include "gui/unFontDialog.h"
 #include "gui/unGuiUtils.h"
 #include "map/unMap.h"
 #include "views/unGView.h"
@@ -18,7 +19,6 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QEvent>
-#include <QFontDialog>
 #include <QFontMetrics>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -107,13 +107,16 @@ QLabel* Sample(const QString& text, QWidget* parent) {
     return label;
 }
 
-// The font dialog, starting with the given font; false when cancelled.
-bool ChooseFont(QWidget* parent, QFont& font) {
-    bool ok = false;
-    const QFont chosen = QFontDialog::getFont(&ok, font, parent);
-    if (ok)
-        font = chosen;
-    return ok;
+// The font dialog with its colour, starting with the given ones, the colour asked with the
+// program's colour dialog; false when cancelled.
+bool ChooseFont(QWidget* parent, QFont& font, QColor& color) {
+    return ExecFontDialog(parent, font, color, QStringLiteral("Schriftart"), [](QWidget* owner, QColor& c) {
+        TColor ref = ColorToRef(c);
+        if (!ExecColorDialog(owner, ref))
+            return false;
+        c = ColorFromRef(ref);
+        return true;
+    });
 }
 
 // A font sample: the font itself, only no larger than the sample's box.
@@ -875,10 +878,11 @@ void TfrmMapEdit::TextActionClick() {
 
 void TfrmMapEdit::TextFontClick() {
     QFont font = RecToFont(TextFont);
-    if (!Map || !RunLocked([&] { return ChooseFont(this, font); }))
+    QColor color = ColorFromRef(TextFont.Color);
+    if (!Map || !RunLocked([&] { return ChooseFont(this, font, color); }))
         return;
     const THostStep step(Steps, QStringLiteral("Zeichensatz ändern"));
-    TextFont = FontToRec(font, ColorFromRef(TextFont.Color));
+    TextFont = FontToRec(font, color);
     ReadText();
 }
 
@@ -1053,9 +1057,10 @@ void TfrmMapEdit::PieActionClick() {
 void TfrmMapEdit::PieFontClick(bool title) {
     TFontRec& rec = title ? PieFntTitle : PieFntLegend;
     QFont font = RecToFont(rec);
-    if (!Map || !RunLocked([&] { return ChooseFont(this, font); }))
+    QColor color = ColorFromRef(rec.Color);
+    if (!Map || !RunLocked([&] { return ChooseFont(this, font, color); }))
         return;
-    rec = FontToRec(font, ColorFromRef(rec.Color));
+    rec = FontToRec(font, color);
     ReadPie();
 }
 

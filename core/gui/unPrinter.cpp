@@ -1,7 +1,11 @@
 #include "gui/unPrinter.h"
 
+#include "gui/unFileDialog.h"
+
 #include <QPageLayout>
 #include <QPageSetupDialog>
+#include <QPdfWriter>
+#include <QPrintDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
 
@@ -41,10 +45,85 @@ void PageToPrinter(const TPhysicalPage& page, QPrinter& printer) {
                            QPageLayout::Millimeter);
 }
 
-void DialogToPage(QPageSetupDialog& dialog, TPhysicalPage& page) {
-    const QPageLayout layout = dialog.printer()->pageLayout();
+namespace {
+
+TQtPagePrinter* InstalledPrinter() {
+    auto* installed = dynamic_cast<TQtPagePrinter*>(PagePrinter());
+    return installed && installed->Available() ? installed : nullptr;
+}
+
+} // namespace
+
+QPrinter& PageSetupPrinter(TPhysicalPage& page, std::unique_ptr<QPrinter>& own) {
+    QPrinter* printer = nullptr;
+    if (TQtPagePrinter* installed = InstalledPrinter()) {
+        printer = &installed->QtPrinter();
+    } else {
+        own = std::make_unique<QPrinter>(QPrinter::HighResolution);
+        own->setOutputFormat(QPrinter::PdfFormat);
+        own->setPageSize(QPageSize(NoPrinterPaper(), QPageSize::Millimeter, QString(), QPageSize::FuzzyMatch));
+        printer = own.get();
+    }
+    PageToPrinter(page, *printer);
+    return *printer;
+}
+
+void PrinterToPage(const QPrinter& printer, TPhysicalPage& page) {
+    const QPageLayout layout = printer.pageLayout();
     const QMarginsF m = layout.margins(QPageLayout::Millimeter);
     auto mm = [](double v) { return qint32(std::nearbyint(v)); };
     page.Margins = {mm(m.left()), mm(m.top()), mm(m.right()), mm(m.bottom())};
     page.Orientation = layout.orientation() == QPageLayout::Landscape ? 1 : 0;
+    if (!InstalledPrinter())
+        SetNoPrinterPaper(layout.pageSize().size(QPageSize::Millimeter));
+}
+
+bool ExecPageSetup(QWidget* parent, TPhysicalPage& page) {
+    std::unique_ptr<QPrinter> own;
+    QPrinter& printer = PageSetupPrinter(page, own);
+    QPageSetupDialog dialog(&printer, parent);
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    PrinterToPage(printer, page);
+    return true;
+}
+
+TPrintChoice ChoosePrint(QWidget* parent, int pageCount, const QString& pdfTitle, const QString& pdfName) {
+    TPrintChoice target;
+    if (TQtPagePrinter* installed = InstalledPrinter()) {
+        QPrinter& printer = installed->QtPrinter();
+        printer.setCollateCopies(true);
+        printer.setCopyCount(1);
+        QPrintDialog dialog(&printer, parent);
+        dialog.setOption(QAbstractPrintDialog::PrintPageRange, true);
+        if (pageCount > 0) {
+            printer.setPrintRange(QPrinter::AllPages);
+            printer.setFromTo(1, pageCount);
+            dialog.setMinMax(1, pageCount);
+        }
+        if (dialog.exec() != QDialog::Accepted)
+            return target;
+        target.Printer = &printer;
+        if (printer.printRange() == QPrinter::PageRange) {
+            target.From = printer.fromPage();
+            target.To = printer.toPage();
+        }
+        return target;
+    }
+    target.PdfFile = ExecFileDialog(parent, {TFileDialog::fdSave, pdfTitle, QString(),
+                                             QStringLiteral("PDF-Dokument (*.pdf)"), QStringLiteral("pdf"), pdfName});
+    return target;
+}
+
+void SetupPdf(QPdfWriter& pdf, TPhysicalPage& page, int dpi, const QString& title) {
+    const QSize sheet = page.TotalSize();
+    const bool landscape = sheet.width() > sheet.height();
+    // Report units are tenths of a point; a sheet within a point of a known paper is that paper.
+    const QSizeF portrait(std::min(sheet.width(), sheet.height()) / 10.0,
+                          std::max(sheet.width(), sheet.height()) / 10.0);
+    pdf.setResolution(dpi);
+    pdf.setPageLayout(QPageLayout(QPageSize(portrait, QPageSize::Point, QString(), QPageSize::FuzzyMatch),
+                                  landscape ? QPageLayout::Landscape : QPageLayout::Portrait, QMarginsF()));
+    pdf.setTitle(title);
+    pdf.setCreator(QStringLiteral("Orv 4"));
 }

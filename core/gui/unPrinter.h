@@ -2,10 +2,13 @@
 #pragma once
 #include "refdata/unPhysicalPage.h"
 
+#include <QString>
+
 #include <memory>
 
-class QPageSetupDialog;
+class QPdfWriter;
 class QPrinter;
+class QWidget;
 
 // Page geometry over a Qt printer.
 class TQtPagePrinter : public IPagePrinter {
@@ -40,5 +43,29 @@ struct TDefaultPrinter {
 // The printer takes the page's margins and orientation, for the page setup dialog made on it next
 // (the dialog reads its printer when it is made).
 void PageToPrinter(const TPhysicalPage& page, QPrinter& printer);
-// The page takes the dialog's margins, rounded to whole millimetres, and its orientation.
-void DialogToPage(QPageSetupDialog& dialog, TPhysicalPage& page);
+
+// The printer the page setup shows and changes: the installed one, else, kept in own, one that
+// writes PDFs on the paper without printer. It takes the page's margins and orientation.
+QPrinter& PageSetupPrinter(TPhysicalPage& page, std::unique_ptr<QPrinter>& own);
+// What the page setup chose: the page takes the printer's margins, rounded to whole millimetres,
+// and its orientation; without an installed printer its paper becomes the paper without printer.
+void PrinterToPage(const QPrinter& printer, TPhysicalPage& page);
+// "Seite einrichten..." of a report or of the printed map: the page setup dialog over the page;
+// false when cancelled.
+bool ExecPageSetup(QWidget* parent, TPhysicalPage& page);
+
+// Where "Drucken..." goes: with an installed printer that printer after its print dialog (pages
+// From to To, 0 for all), else the PDF file the planner names. Neither when cancelled.
+struct TPrintChoice {
+    QPrinter* Printer = nullptr;
+    int From = 0;
+    int To = 0;
+    QString PdfFile;
+};
+// pageCount: the pages the print dialog offers, 0 when it offers no range; pdfTitle and pdfName:
+// the save dialog's caption and the name it proposes.
+TPrintChoice ChoosePrint(QWidget* parent, int pageCount, const QString& pdfTitle, const QString& pdfName);
+
+// A PDF of the page's sheet (its paper and orientation, a known paper such as A4 by its own
+// name and size) at dpi, no margins of its own: whoever draws begins at the page's margins.
+void SetupPdf(QPdfWriter& pdf, TPhysicalPage& page, int dpi, const QString& title);

@@ -11,8 +11,8 @@ namespace {
 IPagePrinter* CurrentPrinter = nullptr;
 
 constexpr int NoPrinterPPI = 600;
-constexpr int NoPrinterWidth = 5000; // pixels of a portrait sheet
-constexpr int NoPrinterHeight = 7000;
+const QSizeF A4(210, 297);
+QSizeF Paper = A4;
 
 } // namespace
 
@@ -20,6 +20,15 @@ IPagePrinter* PagePrinter() { return CurrentPrinter; }
 void SetPagePrinter(IPagePrinter* printer) { CurrentPrinter = printer; }
 
 bool PrinterAvailable() { return CurrentPrinter && CurrentPrinter->Available(); }
+
+QSizeF NoPrinterPaper() { return Paper; }
+
+void SetNoPrinterPaper(const QSizeF& mm) {
+    // A paper that cannot be is no choice: A4 stands in for it.
+    Paper = mm.width() > 0 && mm.height() > 0
+                ? QSizeF(std::min(mm.width(), mm.height()), std::max(mm.width(), mm.height()))
+                : A4;
+}
 
 TPhysicalPage::TPhysicalPage(qint32 unitsPerInch, IPagePrinter* printer)
     : FUnitsPerInch(unitsPerInch), FPrinter(printer && printer->Available() ? printer : nullptr) {}
@@ -81,10 +90,13 @@ qint32 TPhysicalPage::Units(double pixels) const { return qint32(std::nearbyint(
 
 QSize TPhysicalPage::TotalSize() {
     SetPrinter();
-    QSize px = FPrinter ? FPrinter->PhysicalSize() : QSize(NoPrinterWidth, NoPrinterHeight);
-    if (!FPrinter && Orientation == 1)
-        px.transpose();
-    return QSize(Units(px.width()), Units(px.height()));
+    if (FPrinter) {
+        const QSize px = FPrinter->PhysicalSize();
+        return QSize(Units(px.width()), Units(px.height()));
+    }
+    const auto units = [this](double mm) { return qint32(std::nearbyint(mm * UnitsPerMM())); };
+    const QSize sheet(units(Paper.width()), units(Paper.height()));
+    return Orientation == 1 ? sheet.transposed() : sheet;
 }
 
 TRect TPhysicalPage::GetMargins() {

@@ -4,6 +4,7 @@
 
 #include <QPoint>
 #include <QSize>
+#include <QSizeF>
 
 class TBlockStream;
 
@@ -27,10 +28,15 @@ IPagePrinter* PagePrinter();
 void SetPagePrinter(IPagePrinter* printer);
 // The current printer can tell its orientation.
 bool PrinterAvailable();
+// The paper of the pages without a printer (they are written as PDF), portrait, in millimetres:
+// A4 until the page setup chooses another. Program-wide, as a printer's paper is.
+QSizeF NoPrinterPaper();
+void SetNoPrinterPaper(const QSizeF& mm);
 
 // The printed page of a report or of the print map in logical units: orientation, margins in
 // whole millimetres and a resolution in units per inch. With a printer its sheet, resolution and
-// unprintable borders count; without one the sheet is 5000 x 7000 pixels at 600 per inch.
+// unprintable borders count; without one the sheet is the paper without printer at 600 pixels
+// per inch.
 class TPhysicalPage {
 public:
     // Portrait, margins of 15 mm, with the printer given (by default the current one).

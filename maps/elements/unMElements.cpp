@@ -396,9 +396,9 @@ TMElements::TBatch::~TBatch() {
     // The maps whole: the elements lie all over the map, and their extent in cells was measured
     // at the magnification of the map drawn last, which need not be the one a map shows.
     if (changed)
-        Map.Changed.Raise();
+        Elements.Map.Changed.Raise();
     if (selected)
-        ElementSelected.Raise();
+        Elements.ElementSelected.Raise();
 }
 
 void TMElements::Delete(TMElement* e) {

@@ -9,6 +9,7 @@
 #include "files/unBlockStream.h"
 #include "gui/unAppError.h"
 #include "gui/unGuiUtils.h"
+#include "gui/unPrinter.h"
 #include "map/unMap.h"
 #include "views/unGBasis.h"
 #include "views/unGView.h"
@@ -496,22 +497,6 @@ void TPrintMap::DrawOnDevice(QPagedPaintDevice& device, double dpi) {
     DrawPrinted(p, {m.Left, m.Top}, dpi / UnitsPerInch, dpi);
 }
 
-namespace {
-
-// A PDF of the page's sheet at dpi, no margins of its own.
-void SetupPdf(QPdfWriter& pdf, TPhysicalPage& page, int dpi) {
-    const QSize sheet = page.TotalSize();
-    const bool landscape = sheet.width() > sheet.height();
-    const QSizeF portrait(std::min(sheet.width(), sheet.height()) / 10.0, std::max(sheet.width(), sheet.height()) / 10.0);
-    pdf.setResolution(dpi);
-    pdf.setPageLayout(QPageLayout(QPageSize(portrait, QPageSize::Point, QString(), QPageSize::ExactMatch),
-                                  landscape ? QPageLayout::Landscape : QPageLayout::Portrait, QMarginsF()));
-    pdf.setTitle(QStringLiteral("Orv-Karte"));
-    pdf.setCreator(QStringLiteral("Orv 4"));
-}
-
-} // namespace
-
 void TPrintMap::WritePdf(const QString& fileName, int dpi) {
     const TBusy busy;
     QSaveFile file(fileName);
@@ -522,7 +507,7 @@ void TPrintMap::WritePdf(const QString& fileName, int dpi) {
         fail(file.errorString());
     {
         QPdfWriter pdf(&file);
-        SetupPdf(pdf, *PhysicalPage, dpi);
+        SetupPdf(pdf, *PhysicalPage, dpi, QStringLiteral("Orv-Karte"));
         DrawOnDevice(pdf, dpi);
     }
     if (!file.commit())
@@ -535,7 +520,7 @@ QByteArray TPrintMap::PagePdf(double dpi) {
     buffer.open(QIODevice::WriteOnly);
     {
         QPdfWriter pdf(&buffer);
-        SetupPdf(pdf, *PhysicalPage, N(dpi));
+        SetupPdf(pdf, *PhysicalPage, N(dpi), QStringLiteral("Orv-Karte"));
         DrawOnDevice(pdf, N(dpi));
     }
     return bytes;

@@ -9,6 +9,8 @@
 #include "refdata/unPhysicalPageBlocks.h"
 #include "settings/unReg.h"
 
+#include <QScopeGuard>
+
 #include <algorithm>
 #include <cmath>
 #include <numeric>
@@ -18,6 +20,8 @@ namespace {
 const QString CRLF = QStringLiteral("\r\n");
 constexpr int MaxCellLineBreaks = 20;
 constexpr TColor ZebraColor = RGBColor(240, 240, 240);
+// Room beyond a measured text, so that the rounding of a device's pixels never cuts it.
+constexpr int FitSlack = 30;
 
 void SortLevel(TCustomMatrix& m, TMatrixItems& list) {
     std::vector<TCompareValues> keys;
@@ -203,13 +207,19 @@ TCustomReport::TCustomReport(std::unique_ptr<TCustomMatrix> matrix, TReportMetri
 
 void TCustomReport::Invalidate(TChangeTyp change) {
     TFrameReport::Invalidate(change);
+    ClearMeasures();
+}
+
+void TCustomReport::ClearMeasures() {
     FRowHeights.clear();
+    FFits.clear();
+    FFitLineHead = 0;
 }
 
 void TCustomReport::Init(quint8 orientation, const QString& tableHead) {
     // The pages name items of the matrix that is cleared now.
     Clear();
-    FRowHeights.clear();
+    ClearMeasures();
     Params.SetNew();
     Params.TableHead = tableHead;
     FMatrix->SetNew();
@@ -257,33 +267,152 @@ int TCustomReport::GetWidth(const TMatrixCol*) { return 100; }
 QString TCustomReport::GetCellText(const TMatrixRow* row, const TMatrixCol* col) {
     if (!row || !col)
         return {};
+    const bool keep = row == FCellRow;
+    if (keep)
+        for (const auto& [c, text] : FRowCells)
+            if (c == col)
+                return text;
     QString text = FMatrix->GetValue(*row, *col, vfCooked2).toString();
-    if (!Params.MultiLine)
-        return text;
-    text.replace(QLatin1Char(';'), CRLF);
-    int from = 0;
-    for (int n = 0; n < MaxCellLineBreaks; ++n) {
-        from = int(text.indexOf(CRLF, from));
-        if (from < 0)
-            return text;
-        from += 2;
+    if (Params.MultiLine) {
+        text.replace(QLatin1Char(';'), CRLF);
+        int from = 0;
+        for (int n = 0; n < MaxCellLineBreaks; ++n) {
+            from = int(text.indexOf(CRLF, from));
+            if (from < 0)
+                break;
+            from += 2;
+        }
+        if (from >= 0)
+            text = text.left(from) + QStringLiteral("...");
     }
-    return text.left(from) + QStringLiteral("...");
+    if (keep)
+        FRowCells.emplace_back(col, text);
+    return text;
 }
 
 int TCustomReport::ColWidth(const TMatrixItem* col) {
     qint32 w = 0;
     if (!col)
-        return Params.GetWidth(-1, w) ? w : GetWidth(nullptr) * 10;
+        return std::max(Params.GetWidth(-1, w) ? w : GetWidth(nullptr) * 10, FFitLineHead);
     const auto* mc = dynamic_cast<const TMatrixCol*>(col);
     if (mc && Params.GetWidth(mc->ID, w))
-        return w;
+        return std::max(w, FitWidth(col));
     if (col->HasChildren()) {
         for (const auto& c : col->Children)
             w += ColWidth(c.get());
         return w;
     }
-    return GetWidth(mc) * 10;
+    return std::max(GetWidth(mc) * 10, FitWidth(col));
+}
+
+int TCustomReport::FitWidth(const TMatrixItem* col) const {
+    if (!col)
+        return FFitLineHead;
+    const auto it = FFits.find(col);
+    return it == FFits.end() ? 0 : it->second;
+}
+
+void TCustomReport::MeasureFits() {
+    ClearMeasures();
+    const int printable = PhysicalPage.Size().width();
+    // The heads: the table head over the line heads, and each leaf's head as its lines allow.
+    TPartInfo info;
+    info.Part = rpTableHead;
+    const int tableHead = NeededWidth(GetText(info), GetFormat(info));
+    std::vector<TMatrixItem*> leaves;
+    std::vector<int> heads;
+    for (TMatrixItem* c = NextBottomCol(nullptr); c; c = NextBottomCol(c)) {
+        info = TPartInfo();
+        info.Part = rpColHead;
+        info.Col = c;
+        leaves.push_back(c);
+        // Wrapped into the lines of one head level.
+        heads.push_back(
+            NeededWidth(GetText(info), GetFormat(info), false, GetSize(rpColHead, nullptr, c, false).height()));
+    }
+
+    // The line heads and the cells of every row, by their characters' advances (shaping each
+    // text would cost as much as the rest of the pagination); the widest of them measured as
+    // drawn too. What kerning adds to a text beyond its advances, the slack of a fit covers.
+    struct TSlot {
+        TMatrixItem* Col = nullptr;
+        TFormat Format;
+        int Quick = 0;
+        TMatrixItem* Widest = nullptr;
+    };
+    std::vector<TSlot> slots(1);
+    for (TMatrixItem* c : leaves) {
+        const auto* mc = dynamic_cast<const TMatrixCol*>(c);
+        if (mc && WrittenCol(*mc))
+            slots.push_back({c, {}, 0, nullptr});
+    }
+    TMatrixItem* first = NextRow(nullptr);
+    auto partOf = [](const TSlot& slot, TMatrixItem* row) {
+        TPartInfo i;
+        i.Part = slot.Col ? rpCell : rpLineHead;
+        i.Col = slot.Col;
+        i.Row = row;
+        return i;
+    };
+    // The frame lines left and right do not change from row to row.
+    for (TSlot& slot : slots)
+        slot.Format = GetFormat(partOf(slot, first));
+    const auto forget = qScopeGuard([this] {
+        FCellRow = nullptr;
+        FRowCells.clear();
+    });
+    for (TMatrixItem* r = first; r; r = NextRow(r)) {
+        // The row's cells are asked once: for its height and for its widths.
+        FCellRow = r;
+        FRowCells.clear();
+        RowHeight(r, 1);
+        for (TSlot& slot : slots) {
+            const int w = NeededWidth(GetText(partOf(slot, r)), slot.Format, true);
+            if (w > slot.Quick) {
+                slot.Quick = w;
+                slot.Widest = r;
+            }
+        }
+    }
+    FCellRow = nullptr;
+    std::vector<int> widest(slots.size(), 0);
+    for (std::size_t k = 0; k < slots.size(); ++k)
+        if (slots[k].Widest)
+            widest[k] =
+                std::max(slots[k].Quick, NeededWidth(GetText(partOf(slots[k], slots[k].Widest)), slots[k].Format));
+
+    const int lineHead = std::max(tableHead, widest[0]);
+    if (lineHead > 0)
+        FFitLineHead = std::min(lineHead + FitSlack, printable / 2);
+    // A figure column may take the whole room beside the line heads; a column of texts a quarter
+    // of the page, beyond which its texts are cut.
+    const int room = std::max(0, printable - ColWidth(nullptr));
+    std::vector<std::pair<TMatrixItem*, int>> shortOf; // texts cut, by how much
+    std::size_t k = 1;
+    for (std::size_t i = 0; i < leaves.size(); ++i) {
+        int w = heads[i];
+        if (k < slots.size() && slots[k].Col == leaves[i])
+            w = std::max(w, widest[k++]);
+        if (w == 0)
+            continue;
+        const auto* mc = dynamic_cast<const TMatrixCol*>(leaves[i]);
+        const int cap = mc && FigureCol(*mc) ? room : std::min(room, std::max(printable / 4, heads[i] + FitSlack));
+        const int fit = std::min(w + FitSlack, cap);
+        FFits.emplace(leaves[i], fit);
+        if (w + FitSlack > fit)
+            shortOf.emplace_back(leaves[i], std::min(w + FitSlack, room) - fit);
+    }
+    // What the page has left beside a table of one column band goes to the texts that are cut.
+    int spare = room;
+    for (TMatrixItem* c : leaves)
+        spare -= ColWidth(c);
+    for (auto& [c, missing] : shortOf) {
+        if (spare <= 0)
+            break;
+        const int grow = std::min(missing, spare);
+        FFits[c] = ColWidth(c) + grow;
+        spare -= grow;
+    }
 }
 
 void TCustomReport::SetWidth(TMatrixItem* col, int width) {
@@ -333,7 +462,7 @@ QSize TCustomReport::GetSize(TReportPart part, const TPage*, const TMatrixItem* 
 }
 
 void TCustomReport::BuildPages() {
-    FRowHeights.clear();
+    ClearMeasures();
     // Each part's line height from a probe in its own font; a row is as high as the higher of
     // the line-head and cell fonts.
     const TFormat plain;
@@ -363,13 +492,14 @@ void TCustomReport::BuildPages() {
         Clear();
         return;
     }
+    MeasureFits();
     TFrameReport::BuildPages();
     FChange = chNone;
 }
 
 void TCustomReport::Build() {
     Clear();
-    FRowHeights.clear();
+    ClearMeasures();
     FMatrix->Build();
     FChange = chPages;
     BuildPages();
@@ -477,6 +607,8 @@ TFormat TCustomReport::GetFormat(const TPartInfo& info) {
             f.Frame = {-1, rootRow ? 0 : -1, 0, -1};
             rowRules();
         }
+        if (const auto* col = dynamic_cast<const TMatrixCol*>(info.Col))
+            f.Figures = FigureCol(*col);
         break;
     case rpReportFoot:
         if (GetPartLines(rpReportFoot) > 0)

@@ -144,13 +144,27 @@ public:
     virtual int GetPartLines(TReportPart part);
     // The default width of a column in points; null is the line-head column. 100 by default.
     virtual int GetWidth(const TMatrixCol* col);
+    // Whether a column shows figures: it may be as wide as the page allows for its widest figure,
+    // and a figure that still does not fit shows the overflow mark. By default every
+    // right-aligned column.
+    virtual bool FigureCol(const TMatrixCol& col) const { return !col.LeftAligned; }
+    // Whether a column's cells are written: those a kind draws itself (a bar) ask for no room of
+    // their texts. By default every column.
+    virtual bool WrittenCol(const TMatrixCol&) const { return true; }
 
     // A cell's text; with multi-line cells every ";" starts a line and a text is cut after its
     // 20th line break, "..." added. Empty without row or column.
     QString GetCellText(const TMatrixRow* row, const TMatrixCol* col);
     // A column's width in report units: stored, else for a group its leaves together, else the
-    // default. Null is the line-head column.
+    // default; a leaf and the line-head column no narrower than their contents ask for (FitWidth).
+    // Null is the line-head column.
     int ColWidth(const TMatrixItem* col);
+    // The width the contents of a column ask for, measured by the last pagination: the line-head
+    // column as wide as its longest name and the table head, up to half the printable width; a
+    // leaf as wide as its head needs to wrap into its lines uncut and as its widest cell, a figure
+    // column up to the printable width beside the line-head column, a column of texts up to a
+    // quarter of it. 0 when nothing was measured.
+    int FitWidth(const TMatrixItem* col) const;
     // The page foot of a page, its codes expanded.
     QString PageFootText(const TPartInfo& info);
     // The table head of the kinds that print a table of the selection tab: with weekend
@@ -160,8 +174,18 @@ public:
 private:
     // A row's height: (levels × the most lines of its cells + 0.3) × (line height - 5).
     int RowHeight(const TMatrixItem* row, int levels);
+    // Measures the widths the contents ask for (FitWidth).
+    void MeasureFits();
+    void ClearMeasures();
 
     std::unique_ptr<TCustomMatrix> FMatrix;
     // Row heights of the current pagination: a row's cells are asked once.
     std::unordered_map<const TMatrixItem*, int> FRowHeights;
+    // Widths the contents ask for, by leaf column, and of the line-head column.
+    std::unordered_map<const TMatrixItem*, int> FFits;
+    int FFitLineHead = 0;
+    // While the widths are measured, the cell texts of the row at hand: each is asked of the
+    // matrix once for the widths and the row's height.
+    const TMatrixItem* FCellRow = nullptr;
+    std::vector<std::pair<const TMatrixItem*, QString>> FRowCells;
 };

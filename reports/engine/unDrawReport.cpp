@@ -89,6 +89,7 @@ TRepRect TDrawReport::GetTopColBounds(const TPage& page, const TRepRect& tableHe
 
 void TDrawReport::DrawOnePart(TPartInfo& info) {
     TRepRect& b = info.Bounds;
+    info.UnitBounds = b;
     b = {Scaled(b.Left, FFactor), Scaled(b.Top, FFactor), Scaled(b.Right, FFactor), Scaled(b.Bottom, FFactor)};
     if (!Touches(b, FCanvas->ClipBounds()))
         return;

@@ -21,6 +21,7 @@ struct TPartInfo {
     int YNumber = 0;
     TReportPart Part = rpPage;
     TRepRect Bounds; // in device pixels when DrawPart receives it
+    TRepRect UnitBounds; // the same in report units, before scaling; empty when not given
     // The column of a column head or cell; the page's first column for a line head; null otherwise.
     TMatrixItem* Col = nullptr;
     TMatrixItem* Row = nullptr; // the row of a line head or cell; null otherwise

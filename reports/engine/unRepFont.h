@@ -5,6 +5,10 @@
 #include <QFont>
 #include <QString>
 
+#include <memory>
+
+struct TFontMeasures;
+
 // A font of a report part: as the plan stores it (name, size in points, style, colour) and as
 // measured in report units (720 per inch), where a font of n points is n × 10 units high. The name
 // stays as stored ("Tahoma"); the desktop's substitutes stand in for it when it is drawn.
@@ -19,6 +23,9 @@ struct TRepFont {
     // this one font, drawing scaled to the device, so that a width measured is the width drawn on
     // screen and on paper alike.
     QFont Font;
+    // The metrics of Font, made once when the font is measured: every text of a report is measured
+    // in one of eight fonts. Null for metrics that need none.
+    std::shared_ptr<TFontMeasures> Measures;
 };
 
 // What the engine knows of fonts: their measures in report units. The Qt metrics serve the
@@ -31,6 +38,10 @@ public:
     virtual void Measure(TRepFont& font) = 0;
     // The width of a text in the font, in report units.
     virtual int TextWidth(const TRepFont& font, const QString& text) = 0;
+    // Nearly the width, cheaply: the characters' own advances added up, without the shaping of
+    // the text (kerning). Serves to find the widest of many texts, which alone are then measured.
+    // By default the width itself.
+    virtual int QuickWidth(const TRepFont& font, const QString& text) { return TextWidth(font, text); }
 };
 
 // The metrics of the Qt fonts; needs the application object.

@@ -58,8 +58,9 @@ void TPainterReportCanvas::TextOut(double x, int y, const TRepFont& font, double
     if (HasPartClip && !PainterClipped) {
         if (PartClip.isEmpty())
             return;
-        // The text's box: its advance, with room for an overhang of an italic's last glyph.
-        const double slack = font.Height * factor / 4;
+        // The text's box: its advance, with room for an overhang of an italic's last glyph. Only
+        // a text beyond its part sets a clip: on a PDF every clip is a path of its own.
+        const double slack = (font.Style & TFontRec::fsItalic) ? font.Height * factor / 4 : 0;
         const QRectF box(x, y - font.BaseLine * factor, width * factor + slack, font.Height * factor);
         if (!QRectF(PartClip).contains(box)) {
             Painter.setClipRect(BaseClip.isNull() ? PartClip : PartClip & BaseClip, Qt::ReplaceClip);

@@ -130,10 +130,12 @@ void TOutLine::Draw(TReportCanvas& canvas, int left, int top, double factor, int
 
 // ---- part drawer -------------------------------------------------------------------------
 
-void TPartDrawer::Init(TTextReport& report, const TFormat& format, const QString& text) {
+void TPartDrawer::Init(TTextReport& report, const TFormat& format, const QString& text, bool quick) {
     Report = &report;
     Format = format;
+    Quick = quick;
     FSections.clear();
+    FMade.clear();
     FOutLines.clear();
     FHeight = FWidth = 0;
     LastFontID = 0;
@@ -174,7 +176,7 @@ void TPartDrawer::AddRun(const QString& text, int fontID, THAlignment align) {
         s.HAlignment = align;
         s.Height = font.Height;
         s.BaseLine = font.BaseLine;
-        s.Width = Report->Metrics.TextWidth(font, piece);
+        s.Width = Quick ? Report->Metrics.QuickWidth(font, piece) : Report->Metrics.TextWidth(font, piece);
         FSections.push_back(std::move(s));
     };
     if (!Format.DoWrap) {
@@ -260,9 +262,12 @@ TRepRect TPartDrawer::GetClientBounds(const TRepRect& bounds, double factor) con
             bounds.Bottom - LineWidth(Format.Frame.Bottom, factor)};
 }
 
-void TPartDrawer::DrawText(TReportCanvas& canvas, const TRepRect& client, double factor) {
-    const int m = Scaled(20, factor); // inner margin left and right
-    Layout(client.Width() - 2 * m, client.Height(), factor);
+void TPartDrawer::DrawText(TReportCanvas& canvas, const TRepRect& client, double factor, const TRepRect& units) {
+    const int m = Scaled(Margin, factor); // inner margin left and right
+    // Broken and cut in report units: the same on every device.
+    const int width = units.Width() - 2 * Margin;
+    Layout(width, units.Height(), 1);
+    CutLines(width);
     int y = client.Top;
     const int h = Scaled(FHeight, factor);
     if (Format.VCenter && h < client.Height())
@@ -271,6 +276,100 @@ void TPartDrawer::DrawText(TReportCanvas& canvas, const TRepRect& client, double
         line.Draw(canvas, client.Left + m, y, factor, client.Right - m);
         y += Scaled(line.Height, factor);
     }
+}
+
+int TPartDrawer::WidestSection() const {
+    int w = 0;
+    for (const TSection& s : FSections)
+        w = std::max(w, s.Width);
+    return w;
+}
+
+const TSection& TPartDrawer::Made(const TSection& like, const QString& text, THAlignment align) {
+    TSection& s = FMade.emplace_back(like);
+    s.Text = text;
+    s.HAlignment = align;
+    s.Width = Report->Metrics.TextWidth(*like.Font, text);
+    return s;
+}
+
+void TPartDrawer::CutLines(int width) {
+    for (TOutLine& line : FOutLines)
+        if (line.Width > width)
+            CutLine(line, width);
+    FWidth = 0;
+    for (const TOutLine& line : FOutLines)
+        FWidth = std::max(FWidth, line.Width);
+}
+
+void TPartDrawer::CutLine(TOutLine& line, int width) {
+    // In drawing order: left, centre, right.
+    std::vector<const TSection*> order;
+    for (THAlignment a : {haLeft, haCenter, haRight})
+        for (const TSection* s : line.Sections)
+            if (s->HAlignment == a)
+                order.push_back(s);
+    if (order.empty())
+        return;
+    TOutLine cut;
+    cut.Height = line.Height;
+    cut.BaseLine = line.BaseLine;
+    const bool onlyRight =
+        std::all_of(order.begin(), order.end(), [](const TSection* s) { return s->HAlignment == haRight; });
+    TTextReport& r = *Report;
+    if (Format.Figures && onlyRight) {
+        // Never a figure with digits missing: the mark, as much of it as there is room for.
+        const TSection& first = *order.front();
+        QString mark = OverflowMark;
+        while (mark.size() > 1 && r.Metrics.TextWidth(*first.Font, mark) > width)
+            mark.chop(1);
+        cut.Add(Made(first, mark, haRight));
+        line = std::move(cut);
+        return;
+    }
+    // A value right beside a label keeps its place when the label can still be cut to an ellipsis.
+    int right = 0;
+    for (const TSection* s : order)
+        if (s->HAlignment == haRight)
+            right += s->Width;
+    const int gap = 2 * Margin;
+    const TSection& first = *order.front();
+    const bool keepRight = !onlyRight && right > 0 && right + gap + r.Metrics.TextWidth(*first.Font, Ellipsis) <= width;
+    const int room = keepRight ? width - right - gap : width;
+    // What is cut starts at the left edge: a centred or right-aligned text is cut at its end only.
+    int used = 0;
+    for (const TSection* s : order) {
+        if (keepRight && s->HAlignment == haRight)
+            break;
+        const int ellipsis = r.Metrics.TextWidth(*s->Font, Ellipsis);
+        if (used + s->Width + ellipsis <= room) {
+            cut.Add(Made(*s, s->Text, haLeft));
+            used += s->Width;
+            continue;
+        }
+        // The longest beginning of the section that fits with the ellipsis.
+        int lo = 0, hi = int(s->Text.size());
+        auto piece = [&](int n) {
+            while (n > 0 && s->Text.at(n - 1).isSpace())
+                --n;
+            return s->Text.left(n) + Ellipsis;
+        };
+        while (lo < hi) {
+            const int mid = (lo + hi + 1) / 2;
+            if (used + r.Metrics.TextWidth(*s->Font, piece(mid)) <= room)
+                lo = mid;
+            else
+                hi = mid - 1;
+        }
+        // Not even a character: the ellipsis alone says that something is missing.
+        cut.Add(Made(*s, lo == 0 ? Ellipsis : piece(lo), haLeft));
+        break;
+    }
+    if (keepRight)
+        for (const TSection* s : order)
+            if (s->HAlignment == haRight)
+                cut.Add(*s);
+    line = std::move(cut);
 }
 
 void TPartDrawer::DrawFrames(TReportCanvas& canvas, const TRepRect& b, double factor) const {
@@ -299,14 +398,49 @@ void TTextReport::DrawPart(TReportCanvas& canvas, const TPartInfo& info) {
     const TRepRect client = Drawer.GetClientBounds(info.Bounds, info.Factor);
     bool done = false;
     CustomDrawPart(canvas, client, info, done);
-    if (!done)
-        Drawer.DrawText(canvas, client, info.Factor);
+    if (!done) {
+        // The part in report units: as the engine placed it, else the device's bounds unscaled.
+        TRepRect units = info.UnitBounds;
+        if (units.Width() == 0 && units.Height() == 0) {
+            const auto unscaled = [&info](int v) { return int(std::nearbyint(v / info.Factor)); };
+            const TRepRect& b = info.Bounds;
+            units = {unscaled(b.Left), unscaled(b.Top), unscaled(b.Right), unscaled(b.Bottom)};
+        }
+        Drawer.DrawText(canvas, client, info.Factor, Drawer.GetClientBounds(units, 1));
+    }
     Drawer.DrawFrames(canvas, info.Bounds, info.Factor);
 }
 
 int TTextReport::GetHeight(const QString& txt, const TFormat& form) {
-    // A drawer of its own, so that a kind may measure while a part is drawn.
-    TPartDrawer measurer;
-    measurer.Init(*this, form, txt);
-    return measurer.GetHeight(-1, 1);
+    Measurer.Init(*this, form, txt);
+    return Measurer.GetHeight(-1, 1);
+}
+
+int TTextReport::NeededWidth(const QString& txt, const TFormat& form, bool quick, int height) {
+    Measurer.Init(*this, form, txt, quick);
+    Measurer.Layout(INT_MAX, INT_MAX, 1);
+    int text = form.DoWrap ? Measurer.WidestSection() : Measurer.Width();
+    if (text == 0)
+        return 0;
+    const auto line = [this](int index) { return index == -1 ? 0 : GetLine(index).Width; };
+    if (form.DoWrap && height > 0) {
+        // The narrowest width at which the wrapped lines fit into the height uncut: between the
+        // widest piece and the whole text on one line.
+        const int client = height - line(form.Frame.Top) - line(form.Frame.Bottom);
+        const int whole = Measurer.Width() + 1;
+        auto fits = [&](int width) {
+            Measurer.Layout(width, client, 1);
+            return std::all_of(Measurer.OutLines().begin(), Measurer.OutLines().end(),
+                               [width](const TOutLine& l) { return l.Width <= width; });
+        };
+        if (!fits(text)) {
+            int lo = text, hi = whole; // lo does not fit, hi is taken to
+            while (hi - lo > 1) {
+                const int mid = lo + (hi - lo) / 2;
+                (fits(mid) ? hi : lo) = mid;
+            }
+            text = hi;
+        }
+    }
+    return text + 2 * TPartDrawer::Margin + line(form.Frame.Left) + line(form.Frame.Right);
 }

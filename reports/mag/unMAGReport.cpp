@@ -100,10 +100,12 @@ void TMAGMatrix::BuildDefinition() {
     const TMAData& data = Group->Data();
     TMANode& root = *Group->Node;
     const qint32 lines = root.LineCount();
+    // A criterion of a single answer reads as one line, "(Characteristic: answer)", not three.
+    const TMANode* single = nullptr;
     for (qint32 i = 0; i < lines; ++i) {
         TMANode* node = nullptr;
         qint32 pos = 0;
-        if (!root.GetLine(i, node, pos) || !node)
+        if (!root.GetLine(i, node, pos) || !node || node == single)
             continue;
         const qint32 depth = node->GetIndent();
         if (node->IsOpenLine(pos)) {
@@ -113,6 +115,10 @@ void TMAGMatrix::BuildDefinition() {
             t += node->OpNot ? QStringLiteral("nicht (") : QStringLiteral("(");
             if (node->Nodes.empty() && !node->MAItems.Empty())
                 t += ItemName(data, node->MAItems.Item(0), true) + QLatin1Char(':');
+            if (node->Nodes.empty() && node->MAItems.Count() == 1) {
+                t += QLatin1Char(' ') + ItemName(data, node->MAItems.Item(0), false) + QLatin1Char(')');
+                single = node;
+            }
             Definition << Indented(depth, t);
         } else if (node->IsCloseLine(pos)) {
             Definition << Indented(depth, QStringLiteral(")"));

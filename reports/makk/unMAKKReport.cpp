@@ -89,6 +89,11 @@ QString TMAKKReport::GetText(const TPartInfo& info) {
            TRepParam::RSToFont(rpColHead) + MAKK().MFace.GetBasisStr(MAKK().Group.ValidGID(), vfCooked2);
 }
 
+bool TMAKKReport::WrittenCol(const TMatrixCol& col) const {
+    qint32 pid = 0, kind = 0;
+    return !(TMAKKMatrix::ClassCol(col, pid, kind) && kind == kkBar);
+}
+
 void TMAKKReport::CustomDrawPart(TReportCanvas& canvas, const TRepRect& bounds, const TPartInfo& info, bool& done) {
     done = false;
     const auto* col = dynamic_cast<const TMatrixCol*>(info.Col);

@@ -44,6 +44,8 @@ public:
     QString GetText(const TPartInfo& info) override;
     // The reach cells: their bar and no text; nothing where the plan has no such class.
     void CustomDrawPart(TReportCanvas& canvas, const TRepRect& bounds, const TPartInfo& info, bool& done) override;
+    // The reach bars are drawn, not written: they ask for no room of a text.
+    bool WrittenCol(const TMatrixCol& col) const override;
     // With the group as the title line.
     void ToClipboard() override;
 };

@@ -7,19 +7,18 @@
 #include "gui/unAppError.h"
 #include "gui/unControls.h"
 #include "gui/unFileDialog.h"
+#include "gui/unFontDialog.h"
+#include "gui/unGuiUtils.h"
 #include "gui/unPrinter.h"
 #include "view/unReportPrint.h"
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QFontDialog>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPageSetupDialog>
-#include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
 #include <QRadioButton>
@@ -81,13 +80,7 @@ bool TypedPercent(const QString& text, int& percent) {
 
 TfraReport::TfraReport(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("fraReport"));
-    FontDialog = [this](QFont& font) {
-        bool ok = false;
-        const QFont chosen = QFontDialog::getFont(&ok, font, this, QStringLiteral("Schriftart"));
-        if (ok)
-            font = chosen;
-        return ok;
-    };
+    FontDialog = [this](QFont& font, QColor& color) { return ExecFontDialog(this, font, color); };
 
     panViewer = new QWidget(this);
     panViewer->setObjectName(QStringLiteral("panViewer"));
@@ -307,10 +300,11 @@ void TfraReport::ChooseFont() {
     const auto section = TReportSection(std::clamp(ComboObject(*cmbFonts).toInt(), 0, ReportSectionCount - 1));
     const TRepFont& current = FReport->Params.Fonts[std::size_t(section)];
     QFont font = QtFontOf(current);
-    if (!FontDialog || !FontDialog(font))
+    QColor color = ColorFromRef(current.Color);
+    if (!FontDialog || !FontDialog(font, color))
         return;
     const int size = font.pointSize() > 0 ? font.pointSize() : current.Size;
-    FReport->Params.InitFont(section, font.family(), size, StyleOf(font), current.Color);
+    FReport->Params.InitFont(section, font.family(), size, StyleOf(font), ColorToRef(color));
     FReport->Invalidate(chPages);
     UpdateReport();
 }
@@ -327,22 +321,8 @@ void TfraReport::EditCaptions() {
 }
 
 void TfraReport::PageSetup() {
-    if (!FReport)
+    if (!FReport || !ExecPageSetup(this, FReport->PhysicalPage))
         return;
-    // The desktop's printer, or a PDF printer of the same paper without one.
-    auto* installed = dynamic_cast<TQtPagePrinter*>(PagePrinter());
-    std::unique_ptr<QPrinter> own;
-    QPrinter* printer = installed ? &installed->QtPrinter() : nullptr;
-    if (!printer) {
-        own = std::make_unique<QPrinter>(QPrinter::HighResolution);
-        own->setOutputFormat(QPrinter::PdfFormat);
-        printer = own.get();
-    }
-    PageToPrinter(FReport->PhysicalPage, *printer);
-    QPageSetupDialog dialog(printer, this);
-    if (dialog.exec() != QDialog::Accepted)
-        return;
-    DialogToPage(dialog, FReport->PhysicalPage);
     FViewer->SetPrinter();
     UpdateReport();
 }
@@ -353,36 +333,18 @@ void TfraReport::Print() {
     UpdateReport();
     if (!CanPrint())
         return;
-    auto* installed = dynamic_cast<TQtPagePrinter*>(PagePrinter());
-    if (installed && installed->Available()) {
-        QPrinter& printer = installed->QtPrinter();
-        const int count = FReport->PageCount();
-        printer.setCollateCopies(true);
-        printer.setCopyCount(1);
-        printer.setPrintRange(QPrinter::AllPages);
-        printer.setFromTo(1, count);
-        QPrintDialog dialog(&printer, this);
-        dialog.setOption(QAbstractPrintDialog::PrintPageRange, true);
-        dialog.setMinMax(1, count);
-        if (dialog.exec() != QDialog::Accepted)
-            return;
+    const TPrintChoice choice = ChoosePrint(this, FReport->PageCount(), QStringLiteral("Bericht als PDF speichern"),
+                                            FCaption + QStringLiteral(".pdf"));
+    if (QPrinter* printer = choice.Printer) {
         // Another printer or paper may paginate the report anew; the range chosen stays.
-        const bool range = printer.printRange() == QPrinter::PageRange;
-        const int from = printer.fromPage();
-        const int to = printer.toPage();
         FViewer->SetPrinter();
         UpdateReport();
-        printer.setDocName(FViewer->Title());
-        FViewer->Print(range ? from : 1, range ? to : FReport->PageCount(),
-                       PrinterTarget(printer, FReport->PhysicalPage));
-        return;
+        printer->setDocName(FViewer->Title());
+        FViewer->Print(choice.From > 0 ? choice.From : 1, choice.From > 0 ? choice.To : FReport->PageCount(),
+                       PrinterTarget(*printer, FReport->PhysicalPage));
+    } else if (!choice.PdfFile.isEmpty()) {
+        WritePdf(*FViewer, choice.PdfFile);
     }
-    const QString fileName =
-        ExecFileDialog(this, {TFileDialog::fdSave, QStringLiteral("Bericht als PDF speichern"), QString(),
-                              QStringLiteral("PDF-Dokument (*.pdf)"), QStringLiteral("pdf"), FCaption + QStringLiteral(".pdf")});
-    if (fileName.isEmpty())
-        return;
-    WritePdf(*FViewer, fileName);
 }
 
 void TfraReport::Copy() {

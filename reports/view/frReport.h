@@ -60,8 +60,8 @@ public:
     // Whether the report has pages to print (after the last update).
     bool CanPrint() const;
 
-    // The font dialog: answers true and the chosen font; a test puts in its own.
-    std::function<bool(QFont& font)> FontDialog;
+    // The font dialog: answers true and the chosen font and colour; a test puts in its own.
+    std::function<bool(QFont& font, QColor& color)> FontDialog;
 
     QWidget* panViewer;
     QWidget* panRight;

@@ -3,6 +3,7 @@
 
 #include "base/unError.h"
 #include "engine/unFrameReport.h"
+#include "gui/unPrinter.h"
 #include "refdata/unPhysicalPage.h"
 
 #include <QDir>
@@ -28,16 +29,7 @@ TPrintTarget PrinterTarget(QPrinter& printer, TPhysicalPage& page) {
 }
 
 TPrintTarget PdfTarget(QPdfWriter& pdf, TPhysicalPage& page, const QString& title) {
-    const QSize sheet = page.TotalSize();
-    const bool landscape = sheet.width() > sheet.height();
-    // Report units are tenths of a point.
-    const QSizeF portrait = QSizeF(std::min(sheet.width(), sheet.height()) / 10.0,
-                                   std::max(sheet.width(), sheet.height()) / 10.0);
-    pdf.setResolution(PdfResolution);
-    pdf.setPageLayout(QPageLayout(QPageSize(portrait, QPageSize::Point, QString(), QPageSize::ExactMatch),
-                                  landscape ? QPageLayout::Landscape : QPageLayout::Portrait, QMarginsF()));
-    pdf.setTitle(title);
-    pdf.setCreator(QStringLiteral("Orv 4"));
+    SetupPdf(pdf, page, PdfResolution, title);
     const TRect m = page.GetMargins();
     return {&pdf, QPoint(m.Left, m.Top), double(pdf.resolution()) / page.UnitsPerInch()};
 }

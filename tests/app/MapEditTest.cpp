@@ -2,6 +2,7 @@
 // The map editor window ("Karte bearbeiten") in the main window, offscreen, on the small demo set.
 #include "AppFixture.h"
 #include "TestSupport.h"
+#include "WhenModal.h"
 #include "area/unGFace.h"
 #include "base/unFormat.h"
 #include "dialogs/foMapEdit.h"
@@ -9,6 +10,7 @@
 #include "elements/unMElements.h"
 #include "gui/unAppError.h"
 #include "gui/unBusy.h"
+#include "gui/unFontDialog.h"
 #include "gui/unGuiUtils.h"
 #include "main/foMain.h"
 #include "map/unMap.h"
@@ -271,6 +273,44 @@ TEST_F(MapEdit, AClassColourChosenSurvivesTheDialog) {
     EXPECT_EQ(Ed->WorkTheme().GetColor(2), clFuchsia);
     Ed->butThemeApply->click();
     EXPECT_EQ(Map().Setup.ThemeMan.GetColor(2), clFuchsia);
+}
+
+TEST_F(MapEdit, TheFontDialogsOfTextsAndPiesChooseAColourToo) {
+    Open();
+    SetColorDialog([](QWidget*, TColor& c) {
+        c = clFuchsia;
+        return true;
+    });
+    struct Case {
+        const char* what;
+        QPushButton* button;
+        std::function<TColor()> color; // as kept with the plan's map
+    };
+    TMElements& e = Elements();
+    const std::vector<Case> cases{
+        {"text", Ed->butTextFont, [&e] { return e.TextFont.Color; }},
+        {"pie legend", Ed->butPieFntLegend, [&e] { return e.PieDefaults.Options.FntLegend.Color; }},
+        {"pie title", Ed->butPieFntTitle, [&e] { return e.PieDefaults.Options.FntTitle.Color; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_NE(c.color(), clFuchsia);
+        // Cancelled: the colour stays, whatever was chosen in the dialog.
+        WhenModal([](QDialog& d) {
+            As<TFontColorDialog>(d).butColor->click();
+            d.reject();
+        });
+        c.button->click();
+        EXPECT_NE(c.color(), clFuchsia);
+        WhenModal([](QDialog& d) {
+            auto& f = As<TFontColorDialog>(d);
+            f.butColor->click();
+            EXPECT_EQ(f.SelectedColor(), ColorFromRef(clFuchsia));
+            f.accept();
+        });
+        c.button->click();
+        EXPECT_EQ(c.color(), clFuchsia);
+    }
 }
 
 TEST_F(MapEdit, ActionsChooseWhatAClickOnTheMapDoes) {

@@ -245,7 +245,10 @@ TEST_F(MapTab, APlannerPrintsABookedDistrictWithPiesToPdf) {
     QProcess info;
     info.start(QStringLiteral("pdfinfo"), {file});
     ASSERT_TRUE(info.waitForFinished(20000));
-    EXPECT_TRUE(QString::fromUtf8(info.readAllStandardOutput()).contains(QRegularExpression(QStringLiteral("Pages:\\s+1\\n"))));
+    const QString pdfInfo = QString::fromUtf8(info.readAllStandardOutput());
+    EXPECT_TRUE(pdfInfo.contains(QRegularExpression(QStringLiteral("Pages:\\s+1\\n"))));
+    // A4, the paper of a page without printer.
+    EXPECT_TRUE(pdfInfo.contains(QStringLiteral("595 x 842 pts"))) << pdfInfo.toStdString();
     QProcess text;
     text.start(QStringLiteral("pdftotext"), {file, QStringLiteral("-")});
     ASSERT_TRUE(text.waitForFinished(20000));

@@ -41,15 +41,23 @@ TEST(PhysicalPage, WithoutPrinter) {
     EXPECT_EQ(page.PixelsPerInch(), 600);
     EXPECT_DOUBLE_EQ(page.UnitsPerPixel(), 1.2);
     EXPECT_DOUBLE_EQ(page.UnitsPerMM(), 720 / 25.4);
-    EXPECT_EQ(page.TotalSize(), QSize(6000, 8400));
+    // A4: 210 x 297 mm = 5952.8 x 8418.9 units.
+    EXPECT_EQ(page.TotalSize(), QSize(5953, 8419));
     EXPECT_EQ(page.GetMargins(), (TRect{425, 425, 425, 425})); // 15 x 720 / 25.4 = 425.2
-    EXPECT_EQ(page.Size(), QSize(6000 - 850, 8400 - 850));
+    EXPECT_EQ(page.Size(), QSize(5953 - 850, 8419 - 850));
     EXPECT_EQ(page.PrinterOffset(), (TPoint{0, 0}));
 
     page.Init({10, 20, 0, 2}, 1);
-    EXPECT_EQ(page.TotalSize(), QSize(8400, 6000));
+    EXPECT_EQ(page.TotalSize(), QSize(8419, 5953));
     EXPECT_EQ(page.GetMargins(), (TRect{283, 567, 0, 57})); // 283.46, 566.93, 0, 56.69
-    EXPECT_EQ(page.Size(), QSize(8400 - 283, 6000 - 567 - 57));
+    EXPECT_EQ(page.Size(), QSize(8419 - 283, 5953 - 567 - 57));
+
+    // Another paper chosen, given either way round, is portrait; a paper that cannot be is A4.
+    SetNoPrinterPaper(QSizeF(420, 297));
+    EXPECT_EQ(NoPrinterPaper(), QSizeF(297, 420));
+    EXPECT_EQ(page.TotalSize(), QSize(11906, 8419)); // A3 landscape
+    SetNoPrinterPaper(QSizeF(0, 297));
+    EXPECT_EQ(NoPrinterPaper(), QSizeF(210, 297));
 
     // No current printer: a page made without naming one has none either.
     ASSERT_EQ(PagePrinter(), nullptr);
@@ -86,7 +94,7 @@ TEST(PhysicalPage, WithPrinter) {
     broken.FAvailable = false;
     TPhysicalPage none(720, &broken);
     EXPECT_FALSE(none.PrinterInstalled());
-    EXPECT_EQ(none.TotalSize(), QSize(6000, 8400));
+    EXPECT_EQ(none.TotalSize(), QSize(5953, 8419));
 
     // The current printer of the program.
     SetPagePrinter(&printer);

@@ -1,10 +1,14 @@
 // tests/core/PrinterTest.cpp
 #include "gui/unPrinter.h"
 
+#include <QBuffer>
 #include <QDoubleSpinBox>
 #include <QPageSetupDialog>
+#include <QPainter>
+#include <QPdfWriter>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <QScopeGuard>
 #include <gtest/gtest.h>
 
 namespace {
@@ -51,7 +55,7 @@ TEST(Printer, TheDefaultPrinterIsThereOnlyWhenInstalled) {
     EXPECT_EQ(p.Adapter->Available(), !QPrinterInfo::defaultPrinter().isNull());
     TPhysicalPage page(720, p.Adapter.get());
     if (!p.Adapter->Available()) {
-        EXPECT_EQ(page.TotalSize(), QSize(6000, 8400));
+        EXPECT_EQ(page.TotalSize(), QSize(5953, 8419)); // A4
     }
 }
 
@@ -77,7 +81,64 @@ TEST(Printer, PageSetupDialogExchangesMarginsAndOrientation) {
     printer->setPageOrientation(QPageLayout::Portrait);
     printer->setPageMargins(QMarginsF(10.4, 12.5, 13.5, 7.6), QPageLayout::Millimeter);
     TPhysicalPage back(720, nullptr);
-    DialogToPage(dialog, back);
+    PrinterToPage(*dialog.printer(), back);
     EXPECT_EQ(back.Margins, (TRect{10, 12, 14, 8}));
     EXPECT_EQ(back.Orientation, 0);
+}
+
+namespace {
+
+// The media box of every page of a PDF written on the page, in whole points.
+QStringList PdfPaper(TPhysicalPage& page) {
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    {
+        QPdfWriter pdf(&buffer);
+        SetupPdf(pdf, page, 720, QStringLiteral("Probe"));
+        QPainter p(&pdf);
+        p.drawText(100, 100, QStringLiteral("x"));
+    }
+    QStringList boxes;
+    for (qsizetype at = bytes.indexOf("/MediaBox ["); at >= 0; at = bytes.indexOf("/MediaBox [", at + 1)) {
+        const qsizetype from = at + 11;
+        QStringList box;
+        for (const QString& v :
+             QString::fromLatin1(bytes.mid(from, bytes.indexOf(']', from) - from)).simplified().split(QLatin1Char(' ')))
+            box << QString::number(qRound(v.toDouble()));
+        boxes << box.join(QLatin1Char(' '));
+    }
+    return boxes;
+}
+
+} // namespace
+
+TEST(Printer, WithoutPrinterAPdfIsOnThePaperThePageSetupChose) {
+    ASSERT_FALSE(PrinterAvailable());
+    const auto restore = qScopeGuard([] { SetNoPrinterPaper(QSizeF(210, 297)); });
+    TPhysicalPage page(720, nullptr);
+    page.Init({12, 20, 8, 25}, 0);
+    // A4 unless chosen, as a PDF reader measures it.
+    EXPECT_EQ(PdfPaper(page), QStringList{QStringLiteral("0 0 595 842")});
+
+    // The page setup shows the page on a PDF printer of the paper without printer.
+    std::unique_ptr<QPrinter> own;
+    QPrinter& printer = PageSetupPrinter(page, own);
+    ASSERT_EQ(&printer, own.get());
+    EXPECT_EQ(printer.pageLayout().pageSize().id(), QPageSize::A4);
+    EXPECT_NEAR(printer.pageLayout().margins(QPageLayout::Millimeter).top(), 20, 0.01);
+
+    // The planner chooses A5 landscape with other margins: the page and its PDF take them.
+    printer.setPageSize(QPageSize(QPageSize::A5));
+    printer.setPageOrientation(QPageLayout::Landscape);
+    printer.setPageMargins(QMarginsF(5, 6, 7, 8), QPageLayout::Millimeter);
+    PrinterToPage(printer, page);
+    EXPECT_EQ(page.Orientation, 1);
+    EXPECT_EQ(page.Margins, (TRect{5, 6, 7, 8}));
+    EXPECT_EQ(PdfPaper(page), QStringList{QStringLiteral("0 0 595 420")});
+    // Kept for the next page setup and for every other page, as a printer's paper is.
+    TPhysicalPage other(720, nullptr);
+    EXPECT_EQ(PdfPaper(other), QStringList{QStringLiteral("0 0 420 595")});
+    std::unique_ptr<QPrinter> again;
+    EXPECT_EQ(PageSetupPrinter(other, again).pageLayout().pageSize().id(), QPageSize::A5);
 }

@@ -1,6 +1,7 @@
 // The cost, distribution and insertion plan reports over their tables, on a plan of the small
 // demo set with a combination of two editions and two single editions booked.
 #include "KindsFixture.h"
+#include "ReportFixture.h"
 #include "booking/unZSetup.h"
 #include "cost/unKFace.h"
 #include "distribution/unStreuFace.h"
@@ -227,4 +228,34 @@ TEST_F(BookingKinds, DistributionAndInsertionPlansHaveALinePerTableRow) {
     TSchReport r(Sch);
     r.Build();
     EXPECT_EQ(RowNames(r.Booking()), (QStringList{b, a, a, a}));
+}
+
+TEST_F(BookingKinds, EveryTextIsDrawnWholeInsideItsPartOrVisiblyCut) {
+    Book({{Lokalkombi, 3}, {StadtAnzeiger, 2}, {Luebeck, 1}});
+    // The planner narrowed every column of the three tables to a few pixels.
+    for (TFace* f : std::initializer_list<TFace*>{&K, &S, &Sch})
+        for (qint32 i = 0; i < f->Fields.Count(); ++i)
+            f->Fields.SetWidth(f->Fields.Col(i).ID, 6);
+    TKOReport ko(K);
+    TStrReport str(S);
+    TSchReport sch(Sch);
+    for (TBookingReport* r : std::initializer_list<TBookingReport*>{&ko, &str, &sch}) {
+        SCOPED_TRACE(r->Params.TableHead.toStdString());
+        r->Build();
+        ASSERT_GT(r->PageCount(), 0);
+        // On paper and on a screen at 100 %.
+        for (double factor : {1.0, 96.0 / 720}) {
+            TRecordCanvas canvas;
+            r->SetCanvas(&canvas, QPoint(), factor);
+            for (int i = 0; i < r->PageCount(); ++i)
+                r->DrawPage(i, true);
+            EXPECT_EQ(TextsOutsideTheirParts(canvas, 1), QStringList()) << factor;
+            if (r == &ko) {
+                // The plan's total cost, whole.
+                const QString total = Cell(ko.Booking(), *ko.Matrix().Rows[0], fbGesamt);
+                ASSERT_FALSE(total.isEmpty());
+                EXPECT_TRUE(canvas.Texts().contains(total)) << total.toStdString();
+            }
+        }
+    }
 }

@@ -1,7 +1,7 @@
 // tests/reports/CustomReportTest.cpp
 // The custom report base and its matrix: part sizes, row heights, widths, texts and formats, the
 // page foot, the settings blocks 8240 and 8600, sorting and the clipboard text. Fonts have fixed
-// measures (a font of n points is 10n high), the page is the one without a printer: 5150 × 7550
+// measures (a font of n points is 10n high), the page is the one without a printer: A4, 5103 × 7569
 // units within the margins.
 #include "MemStream.h"
 #include "ReportFixture.h"
@@ -108,11 +108,11 @@ TEST_F(CustomReport, PartSizesFollowFontsAndLines) {
     }
     TTestReport r;
     r.Build();
-    EXPECT_EQ(r.Sizes[rpPage], QSize(5150, 7550));
+    EXPECT_EQ(r.Sizes[rpPage], QSize(5953 - 850, 8419 - 850)); // A4 less margins of 15 mm
     r.PhysicalPage.Orientation = 1;
     r.Invalidate(chPages);
     r.BuildPages();
-    EXPECT_EQ(r.Sizes[rpPage], QSize(7550, 5150));
+    EXPECT_EQ(r.Sizes[rpPage], QSize(8419 - 850, 5953 - 850));
 }
 
 TEST_F(CustomReport, CellTextsAndRowHeights) {
@@ -194,6 +194,93 @@ TEST_F(CustomReport, Widths) {
     EXPECT_FALSE(p.GetWidth(8, w));
 }
 
+TEST_F(CustomReport, CellsShowTheirTextsWholeOrVisiblyCut) {
+    // One row under the line head; column 1 holds figures (right-aligned), column 2 text. Fonts
+    // of 9 points are 54 units a character, the table head's 12 points 72; a column is 1000 units
+    // wide unless set; half the printable width is about 2550 units.
+    struct Case {
+        const char* what;
+        QString lineHead;
+        QString figure;
+        QString text;
+        QString tableHead;
+        QString figureHead;
+        int figureWidth; // stored, 0 for the default
+        QStringList drawn; // of the part concerned, as drawn
+    };
+    const QString longName = QStringLiteral("Aschaffenburger Allgemeine Zeitung Milte"); // 40 characters
+    const QString tooLong = longName + QStringLiteral(" Ausgabe Obernburg am Main"); // 66
+    const QString digits(120, QLatin1Char('9'));
+    const std::vector<Case> cases{
+        {"the widest figure widens its column", QStringLiteral("Gesamt"), QStringLiteral("12.784.038.123.456,16"),
+         QString(), QString(), QStringLiteral("Brutto"), 0, {QStringLiteral("12.784.038.123.456,16")}},
+        {"a stored width narrower than the figure", QStringLiteral("Gesamt"), QStringLiteral("105.156,00"), QString(),
+         QString(), QStringLiteral("Brutto"), 200, {QStringLiteral("105.156,00")}},
+        {"a figure wider than the page shows the mark", QStringLiteral("Gesamt"), digits, QString(), QString(),
+         QStringLiteral("Brutto"), 0, {QStringLiteral("###")}},
+        {"the line heads fit their longest name", longName, QStringLiteral("1"), QString(), QString(),
+         QStringLiteral("Brutto"), 0, {longName}},
+        {"a name longer than half the page is cut at its end", tooLong, QStringLiteral("1"), QString(), QString(),
+         QStringLiteral("Brutto"), 0, {QStringLiteral("cut")}},
+        {"a centred table head too wide is cut at its end only", QStringLiteral("Gesamt"), QStringLiteral("1"),
+         QString(), tooLong, QStringLiteral("Brutto"), 0, {QStringLiteral("cut")}},
+        {"a column head word widens its column", QStringLiteral("Gesamt"), QStringLiteral("1"), QString(), QString(),
+         QStringLiteral("Nachlassbetrag [%]"), 300, {QStringLiteral("Nachlassbetrag "), QStringLiteral("[%]")}},
+        {"a text cell too long is cut at its end", QStringLiteral("Gesamt"), QStringLiteral("1"), tooLong, QString(),
+         QStringLiteral("Brutto"), 0, {QStringLiteral("cut")}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TTestReport r;
+        TTestMatrix& m = r.M();
+        m.OnBuild = [&c](TTestMatrix& x) {
+            x.NewCol(1, c.figureHead, nullptr, false);
+            x.NewCol(2, QStringLiteral("Name"), nullptr, true);
+            x.NewRow(1, c.lineHead, nullptr);
+        };
+        m.Values[{1, 1}] = c.figure;
+        m.Values[{1, 2}] = c.text;
+        if (!c.tableHead.isEmpty())
+            r.Params.TableHead = c.tableHead;
+        if (c.figureWidth > 0)
+            r.Params.SetWidth(1, c.figureWidth);
+        r.Build();
+        ASSERT_GE(r.PageCount(), 1);
+        // On paper (a unit a pixel) and on a screen at 100 %: every text inside its part, the same
+        // texts on both.
+        QStringList texts[2];
+        int k = 0;
+        for (double factor : {1.0, 96.0 / 720}) {
+            TRecordCanvas canvas;
+            r.SetCanvas(&canvas, QPoint(), factor);
+            r.DrawPage(0, true);
+            EXPECT_EQ(TextsOutsideTheirParts(canvas), QStringList()) << factor;
+            texts[k++] = canvas.Texts();
+        }
+        EXPECT_EQ(texts[0], texts[1]);
+        const QString& full = !c.text.isEmpty() ? c.text : !c.tableHead.isEmpty() ? c.tableHead : c.lineHead;
+        for (const QString& want : c.drawn) {
+            if (want != QStringLiteral("cut")) {
+                EXPECT_TRUE(texts[0].contains(want))
+                    << want.toStdString() << " in " << texts[0].join(QLatin1Char('|')).toStdString();
+                continue;
+            }
+            // Its beginning, and an ellipsis that says that the rest is missing.
+            const auto it = std::find_if(texts[0].begin(), texts[0].end(),
+                                         [](const QString& t) { return t.endsWith(QStringLiteral("…")); });
+            ASSERT_NE(it, texts[0].end()) << texts[0].join(QLatin1Char('|')).toStdString();
+            EXPECT_GT(it->size(), 10);
+            EXPECT_TRUE(full.startsWith(it->chopped(1))) << it->toStdString();
+        }
+        // No figure is drawn with digits missing.
+        for (const QString& t : texts[0]) {
+            if (!t.isEmpty() && t.at(0).isDigit()) {
+                EXPECT_TRUE(t == c.figure || t == QStringLiteral("1")) << t.toStdString();
+            }
+        }
+    }
+}
+
 TEST_F(CustomReport, TextsOfTheParts) {
     TTestReport r;
     r.Params.Head = QStringLiteral("Kopf");
@@ -228,7 +315,7 @@ TEST_F(CustomReport, PageFootNamesPageBandsAndDate) {
     });
     struct Case {
         const char* name;
-        int colWidth; // the line-head column is 1000 of 5150
+        int colWidth; // the line-head column is 1000 of 5103
         bool fileName;
         QString foot;
     };

@@ -506,7 +506,8 @@ TEST(MAGroups, DefinitionLinesAndRoomForTheSurveyFigures) {
         int items;
         int children;
     };
-    // A leaf of n items shows n + 2 lines, then an empty line and the restriction.
+    // A leaf of n items shows n + 2 lines, a leaf of one item a single line; then an empty line
+    // and the restriction.
     for (const Case& c : {Case{1, 16}, Case{11, 16}, Case{12, 17}, Case{16, 21}}) {
         SCOPED_TRACE(c.items);
         leaf->MAItems.Clear();
@@ -518,14 +519,22 @@ TEST(MAGroups, DefinitionLinesAndRoomForTheSurveyFigures) {
         EXPECT_EQ(Section(m, 0).Name, QStringLiteral("Viele\t"));
         const QStringList heads = ColumnTexts(m, 0, false);
         ASSERT_EQ(heads.size(), c.children);
-        EXPECT_EQ(m.Definition.size(), c.items + 4);
+        const int lines = c.items == 1 ? 1 : c.items + 2;
+        EXPECT_EQ(m.Definition.size(), lines + 2);
         const TMAItem* first = leaf->MAItems.Item(0);
-        EXPECT_EQ(heads[0], QStringLiteral("  (") + data.GetName(first->Rec.MName) + QStringLiteral(":\t"));
-        EXPECT_EQ(heads[1], QStringLiteral("     ") + data.GetName(first->Rec.WName) + QStringLiteral("\t"));
-        EXPECT_EQ(heads[2].startsWith(QStringLiteral("     oder ")), c.items > 1);
-        EXPECT_EQ(heads[c.items + 1], QStringLiteral("  )\t"));
-        EXPECT_EQ(heads[c.items + 2], QStringLiteral("\t"));
-        EXPECT_EQ(heads[c.items + 3], QStringLiteral("Keine Gebietsbeschränkung\t"));
+        const QString question = data.GetName(first->Rec.MName);
+        const QString answer = data.GetName(first->Rec.WName);
+        if (c.items == 1) {
+            EXPECT_EQ(heads[0],
+                      QStringLiteral("  (") + question + QStringLiteral(": ") + answer + QStringLiteral(")\t"));
+        } else {
+            EXPECT_EQ(heads[0], QStringLiteral("  (") + question + QStringLiteral(":\t"));
+            EXPECT_EQ(heads[1], QStringLiteral("     ") + answer + QStringLiteral("\t"));
+            EXPECT_TRUE(heads[2].startsWith(QStringLiteral("     oder ")));
+            EXPECT_EQ(heads[c.items + 1], QStringLiteral("  )\t"));
+        }
+        EXPECT_EQ(heads[lines], QStringLiteral("\t"));
+        EXPECT_EQ(heads[lines + 1], QStringLiteral("Keine Gebietsbeschränkung\t"));
         EXPECT_EQ(heads.back(), QStringLiteral("\t"));
         const QStringList cells = ColumnTexts(m, 0, true);
         EXPECT_EQ(cells[6], QStringLiteral("Brutto\t"));
@@ -554,13 +563,12 @@ TEST(MAGroups, NestedCriteriaWithOperatorsAndNegation) {
     r.Build();
     auto q = [&](int i) { return data.GetName(data.Item(i)->Rec.MName); };
     auto a = [&](int i) { return data.GetName(data.Item(i)->Rec.WName); };
-    EXPECT_EQ(r.MAG().Definition.mid(0, 11),
-              (QStringList{QStringLiteral("  ("), QStringLiteral("     (") + q(0) + QLatin1Char(':'),
-                           QStringLiteral("        ") + a(0), QStringLiteral("     )"),
-                           QStringLiteral("     oder nicht (") + q(1) + QLatin1Char(':'),
-                           QStringLiteral("        ") + a(1), QStringLiteral("     )"), QStringLiteral("  )"),
-                           QStringLiteral("  und (") + q(2) + QLatin1Char(':'), QStringLiteral("     ") + a(2),
-                           QStringLiteral("  )")}));
+    // Each leaf of a single answer on one line.
+    auto leafLine = [&](int i) { return q(i) + QStringLiteral(": ") + a(i) + QLatin1Char(')'); };
+    EXPECT_EQ(r.MAG().Definition.mid(0, 6),
+              (QStringList{QStringLiteral("  ("), QStringLiteral("     (") + leafLine(0),
+                           QStringLiteral("     oder nicht (") + leafLine(1), QStringLiteral("  )"),
+                           QStringLiteral("  und (") + leafLine(2), QString()}));
 }
 
 TEST(MAGroups, RestrictionSentencesAndAreas) {

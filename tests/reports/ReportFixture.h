@@ -36,6 +36,8 @@ struct TCanvasOp {
     double X = 0;      // text
     int Y = 0;         // text: the base line
     QString Text;      // text
+    int Width = 0;     // text: its measured width in report units
+    double Factor = 1; // text: device pixels per report unit
     int FontSize = 0;  // text
     bool Bold = false; // text
 };
@@ -53,11 +55,13 @@ public:
         op.Rect = r;
         op.Color = color;
     }
-    void TextOut(double x, int y, const TRepFont& font, double, const QString& text, int) override {
+    void TextOut(double x, int y, const TRepFont& font, double factor, const QString& text, int width) override {
         TCanvasOp& op = Add(TCanvasOp::opText);
         op.X = x;
         op.Y = y;
         op.Text = text;
+        op.Width = width;
+        op.Factor = factor;
         op.FontSize = font.Size;
         op.Bold = font.Style & TFontRec::fsBold;
     }
@@ -83,6 +87,31 @@ private:
         return Ops.back();
     }
 };
+
+// The texts drawn beyond the part they belong to (the clip set before them), each as
+// "text: left .. right outside left .. right" in device pixels; slack pixels are allowed for the
+// rounding of a device. A text cut at the left or running over the right edge is listed.
+inline QStringList TextsOutsideTheirParts(const TRecordCanvas& canvas, double slack = 0.5) {
+    QStringList out;
+    const TRepRect* part = nullptr;
+    for (const TCanvasOp& op : canvas.Ops) {
+        if (op.Kind == TCanvasOp::opClip)
+            part = &op.Rect;
+        else if (op.Kind == TCanvasOp::opReset)
+            part = nullptr;
+        if (op.Kind != TCanvasOp::opText || !part)
+            continue;
+        const double right = op.X + op.Width * op.Factor;
+        if (op.X < part->Left - slack || right > part->Right + slack)
+            out << QStringLiteral("%1: %2 .. %3 outside %4 .. %5")
+                       .arg(op.Text)
+                       .arg(op.X)
+                       .arg(right)
+                       .arg(part->Left)
+                       .arg(part->Right);
+    }
+    return out;
+}
 
 // Items of a matrix built by hand, named for the expectations.
 inline TMatrixCol* AddCol(TMatrix& m, const QString& name, TMatrixCol* parent = nullptr) {

@@ -6,6 +6,8 @@
 #include <QImage>
 #include <QPainter>
 
+#include <cmath>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -107,15 +109,16 @@ TEST(TextReport, Wrapping) {
     const std::vector<Case> cases{
         // Cut after the blanks; 700 units between the margins.
         {"#F5Zeitungen in Gebieten", {0, 0, 740, 400}, {"Zeitungen @20,72/9", "in @20,162/9", "Gebieten@182,162/9"}},
-        // A word wider than the column stands on its own line (the clip cuts it).
-        {"#F5ab Zeitungsverlag", {0, 0, 740, 400}, {"ab @20,72/9", "Zeitungsverlag@20,162/9"}},
-        // More lines than fit: the rest is appended to the last line that fits.
-        {"#F5aa bb cc dd", {0, 0, 240, 200}, {"aa @20,72/9", "bb @20,162/9", "cc @182,162/9", "dd@344,162/9"}},
+        // A word wider than the column stands on its own line, cut at its end with an ellipsis.
+        {"#F5ab Zeitungsverlag", {0, 0, 740, 400}, {"ab @20,72/9", "Zeitungsver…@20,162/9"}},
+        // More lines than fit: the rest is appended to the last line that fits, which is cut.
+        {"#F5aa bb cc dd", {0, 0, 240, 200}, {"aa @20,72/9", "bb…@20,162/9"}},
         // Hard line ends are not honoured.
         {"#F5a\r\nb", {0, 0, 740, 400}, {"a@20,72/9", "b@74,72/9"}},
         // Break characters other than blanks, none at the last two characters.
-        {"#F5a-b/c)d\\ef-g", {0, 0, 200, 500}, {"a-@20,72/9", "b/@20,162/9", "c)@20,252/9", "d\\@20,342/9",
-                                                "ef-g@20,432/9"}},
+        {"#F5a-b/c)d\\ef-g",
+         {0, 0, 200, 500},
+         {"a-@20,72/9", "b/@20,162/9", "c)@20,252/9", "d\\@20,342/9", "e…@20,432/9"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
@@ -123,6 +126,53 @@ TEST(TextReport, Wrapping) {
         r.Text = QString::fromUtf8(c.text);
         r.Format.DoWrap = true;
         EXPECT_EQ(Placed(r.Draw(c.bounds)), c.placed);
+    }
+}
+
+TEST(TextReport, TextsThatDoNotFitAreCutAtTheirEndOrMarked) {
+    struct Case {
+        const char* text;
+        int width; // of the part; the text has 40 units less
+        bool figures;
+        std::vector<std::string> placed;
+    };
+    // Font 5: 54 units per character (the ellipsis and "#" too).
+    const std::vector<Case> cases{
+        // A centred text too wide keeps its beginning: cut at its end only, never on both sides.
+        {"#JC#F5Standorte/Gemeinden", 500, false, {"Standor…@20,72/9"}},
+        // So does a right-aligned text that is no figure.
+        {"#JR#F5Aschaffenburger Allgemeine", 500, false, {"Aschaff…@20,72/9"}},
+        // A blank before the cut is left out.
+        {"#F5Nach lass", 320, false, {"Nach…@20,72/9"}},
+        // A figure is never shown with digits missing: the overflow mark instead, flush right.
+        {"#JR#F512.784.038,16", 500, true, {"###@318,72/9"}},
+        // As much of the mark as there is room for.
+        {"#JR#F512.784.038,16", 100, true, {"#@26,72/9"}},
+        // A figure that fits exactly is drawn whole.
+        {"#JR#F5123", 202, true, {"123@20,72/9"}},
+        // A label beside its value: the label is cut, the value keeps its place.
+        {"#JL#F5Kontakte pro Nutzer#JR#F51,1", 700, true, {"Kontakt…@20,72/9", "1,1@518,72/9"}},
+        // No room for even a character: the ellipsis alone.
+        {"#F5Zeitung", 100, false, {"…@20,72/9"}},
+        // Each line of several is cut on its own.
+        {"#JC#F5Standorte/Gemeinden\r\nKern", 500, false, {"Standor…@20,72/9", "Kern@142,162/9"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        TTextProbe r;
+        r.Text = QString::fromUtf8(c.text);
+        r.Format.Figures = c.figures;
+        EXPECT_EQ(Placed(r.Draw({0, 0, c.width, 400})), c.placed);
+        // The same cut at the scale of a screen: decided in report units, not in pixels.
+        TTextProbe s;
+        s.Text = r.Text;
+        s.Format = r.Format;
+        const double f = 96.0 / 720;
+        const TRecordCanvas scaled = s.Draw({0, 0, int(std::nearbyint(c.width * f)), int(std::nearbyint(400 * f))}, f);
+        QStringList texts;
+        for (const std::string& p : c.placed)
+            texts << QString::fromStdString(p.substr(0, p.find('@')));
+        EXPECT_EQ(scaled.Texts(), texts);
     }
 }
 
@@ -262,4 +312,13 @@ TEST(TextReport, PainterCanvas) {
     EXPECT_GT(inkRight({0, 0, 400, 40}, width), 60);
     EXPECT_LT(inkRight({0, 0, 60, 40}, width), 60);
     EXPECT_EQ(inkRight({0, 0, 0, 40}, width), -1);
+
+    // A text flush with its part's edge sets no clip of the painter: on a PDF each clip is a path
+    // of its own, written and compressed for every cell.
+    QImage img(400, 40, QImage::Format_RGB32);
+    QPainter p(&img);
+    TPainterReportCanvas canvas(p);
+    canvas.SetClip({0, 0, int(std::ceil(2 + width * 0.25)), 40});
+    canvas.TextOut(2, 26, font, 0.25, text, width);
+    EXPECT_FALSE(p.hasClipping());
 }

@@ -6,6 +6,7 @@
 #include "face/unClipboard.h"
 #include "gui/unBusy.h"
 #include "gui/unFileDialog.h"
+#include "gui/unFontDialog.h"
 #include "view/frReport.h"
 #include "view/unReportPrint.h"
 
@@ -20,6 +21,7 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSpinBox>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -373,25 +375,41 @@ TEST_F(Frame, ThePreviewTakesTheFocusOnAClickOnly) {
 TEST_F(Frame, ChoosingAFontOpensTheDialog) {
     QStringList asked;
     bool answer = false;
-    F.FontDialog = [&](QFont& font) {
-        asked << font.family() + QLatin1Char(' ') + QString::number(font.pointSize()) + (font.bold() ? " fett" : "");
+    F.FontDialog = [&](QFont& font, QColor& color) {
+        asked << font.family() + QLatin1Char(' ') + QString::number(font.pointSize()) + (font.bold() ? " fett" : "") +
+                     QLatin1Char(' ') + color.name();
         font = QFont(QStringLiteral("Arial"), 11);
         font.setItalic(true);
+        color = QColor(0, 0, 255);
         return answer;
     };
     const int rowHeight = R->GetSize(rpLineHead, R->GetPage(0), R->Matrix().Rows[0].get(), false).height();
     F.cmbFonts->setCurrentIndex(4);
     Q_EMIT F.cmbFonts->activated(4);
-    EXPECT_EQ(asked, QStringList{"Tahoma 9"});
+    EXPECT_EQ(asked, QStringList{"Tahoma 9 #000000"});
     EXPECT_EQ(R->Params.Fonts[rpLineHead].Size, 9); // cancelled
+    EXPECT_EQ(R->Params.Fonts[rpLineHead].Color, clBlack);
     answer = true;
     F.butFonts->click();
     EXPECT_EQ(R->Params.Fonts[rpLineHead].Name, QStringLiteral("Arial"));
     EXPECT_EQ(R->Params.Fonts[rpLineHead].Size, 11);
     EXPECT_EQ(R->Params.Fonts[rpLineHead].Style, TFontRec::fsItalic);
+    EXPECT_EQ(R->Params.Fonts[rpLineHead].Color, clBlue);
     // Paginated anew with the taller rows.
     EXPECT_EQ(R->GetChange(), chNone);
     EXPECT_GT(R->GetSize(rpLineHead, R->GetPage(0), R->Matrix().Rows[0].get(), false).height(), rowHeight);
+}
+
+TEST_F(Frame, TheFontDialogChoosesTheColourOfAPart) {
+    WhenModal([](QDialog& d) {
+        auto& f = As<TFontColorDialog>(d);
+        f.SetColor(QColor(128, 0, 0));
+        f.accept();
+    });
+    F.cmbFonts->setCurrentIndex(5);
+    F.butFonts->click();
+    EXPECT_EQ(R->Params.Fonts[rpCell].Color, clMaroon);
+    EXPECT_EQ(R->Params.Fonts[rpCell].Size, 9);
 }
 
 TEST_F(Frame, AFailingBuildLeavesNoBusyState) {
@@ -429,7 +447,11 @@ TEST_F(Frame, PrintingWithoutPrinterWritesAPdf) {
     EXPECT_EQ(asked[0].FileName, QStringLiteral("Gebietssauswahl.pdf"));
     QFile pdf(answer);
     ASSERT_TRUE(pdf.open(QIODevice::ReadOnly));
-    EXPECT_EQ(PdfPages(pdf.readAll()), 1);
+    const QByteArray bytes = pdf.readAll();
+    EXPECT_EQ(PdfPages(bytes), 1);
+    // On A4, the paper of a page without printer.
+    EXPECT_TRUE(QString::fromLatin1(bytes).contains(
+        QRegularExpression(QStringLiteral("/MediaBox \\[0 0 (595|842)(\\.0+)? (842|595)(\\.0+)?\\]"))));
 
     // A folder that is not there: a German error, nothing written.
     answer = dir.filePath(QStringLiteral("fehlt/bericht.pdf"));

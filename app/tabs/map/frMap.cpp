@@ -27,8 +27,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
-#include <QPageSetupDialog>
-#include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
 #include <QSlider>
@@ -490,42 +488,17 @@ void TfraMap::Print() {
     if (!PrintMap)
         return;
     UpdateFooter();
-    auto* installed = dynamic_cast<TQtPagePrinter*>(PagePrinter());
-    if (installed && installed->Available()) {
-        QPrinter& printer = installed->QtPrinter();
-        printer.setCollateCopies(true);
-        printer.setCopyCount(1);
-        QPrintDialog dialog(&printer, this);
-        dialog.setOption(QAbstractPrintDialog::PrintPageRange, true);
-        if (dialog.exec() != QDialog::Accepted)
-            return;
-        PrintMap->Print(printer);
-        return;
-    }
-    const QString fileName =
-        ExecFileDialog(this, {TFileDialog::fdSave, QStringLiteral("Karte als PDF speichern"), QString(),
-                              QStringLiteral("PDF-Dokument (*.pdf)"), QStringLiteral("pdf"), QStringLiteral("Karte.pdf")});
-    if (!fileName.isEmpty())
-        PrintToPdf(fileName);
+    const TPrintChoice choice =
+        ChoosePrint(this, 0, QStringLiteral("Karte als PDF speichern"), QStringLiteral("Karte.pdf"));
+    if (choice.Printer)
+        PrintMap->Print(*choice.Printer);
+    else if (!choice.PdfFile.isEmpty())
+        PrintToPdf(choice.PdfFile);
 }
 
 void TfraMap::PageSetup() {
-    if (!PrintMap)
+    if (!PrintMap || !ExecPageSetup(this, *PrintMap->PhysicalPage))
         return;
-    // The desktop's printer, or a PDF printer of the same paper without one.
-    auto* installed = dynamic_cast<TQtPagePrinter*>(PagePrinter());
-    std::unique_ptr<QPrinter> own;
-    QPrinter* printer = installed ? &installed->QtPrinter() : nullptr;
-    if (!printer) {
-        own = std::make_unique<QPrinter>(QPrinter::HighResolution);
-        own->setOutputFormat(QPrinter::PdfFormat);
-        printer = own.get();
-    }
-    PageToPrinter(*PrintMap->PhysicalPage, *printer);
-    QPageSetupDialog dialog(printer, this);
-    if (dialog.exec() != QDialog::Accepted)
-        return;
-    DialogToPage(dialog, *PrintMap->PhysicalPage);
     PrintMap->SetPercent(0);
     PrintMap->viewport()->update();
 }
