@@ -318,6 +318,8 @@ TEST_F(ImportDialog, ListsLabelsAndHeadsShowTheirLongestEntryWhole) {
     EXPECT_LE(Dlg->minimumWidth(), 1366 - 40);
     EXPECT_LE(Dlg->minimumHeight(), 768 - 80);
     Dlg->hide();
+}
+
 TEST_F(ImportDialog, ALongCellIsShownInPartAndCopiedWhole) {
     // One cell of 100,000 characters between two short ones.
     Read(Write(QStringLiteral("lang.txt"), "a;" + QByteArray(100000, 'y') + ";b\n"));
