@@ -136,7 +136,7 @@ void TSchaltFace::NewRows() {
 
 bool TSchaltFace::ValueFixed(TFieldRow* r, qint32 id) const { return static_cast<TSchaltRow*>(r)->Termin->IsFixed(id); }
 
-bool TSchaltFace::CanFixValue(TFieldRow* r, TField* f) const { return r->CanEditing(f); }
+bool TSchaltFace::CanFixValue(TFieldRow* r, TField* f) const { return f->ID != ftErscheinung && r->CanEditing(f); }
 
 bool TSchaltFace::DrawCell(TFieldRow* r, TField* f, TCanvas& canvas, const QRect& bounds, bool) {
     if (!r || !f || f->ID != fbFix)

@@ -44,7 +44,8 @@ public:
     TTeilBuchung* RowBuchung(TFieldRow* r) const override { return static_cast<TSchaltRow*>(r)->Buchung; }
     TZBasis* RowBasis(TFieldRow* r) const override { return static_cast<TSchaltRow*>(r)->Basis; }
 
-    // A date's fixed values; a value may be fixed where the row may edit it.
+    // A date's fixed values; a value may be fixed where the row may edit it, but for the appearance
+    // day, which is the date itself.
     bool ValueFixed(TFieldRow* r, qint32 id) const override;
     bool CanFixValue(TFieldRow* r, TField* f) const override;
 
