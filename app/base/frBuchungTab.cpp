@@ -119,6 +119,15 @@ void TfraBuchungTab::UpdateActions() {
     if (QAction* a = get("actExample"))
         a->setText(FTLS->GetSelected(false).size() >= 2 ? QStringLiteral("Vorbild für Markierung setzen")
                                                          : QStringLiteral("Vorbild setzen"));
+    // Fixing a value over the rows releases it where the focused row's value is fixed already.
+    if (QAction* fix = get("actFixValue")) {
+        TField* field = row ? FTLS->FocusedField() : nullptr;
+        const bool canFix = row && field && FFace->CanFixValue(row, field);
+        fix->setText(canFix && FFace->ValueFixed(row, field->ID) ? QStringLiteral("Fixierung aufheben")
+                                                                 : QStringLiteral("Fixierung setzen"));
+        if (fix->isEnabled())
+            fix->setEnabled(canFix);
+    }
 }
 
 void TfraBuchungTab::SetZDialogs(TZDialogs& dlg) {

@@ -567,7 +567,7 @@ QString PublisherName(qint32 code) {
 QString TariffDocumentBase() { return DocumentBase; }
 void SetTariffDocumentBase(const QString& base) { DocumentBase = base; }
 
-bool IsPlainFileName(const QString& name) {
+bool IsNameWithoutFolder(const QString& name) {
     if (name.isEmpty() || name == u"." || name.contains(QLatin1String("..")))
         return false;
     // No folder, no drive or scheme of its own, no control character.
@@ -590,7 +590,7 @@ QString WebUrlText(const QUrl& url) {
 
 QString TariffFileUrl(const QString& fileName) {
     const QString name = fileName.trimmed();
-    if (!IsPlainFileName(name))
+    if (!IsNameWithoutFolder(name))
         return QString();
     QString base = DocumentBase;
     while (base.endsWith(u'/'))

@@ -595,9 +595,9 @@ QString ResponsibleText(const QString& key, TNielsens mask);
 QString PublisherName(qint32 code);
 
 // A name of one file, nothing more: no folder, no "..", no drive or scheme, no control character.
-bool IsPlainFileName(const QString& name);
+bool IsNameWithoutFolder(const QString& name);
 // A file of the maker's tariff documents: the server of the setting, "/orv/pdf-tarife/" and the
-// name; empty unless the name is a plain file name.
+// name; empty unless the name is a name without folder.
 QString TariffFileUrl(const QString& fileName);
 // The address of a tariff document: a ".pdf" file name lies under the maker's tariff documents,
 // any other text is a web address ("http://" added when it has no http or https scheme). Only

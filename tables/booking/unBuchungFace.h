@@ -3,10 +3,13 @@
 #include "booking/unBuchung.h"
 #include "face/unFace.h"
 
+#include <initializer_list>
+#include <memory>
 #include <vector>
 
 class TBlockStream;
 class TCanvas;
+class TDataField;
 class TPlan;
 class TZBasis;
 class TZView;
@@ -29,11 +32,18 @@ public:
     // The main booking of a row that stands for the booking itself; null for a part's row.
     TBuchung* MainBuchung(TFieldRow* r) const;
 
-    // r's value of f (or what the table copies from r) for every row of l, as one change.
-    virtual void SetAsExample(const std::vector<TFieldRow*>& l, TFieldRow* r, TField* f) = 0;
-    // Fixes f's current value on every row of l that may edit it, or unfixes it where r's is
-    // fixed already. Nothing in a table without values of its own to fix.
+    // r's value of f (or what the table copies from r) for every row of l, as one change of the
+    // bookings; here r's raw value of f, copied row by row.
+    virtual void SetAsExample(const std::vector<TFieldRow*>& l, TFieldRow* r, TField* f);
+    // Fixes f's current value on every row of l that may fix it, or, when r's value of f is fixed
+    // already, unfixes it wherever it is fixed; as one change of the bookings.
     virtual void FixValue(const std::vector<TFieldRow*>& l, TFieldRow* r, TField* f);
+    // Whether r shows a value of column id that the planner fixed, and whether r may fix its value
+    // of f. A table without values of its own to fix has neither.
+    virtual bool ValueFixed(TFieldRow* r, qint32 id) const;
+    virtual bool CanFixValue(TFieldRow* r, TField* f) const;
+    // Values the planner fixed are red.
+    void SetFont(TFieldRow* r, TField* f, TFontRec& font) override;
     virtual void ToClipBoard(const std::vector<TFieldRow*>& rows) const = 0;
 
     // The table's block; the current block of s is its begin block.
@@ -61,6 +71,16 @@ public:
     };
 
 protected:
+    // The key columns an import looks for: the column of that ID, once found.
+    struct TImportKey {
+        qint32 ID;
+        TDataField** Column;
+    };
+    // Moves the imported data columns of fields into the catalogue, each under a new ID, and
+    // answers them in their order; a column that came with a key's ID is that key's column.
+    std::vector<TDataField*> AddImportedColumns(std::vector<std::unique_ptr<TField>>& fields,
+                                                std::initializer_list<TImportKey> keys);
+
     void AddDefaultField(const TDefaultField& d) {
         AddField(d.ID, d.Kind, QString::fromUtf8(d.Caption), QString::fromUtf8(d.Format), d.Width, d.Visible, d.Props);
     }

@@ -199,30 +199,9 @@ TKRow* TKFace::BasisToRow(const TZBasis* basis) const {
 
 void TKFace::ToggleSchutz(TBuchung& b) { ZView.SetSchutz(b, b.Schutz == bsGesetzt ? bsNicht : bsGesetzt, true); }
 
-void TKFace::SetAsExample(const std::vector<TFieldRow*>& l, TFieldRow* r, TField* f) {
-    if (!r || !f)
-        return;
-    // One change of the bookings: the rows are built anew once, after the last.
-    TZUpdateScope update(ZView);
-    CopyValueDown(l, r, f);
-}
+bool TKFace::ValueFixed(TFieldRow* r, qint32 id) const { return static_cast<TKRow*>(r)->Buchung->IsFixed(id); }
 
-void TKFace::FixValue(const std::vector<TFieldRow*>& l, TFieldRow* r, TField* f) {
-    if (!r || !f)
-        return;
-    const bool fix = !static_cast<TKRow*>(r)->Buchung->IsFixed(f->ID);
-    // One change of the bookings: the rows are built anew once, after the last.
-    TZUpdateScope update(ZView);
-    for (TFieldRow* row : l) {
-        auto* k = static_cast<TKRow*>(row);
-        if (!k)
-            continue;
-        if (fix && k->Buchung->CanEditing(f->ID))
-            k->SetValue(f, k->GetValue(f, vfRaw));
-        else if (!fix && k->Buchung->IsFixed(f->ID))
-            k->SetValue(f, QVariant());
-    }
-}
+bool TKFace::CanFixValue(TFieldRow* r, TField* f) const { return static_cast<TKRow*>(r)->Buchung->CanEditing(f->ID); }
 
 bool TKFace::DrawCell(TFieldRow* r, TField* f, TCanvas& canvas, const QRect& bounds, bool) {
     if (!r || !f)
@@ -235,11 +214,6 @@ bool TKFace::DrawCell(TFieldRow* r, TField* f, TCanvas& canvas, const QRect& bou
     if (b.IsMain())
         DrawStateGlyph(canvas, bounds, b.Haupt->Schutz == bsGesetzt ? sgYellow : sgEmpty);
     return true;
-}
-
-void TKFace::SetFont(TFieldRow* r, TField* f, TFontRec& font) {
-    if (!Locked() && r && f && static_cast<TKRow*>(r)->Buchung->IsFixed(f->ID))
-        font.Color = clRed;
 }
 
 TCompareValues TKFace::GetSortValue(TFieldRow* r) {
@@ -265,22 +239,9 @@ void TKFace::ToClipBoard(const std::vector<TFieldRow*>& rows) const {
 }
 
 int TKFace::DoImport(std::vector<std::unique_ptr<TField>>& fields) {
-    const TDataField* code = nullptr;
-    const TDataField* zis = nullptr;
-    std::vector<TDataField*> columns;
-    for (auto& f : fields) {
-        auto* d = dynamic_cast<TDataField*>(f.get());
-        if (!d)
-            continue;
-        if (d->ID == fbCode)
-            code = d;
-        else if (d->ID == fbZIS)
-            zis = d;
-        d->ID = Fields.NewFieldID();
-        Fields.Add(std::move(f));
-        columns.push_back(d);
-    }
-    fields.clear();
+    TDataField* code = nullptr;
+    TDataField* zis = nullptr;
+    const std::vector<TDataField*> columns = AddImportedColumns(fields, {{fbCode, &code}, {fbZIS, &zis}});
     const TDataField* key = zis ? zis : code;
     const qint32 count = key ? std::max(key->MaxNumCode(), 0) : 0;
 

@@ -58,16 +58,12 @@ public:
     // The lock mark of a booking on or off.
     void ToggleSchutz(TBuchung& b);
 
-    // r's value of f copied to every row of l, as one change of the bookings.
-    void SetAsExample(const std::vector<TFieldRow*>& l, TFieldRow* r, TField* f) override;
-    // Fixes f's current value on every row of l that may edit it, or, when r's value of f is
-    // fixed already, unfixes it wherever it is fixed.
-    void FixValue(const std::vector<TFieldRow*>& l, TFieldRow* r, TField* f) override;
+    // A booking's or part's fixed values; a value may be fixed where the booking may edit it.
+    bool ValueFixed(TFieldRow* r, qint32 id) const override;
+    bool CanFixValue(TFieldRow* r, TField* f) const override;
 
     // The fix and lock marks.
     bool DrawCell(TFieldRow* r, TField* f, TCanvas& canvas, const QRect& bounds, bool focused) override;
-    // Values the planner fixed are red.
-    void SetFont(TFieldRow* r, TField* f, TFontRec& font) override;
     // "Technik" sorts by its text as the table shows it.
     TCompareValues GetSortValue(TFieldRow* r) override;
 

@@ -77,6 +77,8 @@ public:
     // The insertion dates of r's booking for the booking of every other row of l, as one change
     // of the bookings, whichever column is focused. Nothing without r.
     void SetAsExample(const std::vector<TFieldRow*>& l, TFieldRow* r, TField* f) override;
+    // Its rows hold no values of their own to fix: nothing.
+    void FixValue(const std::vector<TFieldRow*>&, TFieldRow*, TField*) override {}
 
     // The fix mark and the week cells.
     bool DrawCell(TFieldRow* r, TField* f, TCanvas& canvas, const QRect& bounds, bool focused) override;

@@ -134,38 +134,14 @@ void TSchaltFace::NewRows() {
     }
 }
 
-void TSchaltFace::SetAsExample(const std::vector<TFieldRow*>& l, TFieldRow* r, TField* f) {
-    if (!r || !f)
-        return;
-    // The rows stay until the change ends: the tables follow once, at the end.
-    TZUpdateScope update(ZView);
-    CopyValueDown(l, r, f);
-}
+bool TSchaltFace::ValueFixed(TFieldRow* r, qint32 id) const { return static_cast<TSchaltRow*>(r)->Termin->IsFixed(id); }
 
-void TSchaltFace::FixValue(const std::vector<TFieldRow*>& l, TFieldRow* r, TField* f) {
-    if (!r || !f)
-        return;
-    const bool fix = !static_cast<TSchaltRow*>(r)->Termin->IsFixed(f->ID);
-    TZUpdateScope update(ZView);
-    for (TFieldRow* x : l) {
-        if (!x)
-            continue;
-        if (fix && x->CanEditing(f))
-            x->SetValue(f, x->GetValue(f, vfRaw));
-        else if (!fix && static_cast<TSchaltRow*>(x)->Termin->IsFixed(f->ID))
-            x->SetValue(f, QVariant());
-    }
-}
+bool TSchaltFace::CanFixValue(TFieldRow* r, TField* f) const { return f->ID != ftErscheinung && r->CanEditing(f); }
 
 bool TSchaltFace::DrawCell(TFieldRow* r, TField* f, TCanvas& canvas, const QRect& bounds, bool) {
     if (!r || !f || f->ID != fbFix)
         return false;
     return DrawFixCell(*static_cast<TSchaltRow*>(r)->Buchung, canvas, bounds);
-}
-
-void TSchaltFace::SetFont(TFieldRow* r, TField* f, TFontRec& font) {
-    if (!Locked() && r && f && static_cast<TSchaltRow*>(r)->Termin->IsFixed(f->ID))
-        font.Color = clRed;
 }
 
 QString TSchaltFace::GetClipText(const std::vector<TFieldRow*>& rows) const { return RowsText(rows, QString()); }
@@ -176,22 +152,8 @@ int TSchaltFace::DoImport(std::vector<std::unique_ptr<TField>>& fields) {
     TDataField* code = nullptr;
     TDataField* zis = nullptr;
     TDataField* datum = nullptr;
-    std::vector<TDataField*> imported;
-    for (auto& f : fields) {
-        auto* d = dynamic_cast<TDataField*>(f.get());
-        if (!d)
-            continue;
-        if (d->ID == fbCode)
-            code = d;
-        else if (d->ID == fbZIS)
-            zis = d;
-        else if (d->ID == ftErscheinung)
-            datum = d;
-        d->ID = Fields.NewFieldID();
-        imported.push_back(d);
-        Fields.Add(std::move(f));
-    }
-    fields.clear();
+    const std::vector<TDataField*> imported =
+        AddImportedColumns(fields, {{fbCode, &code}, {fbZIS, &zis}, {ftErscheinung, &datum}});
     int skipped = 0;
     if (datum) {
         // The rows' dates first, all at once (the booking list is brought up to date once), then

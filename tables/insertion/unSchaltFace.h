@@ -44,16 +44,13 @@ public:
     TTeilBuchung* RowBuchung(TFieldRow* r) const override { return static_cast<TSchaltRow*>(r)->Buchung; }
     TZBasis* RowBasis(TFieldRow* r) const override { return static_cast<TSchaltRow*>(r)->Basis; }
 
-    // r's raw value of f set on every row of l, row by row, as one change of the bookings.
-    void SetAsExample(const std::vector<TFieldRow*>& l, TFieldRow* r, TField* f) override;
-    // Fixes f's current value on every row of l that may edit it, or, when r's date holds a
-    // fixed value of f already, unfixes it wherever it is fixed.
-    void FixValue(const std::vector<TFieldRow*>& l, TFieldRow* r, TField* f) override;
+    // A date's fixed values; a value may be fixed where the row may edit it, but for the appearance
+    // day, which is the date itself.
+    bool ValueFixed(TFieldRow* r, qint32 id) const override;
+    bool CanFixValue(TFieldRow* r, TField* f) const override;
 
     // The fix mark.
     bool DrawCell(TFieldRow* r, TField* f, TCanvas& canvas, const QRect& bounds, bool focused) override;
-    // Values the planner fixed are red.
-    void SetFont(TFieldRow* r, TField* f, TFontRec& font) override;
 
     QString GetClipText(const std::vector<TFieldRow*>& rows) const;
     void ToClipBoard(const std::vector<TFieldRow*>& rows) const override;

@@ -68,13 +68,13 @@ TEST(UpdateList, NamesThatLeaveTheFolderRejectTheWholeList) {
           QStringLiteral("orvz.dat\x7f"), QStringLiteral("orvz.dat.new"), QStringLiteral("orvz.dat.OLD"),
           QStringLiteral("orvz.dat.part"), QString(300, QLatin1Char('x'))}) {
         SCOPED_TRACE(name.toStdString());
-        EXPECT_FALSE(IsPlainFileName(name));
+        EXPECT_FALSE(IsUpdateListFileName(name));
         EXPECT_TRUE(RaisesFormat([&] { CheckUpdateList({good, name + QStringLiteral("=20231228134501")}); }));
     }
     for (const QString& name : {QStringLiteral("orvz.dat"), QStringLiteral("OrvUpd"), QStringLiteral(".versteckt"),
                                 QStringLiteral("Erklärung 2024.pdf"), QStringLiteral("a..b")}) {
         SCOPED_TRACE(name.toStdString());
-        EXPECT_TRUE(IsPlainFileName(name));
+        EXPECT_TRUE(IsUpdateListFileName(name));
     }
     EXPECT_NO_THROW(CheckUpdateList({good, QStringLiteral("OrvUpd=20231228134501 (Programm)")}));
     for (const char* bad : {"orvz.dat", "orvz.dat=", "orvz.dat=2023", "orvz.dat=20240101000000"})

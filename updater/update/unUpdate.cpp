@@ -166,7 +166,7 @@ QString ListValue(const QString& line) {
     return eq < 0 ? QString() : line.mid(eq + 1);
 }
 
-bool IsPlainFileName(const QString& name) {
+bool IsUpdateListFileName(const QString& name) {
     if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String(".."))
         return false;
     for (const QChar c : name)
@@ -186,7 +186,7 @@ void CheckUpdateList(const QStringList& list) {
         if (!line.contains(QLatin1Char('=')))
             throw EFileFormat();
         const QString name = ListName(line);
-        if (!IsPlainFileName(name))
+        if (!IsUpdateListFileName(name))
             throw EFileFormat(
                 QStringLiteral("Ungültiger Dateiname in der Aktualisierungsliste: \"%1\"").arg(Printable(name)));
         StrToStamp(ListValue(line));

@@ -60,8 +60,8 @@ QString ListName(const QString& line);
 QString ListValue(const QString& line);
 // A name that stays in the program folder: not empty, not "." or "..", without separators,
 // colons or control characters, not ending in ".new", ".old" or ".part".
-bool IsPlainFileName(const QString& name);
-// Checks every line before anything is done: a plain file name named once, a valid stamp and,
+bool IsUpdateListFileName(const QString& name);
+// Checks every line before anything is done: an update list file name named once, a valid stamp and,
 // where given after the stamp, a checksum ";sha256=<64 hex digits>". Raises EFileFormat.
 void CheckUpdateList(const QStringList& list);
 // The stamp of the line at index; ZeroStamp for -1.

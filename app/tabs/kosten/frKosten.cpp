@@ -74,13 +74,6 @@ void TfraKosten::UpdateActions() {
         example->setEnabled(row && field && (row->CanEditing(field) || field->ID == fbFix || field->ID == fbSchutz));
     if (QAction* preis = get("actPreis"); preis->isEnabled())
         preis->setEnabled(Plan->ZView().Setup->BuchAuto);
-    QAction* fix = get("actFixValue");
-    const TTeilBuchung* b = row ? KRow(row)->Buchung : nullptr;
-    const bool canFix = b && field && b->CanEditing(field->ID);
-    fix->setText(canFix && b->IsFixed(field->ID) ? QStringLiteral("Fixierung aufheben")
-                                                 : QStringLiteral("Fixierung setzen"));
-    if (fix->isEnabled())
-        fix->setEnabled(canFix);
 }
 
 // ---- frame protocol --------------------------------------------------------------------------

@@ -37,12 +37,6 @@ void TfraSchalt::UpdateActions() {
     TField* field = row ? FTLS->FocusedField() : nullptr;
     if (QAction* example = acl.Get(QStringLiteral("actExample")); example->isEnabled())
         example->setEnabled(row && field && (row->CanEditing(field) || field->ID == fbFix));
-    QAction* fix = acl.Get(QStringLiteral("actFixValue"));
-    const bool canFix = row && field && row->CanEditing(field) && field->ID != ftErscheinung;
-    fix->setText(canFix && SRow(row)->Termin->IsFixed(field->ID) ? QStringLiteral("Fixierung aufheben")
-                                                                 : QStringLiteral("Fixierung setzen"));
-    if (fix->isEnabled())
-        fix->setEnabled(canFix);
 }
 
 TEditorKind TfraSchalt::EditorOf(TField* field) {
