@@ -3,12 +3,12 @@
 // every area of every level, a filter of the municipalities by a value range, and the refresh of
 // the summary after a state was booked. Each against a plain loop over the same areas or totals.
 #include "BenchWindow.h"
-#include "area/unGFace.h"
-#include "dialogs/foTotal.h"
-#include "dialogs/unGFind.h"
+#include "gebiete/unGFace.h"
+#include "dialogs/program/foTotal.h"
+#include "dialogs/gebiete/unGFind.h"
 #include "fields/unGViewFIDs.h"
 #include "main/foMain.h"
-#include "newspaper/unZFace.h"
+#include "zeitungen/unZFace.h"
 #include "plan/unPlan.h"
 #include "tabs/auswahl/frAuswahl.h"
 #include "views/unGView.h"

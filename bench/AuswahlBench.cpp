@@ -6,11 +6,11 @@
 // reference sums the state's circulation per atom, sums it for every newspaper and sorts the
 // newspapers by it: what any such click must do at least.
 #include "BenchWindow.h"
-#include "area/unGFace.h"
+#include "gebiete/unGFace.h"
 #include "fields/unGViewFIDs.h"
 #include "fields/unZViewFIDs.h"
 #include "main/foMain.h"
-#include "newspaper/unZFace.h"
+#include "zeitungen/unZFace.h"
 #include "plan/unPlan.h"
 #include "refdata/unZData.h"
 #include "tabs/auswahl/frAuswahl.h"

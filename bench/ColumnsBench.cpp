@@ -8,7 +8,7 @@
 //   taken over, columns and rows back into the list), against the area table's reference: every
 //   municipality's circulation read once and sorted.
 #include "BenchWindow.h"
-#include "area/unGFace.h"
+#include "gebiete/unGFace.h"
 #include "base/unMainRequest.h"
 #include "booking/unZSetup.h"
 #include "columns/foCols.h"

@@ -8,7 +8,7 @@
 #include "base/unUpDownEdit.h"
 #include "booking/unBucher.h"
 #include "booking/unBuchung.h"
-#include "dialogs/foAnzeigeNorm.h"
+#include "dialogs/booking/foAnzeigeNorm.h"
 #include "refdata/unZData.h"
 
 #include <benchmark/benchmark.h>

@@ -5,7 +5,7 @@
 // circulation, and the refresh after a district is booked. Each against a plain loop over the
 // same areas.
 #include "BenchData.h"
-#include "area/unGFace.h"
+#include "gebiete/unGFace.h"
 #include "booking/unZSetup.h"
 #include "fields/unGViewFIDs.h"
 #include "survey/unMAView.h"

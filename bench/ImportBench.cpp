@@ -6,7 +6,7 @@
 // worksheet's cells with the reader alone.
 #include "BenchWindow.h"
 #include "XlsxWrite.h"
-#include "import/foImport.h"
+#include "dialogs/import/foImport.h"
 #include "import/unImportFile.h"
 #include "main/foMain.h"
 #include "plan/unPlan.h"

@@ -7,7 +7,7 @@
 // and write the sheet's cells as plain values.
 #include "BenchPlan.h"
 #include "BenchWindow.h"
-#include "cost/unKFace.h"
+#include "kosten/unKFace.h"
 #include "fields/unBuchungFIDs.h"
 #include "main/foMain.h"
 #include "office/unExcelSheet.h"

@@ -7,7 +7,7 @@
 #include "BenchData.h"
 #include "BenchSurvey.h"
 #include "base/unError.h"
-#include "cross/unMACrossFace.h"
+#include "macross/unMACrossFace.h"
 #include "plan/unPlan.h"
 #include "survey/unMAData.h"
 #include "survey/unMAView.h"

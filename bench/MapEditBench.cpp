@@ -4,7 +4,7 @@
 // step, the area list and the map painted anew (the reference classifies the same areas by
 // TMap::SetTheme alone).
 #include "BenchWindow.h"
-#include "dialogs/foMapEdit.h"
+#include "dialogs/map/foMapEdit.h"
 #include "main/foMain.h"
 #include "map/unMap.h"
 #include "tabs/auswahl/frAuswahl.h"

@@ -7,7 +7,7 @@
 // and one A4 page written to a PDF at 600 dpi (the reference for both: the map drawn into a picture
 // of the frame's size).
 #include "BenchWindow.h"
-#include "area/unGFace.h"
+#include "gebiete/unGFace.h"
 #include "elements/unMElements.h"
 #include "main/foMain.h"
 #include "map/unMap.h"

@@ -6,7 +6,7 @@
 // alone through the table; the reference finds and sums the same members in a plain loop.
 #include "BenchWindow.h"
 #include "base/unXBools.h"
-#include "location/unOGFace.h"
+#include "orte/unOGFace.h"
 #include "main/foMain.h"
 #include "plan/unPlan.h"
 #include "refdata/unZData.h"

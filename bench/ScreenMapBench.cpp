@@ -7,7 +7,7 @@
 // filtern" on 300 booked municipalities (the references: the area view's release, the area
 // table's filter).
 #include "BenchWindow.h"
-#include "area/unGFace.h"
+#include "gebiete/unGFace.h"
 #include "main/foMain.h"
 #include "map/unMap.h"
 #include "plan/unPlan.h"

@@ -4,7 +4,7 @@
 // requests, the tab following), against booking the same areas through the area view; and the
 // dialog refilled for 50 newspapers with its sums, against a plain loop adding up the same areas.
 #include "BenchWindow.h"
-#include "dialogs/foXGrenze.h"
+#include "dialogs/map/foXGrenze.h"
 #include "main/foMain.h"
 #include "map/unMap.h"
 #include "plan/unPlan.h"

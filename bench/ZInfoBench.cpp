@@ -6,7 +6,7 @@
 // from the store: the newspaper's tariffs, conditions, dates, payment terms, standard formats and
 // discount memberships, and the quarters of the statistics.
 #include "BenchData.h"
-#include "dialogs/foZInfo.h"
+#include "dialogs/zeitungen/foZInfo.h"
 #include "plan/unPlan.h"
 #include "refdata/unZData.h"
 #include "survey/unMAData.h"

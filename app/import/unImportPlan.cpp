@@ -6,7 +6,7 @@
 #include "base/unMainRequest.h"
 #include "fields/unFields.h"
 #include "import/unImport.h"
-#include "location/unOGFace.h"
+#include "orte/unOGFace.h"
 #include "plan/unPlan.h"
 #include "views/unOView.h"
 #include "views/unZView.h"

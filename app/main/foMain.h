@@ -1,12 +1,12 @@
 // app/main/foMain.h
 #pragma once
 #include "base/unEvent.h"
-#include "dialogs/unAreaWindows.h"
-#include "main/frRequests.h"
-#include "main/frShell.h"
-#include "main/frTab.h"
-#include "main/unMainBlocks.h"
-#include "main/unMenus.h"
+#include "dialogs/gebiete/unAreaWindows.h"
+#include "shell/frRequests.h"
+#include "shell/frShell.h"
+#include "shell/frTab.h"
+#include "shell/unMainBlocks.h"
+#include "shell/unMenus.h"
 #include "main/unStates.h"
 
 #include <QDateTime>

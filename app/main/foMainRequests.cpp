@@ -8,7 +8,7 @@
 
 #include "gui/unBusy.h"
 #include "base/unMainRequest.h"
-#include "main/frRequests.h"
+#include "shell/frRequests.h"
 #include "plan/unPlan.h"
 #include "views/unGBasis.h"
 #include "views/unGView.h"

@@ -85,7 +85,7 @@ template <class T> T* ArgObject(const QVariant& v) {
 
 // ---- one typed sender per code -----------------------------------------------------------
 // Model code below the window sends its requests through these, never through MainRequest with
-// a hand-made argument. A tab frame reaches its window through its shell (app/main/frShell.h)
+// a hand-made argument. A tab frame reaches its window through its shell (app/shell/frShell.h)
 // instead. "Send..." tells, "Ask..." answers; an answer nobody gives reads as null, 0 or false.
 
 class TFieldRow;

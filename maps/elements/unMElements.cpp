@@ -1,7 +1,7 @@
 // maps/elements/unMElements.cpp
 #include "elements/unMElements.h"
 
-#include "area/unGFace.h"
+#include "gebiete/unGFace.h"
 #include "base/unMainRequest.h"
 #include "elements/unElementBlocks.h"
 #include "elements/unElementIO.h"
@@ -10,7 +10,7 @@
 #include "fields/unFields.h"
 #include "files/unBlockStream.h"
 #include "gui/unGuiUtils.h"
-#include "location/unOGFace.h"
+#include "orte/unOGFace.h"
 #include "views/unGBasis.h"
 #include "views/unOView.h"
 

@@ -1,7 +1,7 @@
 // maps/elements/unPie.cpp
 #include "elements/unPie.h"
 
-#include "area/unGFace.h"
+#include "gebiete/unGFace.h"
 #include "base/unFormat.h"
 #include "base/unRandom.h"
 #include "elements/unElementBlocks.h"
@@ -11,7 +11,7 @@
 #include "files/unBlockStream.h"
 #include "fields/unFields.h"
 #include "gui/unGuiUtils.h"
-#include "location/unOGFace.h"
+#include "orte/unOGFace.h"
 #include "plan/unPlan.h"
 #include "views/unGBasis.h"
 #include "views/unOView.h"

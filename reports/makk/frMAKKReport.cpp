@@ -1,7 +1,7 @@
 // reports/makk/frMAKKReport.cpp
 #include "makk/frMAKKReport.h"
 
-#include "view/frReport.h"
+#include "viewer/frReport.h"
 
 TfraMAKKReport::TfraMAKKReport(QWidget* parent) : TfraMAPlanGroupReport(parent) {
     setObjectName(QStringLiteral("fraMAKKReport"));

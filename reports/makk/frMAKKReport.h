@@ -1,7 +1,7 @@
 // reports/makk/frMAKKReport.h
 #pragma once
 #include "makk/unMAKKReport.h"
-#include "map/frMAPReport.h"
+#include "maplan/frMAPReport.h"
 
 // "MA-Kontaktklassen" on the reports tab.
 class TfraMAKKReport : public TfraMAPlanGroupReport {

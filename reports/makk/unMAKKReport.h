@@ -1,7 +1,7 @@
 // reports/makk/unMAKKReport.h
 #pragma once
 #include "engine/unCustomReport.h"
-#include "map/unMAPReport.h"
+#include "maplan/unMAPReport.h"
 
 // The bar of the reach column: sky blue.
 constexpr TColor KKBarColor = 0xF0CAA6u;

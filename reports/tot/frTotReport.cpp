@@ -1,7 +1,7 @@
 // reports/tot/frTotReport.cpp
 #include "tot/frTotReport.h"
 
-#include "view/frReport.h"
+#include "viewer/frReport.h"
 
 #include <QGroupBox>
 

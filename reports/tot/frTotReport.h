@@ -1,7 +1,7 @@
 // reports/tot/frTotReport.h
 #pragma once
 #include "tot/unTotReport.h"
-#include "view/frKindReport.h"
+#include "viewer/frKindReport.h"
 
 // The summary on the reports tab ("Zusammenfassung"): the report frame alone.
 class TfraTotReport : public TfraKindReport {

@@ -1,11 +1,11 @@
 // reports/tot/unTotReport.cpp
 #include "tot/unTotReport.h"
 
-#include "area/unGFace.h"
+#include "gebiete/unGFace.h"
 #include "base/unFormat.h"
 #include "booking/unBuchung.h"
 #include "booking/unZSetup.h"
-#include "newspaper/unZFace.h"
+#include "zeitungen/unZFace.h"
 #include "plan/unPlan.h"
 #include "survey/unMAView.h"
 #include "views/unGView.h"

@@ -3,7 +3,7 @@
 
 #include "gui/unAppError.h"
 #include "gui/unBusy.h"
-#include "view/frReport.h"
+#include "viewer/frReport.h"
 
 #include <QCheckBox>
 #include <QGroupBox>

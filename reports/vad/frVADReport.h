@@ -1,7 +1,7 @@
 // reports/vad/frVADReport.h
 #pragma once
 #include "vad/unVADReport.h"
-#include "view/frKindReport.h"
+#include "viewer/frKindReport.h"
 
 #include <array>
 #include <functional>

@@ -4,7 +4,7 @@
 #include "base/unFormat.h"
 #include "booking/unZSetup.h"
 #include "files/unBlockStream.h"
-#include "newspaper/unZFace.h"
+#include "zeitungen/unZFace.h"
 #include "vad/unVADReportBlocks.h"
 #include "views/unZBasis.h"
 #include "views/unZView.h"

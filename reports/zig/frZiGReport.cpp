@@ -2,11 +2,11 @@
 #include "zig/frZiGReport.h"
 
 #include "base/unFormat.h"
-#include "cost/unKFace.h"
+#include "kosten/unKFace.h"
 #include "gui/unAppError.h"
 #include "gui/unControls.h"
 #include "gui/unGuiUtils.h"
-#include "view/frReport.h"
+#include "viewer/frReport.h"
 #include "zig/foZIGCols.h"
 
 #include <QCheckBox>

@@ -1,6 +1,6 @@
 // reports/zig/frZiGReport.h
 #pragma once
-#include "view/frKindReport.h"
+#include "viewer/frKindReport.h"
 #include "zig/unZiGReport.h"
 
 class QCheckBox;

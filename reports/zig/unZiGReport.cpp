@@ -1,13 +1,13 @@
 // reports/zig/unZiGReport.cpp
 #include "zig/unZiGReport.h"
 
-#include "area/unGFace.h"
+#include "gebiete/unGFace.h"
 #include "base/unMainRequest.h"
 #include "booking/unZSetup.h"
 #include "fields/unGViewFIDs.h"
 #include "fields/unZViewFIDs.h"
 #include "files/unBlockStream.h"
-#include "newspaper/unZFace.h"
+#include "zeitungen/unZFace.h"
 #include "plan/unPlan.h"
 #include "views/unGView.h"
 #include "views/unOView.h"

@@ -3,7 +3,7 @@
 
 #include "base/unFormat.h"
 #include "face/unCanvas.h"
-#include "newspaper/unZFace.h"
+#include "zeitungen/unZFace.h"
 #include "plan/unPlan.h"
 #include "views/unZView.h"
 

@@ -4,9 +4,9 @@
 #include "DialogsTestSupport.h"
 #include "base/unUpDownEdit.h"
 #include "booking/unBuchung.h"
-#include "dialogs/foAnzeigeNorm.h"
-#include "dialogs/foBeilage.h"
-#include "dialogs/unSetzer.h"
+#include "dialogs/booking/foAnzeigeNorm.h"
+#include "dialogs/booking/foBeilage.h"
+#include "dialogs/booking/unSetzer.h"
 #include "fields/unBuchungFIDs.h"
 #include "views/unZView.h"
 

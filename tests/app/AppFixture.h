@@ -3,8 +3,8 @@
 #include "RefDataBuilder.h"
 #include "base/unAppError.h"
 #include "gui/unFileDialog.h"
-#include "main/frRequests.h"
-#include "main/frTab.h"
+#include "shell/frRequests.h"
+#include "shell/frTab.h"
 #include "survey/unMAData.h"
 
 #include <QTemporaryDir>

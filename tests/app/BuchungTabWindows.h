@@ -1,13 +1,13 @@
 // tests/app/BuchungTabWindows.h
 // Which window a command of a booking tab opens.
 #pragma once
-#include "dialogs/foKFind.h"
-#include "dialogs/foZFind.h"
-#include "dialogs/foZInfo.h"
-#include "dialogs/unBuchungDialogs.h"
-#include "dialogs/unZDialogs.h"
+#include "dialogs/zeitungen/foKFind.h"
+#include "dialogs/zeitungen/foZFind.h"
+#include "dialogs/zeitungen/foZInfo.h"
+#include "dialogs/booking/unBuchungDialogs.h"
+#include "dialogs/zeitungen/unZDialogs.h"
 #include "main/foMain.h"
-#include "main/frTab.h"
+#include "shell/frTab.h"
 
 #include <QDialog>
 

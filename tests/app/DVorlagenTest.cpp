@@ -2,7 +2,7 @@
 // The print template dialog, offscreen, on format lists made by hand.
 #include "TestSupport.h"
 #include "base/unUpDownEdit.h"
-#include "dialogs/foDVorlagen.h"
+#include "dialogs/booking/foDVorlagen.h"
 #include "views/unAFormat.h"
 
 #include <QLabel>

@@ -9,7 +9,7 @@
 #include "XlsWrite.h"
 #include "ZipWrite.h"
 #include "import/unImport.h"
-#include "import/unImportModel.h"
+#include "dialogs/import/unImportModel.h"
 #include "plan/unPlan.h"
 #include "settings/unReg.h"
 #include "survey/unMAData.h"

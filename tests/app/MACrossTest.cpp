@@ -3,7 +3,7 @@
 #include "AppFixture.h"
 #include "TestSupport.h"
 #include "WhenModal.h"
-#include "cross/unMACrossFace.h"
+#include "macross/unMACrossFace.h"
 #include "face/unClipboard.h"
 #include "main/foMain.h"
 #include "plan/unPlan.h"

@@ -2,7 +2,7 @@
 // The map tab ("Karte") in the main window, offscreen, on the small demo set.
 #include "AppFixture.h"
 #include "TestSupport.h"
-#include "area/unGFace.h"
+#include "gebiete/unGFace.h"
 #include "base/unFormat.h"
 #include "elements/unMElements.h"
 #include "files/unBlockStream.h"
@@ -13,7 +13,7 @@
 #include "refdata/unZData.h"
 #include "settings/unReg.h"
 #include "survey/unMAData.h"
-#include "base/frAreaMap.h"
+#include "tabs/shared/frAreaMap.h"
 #include "tabs/auswahl/frAuswahl.h"
 #include "tabs/map/frMap.h"
 #include "tabs/orte/frOrte.h"

@@ -1,8 +1,8 @@
 // tests/app/PieDialogsTest.cpp
 // The pie values and pie defaults dialogs offscreen, on pies and catalogues built in memory.
-#include "dialogs/foPieDef.h"
-#include "dialogs/foPieEdit.h"
-#include "dialogs/unColorDialog.h"
+#include "dialogs/map/foPieDef.h"
+#include "dialogs/map/foPieEdit.h"
+#include "dialogs/map/unColorDialog.h"
 #include "fields/unFields.h"
 #include "gui/unAppError.h"
 #include "gui/unXListBox.h"

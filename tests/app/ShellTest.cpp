@@ -1,7 +1,7 @@
 // tests/app/ShellTest.cpp
 #include "AppFixture.h"
 #include "TestSupport.h"
-#include "base/frAreaMap.h"
+#include "tabs/shared/frAreaMap.h"
 #include "base/unError.h"
 #include "base/unHelp.h"
 #include "base/unSplitter.h"

@@ -5,7 +5,7 @@
 #include "RefDataBuilder.h"
 #include "TestSupport.h"
 #include "booking/unBuchung.h"
-#include "dialogs/foWahlKombi.h"
+#include "dialogs/booking/foWahlKombi.h"
 #include "gui/unAppError.h"
 #include "plan/unPlan.h"
 #include "survey/unMAData.h"

@@ -3,7 +3,7 @@
 // menus, popup menus and tool buttons runs a command, and every window the start-up makes opens
 // from a menu or a key.
 #include "AppFixture.h"
-#include "area/unGFace.h"
+#include "gebiete/unGFace.h"
 #include "elements/unMElements.h"
 #include "main/foMain.h"
 #include "map/unMap.h"

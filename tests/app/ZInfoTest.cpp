@@ -3,7 +3,7 @@
 // of a newspaper, the page remembered across newspapers; on newspaper data built in memory and,
 // page by page against the records, on the small demo set.
 #include "ZWorld.h"
-#include "dialogs/unZInfo.h"
+#include "dialogs/zeitungen/unZInfo.h"
 #include "refdata/unZRecs.h"
 
 #include <gtest/gtest.h>

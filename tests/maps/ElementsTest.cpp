@@ -5,7 +5,7 @@
 #include "MapFixture.h"
 #include "MemStream.h"
 #include "RefDataBuilder.h"
-#include "area/unGFace.h"
+#include "gebiete/unGFace.h"
 #include "elements/unElementBlocks.h"
 #include "elements/unMElements.h"
 #include "files/unBlockStream.h"

@@ -4,7 +4,7 @@
 #include "MapFixture.h"
 #include "MemStream.h"
 #include "RefDataBuilder.h"
-#include "area/unGFace.h"
+#include "gebiete/unGFace.h"
 #include "base/unFormat.h"
 #include "elements/unPie.h"
 #include "gui/unGuiUtils.h"

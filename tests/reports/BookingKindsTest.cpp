@@ -3,11 +3,11 @@
 #include "KindsFixture.h"
 #include "ReportFixture.h"
 #include "booking/unZSetup.h"
-#include "cost/unKFace.h"
-#include "distribution/unStreuFace.h"
+#include "kosten/unKFace.h"
+#include "streu/unStreuFace.h"
 #include "fields/unBuchungFIDs.h"
-#include "insertion/unSchaltFace.h"
-#include "plans/unBookingReports.h"
+#include "schalt/unSchaltFace.h"
+#include "booking/unBookingReports.h"
 
 namespace {
 

@@ -3,9 +3,9 @@
 // few districts and newspapers booked; and what the tests read of a built matrix.
 #pragma once
 #include "FaceTestSupport.h"
-#include "area/unGFace.h"
+#include "gebiete/unGFace.h"
 #include "engine/unCustomReport.h"
-#include "newspaper/unZFace.h"
+#include "zeitungen/unZFace.h"
 #include "views/unGView.h"
 #include "views/unZView.h"
 

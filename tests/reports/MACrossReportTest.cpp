@@ -3,10 +3,10 @@
 // rows, values, widths, head, clipboard, group and plan-file section.
 #include "FaceTestSupport.h"
 #include "KindsFixture.h"
-#include "cross/unMACrossFace.h"
+#include "macross/unMACrossFace.h"
 #include "gui/unControls.h"
-#include "mak/frMAKReport.h"
-#include "mak/unMAKReport.h"
+#include "macross/frMAKReport.h"
+#include "macross/unMAKReport.h"
 #include "plan/unPlan.h"
 #include "survey/unMAView.h"
 

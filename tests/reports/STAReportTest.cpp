@@ -4,9 +4,9 @@
 #include "RefDataBuilder.h"
 #include "TestSupport.h"
 #include "fields/unGViewFIDs.h"
-#include "location/unOGFace.h"
-#include "sta/frSTAReport.h"
-#include "sta/unSTAReport.h"
+#include "orte/unOGFace.h"
+#include "orte/frSTAReport.h"
+#include "orte/unSTAReport.h"
 #include "survey/unMAView.h"
 #include "views/unOView.h"
 

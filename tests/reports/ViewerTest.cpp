@@ -7,8 +7,8 @@
 #include "gui/unBusy.h"
 #include "gui/unFileDialog.h"
 #include "gui/unFontDialog.h"
-#include "view/frReport.h"
-#include "view/unReportPrint.h"
+#include "viewer/frReport.h"
+#include "viewer/unReportPrint.h"
 
 #include <QApplication>
 #include <QBuffer>

@@ -1,6 +1,6 @@
 // tests/support/AreaReport.h
 #pragma once
-#include "area/unGFace.h"
+#include "gebiete/unGFace.h"
 #include "engine/unCustomReport.h"
 
 #include <vector>

@@ -4,7 +4,7 @@
 // answered from inside their event loops.
 #include "FaceTestSupport.h"
 #include "WhenModal.h"
-#include "area/unGFace.h"
+#include "gebiete/unGFace.h"
 #include "columns/foCols.h"
 #include "columns/foDataCol.h"
 #include "columns/foGfKCols.h"
@@ -14,7 +14,7 @@
 #include "fields/unGViewFIDs.h"
 #include "fields/unZViewFIDs.h"
 #include "gui/unAppError.h"
-#include "newspaper/unZFace.h"
+#include "zeitungen/unZFace.h"
 #include "booking/unZSetup.h"
 #include "views/unGView.h"
 #include "views/unZView.h"

@@ -5,7 +5,7 @@
 #include "XlsxRead.h"
 #include "base/unColor.h"
 #include "base/unDate.h"
-#include "cost/unKFace.h"
+#include "kosten/unKFace.h"
 #include "fields/unBuchungFIDs.h"
 #include "office/unExcelSheet.h"
 #include "refdata/unZRecs.h"

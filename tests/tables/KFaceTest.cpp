@@ -2,8 +2,8 @@
 // The cost plan table over a plan on the small demo set, booked by hand: a combination of two
 // editions (a booking with two parts) and single editions.
 #include "FaceTestSupport.h"
-#include "cost/unKFace.h"
-#include "cost/unKFaceBlocks.h"
+#include "kosten/unKFace.h"
+#include "kosten/unKFaceBlocks.h"
 #include "fields/unBuchungFIDs.h"
 #include "views/unZBasis.h"
 #include "views/unZView.h"

@@ -1,8 +1,8 @@
 // The MA cross table over a plan on the small demo set: columns, bands and rows built from the
 // definition, cells against a direct count, safe quotients, the clipboard and block 4050.
 #include "FaceTestSupport.h"
-#include "cross/unMACrossFace.h"
-#include "cross/unMACrossFaceBlocks.h"
+#include "macross/unMACrossFace.h"
+#include "macross/unMACrossFaceBlocks.h"
 #include "survey/unMAView.h"
 #include "views/unGView.h"
 #include "views/unZBasis.h"

@@ -6,10 +6,10 @@
 #include "SurveyFixture.h"
 #include "TestSupport.h"
 #include "WhenModal.h"
-#include "groups/foMAFind.h"
-#include "groups/foMAGebiet.h"
-#include "groups/foMAGroup.h"
-#include "groups/foMAView.h"
+#include "zielgruppen/foMAFind.h"
+#include "zielgruppen/foMAGebiet.h"
+#include "zielgruppen/foMAGroup.h"
+#include "zielgruppen/foMAView.h"
 #include "gui/unAppError.h"
 
 #include <QCheckBox>

@@ -3,8 +3,8 @@
 // import of dates and its block.
 #include "BookedPlan.h"
 #include "TestSupport.h"
-#include "insertion/unSchaltFace.h"
-#include "insertion/unSchaltFaceBlocks.h"
+#include "schalt/unSchaltFace.h"
+#include "schalt/unSchaltFaceBlocks.h"
 
 #include <gtest/gtest.h>
 

@@ -3,10 +3,10 @@
 // test and colours, holidays, copying, example dates and its block.
 #include "BookedPlan.h"
 #include "TestSupport.h"
-#include "distribution/unStreuFace.h"
-#include "distribution/unStreuFaceBlocks.h"
+#include "streu/unStreuFace.h"
+#include "streu/unStreuFaceBlocks.h"
 #include "gui/unGuiUtils.h"
-#include "insertion/unSchaltFace.h"
+#include "schalt/unSchaltFace.h"
 #include "tree/unPainterCanvas.h"
 
 #include <QImage>

@@ -2,9 +2,9 @@
 #include "FaceTestSupport.h"
 #include "ZViewFixture.h"
 #include "fields/unZViewFIDs.h"
-#include "newspaper/unZFace.h"
-#include "newspaper/unZFaceBlocks.h"
-#include "area/unGFace.h"
+#include "zeitungen/unZFace.h"
+#include "zeitungen/unZFaceBlocks.h"
+#include "gebiete/unGFace.h"
 #include "fields/unGViewFIDs.h"
 #include "views/unGView.h"
 

@@ -7,7 +7,7 @@
 #include "XlsxWrite.h"
 #include "base/unFormat.h"
 #include "gui/unGuiUtils.h"
-#include "import/foImport.h"
+#include "dialogs/import/foImport.h"
 #include "main/foMain.h"
 #include "plan/unPlan.h"
 #include "refdata/unGData.h"

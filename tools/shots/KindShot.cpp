@@ -5,18 +5,18 @@
 // every page of each into a PDF and page 1 into a PNG. Not a test (run by hand, see the README):
 //   KindShot <data folder> <output folder>
 #include "ReportFiles.h"
-#include "area/unGFace.h"
+#include "gebiete/unGFace.h"
 #include "base/unError.h"
 #include "base/unFormat.h"
-#include "cost/unKFace.h"
-#include "distribution/unStreuFace.h"
+#include "kosten/unKFace.h"
+#include "streu/unStreuFace.h"
 #include "gui/unGuiUtils.h"
-#include "insertion/unSchaltFace.h"
-#include "mag/unMAGReport.h"
+#include "schalt/unSchaltFace.h"
+#include "zielgruppen/unMAGReport.h"
 #include "maplan/unMAPlanFace.h"
-#include "newspaper/unZFace.h"
+#include "zeitungen/unZFace.h"
 #include "plan/unPlan.h"
-#include "plans/unBookingReports.h"
+#include "booking/unBookingReports.h"
 #include "refdata/unGData.h"
 #include "refdata/unZData.h"
 #include "settings/unReg.h"
@@ -25,7 +25,7 @@
 #include "tot/unTotReport.h"
 #include "views/unGView.h"
 #include "views/unZView.h"
-#include "za/unZAReport.h"
+#include "zeitungen/unZAReport.h"
 
 #include <QApplication>
 #include <QDir>

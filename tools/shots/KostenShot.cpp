@@ -8,7 +8,7 @@
 #include "BenchPlan.h"
 #include "base/unFormat.h"
 #include "base/unMainRequest.h"
-#include "cost/unKFace.h"
+#include "kosten/unKFace.h"
 #include "fields/unBuchungFIDs.h"
 #include "gui/unGuiUtils.h"
 #include "main/foMain.h"

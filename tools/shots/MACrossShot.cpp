@@ -4,10 +4,10 @@
 // "MA-Kreuztabelle ändern" over that table. Not a test (run by hand, see the README):
 //   MACrossShot <data folder> <file.png> <width> <height> [tab|editor]
 #include "ShotWorld.h"
-#include "area/unGFace.h"
+#include "gebiete/unGFace.h"
 #include "base/unFormat.h"
 #include "base/unMainRequest.h"
-#include "cross/unMACrossFace.h"
+#include "macross/unMACrossFace.h"
 #include "fields/unGViewFIDs.h"
 #include "gui/unGuiUtils.h"
 #include "main/foMain.h"

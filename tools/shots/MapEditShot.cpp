@@ -6,7 +6,7 @@
 //   MapEditShot <data folder> <file.png> <width> <height> <page 0..4>
 #include "ShotWorld.h"
 #include "base/unFormat.h"
-#include "dialogs/foMapEdit.h"
+#include "dialogs/map/foMapEdit.h"
 #include "elements/unMElements.h"
 #include "gui/unGuiUtils.h"
 #include "main/foMain.h"

@@ -4,7 +4,7 @@
 // printed page. Not a test (run by hand, see the README):
 //   MapTabShot <data folder> <window.png> <width> <height> [<page.png>]
 #include "ShotWorld.h"
-#include "area/unGFace.h"
+#include "gebiete/unGFace.h"
 #include "base/unFormat.h"
 #include "elements/unMElements.h"
 #include "gui/unGuiUtils.h"

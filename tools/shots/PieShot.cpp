@@ -4,11 +4,11 @@
 // with two area columns chosen. Not a test (run by hand, see the README):
 //   PieShot <data folder> <file.png> <width> <height> [werte|vorgabe]
 #include "ShotWorld.h"
-#include "area/unGFace.h"
+#include "gebiete/unGFace.h"
 #include "base/unFormat.h"
 #include "base/unMainRequest.h"
-#include "dialogs/foPieDef.h"
-#include "dialogs/foPieEdit.h"
+#include "dialogs/map/foPieDef.h"
+#include "dialogs/map/foPieEdit.h"
 #include "elements/unMElements.h"
 #include "fields/unGViewFIDs.h"
 #include "gui/unGuiUtils.h"

@@ -9,7 +9,7 @@
 #include "fields/unZViewFIDs.h"
 #include "gui/unGuiUtils.h"
 #include "main/foMain.h"
-#include "newspaper/unZFace.h"
+#include "zeitungen/unZFace.h"
 #include "plan/unPlan.h"
 #include "refdata/unGData.h"
 #include "refdata/unZData.h"

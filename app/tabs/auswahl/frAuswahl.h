@@ -1,12 +1,12 @@
 // app/tabs/auswahl/frAuswahl.h
 #pragma once
-#include "base/frAreaMap.h"
+#include "tabs/shared/frAreaMap.h"
 #include "base/unBackground.h"
 #include "base/unEvent.h"
-#include "dialogs/unAreaWindows.h"
-#include "main/frRequests.h"
-#include "main/frTab.h"
-#include "main/unMainBlocks.h"
+#include "dialogs/gebiete/unAreaWindows.h"
+#include "shell/frRequests.h"
+#include "shell/frTab.h"
+#include "shell/unMainBlocks.h"
 #include "refdata/unGData.h"
 
 #include <vector>

@@ -3,8 +3,8 @@
 
 #include "base/unError.h"
 #include "base/unMainRequest.h"
-#include "groups/foMAFind.h"
-#include "groups/foMAGroup.h"
+#include "zielgruppen/foMAFind.h"
+#include "zielgruppen/foMAGroup.h"
 #include "gui/unAppError.h"
 #include "gui/unBusy.h"
 #include "plan/unPlan.h"

@@ -2,7 +2,7 @@
 #pragma once
 #include "base/unStepHost.h"
 #include "columns/foColDialog.h"
-#include "cross/unMACrossFace.h"
+#include "macross/unMACrossFace.h"
 
 #include <memory>
 #include <vector>

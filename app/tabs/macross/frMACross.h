@@ -1,8 +1,8 @@
 // app/tabs/macross/frMACross.h
 #pragma once
-#include "main/frRequests.h"
-#include "main/frTab.h"
-#include "main/unMainBlocks.h"
+#include "shell/frRequests.h"
+#include "shell/frTab.h"
+#include "shell/unMainBlocks.h"
 #include "tree/unTLSource.h"
 
 #include <memory>

@@ -1,9 +1,9 @@
 // app/tabs/map/frMap.h
 #pragma once
-#include "dialogs/unAreaWindows.h"
-#include "main/frRequests.h"
-#include "main/frTab.h"
-#include "main/unMainBlocks.h"
+#include "dialogs/gebiete/unAreaWindows.h"
+#include "shell/frRequests.h"
+#include "shell/frTab.h"
+#include "shell/unMainBlocks.h"
 #include "refdata/unGData.h"
 
 class QCheckBox;

@@ -1,8 +1,8 @@
 // app/tabs/maplan/frMAPlan.h
 #pragma once
-#include "main/frRequests.h"
-#include "main/frTab.h"
-#include "main/unMainBlocks.h"
+#include "shell/frRequests.h"
+#include "shell/frTab.h"
+#include "shell/unMainBlocks.h"
 #include "survey/unMAView.h"
 
 #include <memory>

@@ -1,11 +1,11 @@
 // app/tabs/orte/frOrte.h
 #pragma once
-#include "base/frAreaMap.h"
+#include "tabs/shared/frAreaMap.h"
 #include "base/unEvent.h"
-#include "dialogs/unAreaWindows.h"
-#include "main/frRequests.h"
-#include "main/frTab.h"
-#include "main/unMainBlocks.h"
+#include "dialogs/gebiete/unAreaWindows.h"
+#include "shell/frRequests.h"
+#include "shell/frTab.h"
+#include "shell/unMainBlocks.h"
 
 #include <memory>
 #include <vector>

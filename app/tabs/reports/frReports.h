@@ -1,9 +1,9 @@
 // app/tabs/reports/frReports.h
 #pragma once
-#include "main/frRequests.h"
-#include "main/frShell.h"
-#include "main/frTab.h"
-#include "view/frKindReport.h"
+#include "shell/frRequests.h"
+#include "shell/frShell.h"
+#include "shell/frTab.h"
+#include "viewer/frKindReport.h"
 
 #include <memory>
 #include <vector>

@@ -1,17 +1,17 @@
 // app/tabs/reports/unReportKinds.cpp
 #include "tabs/reports/unReportKinds.h"
 
-#include "ga/frGAReport.h"
-#include "mag/frMAGReport.h"
-#include "mak/frMAKReport.h"
+#include "gebiete/frGAReport.h"
+#include "zielgruppen/frMAGReport.h"
+#include "macross/frMAKReport.h"
 #include "makk/frMAKKReport.h"
-#include "map/frMAPReport.h"
-#include "plans/frBookingReports.h"
+#include "maplan/frMAPReport.h"
+#include "booking/frBookingReports.h"
 #include "tabs/reports/unReportsBlocks.h"
-#include "sta/frSTAReport.h"
+#include "orte/frSTAReport.h"
 #include "tot/frTotReport.h"
 #include "vad/frVADReport.h"
-#include "za/frZAReport.h"
+#include "zeitungen/frZAReport.h"
 #include "zig/frZiGReport.h"
 
 namespace {

@@ -1,6 +1,6 @@
 // app/tabs/reports/unReportKinds.h
 #pragma once
-#include "view/frKindReport.h"
+#include "viewer/frKindReport.h"
 
 #include <QString>
 

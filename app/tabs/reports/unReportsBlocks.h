@@ -1,6 +1,6 @@
 // app/tabs/reports/unReportsBlocks.h
 #pragma once
-#include "main/unMainBlocks.h"
+#include "shell/unMainBlocks.h"
 
 // Block numbers of the reports tab: its section holds one section per report kind, each holding
 // the report's block 8600.

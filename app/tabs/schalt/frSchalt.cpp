@@ -2,8 +2,8 @@
 #include "tabs/schalt/frSchalt.h"
 
 #include "booking/unBuchung.h"
-#include "insertion/unSchaltFace.h"
-#include "main/frShell.h"
+#include "schalt/unSchaltFace.h"
+#include "shell/frShell.h"
 #include "plan/unPlan.h"
 #include "tree/unTLSource.h"
 #include "views/unZView.h"

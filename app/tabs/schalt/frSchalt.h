@@ -1,8 +1,8 @@
 // app/tabs/schalt/frSchalt.h
 #pragma once
-#include "base/frBuchungTab.h"
-#include "main/frRequests.h"
-#include "main/unMainBlocks.h"
+#include "tabs/shared/frBuchungTab.h"
+#include "shell/frRequests.h"
+#include "shell/unMainBlocks.h"
 
 class TSchaltFace;
 

@@ -3,7 +3,7 @@
 
 #include "base/unAppError.h"
 #include "booking/unBuchung.h"
-#include "distribution/unStreuFace.h"
+#include "streu/unStreuFace.h"
 #include "plan/unPlan.h"
 #include "tree/unTLSource.h"
 #include "tree/unTreeList.h"
