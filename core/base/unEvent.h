@@ -57,7 +57,7 @@ private:
 inline void TSubscription::Drop() {
     if (const auto slots = Slots.lock(); slots && ID != 0)
         slots->Remove(ID);
-    Slots.reset();
+    Slots = {};
     ID = 0;
 }
 
