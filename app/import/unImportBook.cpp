@@ -4,6 +4,7 @@
 #include "base/unDate.h"
 #include "base/unError.h"
 #include "base/unFormat.h"
+#include "base/unSanitize.h"
 #include "import/unImportRead.h"
 #include "import/unXlsCells.h"
 #include "settings/unReg.h"
@@ -28,19 +29,6 @@
 #include <limits>
 #include <map>
 #include <vector>
-
-// AddressSanitizer reserves terabytes of address space, so that a program built with it cannot
-// run under a limit of its address space.
-#if defined(__SANITIZE_ADDRESS__)
-#define ORV_ASAN 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define ORV_ASAN 1
-#endif
-#endif
-#ifndef ORV_ASAN
-#define ORV_ASAN 0
-#endif
 
 using namespace ImportRead;
 

@@ -8,6 +8,7 @@
 #include "TestSupport.h"
 #include "XlsWrite.h"
 #include "ZipWrite.h"
+#include "base/unSanitize.h"
 #include "import/unImport.h"
 #include "dialogs/import/unImportModel.h"
 #include "plan/unPlan.h"
@@ -24,17 +25,6 @@
 
 #include <cstdio>
 #include <functional>
-
-#if defined(__SANITIZE_ADDRESS__)
-#define ORV_ASAN 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define ORV_ASAN 1
-#endif
-#endif
-#ifndef ORV_ASAN
-#define ORV_ASAN 0
-#endif
 
 namespace {
 
