@@ -145,26 +145,23 @@ protected:
 
 private:
     TSubscription FSelectionFollowed;
-    QWidget* CreateBasis();
-    QWidget* CreateThema();
-    QWidget* CreateText();
-    QWidget* CreateKreis();
-    QWidget* CreateTorte();
 
     TMElements& Elements() const;
     // Lets the window's own dialogs run without an activation reloading the pages meanwhile.
     bool RunLocked(const std::function<bool()>& dialog);
     void Changed() const;
-
-    void FillThemeCombo();
-    void FillTextDefaultCombo();
     void PageChanged();
 
+    // "Basis"
+    QWidget* MakeBasisPage();
     void ShowBasis();
     void BasisClick();
     void ReadBasis();
     void StadtColorClick();
 
+    // "Thema"
+    QWidget* MakeThemaPage();
+    void FillThemeCombo();
     void ShowTheme();
     void ReadTheme();
     void ThemeChanged();
@@ -173,6 +170,9 @@ private:
     void ThemeDefaultClick();
     void ThemeApplyClick();
 
+    // "Text"
+    QWidget* MakeTextPage();
+    void FillTextDefaultCombo();
     void ShowText();
     void ReadText();
     void TextActionClick();
@@ -180,12 +180,16 @@ private:
     void TextColorClick();
     void TextExeClick();
 
+    // "Kreis"
+    QWidget* MakeKreisPage();
     void ShowCircle();
     void ReadCircle();
     void CircleActionClick();
     void CircleColorClick();
     void CircleExeClick();
 
+    // "Torte"
+    QWidget* MakeTortePage();
     void ShowPie();
     void ReadPie();
     void PieActionClick();

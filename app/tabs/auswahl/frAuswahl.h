@@ -162,6 +162,10 @@ protected:
     void leaveEvent(QEvent* event) override;
 
 private:
+    // The parts the constructor makes, each with its own settings and handlers.
+    TAreaMapPanel* MakeAreaBox();
+    TSplitter* MakeSplitBox();
+    TTreeList* MakeNewspaperBox();
     void CreateActions();
     void CreatePopups();
     // Enabled, checked and captions of the actions, as the focus, selection and plan give them.
@@ -210,7 +214,7 @@ private:
 
     TPlan* Plan = nullptr;
     TTabShell* Shell = nullptr;
-    TMap* Map = nullptr; // the plan's, the window's
+    TMap* Map = nullptr;                  // the plan's, the window's
     std::vector<TSubscription> Following; // of the plan's events
     TfrmCols* Cols = nullptr;
     TZDialogs* ZDialogs = nullptr;
