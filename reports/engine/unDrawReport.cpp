@@ -49,8 +49,7 @@ TRepRect TDrawReport::GetBounds(const TPage& page, TReportPart part) {
         const int bottom = p.Bottom - height(rpPageFoot);
         return {p.Left, bottom - (page.YNumber == FYPageCount ? height(rpReportFoot) : 0), p.Right, bottom};
     }
-    case rpTable:
-        return {p.Left, GetBounds(page, rpReportHead).Bottom, p.Right, GetBounds(page, rpReportFoot).Top};
+    case rpTable: return {p.Left, GetBounds(page, rpReportHead).Bottom, p.Right, GetBounds(page, rpReportFoot).Top};
     case rpTableHead: {
         const TRepRect t = GetBounds(page, rpTable);
         return {t.Left, t.Top, t.Left + GetSize(rpTableHead, &page, nullptr, false).width(),
@@ -65,7 +64,8 @@ TRepRect TDrawReport::GetTopColBounds(const TPage& page, const TRepRect& tableHe
     for (const TMatrixItem* a = c->Parent; a; a = a->Parent)
         ++ancestors;
     const int level = GetSize(rpColHead, &page, c, false).height();
-    TRepRect r{tableHead.Right, tableHead.Top + ancestors * level, tableHead.Right, tableHead.Top + (ancestors + 1) * level};
+    TRepRect r{tableHead.Right, tableHead.Top + ancestors * level, tableHead.Right,
+               tableHead.Top + (ancestors + 1) * level};
     // The leaves below c are neighbours in pre-order.
     int x = tableHead.Right;
     bool inside = false;
@@ -124,6 +124,8 @@ void TDrawReport::DrawPage(int index, bool printing) {
     draw(rpPageFoot);
     if (page->YNumber == FYPageCount)
         draw(rpReportFoot);
+    // The page is whole on the device before the next begins.
+    FCanvas->Flush();
 }
 
 void TDrawReport::DrawTable(const TPage& page, TPartInfo base) {

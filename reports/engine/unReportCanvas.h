@@ -2,8 +2,14 @@
 #pragma once
 #include "base/unColor.h"
 
+#include <QBrush>
+#include <QColor>
+#include <QFont>
 #include <QRect>
 #include <QString>
+
+#include <unordered_map>
+#include <vector>
 
 class QPainter;
 struct TRepFont;
@@ -39,6 +45,8 @@ public:
     // Text from x on, standing on the base line y, in the font (its sizes in report units) scaled
     // by factor device pixels per unit; width is the text's measured width in report units.
     virtual void TextOut(double x, int y, const TRepFont& font, double factor, const QString& text, int width) = 0;
+    // Everything drawn so far reaches the device: called at the end of each page.
+    virtual void Flush() {}
 };
 
 // The canvas over a painter. Its device pixels are the painter's logical coordinates, so the
@@ -48,17 +56,48 @@ public:
 // A part's clip reaches the painter only for a text that would cross it: fills are cut to it by
 // hand, and a text that fits is drawn without. Every clip is a state change of the device, and
 // on a printer or in a PDF a costly one.
+//
+// On a PDF the texts wait until a fill would cover one of them or the page ends, so that a page's
+// fills and texts reach the device in two runs, each with one graphics state, instead of
+// switching it for every cell; what lies over what stays as drawn.
 class TPainterReportCanvas : public TReportCanvas {
 public:
     explicit TPainterReportCanvas(QPainter& painter, const QRect& paintRect = QRect());
+    ~TPainterReportCanvas() override;
+    TPainterReportCanvas(const TPainterReportCanvas&) = delete;
+    TPainterReportCanvas& operator=(const TPainterReportCanvas&) = delete;
 
     TRepRect ClipBounds() const override { return FBounds; }
     void SetClip(const TRepRect& r) override;
     void ResetClip() override;
     void FillRect(const TRepRect& r, TColor color) override;
     void TextOut(double x, int y, const TRepFont& font, double factor, const QString& text, int width) override;
+    void Flush() override;
 
 private:
+    struct TPendingText {
+        double X;
+        int Y;
+        double Factor;
+        QFont Font;
+        QColor Color;
+        QString Text;
+        QRect Clip; // the clip it is drawn in; null for the painter's own
+        QRectF Box; // where its ink may lie
+    };
+    void DrawText(double x, int y, const QFont& font, const QColor& color, double factor, const QString& text);
+    void SetPainterClip(const QRect& clip);
+    bool CoversPending(const QRect& area) const;
+    static qint64 Bucket(int col, int row) { return (qint64(col) << 32) ^ quint32(row); }
+
+    bool Defer = false; // the device is a PDF
+    std::vector<TPendingText> Pending;
+    // The pending texts by squares of BucketSize units, for the fills' overlap test.
+    static constexpr int BucketSize = 512;
+    std::unordered_map<qint64, std::vector<int>> Buckets;
+    QRect DrawnClip; // the clip set for a flushed text; null for the painter's own
+    std::unordered_map<quint32, QBrush> Brushes;
+
     QPainter& Painter;
     TRepRect FBounds;
     QRect BaseClip; // the painter's own clip, kept under every part's clip; null for none

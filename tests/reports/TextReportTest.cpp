@@ -3,8 +3,12 @@
 // fonts of fixed measures (a font of n points: base line 8n, height 10n, 6n per character).
 #include "ReportFixture.h"
 
+#include <QBuffer>
 #include <QImage>
 #include <QPainter>
+#include <QPdfWriter>
+#include <QProcess>
+#include <QTemporaryDir>
 
 #include <cmath>
 
@@ -222,9 +226,9 @@ TEST(TextReport, MeasuredHeights) {
     framed.Frame = {1, 0, 1, 1}; // top 3, bottom 10; the sides do not count
     TFormat wrapped;
     wrapped.DoWrap = true;
-    for (const Case& c : {Case{"#F5X", {}, 90}, Case{"#F5a\r\nb\r\nc", {}, 270}, Case{"#F0X", {}, 120},
-                          Case{"#F4X#F0X", {}, 120}, Case{"#F5X", framed, 103}, Case{"", {}, 0},
-                          Case{"#F5aa bb", wrapped, 180}}) {
+    for (const Case& c :
+         {Case{"#F5X", {}, 90}, Case{"#F5a\r\nb\r\nc", {}, 270}, Case{"#F0X", {}, 120}, Case{"#F4X#F0X", {}, 120},
+          Case{"#F5X", framed, 103}, Case{"", {}, 0}, Case{"#F5aa bb", wrapped, 180}}) {
         SCOPED_TRACE(c.text);
         TTextProbe r;
         EXPECT_EQ(r.GetHeight(QString::fromUtf8(c.text), c.format), c.height);
@@ -321,4 +325,50 @@ TEST(TextReport, PainterCanvas) {
     canvas.SetClip({0, 0, int(std::ceil(2 + width * 0.25)), 40});
     canvas.TextOut(2, 26, font, 0.25, text, width);
     EXPECT_FALSE(p.hasClipping());
+}
+
+// On a PDF the canvas holds texts back to write a page's fills in one run: what lies over what
+// stays as drawn: a fill over an earlier text still covers it, a text after a fill lies on it.
+TEST(TextReport, PdfCanvasKeepsOrder) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString file = dir.filePath(QStringLiteral("order.pdf"));
+    TRepFont font;
+    SetRepFont(font, QStringLiteral("Tahoma"), 40, 0, clBlack, QtReportMetrics());
+    const QString text = QStringLiteral("MMMMMMMM");
+    const int width = QtReportMetrics().TextWidth(font, text);
+    const int height = font.Height;
+    {
+        QPdfWriter pdf(file);
+        pdf.setResolution(720); // a report unit per device pixel
+        QPainter p(&pdf);
+        TPainterReportCanvas canvas(p);
+        // Row 1: a text, then a red fill over its left half.
+        canvas.TextOut(100, 100 + font.BaseLine, font, 1, text, width);
+        canvas.FillRect({100, 100, 100 + width / 2, 100 + height}, clRed);
+        // Row 2: a blue fill, then a text on it.
+        canvas.FillRect({100, 400, 100 + width, 400 + height}, clBlue);
+        canvas.TextOut(100, 400 + font.BaseLine, font, 1, text, width);
+        canvas.Flush();
+    }
+    QProcess render;
+    render.start(QStringLiteral("pdftoppm"),
+                 {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("72"), QStringLiteral("-singlefile"),
+                  file, dir.filePath(QStringLiteral("order"))});
+    ASSERT_TRUE(render.waitForFinished(20000));
+    QImage image(dir.filePath(QStringLiteral("order.png")));
+    ASSERT_FALSE(image.isNull());
+    // 720 report units per inch drawn at 72 pixels per inch: a tenth.
+    auto dark = [&](int left, int top, int right, int bottom) {
+        int n = 0;
+        for (int x = left / 10 + 1; x < right / 10 - 1; ++x)
+            for (int y = top / 10 + 1; y < bottom / 10 - 1; ++y)
+                if (image.pixelColor(x, y).lightness() < 60)
+                    ++n;
+        return n;
+    };
+    const int half = 100 + width / 2;
+    EXPECT_EQ(dark(100, 100, half, 100 + height), 0);         // covered by the red fill
+    EXPECT_GT(dark(half, 100, 100 + width, 100 + height), 0); // beside it
+    EXPECT_GT(dark(100, 400, 100 + width, 400 + height), 0);  // on the blue fill
 }
