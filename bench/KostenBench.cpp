@@ -146,9 +146,8 @@ void BM_KostenSortRef(benchmark::State& state) {
         std::vector<std::pair<double, const TTeilBuchung*>> rows;
         for (int i = 0; i < s.View().BuchungenCount(); ++i)
             rows.emplace_back(s.View().GetBuchung(i)->GetValue(total, vfRaw).toDouble(), s.View().GetBuchung(i));
-        std::stable_sort(rows.begin(), rows.end(), [asc](const auto& a, const auto& b) {
-            return asc ? a.first < b.first : a.first > b.first;
-        });
+        std::stable_sort(rows.begin(), rows.end(),
+                         [asc](const auto& a, const auto& b) { return asc ? a.first < b.first : a.first > b.first; });
         benchmark::DoNotOptimize(rows.data());
         benchmark::DoNotOptimize(PlainTexts(s));
     }

@@ -63,8 +63,8 @@ void BM_RadiusLocation(benchmark::State& state) {
     TViews& v = Views();
     const double radius = double(state.range(0));
     state.counters["members"] = double(MakeLocations(state, *v.Core, false, radius));
-    state.counters["municipalities"] = double(std::count_if(v.G.Basen.begin(), v.G.Basen.end(),
-                                                            [](const auto& b) { return b->Art() == gaGem; }));
+    state.counters["municipalities"] =
+        double(std::count_if(v.G.Basen.begin(), v.G.Basen.end(), [](const auto& b) { return b->Art() == gaGem; }));
     state.SetLabel(v.Core->Name().toStdString());
 }
 

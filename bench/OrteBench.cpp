@@ -117,7 +117,8 @@ void BM_LocationAreas50Ref(benchmark::State& state) {
                 if (b->Art() != gaGem || !(core->GetDistance(*b) < RadiusKm))
                     continue;
                 const TGebiet& g = b->Gebiet;
-                sums += qint64(g.DtHaushalte()) + g.DtEinw() + g.DtEinwAb14() + g.LWertEinw() + g.Haushalte() + g.Einw();
+                sums +=
+                    qint64(g.DtHaushalte()) + g.DtEinw() + g.DtEinwAb14() + g.LWertEinw() + g.Haushalte() + g.Einw();
                 OrXBools(atoms, b->Atoms, atoms);
             }
             benchmark::DoNotOptimize(sums);

@@ -36,10 +36,10 @@ constexpr std::size_t CircleAreas = 300;
 struct TMapSetup : TBenchWindow {
     TfraAuswahl* Frame = nullptr;
     TScreenMap* Map = nullptr;
-    std::vector<TPoint> Cells;     // random cells within the country
-    std::vector<TGBasis*> Circle;  // the municipalities of the circle, nearest first
-    TPoint Centre;                 // the circle's, in cells
-    qint32 Radius = 0;             // in cells
+    std::vector<TPoint> Cells;    // random cells within the country
+    std::vector<TGBasis*> Circle; // the municipalities of the circle, nearest first
+    TPoint Centre;                // the circle's, in cells
+    qint32 Radius = 0;            // in cells
 
     TMapSetup() {
         if (!Error.isEmpty())
@@ -143,8 +143,8 @@ void BM_CircleBooking(benchmark::State& state) {
         map.MouseUp(to);
         s.Paint();
         state.PauseTiming();
-        booked = std::size_t(std::count_if(s.Circle.begin(), s.Circle.end(),
-                                           [](const TGBasis* b) { return b->Belegung() == gbVoll; }));
+        booked = std::size_t(
+            std::count_if(s.Circle.begin(), s.Circle.end(), [](const TGBasis* b) { return b->Belegung() == gbVoll; }));
         s.Release();
         state.ResumeTiming();
     }

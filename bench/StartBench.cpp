@@ -27,7 +27,7 @@ const QStringList DataFiles = {QStringLiteral("orvz.dat"), QStringLiteral("orvg.
 struct TStartSetup {
     QTemporaryDir Tmp;
     QString Error;
-    double DataMiB = 0; // the three data files
+    double DataMiB = 0;        // the three data files
     mutable QString LastError; // the end of the error output of the last start
 
     TStartSetup() {

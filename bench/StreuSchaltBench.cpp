@@ -305,7 +305,8 @@ void BM_SchaltImportRef(benchmark::State& state) {
             const TZBasis* basis = z.GetBasis(code.GetValue(key).toInt());
             const qint32 day = qint32(std::floor(datum.GetValue(key).toDouble()));
             for (int i = 0; basis && i < z.BuchungenCount(); ++i)
-                if (const TTermin* t = z.GetBuchung(i)->GetTermin(day); t && z.GetBuchung(i)->Traeger == basis->Code()) {
+                if (const TTermin* t = z.GetBuchung(i)->GetTermin(day);
+                    t && z.GetBuchung(i)->Traeger == basis->Code()) {
                     kept.SetValue(QString::number(t->GetID()), text.GetValue(key));
                     break;
                 }

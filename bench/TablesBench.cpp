@@ -56,7 +56,8 @@ std::vector<std::unique_ptr<TPlainNode>> PlainNodes(std::vector<std::unique_ptr<
                                                     std::vector<TPlainNode*>& top) {
     std::vector<std::unique_ptr<TPlainNode>> nodes;
     nodes.reserve(11500);
-    const auto add = [&](auto& self, std::vector<std::unique_ptr<TDemoItem>>& level, std::vector<TPlainNode*>& into) -> void {
+    const auto add = [&](auto& self, std::vector<std::unique_ptr<TDemoItem>>& level,
+                         std::vector<TPlainNode*>& into) -> void {
         for (auto& item : level) {
             nodes.push_back(std::make_unique<TPlainNode>(TPlainNode{item.get(), {}}));
             TPlainNode* n = nodes.back().get();

@@ -263,9 +263,8 @@ void TfrmMain::CreateActions() {
             }));
     // F1: the help of the tab in front.
     auto* help = new QShortcut(QKeySequence(Qt::Key_F1), this);
-    connect(help, &QShortcut::activated, this, Guard([this] {
-                ShowHelp(ActiveTab() >= 0 ? TabInfo(ActiveTab()).HelpContext : HelpContext::Content);
-            }));
+    connect(help, &QShortcut::activated, this,
+            Guard([this] { ShowHelp(ActiveTab() >= 0 ? TabInfo(ActiveTab()).HelpContext : HelpContext::Content); }));
 }
 
 QAction* TfrmMain::WindowAction(const QString& name) const { return findChild<QAction*>(name); }

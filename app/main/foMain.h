@@ -235,18 +235,18 @@ private:
 
     // ---- the targets of the requests (foMainRequests.cpp), by code
     // The answers are empty while no tab gives one.
-    QVariant FocusedAreaRow() const;             // 26
-    bool MAGroupUsed(qint32 groupID) const;      // 33
-    void MAGroupsChanged();                      // 34
-    void ShowProgress(const QString& text);      // 38
+    QVariant FocusedAreaRow() const;        // 26
+    bool MAGroupUsed(qint32 groupID) const; // 33
+    void MAGroupsChanged();                 // 34
+    void ShowProgress(const QString& text); // 38
     // The progress text of work that has returned to the event loop, whichever way it ended, gives
     // way to the message shown before it.
     void EndProgress();
-    QVariant AreaBooking(TGBasis* area) const;   // 40
+    QVariant AreaBooking(TGBasis* area) const; // 40
     // The plan answers its own codes (41, 43, 49, 50).
     void PlanAnswer(quint8 code, const QVariant& arg, QVariant& result) const;
-    QVariant AreaRows() const;                   // 46
-    QVariant MAPlanName(qint32 planID) const;    // 47
+    QVariant AreaRows() const;                // 46
+    QVariant MAPlanName(qint32 planID) const; // 47
     // A planning period of the past moves to the future (a plan made from the template).
     void UpdatePlanTime();
     // The children of root section 1000 into the plan and the frames.

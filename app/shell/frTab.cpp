@@ -53,9 +53,7 @@ void TFrameActions::Connect(const QString& name, std::function<void()> execute) 
         Commands[a] = std::move(execute);
 }
 
-bool TFrameActions::HasCommand(const QAction* action) const {
-    return Commands.contains(const_cast<QAction*>(action));
-}
+bool TFrameActions::HasCommand(const QAction* action) const { return Commands.contains(const_cast<QAction*>(action)); }
 
 void TFrameActions::Suspend(bool suspended) {
     FSuspended = suspended;

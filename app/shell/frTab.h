@@ -23,7 +23,7 @@ struct TTabInfo {
     QString Name;    // "tabAuswahl"
     QString Caption; // "Auswahl"
     int HelpContext;
-    quint16 Block;   // the tab's section of a plan file
+    quint16 Block; // the tab's section of a plan file
 };
 const TTabInfo& TabInfo(int index);
 

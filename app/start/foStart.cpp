@@ -83,8 +83,10 @@ bool TfrmStart::Start() {
         const QString edition = Reg->AppVersion();
         Loader = std::make_unique<TXThread>([this, edition] {
             // Reported also when loading fails: the user-interface thread then shows the error.
-            const auto report = qScopeGuard(
-                [this] { QMetaObject::invokeMethod(this, [this] { LoaderEnded(); }, Qt::QueuedConnection); });
+            const auto report = qScopeGuard([this] {
+                QMetaObject::invokeMethod(
+                    this, [this] { LoaderEnded(); }, Qt::QueuedConnection);
+            });
             LoadData(edition);
         });
 

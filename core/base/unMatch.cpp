@@ -48,9 +48,9 @@ int PatternDistance(const QString& text, const QString& pattern, int limit) {
 
     for (qsizetype i = 1; i < m && limit >= l; ++i) {
         const QChar p = pattern[i];
-        const int sub = IsLiteral(p) ? 1 : 0;  // substitution
-        const int skip = p == u'*' ? 0 : 1;    // skipping p, or a text character against p
-        int diag = row[0];                     // old D[j - 1]
+        const int sub = IsLiteral(p) ? 1 : 0; // substitution
+        const int skip = p == u'*' ? 0 : 1;   // skipping p, or a text character against p
+        int diag = row[0];                    // old D[j - 1]
         row[0] += skip;
         l = row[0];
         for (qsizetype j = 1; j <= n; ++j) {

@@ -517,8 +517,8 @@ std::unique_ptr<TBuchung> TBucher::GenerateWahl(const TAusstattung& aus, qint32 
         b.Complete(aus);
         result = &b;
     }
-    const auto it = std::find_if(Buchungen.begin(), Buchungen.end(),
-                                 [&](const TKandidat& k) { return k.Buchung.get() == result; });
+    const auto it =
+        std::find_if(Buchungen.begin(), Buchungen.end(), [&](const TKandidat& k) { return k.Buchung.get() == result; });
     return TakeOut(std::size_t(it - Buchungen.begin()));
 }
 

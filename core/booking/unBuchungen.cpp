@@ -141,13 +141,9 @@ qint32 TBuchungen::IndexOf(const TBuchung* b) const {
     return -1;
 }
 
-void TBuchungen::LockRows() {
-    RowsChanging.Raise();
-}
+void TBuchungen::LockRows() { RowsChanging.Raise(); }
 
-void TBuchungen::LockTermine() {
-    TermineChanging.Raise();
-}
+void TBuchungen::LockTermine() { TermineChanging.Raise(); }
 
 void TBuchungen::Invalidate(quint16 bits) {
     FInvalids |= bits;
@@ -527,7 +523,9 @@ void TBuchungen::ValidateAbschluss() {
 
 // ---- import ----------------------------------------------------------------------------------------
 
-TTermin* TBuchungen::SetImportSchaltung(qint32 code, qint32 date) { return SetImportSchaltungen({{code, date}}).front(); }
+TTermin* TBuchungen::SetImportSchaltung(qint32 code, qint32 date) {
+    return SetImportSchaltungen({{code, date}}).front();
+}
 
 std::vector<TTermin*> TBuchungen::SetImportSchaltungen(const std::vector<std::pair<qint32, qint32>>& rows) {
     std::vector<TTermin*> termine(rows.size(), nullptr);

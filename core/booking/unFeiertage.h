@@ -36,9 +36,9 @@ public:
     // The holiday on the day (the time of day does not count); none outside BTag..ETag.
     PFeier GetFeier(TDateTime date) const;
 
-    TDateTime BTag = 0; // 1 January of the first year
-    TDateTime ETag = 0; // 31 December of the last year
-    std::vector<TFeierID> Feiertage; // one per day from BTag
+    TDateTime BTag = 0;                        // 1 January of the first year
+    TDateTime ETag = 0;                        // 31 December of the last year
+    std::vector<TFeierID> Feiertage;           // one per day from BTag
     std::array<TFeier, FeierIDMax + 1> Feiern; // by ID; entry 0 has no meaning
 };
 

@@ -42,17 +42,17 @@ template <typename Fn> void ForEach(const std::vector<quint64>& f, Fn fn) {
 // The search's data as plain arrays: atom sets of a fixed number of words each, the words in
 // which each set has atoms, and the two relations the moves test, computed once per run.
 struct TNormKombinator::TWork {
-    int N = 0; // candidates
-    int W = 0; // words of an atom set
+    int N = 0;              // candidates
+    int W = 0;              // words of an atom set
     std::vector<quint64> A; // atom set of candidate i at i * W
     std::vector<double> Preis;
-    TLists Nz;      // the words in which a candidate has atoms
-    TLists Cut;     // the other candidates whose atoms meet this one's
-    TLists Covered; // the other candidates whose atoms are a subset of this one's
-    std::vector<quint64> Bel;                // atoms to cover
+    TLists Nz;                              // the words in which a candidate has atoms
+    TLists Cut;                             // the other candidates whose atoms meet this one's
+    TLists Covered;                         // the other candidates whose atoms are a subset of this one's
+    std::vector<quint64> Bel;               // atoms to cover
     std::vector<quint64> Start, Cur, Trial; // flag sets of the states
-    std::vector<quint64> U;                  // atoms the trial leaves uncovered
-    std::vector<int> UNz;                    // words of U with atoms
+    std::vector<quint64> U;                 // atoms the trial leaves uncovered
+    std::vector<int> UNz;                   // words of U with atoms
 
     const quint64* Atoms(int i) const { return A.data() + std::size_t(i) * std::size_t(W); }
 
@@ -321,7 +321,8 @@ void TWahlKombinator::CollectTeile(const std::vector<std::unique_ptr<TBuchung>>&
     }
     for (qsizetype i = qsizetype(Ausgaben.size()) - 1; i >= 0; --i) {
         const char* rec = Ausgaben[std::size_t(i)].Bytes().Data();
-        if (std::none_of(komplett.begin(), komplett.end(), [&](const TNLAusgabe& a) { return a.Bytes().Data() == rec; })) {
+        if (std::none_of(komplett.begin(), komplett.end(),
+                         [&](const TNLAusgabe& a) { return a.Bytes().Data() == rec; })) {
             Teile.erase(Teile.begin() + i);
             Ausgaben.erase(Ausgaben.begin() + i);
         }
@@ -373,7 +374,8 @@ std::vector<std::unique_ptr<TBuchung>> TWahlKombinator::Run(const TAusstattung& 
         if (!gruppe)
             continue;
         for (TBuchung* t : Teile) {
-            const auto it = std::find_if(buchungen.begin(), buchungen.end(), [&](const auto& b) { return b.get() == t; });
+            const auto it =
+                std::find_if(buchungen.begin(), buchungen.end(), [&](const auto& b) { return b.get() == t; });
             removed.push_back(std::move(*it));
             buchungen.erase(it);
         }

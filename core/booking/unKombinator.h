@@ -77,7 +77,8 @@ public:
     // member editions are replaced by one group booking, appended to the list, where its customer
     // net is not zero and not dearer than theirs. The replaced bookings are handed back instead
     // of freed, so that the caller can announce them before they go.
-    std::vector<std::unique_ptr<TBuchung>> Run(const TAusstattung& aus, std::vector<std::unique_ptr<TBuchung>>& buchungen);
+    std::vector<std::unique_ptr<TBuchung>> Run(const TAusstattung& aus,
+                                               std::vector<std::unique_ptr<TBuchung>>& buchungen);
 
 private:
     void SetGruppe(const TNLGruppe& g);
@@ -88,8 +89,8 @@ private:
     TNLAusgabe GetAusgabe(const TBuchung& b) const;
 
     TNLGruppe Gruppe;
-    std::vector<TNLAusgabe> NLA;     // the group's member editions
-    std::vector<TBuchung*> Teile;    // the bookings of the members found, not owned
+    std::vector<TNLAusgabe> NLA;      // the group's member editions
+    std::vector<TBuchung*> Teile;     // the bookings of the members found, not owned
     std::vector<TNLAusgabe> Ausgaben; // their editions, in the same order
     qint32 Stichtag = 0;
     std::unique_ptr<TBucher> Bucher;

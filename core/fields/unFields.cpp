@@ -407,9 +407,7 @@ QString StoredText(TFieldKind kind, const QVariant& v) {
 
 TDataField::TDataField(TFieldKind kind) : TField(kind) { Properties.Include(fpEdi); }
 
-namespace {
-
-} // namespace
+namespace {} // namespace
 
 const QString* TDataField::Text(qint64 code) const {
     const auto it = ByNumber.find(code);

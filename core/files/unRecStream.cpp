@@ -121,9 +121,9 @@ template <typename TKey> bool ParseNumKey(QStringView s, TKey& key) {
         if (negative)
             ++i;
         const qsizetype start = i;
-        const quint64 limit = (part == 0 ? quint64(std::numeric_limits<qint64>::max())
-                                         : quint64(std::numeric_limits<qint32>::max())) +
-                              (negative ? 1 : 0);
+        const quint64 limit =
+            (part == 0 ? quint64(std::numeric_limits<qint64>::max()) : quint64(std::numeric_limits<qint32>::max())) +
+            (negative ? 1 : 0);
         quint64 magnitude = 0;
         for (; i < s.size() && s[i] >= u'0' && s[i] <= u'9'; ++i) {
             const unsigned digit = s[i].unicode() - u'0';
@@ -646,6 +646,4 @@ QByteArray TRecStream::ToBytes() {
     return out;
 }
 
-void TRecStream::ToFile(const QString& fileName) {
-    SaveBytes(fileName, ToBytes());
-}
+void TRecStream::ToFile(const QString& fileName) { SaveBytes(fileName, ToBytes()); }

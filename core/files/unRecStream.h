@@ -177,15 +177,15 @@ private:
     QByteArray Buf;                // the whole file, or the data built
     const char* DataPtr = nullptr; // the data area inside Buf
     qint64 DataLen = 0;
-    QStringView KeyText;   // the key text: in Buf where the machine reads UTF-16LE as it lies
-    QString OwnKeyText;    // else, and for a store built, a copy
+    QStringView KeyText; // the key text: in Buf where the machine reads UTF-16LE as it lies
+    QString OwnKeyText;  // else, and for a store built, a copy
     struct TKeyLine {
         qint32 Start;
         qint32 Length;
     };
     std::vector<TKeyLine> Keys;
-    const char* InfoPtr = nullptr; // one run per key line, index and count, as the file holds them
-    QByteArray OwnInfos;           // the runs of a store built
+    const char* InfoPtr = nullptr;   // one run per key line, index and count, as the file holds them
+    QByteArray OwnInfos;             // the runs of a store built
     std::vector<TNumIndex> NumIndex; // by record type
 
     // Both modes.

@@ -18,8 +18,8 @@ enum class TMsgKind { Error, Warning, Information, Confirmation };
 
 // Shows a modal message box and answers the button pressed. Tests put in their own, so that
 // no box waits for a click; an empty function returns to the real boxes.
-using TMessageBoxFunc =
-    std::function<QMessageBox::StandardButton(TMsgKind kind, const QString& text, QMessageBox::StandardButtons buttons)>;
+using TMessageBoxFunc = std::function<QMessageBox::StandardButton(TMsgKind kind, const QString& text,
+                                                                  QMessageBox::StandardButtons buttons)>;
 void SetMessageBox(TMessageBoxFunc func);
 QMessageBox::StandardButton MessageDlg(TMsgKind kind, const QString& text,
                                        QMessageBox::StandardButtons buttons = QMessageBox::Ok);

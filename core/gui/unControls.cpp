@@ -67,9 +67,7 @@ void ComboSelectText(QComboBox& box, const QString& text) {
     box.setCurrentIndex(i >= 0 ? i : box.count() > 0 ? 0 : -1);
 }
 
-QVariant ComboObject(const QComboBox& box) {
-    return box.currentIndex() >= 0 ? box.currentData() : QVariant(-1);
-}
+QVariant ComboObject(const QComboBox& box) { return box.currentIndex() >= 0 ? box.currentData() : QVariant(-1); }
 
 QVariant ListObject(const QListWidget& box) {
     const QListWidgetItem* item = box.currentItem();

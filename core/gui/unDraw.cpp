@@ -17,9 +17,7 @@ int ScreenPPI() {
 
 int ScalePPI(int pixels) { return ScalePPI(pixels, ScreenPPI()); }
 
-int ScalePPI(int pixels, int currentPPI) {
-    return int(std::nearbyint(double(pixels) * currentPPI / LayoutPPI));
-}
+int ScalePPI(int pixels, int currentPPI) { return int(std::nearbyint(double(pixels) * currentPPI / LayoutPPI)); }
 
 QColor ShiftColor(const QColor& color, int delta) {
     const QColor c = color.toRgb();

@@ -11,9 +11,7 @@ bool TXScrollBox::event(QEvent* event) {
         case Qt::Key_Left:
         case Qt::Key_Right:
         case Qt::Key_Up:
-        case Qt::Key_Down:
-            event->accept();
-            return true;
+        case Qt::Key_Down: event->accept(); return true;
         default: break;
         }
     }

@@ -457,7 +457,9 @@ void TExcelSheet::SaveToFile(const QString& fileName) const {
             if (color >= 0)
                 format_set_font_color(f, lxw_color_t(color));
             if (align)
-                format_set_align(f, align == xaLeft ? LXW_ALIGN_LEFT : align == xaRight ? LXW_ALIGN_RIGHT : LXW_ALIGN_CENTER);
+                format_set_align(f, align == xaLeft    ? LXW_ALIGN_LEFT
+                                    : align == xaRight ? LXW_ALIGN_RIGHT
+                                                       : LXW_ALIGN_CENTER);
         }
         return f;
     };
@@ -514,9 +516,9 @@ void TExcelSheet::SaveToFile(const QString& fileName) const {
 
     // A new file is readable as any other the user saves; one replaced keeps its permissions.
     const QFileInfo old(fileName);
-    QFile::setPermissions(tmp.fileName(), old.exists() ? old.permissions()
-                                                       : QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup |
-                                                             QFile::ReadOther);
+    QFile::setPermissions(tmp.fileName(),
+                          old.exists() ? old.permissions()
+                                       : QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
     errno = 0;
     if (std::rename(tmpName.constData(), QFile::encodeName(fileName).constData()) != 0)
         fail(SystemErrorText(errno));

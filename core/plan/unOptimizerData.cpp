@@ -153,7 +153,8 @@ private:
             for (const TInArea& e : list)
                 slot[std::size_t(e.Kandidat)] = -1;
             // ZList order, so that ties keep the earlier candidate.
-            std::sort(list.begin(), list.end(), [](const TInArea& a, const TInArea& b) { return a.Kandidat < b.Kandidat; });
+            std::sort(list.begin(), list.end(),
+                      [](const TInArea& a, const TInArea& b) { return a.Kandidat < b.Kandidat; });
             for (const TInArea& e : list)
                 ByKandidat[std::size_t(e.Kandidat)].push_back({qint32(g), &e - list.data()});
         }
@@ -259,8 +260,8 @@ private:
     const TOptInput& In;
     const TOptParams& P;
     TOptResult R;
-    std::vector<qint64> AboGes, MarktGes, LMarkt;       // per area
-    std::vector<std::vector<TInArea>> InArea;            // per area, by candidate
+    std::vector<qint64> AboGes, MarktGes, LMarkt;                           // per area
+    std::vector<std::vector<TInArea>> InArea;                               // per area, by candidate
     std::vector<std::vector<std::pair<qint32, std::ptrdiff_t>>> ByKandidat; // per candidate: area, entry
 };
 

@@ -13,18 +13,18 @@
 
 // One newspaper of the newspaper view.
 struct TOptZeitung {
-    TZtgArten Art;                  // its kinds
-    bool Abo = false;               // its circulation kinds hold subscription: a subscription paper
-    bool Kombi = false;             // a combination
-    bool NurOrt = false;            // its tariff is a local-only price
-    bool Fixed = false;             // some booking fixed by the planner holds it
-    bool Excluded = false;          // the planner excluded it (default booking bfMinus)
-    double Preis = 0;               // gross price of its default booking
-    qint64 Auflage = 0;             // total circulation on the plan's days
-    qint64 GebietsAuflage = 0;      // its circulation within the booked areas
-    TXBools Atoms;                  // all its atoms
-    TXBools Atom;                   // its own atom only
-    std::vector<qint32> Parents;    // indexes of the combinations and titles holding it
+    TZtgArten Art;               // its kinds
+    bool Abo = false;            // its circulation kinds hold subscription: a subscription paper
+    bool Kombi = false;          // a combination
+    bool NurOrt = false;         // its tariff is a local-only price
+    bool Fixed = false;          // some booking fixed by the planner holds it
+    bool Excluded = false;       // the planner excluded it (default booking bfMinus)
+    double Preis = 0;            // gross price of its default booking
+    qint64 Auflage = 0;          // total circulation on the plan's days
+    qint64 GebietsAuflage = 0;   // its circulation within the booked areas
+    TXBools Atoms;               // all its atoms
+    TXBools Atom;                // its own atom only
+    std::vector<qint32> Parents; // indexes of the combinations and titles holding it
 };
 
 // An atom with circulation or L-value in an area.
@@ -43,11 +43,11 @@ struct TOptGebiet {
 
 // Thresholds and filters of the plan's newspaper settings.
 struct TOptParams {
-    qint32 MiAufl = 10; // minimum share of a newspaper's circulation in an area, per cent
-    qint32 HHAbd = 0;   // household coverage to reach, per cent
-    qint32 MaAnt = 70;  // market share to reach, per cent
-    qint32 LWert = 60;  // L-value coverage to reach, per cent
-    TZtgArten Art;      // the newspaper kinds of the plan
+    qint32 MiAufl = 10;  // minimum share of a newspaper's circulation in an area, per cent
+    qint32 HHAbd = 0;    // household coverage to reach, per cent
+    qint32 MaAnt = 70;   // market share to reach, per cent
+    qint32 LWert = 60;   // L-value coverage to reach, per cent
+    TZtgArten Art;       // the newspaper kinds of the plan
     bool NurOrt = false; // local-only prices allowed
 };
 

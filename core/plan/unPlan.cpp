@@ -171,21 +171,51 @@ void TPlan::Load(TBlockStream& s, bool insert) {
         // The views' sections begin with an empty block; a leaf of their number is skipped.
         const bool section = s.Len() == 0;
         switch (s.ID()) {
-        case bkPlan::IDNew: if (!insert) IDNew = s.Lon(); break;
-        case bkPlan::IDEdit: if (!insert) IDEdit = s.Lon(); break;
-        case bkPlan::DateNew: if (!insert) DateNew = s.Dou(); break;
-        case bkPlan::DateEdit: if (!insert) DateEdit = s.Dou(); break;
-        case bkPlan::VerNew: if (!insert) VerNew = s.Str(); break;
-        case bkPlan::VerEdit: if (!insert) VerEdit = s.Str(); break;
+        case bkPlan::IDNew:
+            if (!insert)
+                IDNew = s.Lon();
+            break;
+        case bkPlan::IDEdit:
+            if (!insert)
+                IDEdit = s.Lon();
+            break;
+        case bkPlan::DateNew:
+            if (!insert)
+                DateNew = s.Dou();
+            break;
+        case bkPlan::DateEdit:
+            if (!insert)
+                DateEdit = s.Dou();
+            break;
+        case bkPlan::VerNew:
+            if (!insert)
+                VerNew = s.Str();
+            break;
+        case bkPlan::VerEdit:
+            if (!insert)
+                VerEdit = s.Str();
+            break;
         case bkPlan::Memo: memo = s.LongStr(); break;
         case bkPlan::DialogColors:
             if (DialogColors.isEmpty())
                 DialogColors = s.Str();
             break;
-        case bkMAView::Section: if (section) FMAView->BlockLoad(s, insert); break;
-        case bkZView::Section: if (section) FZView->BlockLoad(s, insert); break;
-        case bkGView::Section: if (section) FGView->BlockLoad(s, insert); break;
-        case bkOView::Section: if (section) FOView->BlockLoad(s, insert); break;
+        case bkMAView::Section:
+            if (section)
+                FMAView->BlockLoad(s, insert);
+            break;
+        case bkZView::Section:
+            if (section)
+                FZView->BlockLoad(s, insert);
+            break;
+        case bkGView::Section:
+            if (section)
+                FGView->BlockLoad(s, insert);
+            break;
+        case bkOView::Section:
+            if (section)
+                FOView->BlockLoad(s, insert);
+            break;
         default: break;
         }
     }
@@ -261,12 +291,12 @@ void TPlan::ZBelegungChanged() {
     // any kind the booked newspapers.
     const TZtgArten art = FZView->Setup->Art;
     FGView->SetZBelegt(FZView->GetAtoms(false, {zaRe}), FZView->GetAtoms(false, {zaKa}), FZView->GetAtoms(false, art),
-                      FZView->GetAtoms(false, TZtgArten::FromBits(TZtgArten::Mask)));
+                       FZView->GetAtoms(false, TZtgArten::FromBits(TZtgArten::Mask)));
 }
 
 void TPlan::ZGesamtChanged() {
     FGView->SetZGesamt(FZView->GetAtoms(true, {zaRe}), FZView->GetAtoms(true, {zaKa}),
-                      FZView->GetAtoms(true, FZView->Setup->Art));
+                       FZView->GetAtoms(true, FZView->Setup->Art));
 }
 
 void TPlan::Optimize() {

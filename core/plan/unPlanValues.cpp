@@ -134,7 +134,8 @@ QVariant TPlan::GetZGValue(const TZBasis* zb, const TGBasis* gb, const TField& f
         if (gb) {
             if (f.ID == zvGebietsAuflage) {
                 const TAuflagen table = gb->GetAuflagen();
-                v = FormatFieldValue(f, vf, zb ? zb->GetGebietsAuflage(table, we) : FZView->GetGebietsAuflage(table, we));
+                v = FormatFieldValue(f, vf,
+                                     zb ? zb->GetGebietsAuflage(table, we) : FZView->GetGebietsAuflage(table, we));
             } else if (ma) {
                 v = GetZGMAValue(zb, gb, *ma, vf);
             } else if (zb) {
@@ -257,7 +258,8 @@ std::vector<TGBasis*> TPlan::GetVGebiet(const TZBasis& b) const {
             continue;
         for (const TGBasis* c : k->Children)
             inList[c->Code()] = false;
-        l.erase(std::remove_if(l.begin(), l.end(), [&inList](const TGBasis* g) { return !inList[g->Code()]; }), l.end());
+        l.erase(std::remove_if(l.begin(), l.end(), [&inList](const TGBasis* g) { return !inList[g->Code()]; }),
+                l.end());
         l.push_back(k.get());
         inList[k->Code()] = true;
     }

@@ -62,22 +62,22 @@ public:
     // Where each field lies in the record: read here, written by the locations (which make their
     // own records), the demo data generator and the tests' data builder.
     enum TOfs : int {
-        ofCode = 0,           // u16
-        ofArt = 2,            // u8
-        ofGKZ = 3,            // i32
-        ofName = 7,           // i32, string pool offset
-        ofDtHaushalte = 11,   // i32 ...
+        ofCode = 0,         // u16
+        ofArt = 2,          // u8
+        ofGKZ = 3,          // i32
+        ofName = 7,         // i32, string pool offset
+        ofDtHaushalte = 11, // i32 ...
         ofDtEinw = 15,
         ofDtEinwAb14 = 19,
         ofEinw = 23,
         ofHaushalte = 27,
         ofLWertEinw = 31,
-        ofBIKTyp = 35,        // u8
-        ofClipLeft = 36,      // i32 each: left, top, right, bottom
+        ofBIKTyp = 35,   // u8
+        ofClipLeft = 36, // i32 each: left, top, right, bottom
         ofClipTop = 40,
         ofClipRight = 44,
         ofClipBottom = 48,
-        ofCenterX = 52,       // i32 each
+        ofCenterX = 52, // i32 each
         ofCenterY = 56,
     };
     using TDataRec::TDataRec;

@@ -362,9 +362,14 @@ QString PaymentText(const TZahlung& rec, bool withDiscount, bool withMinimum) {
         char16_t Decimal, Thousand;
         auto operator<=>(const TKey&) const = default;
     };
-    const TKey key{rec.Bezug(),     rec.Tage(),    rec.MinBetrag(),
-                   std::bit_cast<quint32>(rec.Skonto()), withDiscount, withMinimum,
-                   FormatSystem.DecimalSeparator.unicode(), FormatSystem.ThousandSeparator.unicode()};
+    const TKey key{rec.Bezug(),
+                   rec.Tage(),
+                   rec.MinBetrag(),
+                   std::bit_cast<quint32>(rec.Skonto()),
+                   withDiscount,
+                   withMinimum,
+                   FormatSystem.DecimalSeparator.unicode(),
+                   FormatSystem.ThousandSeparator.unicode()};
     static std::mutex lock;
     static std::map<TKey, QString> texts;
     {
@@ -595,9 +600,9 @@ QString TariffFileUrl(const QString& fileName) {
     QString base = DocumentBase;
     while (base.endsWith(u'/'))
         base.chop(1);
-    return WebUrlText(QUrl(base + QStringLiteral("/orv/pdf-tarife/") +
-                               QString::fromLatin1(QUrl::toPercentEncoding(name)),
-                           QUrl::StrictMode));
+    return WebUrlText(
+        QUrl(base + QStringLiteral("/orv/pdf-tarife/") + QString::fromLatin1(QUrl::toPercentEncoding(name)),
+             QUrl::StrictMode));
 }
 
 QString TariffDocumentUrl(const QString& document) {

@@ -37,9 +37,9 @@ public:
     TGebiet Gebiet;
     std::vector<TGBasis*> Children;
     std::vector<TGBasis*> Parents;
-    std::vector<TGBasis*> Kreise; // the districts below, for the kinds that gather over them
-    TRecFind Auflagen;            // circulation records under the key, read in place
-    TXBools Atoms;                // own atoms, completed for the kinds that gather
+    std::vector<TGBasis*> Kreise;   // the districts below, for the kinds that gather over them
+    TRecFind Auflagen;              // circulation records under the key, read in place
+    TXBools Atoms;                  // own atoms, completed for the kinds that gather
     std::vector<TByteView> Grenzen; // outline polygon blobs (maps)
     std::vector<TEnklave> Enklaven; // enclaves (maps)
     qint32 ThemeIndex = 0;          // the maps' theme class

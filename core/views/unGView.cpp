@@ -125,7 +125,8 @@ private:
 // ---- building the view
 
 TGView::TGView(TMAView& maView) : MAView(maView) {
-    for (TXBools* s : {&AboBelegt, &AboGesamt, &KaufBelegt, &KaufGesamt, &MarktBelegt, &MarktGesamt, &Belegt, &ZFocused})
+    for (TXBools* s :
+         {&AboBelegt, &AboGesamt, &KaufBelegt, &KaufGesamt, &MarktBelegt, &MarktGesamt, &Belegt, &ZFocused})
         NewXBools(MaxAtom + 1, *s);
 
     for (const TGebiet r : TRecs<TGebiet>(GStore().GetAll(gkGebiet)))
@@ -293,7 +294,8 @@ void TGView::SetNew() {
     for (const auto& b : Basen)
         b->AbstandZu = nullptr;
     Art = gaLand;
-    for (TXBools* s : {&AboBelegt, &AboGesamt, &KaufBelegt, &KaufGesamt, &MarktBelegt, &MarktGesamt, &Belegt, &ZFocused})
+    for (TXBools* s :
+         {&AboBelegt, &AboGesamt, &KaufBelegt, &KaufGesamt, &MarktBelegt, &MarktGesamt, &Belegt, &ZFocused})
         ClearXBools(*s);
     ZFocusedName.clear();
     ClearBelegung();

@@ -143,7 +143,7 @@ private:
     };
     std::vector<TDown> FDown; // areas whose children the running downward pass still books
     bool FPassingDown = false;
-    quint32 FStamp = 0;           // the current walk's mark
+    quint32 FStamp = 0;             // the current walk's mark
     std::vector<TGBasis*> FUpAreas; // the areas whose state the completion computes, in order
     std::vector<TGBasis*> FUpStack;
     // The booking atoms as bits by place in Basen, and the areas whose state changed since.

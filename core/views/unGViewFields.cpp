@@ -68,8 +68,9 @@ void AddGViewFields(TFields& f) {
                     {gvKennziffer, "Kennziffer", fkNum, "00000000;;-", Mov},
                 });
     // The enclosing areas are captioned with their level's name.
-    for (const auto& [id, art] : {std::pair{gvLand, gaLand}, std::pair{gvBezirk, gaBezirk}, std::pair{gvKreis, gaKreis},
-                                 std::pair{gvNGebiet, gaNGebiet}, std::pair{gvNRaum, gaNRaum}, std::pair{gvBIK, gaBIK}})
+    for (const auto& [id, art] :
+         {std::pair{gvLand, gaLand}, std::pair{gvBezirk, gaBezirk}, std::pair{gvKreis, gaKreis},
+          std::pair{gvNGebiet, gaNGebiet}, std::pair{gvNRaum, gaNRaum}, std::pair{gvBIK, gaBIK}})
         f.AddField(id, fkStr, GebietsArtName(art), QString(), Mov);
     f.AddField(gvBIKTyp, fkNum, QStringLiteral("BIK-Strukturtyp"), QStringLiteral("0;;-"), Mov);
     f.AddMathField(gvHaushAbd, QStringLiteral("Haush.-Abd. [%]"), Prozent, QStringLiteral("A/B*100"), MovPos,

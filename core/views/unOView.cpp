@@ -25,7 +25,9 @@ constexpr qint32 IDRange = 2147453647;
 
 void Remove(std::vector<TGBasis*>& list, const TGBasis* b) { std::erase(list, b); }
 
-bool Contains(const std::vector<qint32>& sorted, qint32 v) { return std::binary_search(sorted.begin(), sorted.end(), v); }
+bool Contains(const std::vector<qint32>& sorted, qint32 v) {
+    return std::binary_search(sorted.begin(), sorted.end(), v);
+}
 
 } // namespace
 

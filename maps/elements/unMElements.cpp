@@ -284,8 +284,9 @@ void TMElements::SetCanvas(const QPaintDevice& device, double factor, TPoint off
 void TMElements::Draw(QPainter& canvas, std::initializer_list<TMElementClass> classes, bool showSelect) {
     const QRectF clip = canvas.hasClipping() ? canvas.clipBoundingRect()
                                              : QRectF(0, 0, canvas.device()->width(), canvas.device()->height());
-    const TRect cells{qint32(std::floor(clip.left() / Factor)) - Offset.X, qint32(std::floor(clip.top() / Factor)) - Offset.Y,
-                      qint32(std::ceil(clip.right() / Factor)) - Offset.X, qint32(std::ceil(clip.bottom() / Factor)) - Offset.Y};
+    const TRect cells{
+        qint32(std::floor(clip.left() / Factor)) - Offset.X, qint32(std::floor(clip.top() / Factor)) - Offset.Y,
+        qint32(std::ceil(clip.right() / Factor)) - Offset.X, qint32(std::ceil(clip.bottom() / Factor)) - Offset.Y};
     for (const auto& e : List)
         for (const TMElementClass c : classes) {
             if (e->Class() != c || !e->State.Contains(esVisible) || !RectsOverlap(e->Clip, cells))

@@ -264,10 +264,11 @@ void TPie::SetSize(const QPaintDevice& device, double fontFactor, double pixelsP
         }
     }
 
-    RTotal = {RCircle.Left, std::min(RCircle.Top, RCaption.Top), RCaption.Right, std::max(RCircle.Bottom, RCaption.Bottom)};
+    RTotal = {RCircle.Left, std::min(RCircle.Top, RCaption.Top), RCaption.Right,
+              std::max(RCircle.Bottom, RCaption.Bottom)};
     if (st.Contains(psTitle))
-        RTotal = {std::min(RTotal.Left, RTitle.Left), std::min(RTotal.Top, RTitle.Top), std::max(RTotal.Right, RTitle.Right),
-                  std::max(RTotal.Bottom, RTitle.Bottom)};
+        RTotal = {std::min(RTotal.Left, RTitle.Left), std::min(RTotal.Top, RTitle.Top),
+                  std::max(RTotal.Right, RTitle.Right), std::max(RTotal.Bottom, RTitle.Bottom)};
 }
 
 void TPie::SetPos(TPoint leftTop) {

@@ -44,7 +44,7 @@ public:
     TPieStyles Styles;
     QString FmtPerc;
     QString FmtVal;
-    double Limit = 5;       // percent: slices up to it are merged into the summary slice
+    double Limit = 5; // percent: slices up to it are merged into the summary slice
     QString LimitCaption;
     TColor LimitColor = clBlack;
     TFontRec FntLegend;

@@ -220,8 +220,8 @@ QBrush HatchBrush(const QColor& color, THatchType h, int a, int width) {
         switch (h) {
         case haVert: p.drawLine(k, -a, k, 2 * a); break;
         case haHorz: p.drawLine(-a, k, 2 * a, k); break;
-        case haDiag1: p.drawLine(k - a, -a, k + 2 * a, 2 * a); break;   // x - y = k
-        case haDiag2: p.drawLine(k + 2 * a, -a, k - a, 2 * a); break;   // x + y = k + a
+        case haDiag1: p.drawLine(k - a, -a, k + 2 * a, 2 * a); break; // x - y = k
+        case haDiag2: p.drawLine(k + 2 * a, -a, k - a, 2 * a); break; // x + y = k + a
         case haNone: break;
         }
     }
@@ -241,8 +241,9 @@ void TXGrenzen::Draw(QPainter& canvas, double factor, TPoint offset, const QRegi
         const QPaintDevice* d = canvas.device();
         clip = canvas.worldTransform().inverted().mapRect(QRect(0, 0, d->width(), d->height()));
     }
-    const TRect visible = OffsetRectBy(
-        ScaleRect(TRect{clip.left(), clip.top(), clip.right() + 1, clip.bottom() + 1}, 1 / factor), -offset.X, -offset.Y);
+    const TRect visible =
+        OffsetRectBy(ScaleRect(TRect{clip.left(), clip.top(), clip.right() + 1, clip.bottom() + 1}, 1 / factor),
+                     -offset.X, -offset.Y);
 
     for (const auto& p : List) {
         TXGrenze& xg = *p;
@@ -269,8 +270,8 @@ void TXGrenzen::Draw(QPainter& canvas, double factor, TPoint offset, const QRegi
             canvas.setClipRegion(*defaultRgn, canvas.hasClipping() ? Qt::IntersectClip : Qt::ReplaceClip);
         }
         canvas.setPen(Qt::NoPen);
-        canvas.setBrush(HatchBrush(color, xg.Hatch, std::max(1, Nearest(HatchSpacing(xg.Density) * factor)),
-                                   Nearest(factor)));
+        canvas.setBrush(
+            HatchBrush(color, xg.Hatch, std::max(1, Nearest(HatchSpacing(xg.Density) * factor)), Nearest(factor)));
         canvas.drawPath(region);
         if (defaultRgn)
             canvas.restore();

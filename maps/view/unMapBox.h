@@ -55,7 +55,7 @@ public:
     TMapBox(const TMapBox&) = delete;
     TMapBox& operator=(const TMapBox&) = delete;
 
-    TMap* Map;      // not owned
+    TMap* Map; // not owned
     // Takes the undo steps of bookings and deletions on the map: the owner's tab hands in its
     // shell. Without one the view takes no step.
     TStepHost* Steps = nullptr;

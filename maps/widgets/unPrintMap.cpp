@@ -284,7 +284,8 @@ bool TPrintMap::IsVisible(const TGBasis& area) const {
     const TPrintLayout l = const_cast<TPrintMap*>(this)->Layout(GetOrigin(), PageFactor(), *viewport());
     const TPoint s = GetScrollPos();
     const QPoint in = Inset();
-    const TRect view{s.X - in.x(), s.Y - in.y(), s.X - in.x() + viewport()->width(), s.Y - in.y() + viewport()->height()};
+    const TRect view{s.X - in.x(), s.Y - in.y(), s.X - in.x() + viewport()->width(),
+                     s.Y - in.y() + viewport()->height()};
     if (!RectsOverlap(l.Frame, view))
         return false;
     const TRect px = RectIntersect(l.Frame, view);
@@ -356,7 +357,8 @@ void TPrintMap::DrawPage(QPainter& canvas, TPoint origin, double x, double ppi) 
     canvas.drawText(l.Frame.Right - fm.horizontalAdvance(date), l.Frame.Bottom + fm.ascent(), date);
     canvas.drawText(l.Frame.Left, l.Frame.Bottom + line + fm.ascent(), FootLeft2);
     if (FileName)
-        canvas.drawText(l.Frame.Right - fm.horizontalAdvance(PlanFileName), l.Frame.Bottom + line + fm.ascent(), PlanFileName);
+        canvas.drawText(l.Frame.Right - fm.horizontalAdvance(PlanFileName), l.Frame.Bottom + line + fm.ascent(),
+                        PlanFileName);
     canvas.setBrush(Qt::NoBrush);
     canvas.drawRect(QtRect(l.Frame).adjusted(0, 0, -1, -1));
 
@@ -501,7 +503,8 @@ void TPrintMap::WritePdf(const QString& fileName, int dpi) {
     const TBusy busy;
     QSaveFile file(fileName);
     auto fail = [&](const QString& reason) {
-        RaiseError(QStringLiteral("Die Datei „%1“ konnte nicht geschrieben werden: %2").arg(QDir::toNativeSeparators(fileName), reason));
+        RaiseError(QStringLiteral("Die Datei „%1“ konnte nicht geschrieben werden: %2")
+                       .arg(QDir::toNativeSeparators(fileName), reason));
     };
     if (!file.open(QIODevice::WriteOnly))
         fail(file.errorString());

@@ -59,8 +59,7 @@ bool IsMapKey(const QKeyEvent& e) {
 
 } // namespace
 
-TScreenMap::TScreenMap(TMap& map, double fMin, double fMax, QWidget* parent)
-    : TMapView(map, fMin, fMax, parent) {
+TScreenMap::TScreenMap(TMap& map, double fMin, double fMax, QWidget* parent) : TMapView(map, fMin, fMax, parent) {
     setObjectName(QStringLiteral("scrMap"));
     viewport()->setObjectName(QStringLiteral("paiMap"));
     setFocusPolicy(Qt::StrongFocus);

@@ -28,8 +28,7 @@ public:
 class TfraStrReport : public TfraBookingReport {
     Q_OBJECT
 public:
-    explicit TfraStrReport(QWidget* parent = nullptr)
-        : TfraBookingReport(QStringLiteral("fraStrReport"), parent) {}
+    explicit TfraStrReport(QWidget* parent = nullptr) : TfraBookingReport(QStringLiteral("fraStrReport"), parent) {}
     void Init(const TReportTables& tables, TfrmRepCaptions* captions) override;
 };
 
@@ -37,7 +36,6 @@ public:
 class TfraSchReport : public TfraBookingReport {
     Q_OBJECT
 public:
-    explicit TfraSchReport(QWidget* parent = nullptr)
-        : TfraBookingReport(QStringLiteral("fraSchReport"), parent) {}
+    explicit TfraSchReport(QWidget* parent = nullptr) : TfraBookingReport(QStringLiteral("fraSchReport"), parent) {}
     void Init(const TReportTables& tables, TfrmRepCaptions* captions) override;
 };

@@ -18,8 +18,8 @@ public:
 
 class TMatrixCol : public TMatrixItem {
 public:
-    qint32 ID = 0; // the kind's key of the column, typically a field ID
-    QString Name;  // the caption
+    qint32 ID = 0;            // the kind's key of the column, typically a field ID
+    QString Name;             // the caption
     bool LeftAligned = false; // cells left-aligned, else right-aligned
 };
 

@@ -20,13 +20,13 @@ struct TPartInfo {
     int XNumber = 0; // column band and row band of the page
     int YNumber = 0;
     TReportPart Part = rpPage;
-    TRepRect Bounds; // in device pixels when DrawPart receives it
+    TRepRect Bounds;     // in device pixels when DrawPart receives it
     TRepRect UnitBounds; // the same in report units, before scaling; empty when not given
     // The column of a column head or cell; the page's first column for a line head; null otherwise.
     TMatrixItem* Col = nullptr;
     TMatrixItem* Row = nullptr; // the row of a line head or cell; null otherwise
     bool Printing = false;
-    double Factor = 1; // device pixels per report unit
+    double Factor = 1;            // device pixels per report unit
     bool LastLineOfPage = false;  // line head or cell of the page's last row
     bool FirstLineOfPage = false; // line head or cell of the page's first row
     int LineNumber = 0;           // the row's number on this page, from 1
@@ -55,7 +55,9 @@ public:
     virtual void DrawPart(TReportCanvas& canvas, const TPartInfo& info) = 0;
 
     // A pending rebuild of the matrix is never weakened to chPages: the matrix stays to be built.
-    virtual void Invalidate(TChangeTyp change) { FChange = change == chPages && FChange == chMatrix ? chMatrix : change; }
+    virtual void Invalidate(TChangeTyp change) {
+        FChange = change == chPages && FChange == chMatrix ? chMatrix : change;
+    }
     TChangeTyp GetChange() const { return FChange; }
 
     // The part under a point given in report units with the origin of GetBounds: the heads and

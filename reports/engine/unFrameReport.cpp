@@ -193,8 +193,7 @@ void TRepParam::LoadWidth(TBlockStream& s) {
 
 // ---- frame report ------------------------------------------------------------------------
 
-TFrameReport::TFrameReport(TReportMetrics& metrics)
-    : TTextReport(metrics), Params(metrics), PhysicalPage(720) {}
+TFrameReport::TFrameReport(TReportMetrics& metrics) : TTextReport(metrics), Params(metrics), PhysicalPage(720) {}
 
 const TRepFont& TFrameReport::GetFont(int index) {
     return Params.Fonts[std::size_t(std::clamp(index, 0, ReportSectionCount - 1))];

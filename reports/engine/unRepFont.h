@@ -14,11 +14,11 @@ struct TFontMeasures;
 // stays as stored ("Tahoma"); the desktop's substitutes stand in for it when it is drawn.
 struct TRepFont {
     QString Name = QStringLiteral("Tahoma");
-    int Size = 9;      // points
-    quint8 Style = 0;  // TFontRec bits: bold, italic, underline, strike-out
+    int Size = 9;     // points
+    quint8 Style = 0; // TFontRec bits: bold, italic, underline, strike-out
     TColor Color = clBlack;
-    int BaseLine = 0;  // the ascent in report units
-    int Height = 0;    // ascent plus descent in report units
+    int BaseLine = 0; // the ascent in report units
+    int Height = 0;   // ascent plus descent in report units
     // The Qt font at Size × 10 pixels: one pixel is one report unit. Measuring and drawing use
     // this one font, drawing scaled to the device, so that a width measured is the width drawn on
     // screen and on paper alike.

@@ -76,8 +76,8 @@ public:
 // One printed page. It names matrix items without owning them: the pages are rebuilt or cleared
 // whenever the matrix is.
 struct TPage {
-    int XNumber = 0; // column band, from 1
-    int YNumber = 0; // row band, from 1
+    int XNumber = 0;                 // column band, from 1
+    int YNumber = 0;                 // row band, from 1
     TMatrixItem* FirstCol = nullptr; // first and last leaf column on the page
     TMatrixItem* LastCol = nullptr;
     TMatrixItem* FirstRow = nullptr; // first and last row in traversal order; null without rows

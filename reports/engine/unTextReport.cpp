@@ -149,7 +149,8 @@ void TPartDrawer::Init(TTextReport& report, const TFormat& format, const QString
 void TPartDrawer::ParseLine(const QString& line) {
     const std::size_t first = FSections.size();
     const std::vector<int> alignCodes = FindCodes(line, QLatin1Char('J'));
-    std::vector<TPiece> runs = alignCodes.empty() ? std::vector<TPiece>{{line, QChar()}} : SplitAtCodes(line, alignCodes);
+    std::vector<TPiece> runs =
+        alignCodes.empty() ? std::vector<TPiece>{{line, QChar()}} : SplitAtCodes(line, alignCodes);
     for (const TPiece& run : runs) {
         if (!alignCodes.empty())
             LastAlign = AlignOf(run.Arg);

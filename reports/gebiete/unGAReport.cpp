@@ -15,7 +15,7 @@ namespace {
 const TGRow* RowAt(const TGFace& face, qint32 index) {
     const auto& all = face.AllRows();
     return index >= 0 && std::size_t(index) < all.size() ? dynamic_cast<const TGRow*>(all[std::size_t(index)])
-                                                          : nullptr;
+                                                         : nullptr;
 }
 
 } // namespace
@@ -117,9 +117,7 @@ TGAReport::TGAReport(TGFace& face) : TCustomReport(std::make_unique<TGAMatrix>(f
 
 void TGAReport::SetNew() { Init(0, QStringLiteral("Gebietsauswahl")); }
 
-int TGAReport::GetWidth(const TMatrixCol* col) {
-    return col ? GA().GFace.Fields.GetWidth(col->ID) * 4 : 120;
-}
+int TGAReport::GetWidth(const TMatrixCol* col) { return col ? GA().GFace.Fields.GetWidth(col->ID) * 4 : 120; }
 
 QString TGAReport::GetText(const TPartInfo& info) {
     return info.Part == rpTableHead ? TableHeadText(CurrentWE()) : TCustomReport::GetText(info);

@@ -33,9 +33,7 @@ void TMAKMatrix::Build() {
     bool bands = false;
     for (const QString& b : CFace.Bands)
         bands = bands || !b.trimmed().isEmpty();
-    const auto text = [](const QStringList& list, qint32 i) {
-        return i >= 0 && i < list.size() ? list[i] : QString();
-    };
+    const auto text = [](const QStringList& list, qint32 i) { return i >= 0 && i < list.size() ? list[i] : QString(); };
     for (qint32 i = 0; i < cols.Count(); ++i) {
         const auto* f = dynamic_cast<const TMACrossField*>(cols.Get(i));
         if (!f || f->ID == TMACrossFace::NameFID || !cols.GetVisible(f->ID))
@@ -77,7 +75,7 @@ QVariant TMAKMatrix::GetValue(const TMatrixRow& row, const TMatrixCol& col, TVal
 TCompareValues TMAKMatrix::GetSortValues(const TMatrixRow& row) {
     const auto& rows = CFace.AllRows();
     return row.ID >= 0 && std::size_t(row.ID) < rows.size() ? CFace.GetSortValue(rows[std::size_t(row.ID)])
-                                                             : TCompareValues{};
+                                                            : TCompareValues{};
 }
 
 // ---- report --------------------------------------------------------------------------------
@@ -106,9 +104,7 @@ QString TMAKReport::GetText(const TPartInfo& info) {
     return s;
 }
 
-int TMAKReport::GetPartLines(TReportPart part) {
-    return part == rpColHead ? 2 : TCustomReport::GetPartLines(part);
-}
+int TMAKReport::GetPartLines(TReportPart part) { return part == rpColHead ? 2 : TCustomReport::GetPartLines(part); }
 
 void TMAKReport::ToClipboard() {
     if (GetChange() == chMatrix)

@@ -24,9 +24,7 @@ void TMAKKMatrix::SetNew() {
     Group.GID = GIDGesamt;
 }
 
-void TMAKKMatrix::BlockStore(TBlockStream& s) const {
-    Group.BlockStore(s, bkMAKKMatrix::Section, bkMAKKMatrix::GID);
-}
+void TMAKKMatrix::BlockStore(TBlockStream& s) const { Group.BlockStore(s, bkMAKKMatrix::Section, bkMAKKMatrix::GID); }
 
 void TMAKKMatrix::BlockLoad(TBlockStream& s, bool insert) {
     Group.BlockLoad(s, bkMAKKMatrix::Section, bkMAKKMatrix::GID, insert);

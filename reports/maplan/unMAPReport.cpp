@@ -104,7 +104,7 @@ QVariant TMAPMatrix::GetValue(const TMatrixRow& row, const TMatrixCol& col, TVal
 TCompareValues TMAPMatrix::GetSortValues(const TMatrixRow& row) {
     const auto& rows = MFace.AllRows();
     return row.ID >= 0 && std::size_t(row.ID) < rows.size() ? MFace.GetSortValue(rows[std::size_t(row.ID)])
-                                                             : TCompareValues{};
+                                                            : TCompareValues{};
 }
 
 // ---- report --------------------------------------------------------------------------------

@@ -38,7 +38,8 @@ struct TReportTables {
 
     // Per table, how its tab takes in what the planner is still doing in it before a report
     // reads it (the tab's UpdateData); empty where nobody hands one in.
-    std::function<void()> GUpdate{}, ZUpdate{}, KUpdate{}, OGUpdate{}, StreuUpdate{}, SchaltUpdate{}, MUpdate{}, CUpdate{};
+    std::function<void()> GUpdate{}, ZUpdate{}, KUpdate{}, OGUpdate{}, StreuUpdate{}, SchaltUpdate{}, MUpdate{},
+        CUpdate{};
 };
 
 // The frame of one report kind on the reports tab: the report frame (fraReport) with the kind's

@@ -35,7 +35,7 @@ constexpr int MaxPercent = 1000;
 constexpr int RightWidth = 230;
 
 const char* const FontItems[ReportSectionCount] = {"Berichtskopf", "Seitenkopf", "Tabellenkopf", "Spaltenkopf",
-                                                  "Zeilenkopf",   "Zelle",      "Seitenfuß",    "Berichtsfuß"};
+                                                   "Zeilenkopf",   "Zelle",      "Seitenfuß",    "Berichtsfuß"};
 
 QFont QtFontOf(const TRepFont& f) {
     QFont font(f.Name, f.Size);
@@ -254,8 +254,8 @@ bool TfraReport::CanPrint() const { return FReport && FReport->GetChange() == ch
 
 void TfraReport::UpdateButtons() {
     const bool has = FReport != nullptr;
-    for (QWidget* w : {static_cast<QWidget*>(grpAnsicht), static_cast<QWidget*>(butPageSetup),
-                       static_cast<QWidget*>(butCopy)})
+    for (QWidget* w :
+         {static_cast<QWidget*>(grpAnsicht), static_cast<QWidget*>(butPageSetup), static_cast<QWidget*>(butCopy)})
         w->setEnabled(has);
     butCaptions->setEnabled(has && Captions);
     // A report without pages prints nothing: no empty job, no empty file.

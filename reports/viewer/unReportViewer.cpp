@@ -200,7 +200,8 @@ void TReportViewer::SetPage(int index) {
     }
     const QRect sheet = SheetRect(index);
     const QPoint scroll(horizontalScrollBar()->value(), verticalScrollBar()->value());
-    const QRect visible(scroll + QPoint(VisibleSlack, VisibleSlack), viewport()->size() - QSize(VisibleSlack, VisibleSlack));
+    const QRect visible(scroll + QPoint(VisibleSlack, VisibleSlack),
+                        viewport()->size() - QSize(VisibleSlack, VisibleSlack));
     if (!sheet.intersects(visible)) {
         horizontalScrollBar()->setValue(sheet.left());
         verticalScrollBar()->setValue(sheet.top());

@@ -82,9 +82,7 @@ qint32 ZiGColID(int catalogue, qint32 fieldID, TCGTyp g, TCZTyp z) {
     return catalogue * 10000000 + fieldID * 100 + int(g) * 10 + int(z);
 }
 
-TZiGColKey ZiGColKey(qint32 id) {
-    return {id / 10000000, (id % 10000000) / 100, (id % 100) / 10, id % 10};
-}
+TZiGColKey ZiGColKey(qint32 id) { return {id / 10000000, (id % 10000000) / 100, (id % 100) / 10, id % 10}; }
 
 // ---- matrix --------------------------------------------------------------------------------
 
@@ -221,10 +219,10 @@ void TZIGMatrix::BuildAllCols() {
                 caption += QStringLiteral("(Gebiet)");
             if (Hier || !IsSplit(*f, catalogue)) {
                 // The newspaper and cost plan tables share field IDs: the newspaper table's wins.
-                const bool shared = IsNewspaperCatalogue(catalogue) &&
-                                    std::any_of(HidCols.begin(), HidCols.end(), [&](const auto& c) {
-                                        return c->Field->ID == f->ID && IsNewspaperCatalogue(c->Catalogue());
-                                    });
+                const bool shared =
+                    IsNewspaperCatalogue(catalogue) && std::any_of(HidCols.begin(), HidCols.end(), [&](const auto& c) {
+                        return c->Field->ID == f->ID && IsNewspaperCatalogue(c->Catalogue());
+                    });
                 if (!shared)
                     AddHidCol(catalogue, *f, cgGeb, czZtg, caption);
             } else if (GebieteZeitungen) {
@@ -304,7 +302,8 @@ void TZIGMatrix::SaveColIDS() {
 }
 
 bool TZIGMatrix::HasPartial() const {
-    return Hier && std::any_of(Ausgaben.begin(), Ausgaben.end(), [](const TZBasis* z) { return !z->CompleteInMarkt(); });
+    return Hier &&
+           std::any_of(Ausgaben.begin(), Ausgaben.end(), [](const TZBasis* z) { return !z->CompleteInMarkt(); });
 }
 
 bool TZIGMatrix::PassesShare(const TZBasis* zb, const TGBasis* gb) const {
@@ -517,8 +516,8 @@ QString TZIGReport::GetText(const TPartInfo& info) {
         if (!row)
             return TCustomReport::GetText(info);
         // Pairs under their outer row stand in the cell font.
-        QString t = row->HasChildren() || !row->Parent ? TCustomReport::GetText(info)
-                                                       : TRepParam::RSToFont(rpCell) + row->Name;
+        QString t =
+            row->HasChildren() || !row->Parent ? TCustomReport::GetText(info) : TRepParam::RSToFont(rpCell) + row->Name;
         if (m.Hier && row->ZBasis && !row->ZBasis->CompleteInMarkt() && (m.GebieteZeitungen || !row->GBasis))
             t += QLatin1Char('*');
         return t;

@@ -204,7 +204,8 @@ TField* TFace::AddField(qint32 id, TFieldKind kind, const QString& name, const Q
 }
 
 TMathField* TFace::AddMathField(qint32 id, const QString& name, const QString& format, const QString& express,
-                                qint32 width, bool visible, TFieldProperties props, std::initializer_list<qint32> vars) {
+                                qint32 width, bool visible, TFieldProperties props,
+                                std::initializer_list<qint32> vars) {
     TMathField* m = Fields.Fields().AddMathField(id, name, format, express, props, vars);
     Fields.AddCol(id, width, visible);
     return m;

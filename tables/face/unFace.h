@@ -206,8 +206,8 @@ public:
     void AddCols(std::span<const TColDefault> cols);
     // A plain field of the catalogue with its column; for the default columns of a face that
     // owns its catalogue.
-    TField* AddField(qint32 id, TFieldKind kind, const QString& name, const QString& format, qint32 width,
-                     bool visible, TFieldProperties props);
+    TField* AddField(qint32 id, TFieldKind kind, const QString& name, const QString& format, qint32 width, bool visible,
+                     TFieldProperties props);
     // A formula field over the fields of vars (variables "A", "B", ...) with its column.
     TMathField* AddMathField(qint32 id, const QString& name, const QString& format, const QString& express,
                              qint32 width, bool visible, TFieldProperties props, std::initializer_list<qint32> vars);

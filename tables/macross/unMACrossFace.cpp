@@ -241,7 +241,8 @@ std::vector<std::pair<QString, TGBasis*>> SearchAreas(const TGView& view, const 
     l.reserve(found.size());
     for (auto& [t, b] : found)
         l.emplace_back(t, b);
-    std::stable_sort(l.begin(), l.end(), [](const auto& a, const auto& b) { return a.first.localeAwareCompare(b.first) < 0; });
+    std::stable_sort(l.begin(), l.end(),
+                     [](const auto& a, const auto& b) { return a.first.localeAwareCompare(b.first) < 0; });
     return l;
 }
 
@@ -626,8 +627,7 @@ qint32 TMACrossFace::SubbandOf(TBandIndex& index, qint32 cid) {
     return index.SubbandByCID[cid] = qint32(Subbands.size()) - 1;
 }
 
-void TMACrossFace::AddCrossCol(TBandIndex& index, TMACrossResult cr, qint32 cid, TFieldProperties props,
-                               qint32 width) {
+void TMACrossFace::AddCrossCol(TBandIndex& index, TMACrossResult cr, qint32 cid, TFieldProperties props, qint32 width) {
     auto f = std::make_unique<TMACrossField>();
     f->Kind = cid == -1 ? fkStr : fkNum;
     f->ID = NameFID + Fields.Count();
@@ -764,7 +764,8 @@ QString TMACrossFace::GetClipText() const {
 void TMACrossFace::ComputeAll(const std::function<void(int done, int total)>& progress) const {
     std::vector<const TMACrossField*> cols;
     for (qint32 i = 0; i < Fields.Count(); ++i)
-        if (const auto* f = dynamic_cast<const TMACrossField*>(Fields.Get(i)); f && f->CID != -1 && Fields.Col(i).Visible)
+        if (const auto* f = dynamic_cast<const TMACrossField*>(Fields.Get(i));
+            f && f->CID != -1 && Fields.Col(i).Visible)
             cols.push_back(f);
     const int total = int(AllRows().size());
     for (int i = 0; i < total; ++i) {

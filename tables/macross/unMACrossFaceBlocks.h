@@ -12,8 +12,8 @@ constexpr quint16 Subbands = 4052; // long text, one caption per line
 
 namespace bkMACross {
 constexpr quint16 Section = 3900;
-constexpr quint16 Cols = 3901;     // one item section per column item
-constexpr quint16 Rows = 3902;     // one item section per row item
+constexpr quint16 Cols = 3901; // one item section per column item
+constexpr quint16 Rows = 3902; // one item section per row item
 constexpr quint16 GID = 3903;
 constexpr quint16 CIDMax = 3905;
 constexpr quint16 CResults = 3906; // 20 × (kind, visible)

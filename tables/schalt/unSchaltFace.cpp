@@ -163,8 +163,9 @@ int TSchaltFace::DoImport(std::vector<std::unique_ptr<TField>>& fields) {
         std::vector<qint32> from;
         std::vector<std::pair<qint32, qint32>> dates;
         for (qint32 p = 1; p <= count; ++p) {
-            TZBasis* basis = code ? ZView.GetBasis(code->GetValue(qint64(p)).toInt())
-                                  : zis ? ZView.GetBasisByZIS(zis->GetValue(qint64(p)).toInt()) : nullptr;
+            TZBasis* basis = code  ? ZView.GetBasis(code->GetValue(qint64(p)).toInt())
+                             : zis ? ZView.GetBasisByZIS(zis->GetValue(qint64(p)).toInt())
+                                   : nullptr;
             const qint32 tag = qint32(std::floor(datum->GetValue(qint64(p)).toDouble()));
             if (basis && tag > 0) {
                 from.push_back(p);

@@ -169,18 +169,18 @@ void TFaceModel::Sort() {
 }
 
 void TFaceModel::SortLevel(std::vector<TFieldRow*>& level, TSortedLevel& memo, bool keep) {
-    const bool same = keep && memo.Order.size() == level.size() &&
-                      memo.Keys.size() == level.size() * FSortedAsc.size() && [&] {
-                          auto k = memo.Keys.begin();
-                          for (const TFieldRow* r : level)
-                              for (const TCompareValue& v : r->SortValue) {
-                                  // Equal values of one type compare alike with every other key.
-                                  if (k->typeId() != v.Value.typeId() || *k != v.Value)
-                                      return false;
-                                  ++k;
-                              }
-                          return true;
-                      }();
+    const bool same =
+        keep && memo.Order.size() == level.size() && memo.Keys.size() == level.size() * FSortedAsc.size() && [&] {
+            auto k = memo.Keys.begin();
+            for (const TFieldRow* r : level)
+                for (const TCompareValue& v : r->SortValue) {
+                    // Equal values of one type compare alike with every other key.
+                    if (k->typeId() != v.Value.typeId() || *k != v.Value)
+                        return false;
+                    ++k;
+                }
+            return true;
+        }();
     if (!same) {
         memo.Order.resize(level.size());
         std::iota(memo.Order.begin(), memo.Order.end(), 0);

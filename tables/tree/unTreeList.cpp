@@ -244,7 +244,8 @@ void TTreeHeader::PaintBand(QPainter* painter, const QRect& section, int column,
     painter->setPen(QColor(0, 0, 0));
     // A band wider than the header shows its caption in the middle of the part in view.
     const QRect text = cell.intersected(QRect(0, cell.top(), viewport()->width(), cell.height())).adjusted(3, 0, -3, 0);
-    painter->drawText(text, Qt::AlignCenter, painter->fontMetrics().elidedText(band.Caption, Qt::ElideRight, text.width()));
+    painter->drawText(text, Qt::AlignCenter,
+                      painter->fontMetrics().elidedText(band.Caption, Qt::ElideRight, text.width()));
     painter->restore();
 }
 
@@ -300,7 +301,8 @@ QString TTreeHeader::CutCaption(int logicalIndex) const {
     if (!model() || logicalIndex < 0 || logicalIndex >= count())
         return {};
     const QString caption = model()->headerData(logicalIndex, orientation(), Qt::DisplayRole).toString();
-    const QRect text = TextRect(CaptionRect(QRect(0, 0, sectionSize(logicalIndex), height()), logicalIndex), logicalIndex);
+    const QRect text =
+        TextRect(CaptionRect(QRect(0, 0, sectionSize(logicalIndex), height()), logicalIndex), logicalIndex);
     const int lineHeight = fontMetrics().lineSpacing();
     const QStringList lines =
         HeaderLines(caption, font(), text.width(), std::max(text.height() / std::max(lineHeight, 1), 1));

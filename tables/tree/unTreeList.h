@@ -11,8 +11,8 @@ class TFrozenView;
 class TTreeFooter;
 
 // The lines a header caption takes in a cell that width: broken at its own line breaks (CR LF or
-// LF) and at word boundaries (inside a word that is wider than the cell), at most maxLines; where the caption goes on, the last line ends
-// with "…", as a cell's text does.
+// LF) and at word boundaries (inside a word that is wider than the cell), at most maxLines; where the caption goes on,
+// the last line ends with "…", as a cell's text does.
 QStringList HeaderLines(const QString& caption, const QFont& font, int width, int maxLines);
 
 // The column header of the tables: captions on two lines, centred, on the header colour that

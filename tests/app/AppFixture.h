@@ -63,8 +63,8 @@ public:
     void SetActive(bool enable) override;
     void UpdateData() override;
 
-    qint32 Value = 0;       // stored in the frame's section
-    bool FailStore = false; // BlockStore raises "Schreibfehler" after its first block
+    qint32 Value = 0;           // stored in the frame's section
+    bool FailStore = false;     // BlockStore raises "Schreibfehler" after its first block
     TTabShell* Shell = nullptr; // as Init handed it over
 
 protected:

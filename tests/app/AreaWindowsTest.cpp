@@ -112,8 +112,8 @@ TEST_F(AreaDemo, SearchByPostcodeKeyAndName) {
         {"the single digit 2: postcodes 20000 to 29999", QStringLiteral("2"),
          [](const TGBasis& b) { return HasPLZIn(b, 20000, 29999); }, true},
         {"a six-digit number: keys n00 to n99", QStringLiteral("%1").arg(key6, 6, 10, QChar(u'0')),
-         [key6](const TGBasis& b) { return b.Gebiet.GKZ() >= key6 * 100 && b.Gebiet.GKZ() <= key6 * 100 + 99; },
-         false, gmGKZ},
+         [key6](const TGBasis& b) { return b.Gebiet.GKZ() >= key6 * 100 && b.Gebiet.GKZ() <= key6 * 100 + 99; }, false,
+         gmGKZ},
         {"ham: names beginning with it", QStringLiteral("ham"),
          [](const TGBasis& b) { return b.Name().startsWith(QStringLiteral("ham"), Qt::CaseInsensitive); }},
         {"*burg: names with it", QStringLiteral("*burg"),
@@ -135,7 +135,8 @@ TEST_F(AreaDemo, SearchByPostcodeKeyAndName) {
         }
         // Sorted as the planner reads, each text once.
         for (std::size_t i = 1; i < hits.size(); ++i)
-            EXPECT_LT(LocaleCompare(hits[i - 1].Text, hits[i].Text, Qt::CaseInsensitive), 0) << hits[i].Text.toStdString();
+            EXPECT_LT(LocaleCompare(hits[i - 1].Text, hits[i].Text, Qt::CaseInsensitive), 0)
+                << hits[i].Text.toStdString();
     }
 
     // The lines: name, level and postcode pattern; a postcode area of no searched level by its code.
@@ -145,15 +146,15 @@ TEST_F(AreaDemo, SearchByPostcodeKeyAndName) {
         if (b->Name() == QStringLiteral("Hamburg"))
             hamburg = b;
     ASSERT_TRUE(hamburg);
-    const QString hamburgLine = QStringLiteral("Hamburg (Bundesland, PLZ: ") + PLZPattern(hamburg->GetPLZBereich()) + u')';
+    const QString hamburgLine =
+        QStringLiteral("Hamburg (Bundesland, PLZ: ") + PLZPattern(hamburg->GetPLZBereich()) + u')';
     EXPECT_TRUE(std::any_of(hits.begin(), hits.end(), [&](const TGFindHit& h) { return h.Text == hamburgLine; }))
         << hamburgLine.toStdString();
-    const auto plzLine = std::find_if(hits.begin(), hits.end(), [&](const TGFindHit& h) {
-        return View.GetBasis(h.Code)->Art() == gaPLZ;
-    });
+    const auto plzLine = std::find_if(hits.begin(), hits.end(),
+                                      [&](const TGFindHit& h) { return View.GetBasis(h.Code)->Art() == gaPLZ; });
     ASSERT_NE(plzLine, hits.end());
-    EXPECT_EQ(plzLine->Text,
-              QStringLiteral("PLZ: %1").arg(View.GetBasis(plzLine->Code)->GetPLZList(false).front(), 5, 10, QChar(u'0')));
+    EXPECT_EQ(plzLine->Text, QStringLiteral("PLZ: %1").arg(View.GetBasis(plzLine->Code)->GetPLZList(false).front(), 5,
+                                                           10, QChar(u'0')));
 }
 
 TEST_F(AreaDemo, SearchWindowFollowsTheTextAndHandsOnTheFind) {
@@ -326,10 +327,10 @@ TEST_F(AreaDemo, FilterDialogOffersTheShownNumberColumnsAndChecksTheBounds) {
         double min, max;
         const char* box;
     };
-    for (const Case& c : {Case{"", "", true, -2147483647.0, 2147483647.0, ""}, Case{"5", "5", true, 5, 5, ""},
-                          Case{" ", "12", true, -2147483647.0, 12, ""},
-                          Case{"abc", "", false, 0, 0, "\"abc\" ist keine gültige Zahl."},
-                          Case{"10", "5", false, 0, 0, "\"Von\" größer als \"Bis\"."}}) {
+    for (const Case& c :
+         {Case{"", "", true, -2147483647.0, 2147483647.0, ""}, Case{"5", "5", true, 5, 5, ""},
+          Case{" ", "12", true, -2147483647.0, 12, ""}, Case{"abc", "", false, 0, 0, "\"abc\" ist keine gültige Zahl."},
+          Case{"10", "5", false, 0, 0, "\"Von\" größer als \"Bis\"."}}) {
         SCOPED_TRACE(c.von);
         boxes.clear();
         dlg.Min = dlg.Max = 0;

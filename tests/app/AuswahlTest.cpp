@@ -539,10 +539,26 @@ TEST_F(Auswahl, EveryReloadHandsTheFocusedRowsToTheOtherListAgain) {
         Frame->GClick(GRow(0), GFace().Fields.GetField(gvBelegung));
     };
     const Case cases[] = {
-        {"undo", [&] { step(); Main->Undo(); }, true},
-        {"redo", [&] { step(); Main->Undo(); Main->Redo(); }, true},
+        {"undo",
+         [&] {
+             step();
+             Main->Undo();
+         },
+         true},
+        {"redo",
+         [&] {
+             step();
+             Main->Undo();
+             Main->Redo();
+         },
+         true},
         {"open", [&] { Main->LoadPlan(file, false); }, true},
-        {"open recent", [&] { Main->PlanNew(true); Main->OpenAgain(1); }, true},
+        {"open recent",
+         [&] {
+             Main->PlanNew(true);
+             Main->OpenAgain(1);
+         },
+         true},
         {"insert", [&] { Main->LoadPlan(file, true); }, true},
         {"new", [&] { Main->PlanNew(true); }, false},
         {"failed open", [&] { Main->LoadPlan(damaged, false); }, false},
@@ -1072,11 +1088,11 @@ TEST_F(AuswahlDialogs, TheDefaultSetupsAndTheOptionalCombinationFromTheNewspaper
         w.ediName->setText(QStringLiteral("Nachlassgruppe L"));
         EXPECT_TRUE(w.butOK->isEnabled()) << w.ediResult->text().toStdString();
     };
-    for (const Case& c : {Case{"Anzeige", anzeige, art, [&] { return v.Setup->Aus->Art == taAN; }, "Anzeigen-Vorgabe ändern"},
-                          Case{"Beilage", beilage, we, [&] { return v.Setup->Aus->Art == taBE && v.WE(); },
-                               "Beilagen-Vorgabe ändern"},
-                          Case{"Wahlkombination", wahl, group, [&] { return v.BuchungenCount() == 1 && v.GetBuchung(0)->NLGruppe != 0; },
-                               "Wahlkombination buchen"}}) {
+    for (const Case& c :
+         {Case{"Anzeige", anzeige, art, [&] { return v.Setup->Aus->Art == taAN; }, "Anzeigen-Vorgabe ändern"},
+          Case{"Beilage", beilage, we, [&] { return v.Setup->Aus->Art == taBE && v.WE(); }, "Beilagen-Vorgabe ändern"},
+          Case{"Wahlkombination", wahl, group,
+               [&] { return v.BuchungenCount() == 1 && v.GetBuchung(0)->NLGruppe != 0; }, "Wahlkombination buchen"}}) {
         SCOPED_TRACE(c.name);
         const QByteArray bytes = PlanBytes(Plan());
         const int steps = Steps();
@@ -1402,7 +1418,8 @@ TEST_F(Auswahl, TheAreaWindowsFromTheMenus) {
     ASSERT_TRUE(w.GFind->isVisible());
     EXPECT_EQ(w.GFind->Art(), gaLand);
     w.GFind->edi->setText(state->Name());
-    const QList<QListWidgetItem*> lines = w.GFind->lst->findItems(state->Name() + QStringLiteral(" (Bundesland"), Qt::MatchStartsWith);
+    const QList<QListWidgetItem*> lines =
+        w.GFind->lst->findItems(state->Name() + QStringLiteral(" (Bundesland"), Qt::MatchStartsWith);
     ASSERT_EQ(lines.size(), 1);
     w.GFind->lst->setCurrentItem(lines.front());
     w.GFind->chkMap->setChecked(false);
@@ -1676,8 +1693,8 @@ TEST_F(AuswahlActions, APlannerBooksADistrictByACircleOnTheMap) {
     const QPoint centre(view->width() / 2, view->height() / 2);
     const int steps = Steps();
     QTest::mousePress(view, Qt::LeftButton, {}, centre);
-    QMouseEvent move(QEvent::MouseMove, QPointF(centre + QPoint(60, 0)), view->mapToGlobal(QPointF(centre + QPoint(60, 0))),
-                     Qt::NoButton, Qt::LeftButton, {});
+    QMouseEvent move(QEvent::MouseMove, QPointF(centre + QPoint(60, 0)),
+                     view->mapToGlobal(QPointF(centre + QPoint(60, 0))), Qt::NoButton, Qt::LeftButton, {});
     QApplication::sendEvent(view, &move);
     EXPECT_TRUE(Frame->labMapHead->text().startsWith("Radius ")) << Frame->labMapHead->text().toStdString();
     QTest::mouseRelease(view, Qt::LeftButton, {}, centre + QPoint(60, 0));

@@ -117,11 +117,11 @@ TEST_F(Kosten, TheDialogsAndSearchesOpenAsOnTheSelectionTab) {
         const char* action;
         const char* window;
     };
-    for (const Case& c : {Case{"actABuchung", "TfrmAnzeigeNorm"}, Case{"actBBuchung", "TfrmBeilage"},
-                          Case{"actAnzeige", "TfrmAnzeigeNorm"}, Case{"actBeilage", "TfrmBeilage"},
-                          Case{"actWahlKombi", "TfrmWahlKombi"}, Case{"actDVorlagen", "TfrmDVorlagen"},
-                          Case{"actZSetup", "TfrmZSetup"}, Case{"actZInfo", "TfrmZInfo"},
-                          Case{"actKFind", "TfrmKFind"}, Case{"actFind", "TfrmZFind"}}) {
+    for (const Case& c :
+         {Case{"actABuchung", "TfrmAnzeigeNorm"}, Case{"actBBuchung", "TfrmBeilage"},
+          Case{"actAnzeige", "TfrmAnzeigeNorm"}, Case{"actBeilage", "TfrmBeilage"},
+          Case{"actWahlKombi", "TfrmWahlKombi"}, Case{"actDVorlagen", "TfrmDVorlagen"}, Case{"actZSetup", "TfrmZSetup"},
+          Case{"actZInfo", "TfrmZInfo"}, Case{"actKFind", "TfrmKFind"}, Case{"actFind", "TfrmZFind"}}) {
         EXPECT_EQ(OpenedBy(*Main, *Frame, c.action), c.window) << c.action;
     }
     EXPECT_EQ(Steps(), steps) << "every dialog cancelled";

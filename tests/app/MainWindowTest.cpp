@@ -18,8 +18,8 @@
 
 namespace {
 
-const QStringList AllTabs{"Auswahl", "Standorte", "Kostenplan", "Streuplan", "Schaltungsplan", "MA-Pläne",
-                          "MA-Kreuztabelle", "Karte", "Berichte"};
+const QStringList AllTabs{"Auswahl",  "Standorte",       "Kostenplan", "Streuplan", "Schaltungsplan",
+                          "MA-Pläne", "MA-Kreuztabelle", "Karte",      "Berichte"};
 
 class MainWindow : public MainTest {};
 
@@ -102,7 +102,12 @@ TEST_F(MainWindow, StartPlanFromTheCommandLineOrTheLastPlan) {
     Open();
     const QString file = SavedPlan("letzter.orv4");
     Main.reset();
-    struct Case { const char* name; QStringList args; bool lastPlan; bool opened; };
+    struct Case {
+        const char* name;
+        QStringList args;
+        bool lastPlan;
+        bool opened;
+    };
     for (const Case& c : {Case{"one argument", {file}, false, true}, Case{"last plan", {}, true, true},
                           Case{"option off", {}, false, false}, Case{"two arguments", {file, file}, false, false}}) {
         SCOPED_TRACE(c.name);
@@ -176,13 +181,17 @@ TEST_F(MainWindow, ShortcutsActOnlyOnTheActiveTab) {
 
 TEST_F(MainWindow, EachTabHasItsMainMenu) {
     Open();
-    struct Case { TTabIndex tab; QStringList menus; };
+    struct Case {
+        TTabIndex tab;
+        QStringList menus;
+    };
     const QStringList common{"Datei", "Bearbeiten"};
-    for (const Case& c : {Case{tiAuswahl, common + QStringList{"Ansicht", "Gebiet", "Karte", "Zeitung", "Extras", "Hilfe"}},
-                          Case{tiOrte, common + QStringList{"Gebiet", "Karte", "Extras", "Hilfe"}},
-                          Case{tiKosten, common + QStringList{"Zeitung", "Extras", "Hilfe"}},
-                          Case{tiMACross, common + QStringList{"Extras", "Hilfe"}},
-                          Case{tiReports, common + QStringList{"Extras", "Hilfe"}}}) {
+    for (const Case& c :
+         {Case{tiAuswahl, common + QStringList{"Ansicht", "Gebiet", "Karte", "Zeitung", "Extras", "Hilfe"}},
+          Case{tiOrte, common + QStringList{"Gebiet", "Karte", "Extras", "Hilfe"}},
+          Case{tiKosten, common + QStringList{"Zeitung", "Extras", "Hilfe"}},
+          Case{tiMACross, common + QStringList{"Extras", "Hilfe"}},
+          Case{tiReports, common + QStringList{"Extras", "Hilfe"}}}) {
         SCOPED_TRACE(TabInfo(c.tab).Caption.toStdString());
         Main->SetActiveTab(c.tab);
         QStringList titles;
@@ -198,11 +207,11 @@ TEST_F(MainWindow, EachTabHasItsMainMenu) {
     };
     Main->SetActiveTab(tiKosten);
     const QList<QAction*> bar = Main->menuBar()->actions();
-    EXPECT_EQ(items(bar[0]->menu()),
-              (QStringList{"Neu", "Öffnen...", "Wieder öffnen", "Einfügen...", "-", "Speichern", "Speichern unter...",
-                           "Buchungen exportieren...", "-", "Importieren...", "-", "Eigenschaften...", "-", "Beenden"}));
-    EXPECT_EQ(items(bar[1]->menu()).mid(0, 5), (QStringList{"Rückgängig machen Ctrl+Z", "Wiederholen Ctrl+Y", "-",
-                                                            "Baum öffnen", "Baum schließen"}));
+    EXPECT_EQ(items(bar[0]->menu()), (QStringList{"Neu", "Öffnen...", "Wieder öffnen", "Einfügen...", "-", "Speichern",
+                                                  "Speichern unter...", "Buchungen exportieren...", "-",
+                                                  "Importieren...", "-", "Eigenschaften...", "-", "Beenden"}));
+    EXPECT_EQ(items(bar[1]->menu()).mid(0, 5),
+              (QStringList{"Rückgängig machen Ctrl+Z", "Wiederholen Ctrl+Y", "-", "Baum öffnen", "Baum schließen"}));
     EXPECT_EQ(items(bar[3]->menu()), (QStringList{"Optionen...", "-", "Zusammenfassung... F11"}));
     EXPECT_EQ(items(bar[4]->menu()), (QStringList{"Inhalt", "Neu in Orv", "Ansprechpartner", "-", "Info"}));
 

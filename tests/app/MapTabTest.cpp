@@ -146,7 +146,8 @@ TEST_F(MapTab, ItsControlsAndActionsAreLive) {
     EXPECT_EQ(Frame->cmbGArt->currentText(), QStringLiteral("Gemeinden"));
     EXPECT_EQ(Plan().GView().Basen.empty(), false);
     EXPECT_EQ(Main->Map().BasenArt, gaGem);
-    for (const char* name : {"actMapEdit", "actPrint", "actPageSetup", "actCopy", "actMapFit", "actGFind", "actGInfo", "actGoogle"}) {
+    for (const char* name :
+         {"actMapEdit", "actPrint", "actPageSetup", "actCopy", "actMapFit", "actGFind", "actGInfo", "actGoogle"}) {
         SCOPED_TRACE(name);
         EXPECT_TRUE(Act(name)->isEnabled());
     }
@@ -155,7 +156,10 @@ TEST_F(MapTab, ItsControlsAndActionsAreLive) {
 
 TEST_F(MapTab, ASizeTypedIntoTheBoxSetsThePreview) {
     Main->SetActiveTab(tiMap);
-    struct Case { const char* typed; int percent; };
+    struct Case {
+        const char* typed;
+        int percent;
+    };
     for (const Case& c : {Case{"125 %", 125}, Case{"viel", 125}, Case{"2000", 125}, Case{"50%", 50}}) {
         SCOPED_TRACE(c.typed);
         Frame->cmbPercent->setEditText(QString::fromUtf8(c.typed));
@@ -212,7 +216,8 @@ TEST_F(MapTab, TheLevelIsAnUndoStepAndStoredLevelsTheBoxLacksShowTheCountry) {
 TEST_F(MapTab, TheWebMapLinkHasDecimalPoints) {
     const QString url = Frame->WebMapUrl();
     EXPECT_TRUE(url.startsWith(QStringLiteral("https://www.google.com/maps?hl=de&ie=UTF8&ll="))) << url.toStdString();
-    EXPECT_TRUE(url.contains(QRegularExpression(QStringLiteral("ll=\\d+\\.\\d{6},\\d+\\.\\d{6}&z=9$")))) << url.toStdString();
+    EXPECT_TRUE(url.contains(QRegularExpression(QStringLiteral("ll=\\d+\\.\\d{6},\\d+\\.\\d{6}&z=9$"))))
+        << url.toStdString();
 }
 
 // As a planner works: a district booked, pies on it, the map tab with a title, printed to PDF.

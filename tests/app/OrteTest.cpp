@@ -58,13 +58,16 @@ TEST_F(OGebieteDialog, OkNeedsAConditionAndRadiusAndPostcodesExcludeEachOther) {
     EXPECT_TRUE(D.rbErsetzen->isChecked());
     EXPECT_EQ(D.ediRadius->text(), QStringLiteral("20"));
     // Clicks in turn, then OK, radius box, and the three boxes.
-    struct Case { QCheckBox* click; bool ok, edit, radius, plz, belegte; };
-    for (const Case& c : {Case{D.chkPLZinGem, true, false, false, true, false},  // unchecks the radius
-                          Case{D.chkRadius, true, true, true, false, false},     // and back
-                          Case{D.chkRadius, false, false, false, false, false},  // nothing left
-                          Case{D.chkBelegte, true, false, false, false, true},
-                          Case{D.chkPLZinGem, true, false, false, true, true},
-                          Case{D.chkRadius, true, true, true, false, true}}) {
+    struct Case {
+        QCheckBox* click;
+        bool ok, edit, radius, plz, belegte;
+    };
+    for (const Case& c :
+         {Case{D.chkPLZinGem, true, false, false, true, false}, // unchecks the radius
+          Case{D.chkRadius, true, true, true, false, false},    // and back
+          Case{D.chkRadius, false, false, false, false, false}, // nothing left
+          Case{D.chkBelegte, true, false, false, false, true}, Case{D.chkPLZinGem, true, false, false, true, true},
+          Case{D.chkRadius, true, true, true, false, true}}) {
         SCOPED_TRACE(c.click->text().toStdString());
         c.click->click();
         EXPECT_EQ(D.butOK->isEnabled(), c.ok);
@@ -76,7 +79,11 @@ TEST_F(OGebieteDialog, OkNeedsAConditionAndRadiusAndPostcodesExcludeEachOther) {
 }
 
 TEST_F(OGebieteDialog, ARadiusThatIsNoPositiveNumberKeepsTheDialogOpen) {
-    struct Case { const char* text; bool ok; double radius; };
+    struct Case {
+        const char* text;
+        bool ok;
+        double radius;
+    };
     for (const Case& c : {Case{"abc", false, 0}, Case{"-5", false, 0}, Case{"0", false, 0}, Case{"12,5", true, 12.5}}) {
         SCOPED_TRACE(c.text);
         Boxes.clear();
@@ -422,7 +429,10 @@ TEST_F(OrteTab, APlannerSetsAreasByRadiusSeesThemOnTheMapUndoesAndReopens) {
 TEST_F(OrteTab, ShowingOnTheMapFlashesTheRealAreaOfAMemberAndTheLocationItself) {
     TOBasis* o = NewLocation({Gem[0], Gem[1]});
     TMap& map = Main->Map();
-    struct Case { const TFieldRow* row; const TGBasis* shown; };
+    struct Case {
+        const TFieldRow* row;
+        const TGBasis* shown;
+    };
     for (const Case& c : {Case{RowOf(o, Gem[1]), Gem[1]}, Case{RowOf(o), o}}) {
         TLS().SetFocusedRow(const_cast<TFieldRow*>(c.row));
         Frame->Actions().Update();

@@ -163,8 +163,8 @@ TEST_F(PlanFiles, ADamagedFileIsShownAndLeavesANewPlan) {
         {"no file", nullptr, "\"" + bad + "\" kann nicht geöffnet werden."},
         {"empty", [] { return QByteArray(); }, "Ungültiges Dateiformat."},
         {"header cut short", [&] { return good.left(40); }, "Ungültiges Dateiformat."},
-        {"another magic before an old version",
-         [&] { return withVersion(2).replace(50, 4, "Orv3"); }, "Ungültiges Dateiformat."},
+        {"another magic before an old version", [&] { return withVersion(2).replace(50, 4, "Orv3"); },
+         "Ungültiges Dateiformat."},
         {"version 2", [&] { return withVersion(2); }, "Altes Dateiformat kann nicht gelesen werden."},
         {"version 4", [&] { return withVersion(4); }, "Neues Dateiformat kann nicht gelesen werden."},
         {"a byte after the root", [&] { return good + 'x'; }, "Die Datei ist fehlerhaft."},
@@ -238,10 +238,10 @@ TEST_F(PlanFiles, ASaveThatFailsKeepsThePreviousFileAndThePlanChanged) {
         QString file;
         QString message;
     };
-    for (const Case& c : {Case{"over the plan's file", file, "Schreibfehler."},
-                          Case{"under a new name", other, "Schreibfehler."},
-                          Case{"into a missing folder", Path(QStringLiteral("fehlt/x.orv4")),
-                               "\"" + Path(QStringLiteral("fehlt/x.orv4")) + "\" kann nicht erzeugt werden"}}) {
+    for (const Case& c :
+         {Case{"over the plan's file", file, "Schreibfehler."}, Case{"under a new name", other, "Schreibfehler."},
+          Case{"into a missing folder", Path(QStringLiteral("fehlt/x.orv4")),
+               "\"" + Path(QStringLiteral("fehlt/x.orv4")) + "\" kann nicht erzeugt werden"}}) {
         SCOPED_TRACE(c.name);
         Boxes.clear();
         EXPECT_FALSE(Main->SavePlan(c.file));
@@ -307,7 +307,7 @@ TEST_F(PlanFiles, AFileSavedElsewhereSinceIsOverwrittenOnlyWhenThePlannerSaysSo)
 TEST_F(PlanFiles, TheSaveQuestion) {
     struct Case {
         const char* name;
-        bool named;   // the plan has a file
+        bool named; // the plan has a file
         bool changed;
         QMessageBox::StandardButton answer;
         QString dialog; // the file chosen in the save dialog; empty: cancelled
@@ -429,11 +429,20 @@ TEST_F(PlanFiles, NewFromTheTemplatePlan) {
 TEST_F(PlanFiles, TheCaptionNamesThePlan) {
     Open();
     Reg->OptNewPlan = Path(QStringLiteral("vorlage.orv4"));
-    struct Case { QString archive; QString name; QString caption; QString recent; };
-    for (const Case& c : {Case{{}, Path(QStringLiteral("a.orv4")), "Orv - " + Path(QStringLiteral("a.orv4")), Path(QStringLiteral("a.orv4"))},
-                          Case{{}, Reg->OptNewPlan, "Orv - Neuer Plan", TReg::NewPlanName()},
-                          Case{"ARCHIV 261217", Path(QStringLiteral("b.orv4")), "Orv - ARCHIV 261217 - " + Path(QStringLiteral("b.orv4")),
-                               Path(QStringLiteral("b.orv4"))}}) {
+    struct Case {
+        QString archive;
+        QString name;
+        QString caption;
+        QString recent;
+    };
+    for (const Case& c :
+         {Case{{},
+               Path(QStringLiteral("a.orv4")),
+               "Orv - " + Path(QStringLiteral("a.orv4")),
+               Path(QStringLiteral("a.orv4"))},
+          Case{{}, Reg->OptNewPlan, "Orv - Neuer Plan", TReg::NewPlanName()},
+          Case{"ARCHIV 261217", Path(QStringLiteral("b.orv4")),
+               "Orv - ARCHIV 261217 - " + Path(QStringLiteral("b.orv4")), Path(QStringLiteral("b.orv4"))}}) {
         SCOPED_TRACE(c.name.toStdString());
         Reg->ArchivName = c.archive;
         Main->SetPlanName(c.name);

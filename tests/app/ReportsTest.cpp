@@ -390,7 +390,8 @@ TEST_F(Reports, PlannerListsThePublishersAddresses) {
             booked << b->Name();
     for (const QString& n : names)
         EXPECT_TRUE(booked.contains(n)) << n.toStdString();
-    std::sort(booked.begin(), booked.end(), [](const QString& a, const QString& b) { return a.localeAwareCompare(b) < 0; });
+    std::sort(booked.begin(), booked.end(),
+              [](const QString& a, const QString& b) { return a.localeAwareCompare(b) < 0; });
     EXPECT_EQ(roots, booked);
 
     // "Einstellungen..." on the representation page: every Nielsen area.

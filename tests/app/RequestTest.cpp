@@ -114,7 +114,8 @@ TEST_F(Requests, TheSelectionBooksForTheMapOfAnotherTab) {
     Main->ToggleSelectionArea(Area);
     Main->BookSelectionAreas(param);
     Main->FocusSelectionArea(Area);
-    EXPECT_EQ(Log, (QStringList{"Auswahl:MapBelegungBasis(area)", "Auswahl:MapBelegungList(area,1)", "Auswahl:GFind(area,0,0)"}));
+    EXPECT_EQ(Log, (QStringList{"Auswahl:MapBelegungBasis(area)", "Auswahl:MapBelegungList(area,1)",
+                                "Auswahl:GFind(area,0,0)"}));
     EXPECT_EQ(TReqFrame::Name(Main->SelectionAreaRow()), "row:Auswahl");
 }
 
@@ -203,10 +204,11 @@ TEST_F(Requests, BusyAndIdleKeepTheCursorBalanced) {
         std::vector<quint8> codes;
         bool busyAfter;
     };
-    for (const Case& c : {Case{"busy, idle", {rqBusy, rqIdle}, false}, Case{"busy twice, idle once", {rqBusy, rqBusy, rqIdle}, false},
-                          Case{"idle alone", {rqIdle}, false}, Case{"undo step", {rqUndoStep}, true},
-                          Case{"undo step, idle", {rqUndoStep, rqIdle}, false}, Case{"progress", {rqProgress}, false},
-                          Case{"quiet step", {rqUndoStepQuiet}, false}}) {
+    for (const Case& c :
+         {Case{"busy, idle", {rqBusy, rqIdle}, false}, Case{"busy twice, idle once", {rqBusy, rqBusy, rqIdle}, false},
+          Case{"idle alone", {rqIdle}, false}, Case{"undo step", {rqUndoStep}, true},
+          Case{"undo step, idle", {rqUndoStep, rqIdle}, false}, Case{"progress", {rqProgress}, false},
+          Case{"quiet step", {rqUndoStepQuiet}, false}}) {
         SCOPED_TRACE(c.name);
         for (quint8 code : c.codes)
             MainRequest(code, "Text");

@@ -26,7 +26,10 @@
 namespace {
 
 TEST(AppError, AFullStopEndsEveryMessageOnce) {
-    struct Case { const char* message; const char* shown; };
+    struct Case {
+        const char* message;
+        const char* shown;
+    };
     for (const Case& c : {Case{"Datei fehlt", "Datei fehlt."}, Case{"Datei fehlt.", "Datei fehlt."}, Case{"", "."},
                           Case{"Wirklich?", "Wirklich?."}}) {
         SCOPED_TRACE(c.message);
@@ -81,10 +84,10 @@ class Updaters : public AppTest {};
 TEST_F(Updaters, StartTheUpdaterOrItsFallbackAsTheFilesSay) {
     struct Case {
         const char* name;
-        QStringList files;   // beside the program, besides the program itself
+        QStringList files; // beside the program, besides the program itself
         QStringList running;
         QStringList started;
-        QStringList after;   // files of the updaters afterwards
+        QStringList after; // files of the updaters afterwards
     };
     const QString upd = QStringLiteral("OrvUpd"), updx = QStringLiteral("OrvUpdx");
     const QString u = QStringLiteral(" /u");

@@ -123,7 +123,10 @@ TEST_F(StreuSchalt, DigitKeysToggleTheDaysOfTheFocusedWeek) {
     tls.Trl().setFocus();
     tls.Trl().setCurrentIndex(tls.RowToNode(Row(b)).siblingAtColumn(tls.GetColumnByID(WeekOf(tag))));
     const qint32 monday = tag - WeekdayOf(tag) + 1;
-    struct Case { Qt::Key key; qint32 day; };
+    struct Case {
+        Qt::Key key;
+        qint32 day;
+    };
     for (const Case& c : {Case{Qt::Key(Qt::Key_0 + WeekdayOf(tag)), tag}, Case{Qt::Key_8, 0}, Case{Qt::Key_0, 0}}) {
         SCOPED_TRACE(c.key);
         std::vector<qint32> before;
@@ -166,7 +169,10 @@ TEST_F(StreuSchalt, DatesDeletedTogetherAreOneStep) {
 }
 
 TEST_F(StreuSchalt, DatesAreEditedInTheirOwnEditorsWithoutAnUndoStep) {
-    struct Case { qint32 fid; TEditorKind kind; };
+    struct Case {
+        qint32 fid;
+        TEditorKind kind;
+    };
     for (const Case& c : {Case{ftErscheinung, ekDate}, Case{ftAnlieferung, ekDate}, Case{ftAbschluss, ekDateTime},
                           Case{fbZahlung, ekText}}) {
         SCOPED_TRACE(c.fid);
@@ -313,11 +319,13 @@ TEST_F(StreuSchalt, BothTabsShowTheCostHeadFixABookingInColumnTenAndOpenTheirWin
         const TBuchungFace* face;
         TWindows windows;
     };
-    for (const Case& c : {Case{tiStreu, Streu, Streu->Face(),
-                               TWindows{{"actABuchung", "TfrmAnzeigeNorm"}, {"actBBuchung", "TfrmBeilage"},
-                                        {"actZSetup", "TfrmZSetup"}, {"actZInfo", "TfrmZInfo"}}},
-                          Case{tiSchalt, Schalt, Schalt->Face(),
-                               TWindows{{"actZSetup", "TfrmZSetup"}, {"actZInfo", "TfrmZInfo"}}}}) {
+    for (const Case& c :
+         {Case{tiStreu, Streu, Streu->Face(),
+               TWindows{{"actABuchung", "TfrmAnzeigeNorm"},
+                        {"actBBuchung", "TfrmBeilage"},
+                        {"actZSetup", "TfrmZSetup"},
+                        {"actZInfo", "TfrmZInfo"}}},
+          Case{tiSchalt, Schalt, Schalt->Face(), TWindows{{"actZSetup", "TfrmZSetup"}, {"actZInfo", "TfrmZInfo"}}}}) {
         SCOPED_TRACE(c.tab);
         Main->SetActiveTab(c.tab);
         QCoreApplication::processEvents();

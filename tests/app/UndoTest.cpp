@@ -54,7 +54,11 @@ TEST(States, TheWorkedSequence) {
 }
 
 TEST(States, ADepthOfNKeepsNStepsToUndo) {
-    struct Case { int depth; int steps; int undos; };
+    struct Case {
+        int depth;
+        int steps;
+        int undos;
+    };
     for (const Case& c : {Case{0, 3, 0}, Case{-4, 3, 0}, Case{1, 1, 1}, Case{1, 3, 1}, Case{2, 5, 2}, Case{10, 3, 3},
                           Case{10, 12, 10}}) {
         SCOPED_TRACE(testing::Message() << "depth " << c.depth << ", " << c.steps << " steps");
@@ -89,7 +93,11 @@ TEST(States, TheChangedMark) {
     const TOp clear = [](TStates& st) { st.Clear(); };
     const TOp depth5 = [](TStates& st) { st.SetMax(5); };
     const TOp depth0 = [](TStates& st) { st.SetMax(0); };
-    struct Case { const char* name; std::vector<TOp> ops; bool changed; };
+    struct Case {
+        const char* name;
+        std::vector<TOp> ops;
+        bool changed;
+    };
     for (const Case& c : {
              Case{"a step", {save}, true},
              Case{"new or open", {save, clear}, false},
@@ -188,14 +196,30 @@ TEST_F(Undo, WithoutHistoryAStepShowsItsCaptionAndStoresNothing) {
 }
 
 TEST_F(Undo, TheChangedMarkDecidesTheQuestion) {
-    struct Case { const char* name; int depth; std::function<void(TfrmMain&)> after; bool asks; };
+    struct Case {
+        const char* name;
+        int depth;
+        std::function<void(TfrmMain&)> after;
+        bool asks;
+    };
     for (const Case& c : {
              Case{"a step", 10, [](TfrmMain&) {}, true},
              Case{"a step without history", 0, [](TfrmMain&) {}, true},
              Case{"a quiet step dropped", 10, [](TfrmMain&) { ::UndoDrop(); }, true},
              Case{"saved", 10, [](TfrmMain& m) { m.Save(); }, false},
-             Case{"undo after saving", 10, [](TfrmMain& m) { m.Save(); m.Undo(); }, true},
-             Case{"redo after saving", 10, [](TfrmMain& m) { m.Undo(); m.Save(); m.Redo(); }, true},
+             Case{"undo after saving", 10,
+                  [](TfrmMain& m) {
+                      m.Save();
+                      m.Undo();
+                  },
+                  true},
+             Case{"redo after saving", 10,
+                  [](TfrmMain& m) {
+                      m.Undo();
+                      m.Save();
+                      m.Redo();
+                  },
+                  true},
              Case{"a new depth", 10, [](TfrmMain& m) { m.SetUndoDepth(3); }, true},
              Case{"new plan", 10, [](TfrmMain& m) { m.PlanNew(true); }, false},
          }) {

@@ -137,9 +137,8 @@ TEST_F(XGrenzeDialog, OpenedWithoutSelectionItListsTheVisibleOutlinesOnly) {
     EXPECT_TRUE(Dlg->isVisible());
     EXPECT_EQ(Dlg->windowTitle(), "Verbreitungsgebiete");
     QStringList want{basen[0]->Name(), basen[2]->Name()};
-    std::sort(want.begin(), want.end(), [](const QString& a, const QString& b) {
-        return LocaleCompare(a, b, Qt::CaseInsensitive) < 0;
-    });
+    std::sort(want.begin(), want.end(),
+              [](const QString& a, const QString& b) { return LocaleCompare(a, b, Qt::CaseInsensitive) < 0; });
     EXPECT_EQ(Names(), want);
     EXPECT_TRUE(SelectedNames().isEmpty());
     EXPECT_EQ(Dlg->mem->toPlainText(), "Undefiniertes Gebiet");
@@ -299,7 +298,7 @@ TEST_F(XGrenzeDialog, TheLocationsTabListsItsLocationsWithoutBooking) {
     orte->GFind(gem, true, false);
     const TOBasis* o = static_cast<TOGRow*>(orte->TLS()->FocusedRow())->OBasis();
     orte->TLS()->Trl().selectionModel()->select(orte->TLS()->RowToNode(orte->TLS()->FocusedRow()),
-                                               QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+                                                QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     Act(orte, "actXGrenze")->trigger();
 
     EXPECT_TRUE(Dlg->isVisible());

@@ -60,7 +60,14 @@ TRefDataBuilder InfoData() {
     Kondi(b, 900, taAN, kmMM, Y25, E25, 5000, 0);
     Kondi(b, 900, taTS, kmMA, Y25, E25, 3, 5);
     Kondi(b, 900, taAN, kmMM, Y26, E26, 1000, 0);
-    b.AddZ(zkTerminRegel, 900).I32(6, Y25).I32(10, E25).U8(14, 1 << faSw).U8(15, 126).U8(16, taAN).U8(19, 2).F64(22, 0.5);
+    b.AddZ(zkTerminRegel, 900)
+        .I32(6, Y25)
+        .I32(10, E25)
+        .U8(14, 1 << faSw)
+        .U8(15, 126)
+        .U8(16, taAN)
+        .U8(19, 2)
+        .F64(22, 0.5);
     b.AddZ(zkZahlung, 900).I32(6, Y25).I32(10, E25).U8(14, 4).I16(15, 30).F32(17, 10.0f);
     b.AddZ(zkZahlung, 900).I32(6, Y25).I32(10, E25).U8(14, 4).I16(15, 10).F32(17, 2.0f);
 
@@ -142,8 +149,7 @@ TEST(ZInfoPage, ColumnTextsAreParsed) {
     };
     for (const Case& c : {Case{"#150;#350;", {{"", 150, false}, {"", 350, false}}},
                           Case{"Preis[€/Tsd]#R80;Art#80;", {{"Preis[€/Tsd]", 80, true}, {"Art", 80, false}}},
-                          Case{"Ø#R80;#R100;", {{"Ø", 80, true}, {"", 100, true}}},
-                          Case{"Name;", {{"Name", 0, false}}},
+                          Case{"Ø#R80;#R100;", {{"Ø", 80, true}, {"", 100, true}}}, Case{"Name;", {{"Name", 0, false}}},
                           Case{"", {}}}) {
         SCOPED_TRACE(c.text);
         EXPECT_EQ(ParseColumns(QString::fromUtf8(c.text)), c.columns);
@@ -190,7 +196,8 @@ TEST(ZInfoPage, OnlyWebAndMailAddressesAreLinks) {
              Case{"www.verlag.example", "http://www.verlag.example"},
              Case{"Internet: www.verlag.example/anzeigen", "http://www.verlag.example/anzeigen"},
              Case{"HTTP://WWW.VERLAG.EXAMPLE/a", "http://www.verlag.example/a"},
-             Case{"https://www.velanto.example/orv/pdf-tarife/t.pdf", "https://www.velanto.example/orv/pdf-tarife/t.pdf"},
+             Case{"https://www.velanto.example/orv/pdf-tarife/t.pdf",
+                  "https://www.velanto.example/orv/pdf-tarife/t.pdf"},
              Case{"file://www.verlag.example/etc/passwd", ""},
              Case{"javascript:alert('www.x')", ""},
              Case{"mailto:x@y.example?attach=/etc/passwd", ""},
@@ -263,8 +270,8 @@ TEST_F(ZInfoData, PeriodsCollectTheTariffDataByValidity) {
 
 TEST_F(ZInfoData, TreeNamesKindsMembersAndGroups) {
     const TTree t = BuildTree(900);
-    EXPECT_EQ(Children(t, -1).mid(0, 4), QStringList({"Allgemein", "Adressen", "Verlagsvertretungen",
-                                                      "IVW-Quartalsauflagen"}));
+    EXPECT_EQ(Children(t, -1).mid(0, 4),
+              QStringList({"Allgemein", "Adressen", "Verlagsvertretungen", "IVW-Quartalsauflagen"}));
     EXPECT_EQ(Children(t, Find(t, QStringLiteral("nach Quartalen"))), QStringList({"2012-2", "2012-1"}));
     EXPECT_EQ(Children(t, Find(t, QStringLiteral("E-Paper"))),
               QStringList({"Verbreitung", "Verkauf", "Abonnement", "Sonst. Verkauf"}));
@@ -328,13 +335,15 @@ TEST_F(ZInfoData, PagesShowTheRecords) {
 
     FillPage(t, Find(t, QStringLiteral("Ausgaben"), Find(t, QStringLiteral("Nordgruppe"), p)), b, page);
     // By section, then name.
-    EXPECT_EQ(page.Rows, (std::vector<QStringList>{{"Mitgliedblatt", "Ja", "Nein", "1"}, {"Testblatt", "Ja", "Nein", "2"}}));
+    EXPECT_EQ(page.Rows,
+              (std::vector<QStringList>{{"Mitgliedblatt", "Ja", "Nein", "1"}, {"Testblatt", "Ja", "Nein", "2"}}));
 
     FillPage(t, Find(t, QStringLiteral("Nachlässe"), Find(t, QStringLiteral("Südgruppe"), p)), b, page);
     EXPECT_EQ(page.Rows, (std::vector<QStringList>{{"2 .. ", "10,00"}}));
 
     // Grouping nodes and the period itself show nothing.
-    for (const int n : {p, Find(t, QStringLiteral("Konditionen"), p), Find(t, QStringLiteral("IVW-Quartalsauflagen"))}) {
+    for (const int n :
+         {p, Find(t, QStringLiteral("Konditionen"), p), Find(t, QStringLiteral("IVW-Quartalsauflagen"))}) {
         FillPage(t, n, b, page);
         EXPECT_TRUE(page.Rows.empty() && page.Columns.empty()) << n;
     }
@@ -525,8 +534,10 @@ TEST_F(ZInfoDemo, TreeAndPagesAccountForEveryRecord) {
             const TObject& o = t.Nodes[std::size_t(i)].Object;
             FillPage(t, i, b, page);
             for (const QStringList& row : page.Rows)
-                EXPECT_LE(row.size(), qsizetype(std::max<std::size_t>(page.Columns.size(), 1))) << t.Path(i).toStdString();
-            if (const auto* tar = std::get_if<const TTar*>(&o); tar && (*tar)->Art != taBE && !(*tar)->ATarife.empty()) {
+                EXPECT_LE(row.size(), qsizetype(std::max<std::size_t>(page.Columns.size(), 1)))
+                    << t.Path(i).toStdString();
+            if (const auto* tar = std::get_if<const TTar*>(&o);
+                tar && (*tar)->Art != taBE && !(*tar)->ATarife.empty()) {
                 EXPECT_EQ(page.Columns.size(), (*tar)->ATarife.size() + 1);
                 EXPECT_EQ(page.Rows.size(), 18u);
             } else if (tar && (*tar)->Art == taBE) {

@@ -62,9 +62,9 @@ TEST_F(ZSetupDialog, KindBoxesGiveTheirBits) {
         std::vector<QCheckBox*> boxes;
         quint8 art;
     };
-    for (const Case& c : {Case{{Dlg.chkRe}, 0b01010}, Case{{Dlg.chkKa}, 0b00100}, Case{{Dlg.chkUe}, 0b01001},
-                          Case{{Dlg.chkSo}, 0b10000}, Case{{}, 0},
-                          Case{{Dlg.chkUe, Dlg.chkRe, Dlg.chkKa, Dlg.chkSo}, 0b11111}}) {
+    for (const Case& c :
+         {Case{{Dlg.chkRe}, 0b01010}, Case{{Dlg.chkKa}, 0b00100}, Case{{Dlg.chkUe}, 0b01001},
+          Case{{Dlg.chkSo}, 0b10000}, Case{{}, 0}, Case{{Dlg.chkUe, Dlg.chkRe, Dlg.chkKa, Dlg.chkSo}, 0b11111}}) {
         SCOPED_TRACE(int(c.art));
         for (QCheckBox* b : {Dlg.chkUe, Dlg.chkRe, Dlg.chkKa, Dlg.chkSo})
             b->setChecked(std::find(c.boxes.begin(), c.boxes.end(), b) != c.boxes.end());
@@ -117,13 +117,14 @@ TEST_F(ZSetupDialog, PercentageBoxesRefuseWhatIsOutOfRange) {
         const char* error;
     };
     const char* const range = "Zahl muss zwischen 0 und 100 liegen.";
-    for (const Case& c : {Case{Dlg.ediMiAufl, "0", "Zahl muss zwischen 1 und 100 liegen."},
-                          Case{Dlg.ediMiAufl, "1", ""}, Case{Dlg.ediMiAufl, "101", "Zahl muss zwischen 1 und 100 liegen."},
-                          Case{Dlg.ediHHAbd, "0", ""}, Case{Dlg.ediHHAbd, "101", range}, Case{Dlg.ediLWert, "0", ""},
-                          Case{Dlg.ediLWert, "101", range}, Case{Dlg.ediMaAnt, "0", ""}, Case{Dlg.ediMaAnt, "101", range},
-                          Case{Dlg.ediGebAufl, "0", ""}, Case{Dlg.ediGebAufl, "101", range},
-                          Case{Dlg.ediGebAufl, "-1", range}, Case{Dlg.ediHHAbd, "zehn", "\"zehn\" ist keine gültige Zahl"},
-                          Case{Dlg.ediProv, "x", "\"x\" ist keine gültige Zahl"}}) {
+    for (const Case& c :
+         {Case{Dlg.ediMiAufl, "0", "Zahl muss zwischen 1 und 100 liegen."}, Case{Dlg.ediMiAufl, "1", ""},
+          Case{Dlg.ediMiAufl, "101", "Zahl muss zwischen 1 und 100 liegen."}, Case{Dlg.ediHHAbd, "0", ""},
+          Case{Dlg.ediHHAbd, "101", range}, Case{Dlg.ediLWert, "0", ""}, Case{Dlg.ediLWert, "101", range},
+          Case{Dlg.ediMaAnt, "0", ""}, Case{Dlg.ediMaAnt, "101", range}, Case{Dlg.ediGebAufl, "0", ""},
+          Case{Dlg.ediGebAufl, "101", range}, Case{Dlg.ediGebAufl, "-1", range},
+          Case{Dlg.ediHHAbd, "zehn", "\"zehn\" ist keine gültige Zahl"},
+          Case{Dlg.ediProv, "x", "\"x\" ist keine gültige Zahl"}}) {
         SCOPED_TRACE(testing::Message() << c.edit << " " << c.text);
         Dlg.SetValues(Setup);
         c.edit->setText(QString::fromUtf8(c.text));
@@ -248,8 +249,8 @@ TRefDataBuilder InfoWindowData() {
     TRefDataBuilder b;
     b.Traeger(900, QStringLiteral("Testblatt"), 1);
     b.Traeger(902, QStringLiteral("Zweitblatt"), 2);
-    for (const auto& [code, von, bis] : {std::tuple{900, 45658, 46022}, std::tuple{902, 45658, 46022},
-                                         std::tuple{902, 46023, 46387}}) {
+    for (const auto& [code, von, bis] :
+         {std::tuple{900, 45658, 46022}, std::tuple{902, 45658, 46022}, std::tuple{902, 46023, 46387}}) {
         for (const auto& [art, mass] : {std::pair{taAN, kmMM}, std::pair{taTS, kmMA}})
             b.AddZ(zkKondi, code).U16(4, quint16(code)).U8(6, art).U8(7, mass).I32(8, von).I32(12, bis).I32(16, 1);
     }
@@ -277,7 +278,9 @@ public Q_SLOTS:
 
 class ZInfoWindow : public testing::Test {
 protected:
-    ZInfoWindow() { SetClipboardFunc([this](const QString& text) { Clipboard = text; }); }
+    ZInfoWindow() {
+        SetClipboardFunc([this](const QString& text) { Clipboard = text; });
+    }
     ~ZInfoWindow() override { SetClipboardFunc({}); }
 
     int Node(const QString& path) const {
@@ -427,7 +430,9 @@ TEST_F(ZFindWindows, PickingFocusesTheNewspaper) {
     // Without a handler of its own the window asks the main window to find the edition.
     TfrmKFind plain(nullptr);
     QList<std::pair<quint8, TZBasis*>> requests;
-    THandlerScope handler([&](quint8 code, const QVariant& arg, QVariant&) { requests << std::pair{code, ArgObject<TZBasis>(arg)}; });
+    THandlerScope handler([&](quint8 code, const QVariant& arg, QVariant&) {
+        requests << std::pair{code, ArgObject<TZBasis>(arg)};
+    });
     plain.SetValues(&World.Basis(501), World.View());
     plain.PickHistory(0);
     EXPECT_EQ(requests, (QList<std::pair<quint8, TZBasis*>>{{quint8(rqFindEdition), &World.Basis(501)}}));
@@ -439,8 +444,9 @@ TEST_F(ZFindWindows, MarksShowTheBookingState) {
         QColor upperLeft, lowerRight;
     };
     const QColor light(230, 230, 230);
-    for (const Case& c : {Case{zbNicht, light, light}, Case{zbTeil, light, Qt::black}, Case{zbVoll, Qt::black, Qt::black},
-                          Case{zbTGebucht, Qt::black, Qt::red}, Case{zbVGebucht, Qt::red, Qt::red}}) {
+    for (const Case& c :
+         {Case{zbNicht, light, light}, Case{zbTeil, light, Qt::black}, Case{zbVoll, Qt::black, Qt::black},
+          Case{zbTGebucht, Qt::black, Qt::red}, Case{zbVGebucht, Qt::red, Qt::red}}) {
         SCOPED_TRACE(int(c.state));
         QImage image(17, 17, QImage::Format_RGB32);
         image.fill(Qt::white);
@@ -461,8 +467,8 @@ TEST_F(ZFindWindows, EditionSearchByNameCodeOrKey) {
         std::vector<qint32> codes;
     };
     // A number finds the code and the ZIS key, and every name that holds the digits; by name.
-    for (const Case& c : {Case{"4711", {503, 520, 4711}}, Case{"nord", {510, 502, 501, 500}},
-                          Case{"K*4711", {503}}, Case{"", {}}, Case{"Zzz", {}}}) {
+    for (const Case& c : {Case{"4711", {503, 520, 4711}}, Case{"nord", {510, 502, 501, 500}}, Case{"K*4711", {503}},
+                          Case{"", {}}, Case{"Zzz", {}}}) {
         SCOPED_TRACE(c.text);
         ZFind.edi->setText(QString::fromUtf8(c.text));
         EXPECT_EQ(ZFind.ResultCodes(), c.codes);

@@ -23,7 +23,8 @@ public:
         MakePlan();
     }
     // The small demo set.
-    TZWorld() : Demo(std::make_unique<TSmallDemo>()), Survey(TMAData::Open(QStringLiteral(ORV_DEMO_SMALL_DIR "/orvm.dat"))) {
+    TZWorld()
+        : Demo(std::make_unique<TSmallDemo>()), Survey(TMAData::Open(QStringLiteral(ORV_DEMO_SMALL_DIR "/orvm.dat"))) {
         MakePlan();
     }
     ~TZWorld() { Plan.reset(); }

@@ -13,8 +13,8 @@ namespace {
 constexpr qint32 From26 = To + 1, To26 = From26 + 364; // 2026
 
 // Field offsets of the newspaper record (kind 1).
-constexpr int OfsKombi = 14, OfsBPrint = 71, OfsBDigital = 79, OfsAuflage = 87, OfsEPaper = 103,
-              OfsBZwang = 119, OfsBuchbar = 128, OfsSperre = 130;
+constexpr int OfsKombi = 14, OfsBPrint = 71, OfsBDigital = 79, OfsAuflage = 87, OfsEPaper = 103, OfsBZwang = 119,
+              OfsBuchbar = 128, OfsSperre = 130;
 // Field offsets of the tariff record (kinds 11, 12 and inside 15).
 constexpr int OfsNLGruppe = 10, OfsMitglied = 12, OfsBArt = 25, OfsPlatz = 26, OfsFarbe = 30, OfsVolMin = 31,
               OfsVolMax = 33, OfsZuschlag = 53;
@@ -63,7 +63,8 @@ void GruppenTarif(TRefDataBuilder& b, quint16 gruppe, quint8 min, quint8 max, qi
 // necessary in section 1.
 TRefDataBuilder Gruppe() {
     TRefDataBuilder b;
-    for (const auto& [code, name, preis] : {std::tuple{901, "Nord A", 2.0}, {902, "Nord B", 3.0}, {903, "Nord C", 1.0}}) {
+    for (const auto& [code, name, preis] :
+         {std::tuple{901, "Nord A", 2.0}, {902, "Nord B", 3.0}, {903, "Nord C", 1.0}}) {
         b.Traeger(quint16(code), QString::fromLatin1(name));
         Tarif(b, code * 10, quint16(code), taAN, preis);
     }
@@ -148,12 +149,12 @@ TEST(Bucher, NewspaperThatCannotBeBookedGivesOneErrorBooking) {
 TEST(Bucher, CandidatesByKindColourAndDays) {
     // Asked: a black-and-white ad on the ad page, colour "and more", weekdays.
     TRefDataBuilder rb = Testblatt();
-    Tarif(rb, 1, 900, taAN, 2.0);                         // taken
-    Tarif(rb, 2, 900, taAN, 2.6).U8(OfsFarbe, fa4c);      // taken: more colour
-    Tarif(rb, 3, 900, taAN, 1.0).U8(OfsFarbe, faNo);      // less colour
-    Tarif(rb, 4, 900, taTT, 1.0);                         // a kind ads may not take
-    Tarif(rb, 5, 900, taAN, 1.0).U8(23, 1 << tgSa);       // Saturdays only
-    Tarif(rb, 6, 900, taIM, 1.5).U8(23, 1 << tgSa);       // real estate: its own day
+    Tarif(rb, 1, 900, taAN, 2.0);                               // taken
+    Tarif(rb, 2, 900, taAN, 2.6).U8(OfsFarbe, fa4c);            // taken: more colour
+    Tarif(rb, 3, 900, taAN, 1.0).U8(OfsFarbe, faNo);            // less colour
+    Tarif(rb, 4, 900, taTT, 1.0);                               // a kind ads may not take
+    Tarif(rb, 5, 900, taAN, 1.0).U8(23, 1 << tgSa);             // Saturdays only
+    Tarif(rb, 6, 900, taIM, 1.5).U8(23, 1 << tgSa);             // real estate: its own day
     Tarif(rb, 7, 900, taAN, 1.0).I32(15, From26).I32(19, To26); // another period
     const TRefDataScope scope(rb);
     auto aus = Ausstattung(taAN, afSpHo, 4, 100);
@@ -226,7 +227,8 @@ TEST(Bucher, PlacementIsPreferredWhenACandidateCarriesIt) {
     };
     // No placement asked prefers a tariff without one; a placement no tariff has falls back to the
     // best-ranked candidate.
-    for (const Case& c : {Case{QString(), 1}, Case{QStringLiteral("Titelseite"), 2}, Case{QStringLiteral("Sport"), 2}}) {
+    for (const Case& c :
+         {Case{QString(), 1}, Case{QStringLiteral("Titelseite"), 2}, Case{QStringLiteral("Sport"), 2}}) {
         SCOPED_TRACE(c.Platz.toStdString());
         TBucher bucher;
         EXPECT_EQ(bucher.GenerateNorm(*aus, Day(2025, 6, 1), 900, c.Platz)->TarifCode, c.Tarif);
@@ -289,8 +291,8 @@ TEST(Bucher, InsertCountsAndTheirFallbacks) {
                           Case{"circulation, weekend", false, true, false, false, 19000, 0, {beVerkAuf}}}) {
         SCOPED_TRACE(c.Name);
         TRefDataBuilder rb;
-        TRecBytes& t = Blatt(rb).I32(OfsAuflage, 20000).I32(OfsAuflage + 4, 20600).I32(OfsEPaper, 1500).I32(
-            OfsEPaper + 4, 1600);
+        TRecBytes& t =
+            Blatt(rb).I32(OfsAuflage, 20000).I32(OfsAuflage + 4, 20600).I32(OfsEPaper, 1500).I32(OfsEPaper + 4, 1600);
         t.U8(OfsBZwang, c.Zwang ? 1 : 0);
         if (c.Counts)
             t.I32(OfsBPrint, 30000).I32(OfsBPrint + 4, 32000).I32(OfsBDigital, 2000).I32(OfsBDigital + 4, 2100);
@@ -467,11 +469,11 @@ TEST(Bucher, GroupErrorBookings) {
         QString Expected;
         std::vector<qint32> Teile;
     };
-    for (const Case& c : {Case{"no rule for two", g, {901, 902}, QStringLiteral("Testgruppe"), {901, 902}},
-                          // Without the necessary member the section is incomplete: its editions go.
-                          Case{"incomplete", g, {902, 903}, QStringLiteral("Testgruppe"), {}},
-                          Case{"unknown group", TNLGruppe(), {901, 902}, QStringLiteral("Unbekannte Nachlass-Gruppe"),
-                               {901, 902}}}) {
+    for (const Case& c :
+         {Case{"no rule for two", g, {901, 902}, QStringLiteral("Testgruppe"), {901, 902}},
+          // Without the necessary member the section is incomplete: its editions go.
+          Case{"incomplete", g, {902, 903}, QStringLiteral("Testgruppe"), {}},
+          Case{"unknown group", TNLGruppe(), {901, 902}, QStringLiteral("Unbekannte Nachlass-Gruppe"), {901, 902}}}) {
         SCOPED_TRACE(c.Name);
         TBucher bucher;
         std::vector<TNLAusgabe> ausgaben = Ausgaben(5, c.Codes);

@@ -220,7 +220,8 @@ TEST(Buchungen, ADateIsStillThereWhenTheInsertionTableLetsGo) {
     const qint32 day = f.L().Stichtag();
     ASSERT_NE(b.GetTermin(day), nullptr);
     std::vector<bool> there;
-    const TSubscription following = f.L().TermineChanging.Subscribe([&] { there.push_back(b.GetTermin(day) != nullptr); });
+    const TSubscription following =
+        f.L().TermineChanging.Subscribe([&] { there.push_back(b.GetTermin(day) != nullptr); });
     f.L().SetTermin(b, day, false);
     EXPECT_EQ(there, std::vector<bool>{true});
     EXPECT_EQ(b.GetTermin(day), nullptr);

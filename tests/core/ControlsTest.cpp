@@ -65,7 +65,8 @@ TEST(Controls, ComboTagsAndSelection) {
     box.resize(60, 24);
     ComboDropWidth(box);
     EXPECT_GE(box.view()->minimumWidth(),
-              box.view()->fontMetrics().horizontalAdvance(QStringLiteral("ein sehr, sehr langer Eintrag der Liste")) + 30);
+              box.view()->fontMetrics().horizontalAdvance(QStringLiteral("ein sehr, sehr langer Eintrag der Liste")) +
+                  30);
 
     QComboBox empty;
     ComboSelectObject(empty, 1);
@@ -114,13 +115,34 @@ TEST(Controls, MoveListItemsToPlacesBeforeTheDropItem) {
         QString Current;
     };
     const Case cases[] = {
-        {"reordering: two onto a third", QStringLiteral("abcde"), QStringLiteral("ab"), true, false, 3, {},
-         QStringLiteral("cabde"), QStringLiteral("a")},
-        {"the drop item itself stays", QStringLiteral("abcde"), QStringLiteral("ad"), true, false, 3, {},
-         QStringLiteral("bcade"), QStringLiteral("a")},
+        {"reordering: two onto a third",
+         QStringLiteral("abcde"),
+         QStringLiteral("ab"),
+         true,
+         false,
+         3,
+         {},
+         QStringLiteral("cabde"),
+         QStringLiteral("a")},
+        {"the drop item itself stays",
+         QStringLiteral("abcde"),
+         QStringLiteral("ad"),
+         true,
+         false,
+         3,
+         {},
+         QStringLiteral("bcade"),
+         QStringLiteral("a")},
         {"into another list, past its end", QStringLiteral("abc"), QStringLiteral("c"), false, false, 9,
          QStringLiteral("ab"), QStringLiteral("xyc"), QStringLiteral("c")},
-        {"all of them before the first", QStringLiteral("abc"), {}, false, true, 0, {}, QStringLiteral("abcxy"),
+        {"all of them before the first",
+         QStringLiteral("abc"),
+         {},
+         false,
+         true,
+         0,
+         {},
+         QStringLiteral("abcxy"),
          QStringLiteral("a")},
     };
     for (const Case& c : cases) {

@@ -14,8 +14,9 @@ TEST(Draw, ShiftColorHoldsEachChannelInRange) {
         int Delta;
         QColor Result;
     };
-    for (const Case& c : {Case{Qt::white, 40, Qt::white}, Case{Qt::black, -40, Qt::black},
-                          Case{QColor(100, 150, 240), 30, QColor(130, 180, 255)}, Case{QColor(10, 200, 30), -20, QColor(0, 180, 10)}}) {
+    for (const Case& c :
+         {Case{Qt::white, 40, Qt::white}, Case{Qt::black, -40, Qt::black},
+          Case{QColor(100, 150, 240), 30, QColor(130, 180, 255)}, Case{QColor(10, 200, 30), -20, QColor(0, 180, 10)}}) {
         EXPECT_EQ(ShiftColor(c.Color, c.Delta), c.Result);
         EXPECT_EQ(ShiftColor(RGBColor(c.Color.red(), c.Color.green(), c.Color.blue()), c.Delta),
                   RGBColor(c.Result.red(), c.Result.green(), c.Result.blue()));
@@ -31,7 +32,8 @@ TEST(Draw, ScalePPIRoundsToTheEvenNeighbour) {
         int PPI;
         int Result;
     };
-    for (const Case& c : {Case{18, 96, 18}, Case{18, 144, 27}, Case{15, 120, 19}, Case{10, 120, 12}, Case{14, 120, 18}}) {
+    for (const Case& c :
+         {Case{18, 96, 18}, Case{18, 144, 27}, Case{15, 120, 19}, Case{10, 120, 12}, Case{14, 120, 18}}) {
         SCOPED_TRACE(c.Pixels);
         EXPECT_EQ(ScalePPI(c.Pixels, c.PPI), c.Result);
     }
@@ -72,7 +74,8 @@ TEST(Draw, HatchBitmapsDrawTheirLines) {
         ASSERT_EQ(img.size(), QSize(8, 8));
         for (int y = 0; y < 8; ++y)
             for (int x = 0; x < 8; ++x)
-                EXPECT_EQ(img.pixelColor(x, y), c.Fore.contains({x, y}) ? QColor(Qt::red) : QColor(Qt::white)) << x << "," << y;
+                EXPECT_EQ(img.pixelColor(x, y), c.Fore.contains({x, y}) ? QColor(Qt::red) : QColor(Qt::white))
+                    << x << "," << y;
     }
     EXPECT_EQ(hatch.Get(Qt::red, Qt::white, bsFDiagonal, 5).size(), QSize(5, 5)); // drawn afresh in the new size
 }

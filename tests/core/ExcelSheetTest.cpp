@@ -31,11 +31,19 @@ public Q_SLOTS:
 } // namespace
 
 TEST(ExcelSheet, ColumnNamesAndDateFormats) {
-    for (const auto& [from, to] : std::vector<std::pair<QString, QString>>{
-             {"", "A"}, {"A", "B"}, {"Y", "Z"}, {"Z", "AA"}, {"AZ", "BA"}, {"ZZ", "AAA"}, {"BZZ", "CAA"}, {"XFC", "XFD"}})
+    for (const auto& [from, to] : std::vector<std::pair<QString, QString>>{{"", "A"},
+                                                                           {"A", "B"},
+                                                                           {"Y", "Z"},
+                                                                           {"Z", "AA"},
+                                                                           {"AZ", "BA"},
+                                                                           {"ZZ", "AAA"},
+                                                                           {"BZZ", "CAA"},
+                                                                           {"XFC", "XFD"}})
         EXPECT_EQ(NextExcelColumn(from), to) << from.toStdString();
-    for (const auto& [from, to] : std::vector<std::pair<QString, QString>>{
-             {"dd.mm.yyyy", "TT.MM.JJJJ"}, {"D/M/YY hh:nn", "T/M/JJ hh:nn"}, {"ddd, d. mmmm", "TTT, T. MMMM"}, {"", ""}})
+    for (const auto& [from, to] : std::vector<std::pair<QString, QString>>{{"dd.mm.yyyy", "TT.MM.JJJJ"},
+                                                                           {"D/M/YY hh:nn", "T/M/JJ hh:nn"},
+                                                                           {"ddd, d. mmmm", "TTT, T. MMMM"},
+                                                                           {"", ""}})
         EXPECT_EQ(ExcelDateFormat(from), to) << from.toStdString();
 }
 
@@ -170,7 +178,9 @@ TEST(ExcelSheet, WrittenWorkbookReadsBack) {
 
     // A failed save says why and leaves nothing behind.
     const QString noFolder = dir.filePath("fehlt/plan.xlsx");
-    EXPECT_TRUE(ErrorOf([&] { s.SaveToFile(noFolder); }).startsWith(QStringLiteral("\"%1\" kann nicht gespeichert werden: ").arg(noFolder)));
+    EXPECT_TRUE(ErrorOf([&] {
+                    s.SaveToFile(noFolder);
+                }).startsWith(QStringLiteral("\"%1\" kann nicht gespeichert werden: ").arg(noFolder)));
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"plan.xlsx"});
 }
 
@@ -264,8 +274,9 @@ TEST(ExcelSheet, WithoutAProgramThePlannerIsToldWhereTheFileIs) {
     const qsizetype at = error.indexOf(QStringLiteral("gespeichert in \""));
     ASSERT_GE(at, 0) << error.toStdString();
     const QString file = error.mid(at + 16).chopped(2);
-    EXPECT_EQ(error, QStringLiteral("Kein Programm öffnet die Tabelle \"Kostenplan\". Sie ist gespeichert in \"%1\".")
-                         .arg(file));
+    EXPECT_EQ(
+        error,
+        QStringLiteral("Kein Programm öffnet die Tabelle \"Kostenplan\". Sie ist gespeichert in \"%1\".").arg(file));
     EXPECT_EQ(ReadXlsx(file).SheetNames, QStringList{"Kostenplan"});
     QDir(QFileInfo(file).path()).removeRecursively();
 }
@@ -299,8 +310,8 @@ TEST(ExcelSheet, AnExportThatCannotBeWrittenSaysWhy) {
         qputenv("TMPDIR", tmp);
     else
         qunsetenv("TMPDIR");
-    EXPECT_TRUE(error.startsWith(QStringLiteral("Zugriff auf Excel nicht möglich. Im Ordner \"%1")
-                                     .arg(QDir::toNativeSeparators(notFolder))))
+    EXPECT_TRUE(error.startsWith(
+        QStringLiteral("Zugriff auf Excel nicht möglich. Im Ordner \"%1").arg(QDir::toNativeSeparators(notFolder))))
         << error.toStdString();
 }
 

@@ -180,7 +180,7 @@ TEST(GViewHierarchy, WalksEndOnCyclesSelfLinksAndDeepChains) {
     TRefDataBuilder b = TRefDataBuilder::Sample();
     b.GLink(501, 47); // 47 > 501 > 47
     b.GLink(502, 502);
-    b.GLink(47, 2);   // 2 > 47 > 2
+    b.GLink(47, 2); // 2 > 47 > 2
     for (quint16 c = 1000; c < 1200; ++c)
         b.Gebiet(c, gaNGebiet, 0, QStringLiteral("Kette"), c == 1000 ? 0 : c - 1, 100, {});
     TRefDataScope data(b);
@@ -436,8 +436,7 @@ TEST_F(GViewTest, MarketValuesFallBackToTheChildrensSums) {
     EXPECT_NEAR(Area(47).GetValue(kk, vfRaw).toDouble(), (560.0 + 580) / (23000 + 18000) * 1e6, 1e-6);
     View.MakeBelegung({&Area(47), &Area(500)}, true);
     EXPECT_EQ(View.GetTotalValue(einw, vfRaw).toDouble(), 90000 + 23000 + 18000);
-    EXPECT_NEAR(View.GetTotalValue(kk, vfRaw).toDouble(), (2100.0 + 560 + 580) / (90000 + 23000 + 18000) * 1e6,
-                1e-6);
+    EXPECT_NEAR(View.GetTotalValue(kk, vfRaw).toDouble(), (2100.0 + 560 + 580) / (90000 + 23000 + 18000) * 1e6, 1e-6);
 }
 
 // A location answers survey columns over its member municipalities.
@@ -496,11 +495,11 @@ TEST_F(GViewTest, ImportByKeyNormalisesShortKeys) {
     const Case cases[] = {
         {0, {}, {}},
         {-1001, {}, {}},
-        {1, {}, {2}},                 // 1000000
-        {1000, {}, {2}},              // the same
-        {1001, {}, {46, 500}},        // 1001000: a district and its one municipality
+        {1, {}, {2}},          // 1000000
+        {1000, {}, {2}},       // the same
+        {1001, {}, {46, 500}}, // 1001000: a district and its one municipality
         {1001, {gaGem}, {500}},
-        {5, {}, {}},                  // 5000000
+        {5, {}, {}}, // 5000000
         {1054056, {}, {501}},
         {1054056, {gaKreis}, {}},
     };

@@ -60,11 +60,11 @@ TEST(NormKombinator, KnownOptimum) {
         bool StartSingles, StartKombi;
         std::vector<int> Expected;
     };
-    for (const Case& c : {Case{"cheaper combination", 250, true, false, {3}},
-                          Case{"dearer combination", 350, false, true, {0, 1, 2}},
-                          Case{"tie keeps the singles", 300, true, false, {0, 1, 2}},
-                          Case{"tie keeps the combination", 300, false, true, {3}},
-                          Case{"nothing chosen at the start", 250, false, false, {3}}}) {
+    for (const Case& c :
+         {Case{"cheaper combination", 250, true, false, {3}}, Case{"dearer combination", 350, false, true, {0, 1, 2}},
+          Case{"tie keeps the singles", 300, true, false, {0, 1, 2}},
+          Case{"tie keeps the combination", 300, false, true, {3}},
+          Case{"nothing chosen at the start", 250, false, false, {3}}}) {
         SCOPED_TRACE(c.Name);
         std::array<TBuchung, 4> b;
         TNormKombinator k;
@@ -254,10 +254,10 @@ TEST(WahlKombinator, GroupBookingReplacesTheSinglesWhenNotDearer) {
         TBFix Fix;
         bool Replaced;
     };
-    for (const Case& c : {Case{"cheaper", 10, 0, bfNicht, true}, Case{"equal price", 0, 0, bfNicht, true},
-                          // The group costs 1000.00 against 399.99 + 600.00.
-                          Case{"one cent dearer", 0, 399.99, bfNicht, false},
-                          Case{"a fixed single", 10, 0, bfPlus, false}}) {
+    for (const Case& c :
+         {Case{"cheaper", 10, 0, bfNicht, true}, Case{"equal price", 0, 0, bfNicht, true},
+          // The group costs 1000.00 against 399.99 + 600.00.
+          Case{"one cent dearer", 0, 399.99, bfNicht, false}, Case{"a fixed single", 10, 0, bfPlus, false}}) {
         SCOPED_TRACE(c.Name);
         const TRefDataScope scope(Gruppe(c.Nachlass));
         const auto aus = Ausstattung(taAN, afSpHo, 2, 100);

@@ -54,9 +54,9 @@ TEST(MainRequest, AnAreaBookingIsOneOfTheThreeStatesOrNone) {
         QVariant answer;
         std::optional<TGBelegung> state;
     };
-    for (const Case& c : {Case{QVariant(), std::nullopt}, Case{0, gbNicht}, Case{1, gbTeil}, Case{2, gbVoll},
-                          Case{0x102, gbVoll}, Case{3, std::nullopt}, Case{-1, std::nullopt},
-                          Case{QStringLiteral("voll"), std::nullopt}}) {
+    for (const Case& c :
+         {Case{QVariant(), std::nullopt}, Case{0, gbNicht}, Case{1, gbTeil}, Case{2, gbVoll}, Case{0x102, gbVoll},
+          Case{3, std::nullopt}, Case{-1, std::nullopt}, Case{QStringLiteral("voll"), std::nullopt}}) {
         SCOPED_TRACE(c.answer.toString().toStdString());
         answer = c.answer;
         EXPECT_EQ(AskAreaBooking(nullptr), c.state);

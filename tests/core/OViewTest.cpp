@@ -120,12 +120,11 @@ TEST_F(OViewTest, MembersByRadius) {
         std::vector<qint32> Members;
     };
     // Husum and Hamburg lie 4.145 km from Flensburg, Sylt 5.86 km; only Husum is booked before.
-    for (const Case& c : {Case{"negative: every municipality", -1, false, {500, 501, 502, 503}},
-                          Case{"negative, booked only", -1, true, {501}},
-                          Case{"zero: nothing", 0, false, {}},
-                          Case{"strictly below", 4.145, false, {500}},
-                          Case{"around the core", 4.5, false, {500, 501, 503}},
-                          Case{"around the core, booked only", 4.5, true, {501}}}) {
+    for (const Case& c :
+         {Case{"negative: every municipality", -1, false, {500, 501, 502, 503}},
+          Case{"negative, booked only", -1, true, {501}}, Case{"zero: nothing", 0, false, {}},
+          Case{"strictly below", 4.145, false, {500}}, Case{"around the core", 4.5, false, {500, 501, 503}},
+          Case{"around the core, booked only", 4.5, true, {501}}}) {
         SCOPED_TRACE(c.Name);
         GView.ClearBelegung();
         View.SetNew();

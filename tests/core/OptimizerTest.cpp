@@ -246,11 +246,10 @@ using namespace zview_test;
 
 // Two districts with a municipality each: Nord (10 > 100) and Süd (11 > 110). Four newspapers
 // with one atom each, subscription papers A (1), B (2), D (4) and the street-sale paper C (3),
-// priced 6, 2, 0.5 and 8 per millimetre: ads of 2 columns x 100 mm cost 1200, 400, 100 and 1600. Circulation (L-value the same): Nord A 6000, B 3000,
-// C 1000; Süd B 1000, D 4000; the municipalities as their districts. The combination K over A
-// costs 200.
-// Offsets in the newspaper records: kind 1 (combination flag, circulation weekday and weekend,
-// kinds, circulation kinds) and a combination's tariff (the member it prices).
+// priced 6, 2, 0.5 and 8 per millimetre: ads of 2 columns x 100 mm cost 1200, 400, 100 and 1600. Circulation (L-value
+// the same): Nord A 6000, B 3000, C 1000; Süd B 1000, D 4000; the municipalities as their districts. The combination K
+// over A costs 200. Offsets in the newspaper records: kind 1 (combination flag, circulation weekday and weekend, kinds,
+// circulation kinds) and a combination's tariff (the member it prices).
 constexpr int oKombi = 14, oAuflage = 87, oAuflageWE = 91, oArt = 126, oAuflArt = 127, oMitglied = 12;
 
 TRefDataBuilder Zweikreise() {
@@ -272,7 +271,8 @@ TRefDataBuilder Zweikreise() {
     };
     for (const Z& z : {Z{1, "A", 6, false, 6000}, Z{2, "B", 2, false, 4000}, Z{3, "C", 0.5, true, 1000},
                        Z{4, "D", 8, false, 4000}}) {
-        TRecBytes& t = b.Traeger(z.Code, QString::fromLatin1(z.Name), z.Code).I32(oAuflage, z.Auflage).I32(oAuflageWE, z.Auflage);
+        TRecBytes& t =
+            b.Traeger(z.Code, QString::fromLatin1(z.Name), z.Code).I32(oAuflage, z.Auflage).I32(oAuflageWE, z.Auflage);
         if (z.Kauf)
             t.U8(oArt, 1 << zaKa).U8(oAuflArt, 1 << zaKa);
         buchung_test::Tarif(b, 100 + z.Code, z.Code, taAN, z.Preis);

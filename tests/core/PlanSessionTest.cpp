@@ -28,11 +28,11 @@ namespace {
 struct TFigures {
     // Per booking: newspaper, name, dates, gross, customer net, agency net, total.
     std::vector<std::tuple<qint32, QString, int, double, double, double, double>> Buchungen;
-    std::vector<double> Kosten;     // the plan's costs by kind
+    std::vector<double> Kosten;      // the plan's costs by kind
     std::vector<QString> Ergebnisse; // results of target group 1
-    std::vector<int> Gebiete;       // the booked areas
-    std::vector<QString> Werte;     // circulation of the booked newspapers in each district
-    qint64 Auflage = 0;             // the booked circulation of all bookings in the booked areas
+    std::vector<int> Gebiete;        // the booked areas
+    std::vector<QString> Werte;      // circulation of the booked newspapers in each district
+    qint64 Auflage = 0;              // the booked circulation of all bookings in the booked areas
 
     bool operator==(const TFigures&) const = default;
 };
@@ -59,7 +59,9 @@ protected:
         FreeGStore();
         FreeZStore();
     }
-    void SetUp() override { SetClock([] { return QDateTime(QDate(2026, 3, 2), QTime(10, 0)); }); }
+    void SetUp() override {
+        SetClock([] { return QDateTime(QDate(2026, 3, 2), QTime(10, 0)); });
+    }
     void TearDown() override { SetClock({}); }
 
     static TFigures Read(TPlan& p, const std::vector<TGBasis*>& kreise) {
@@ -67,9 +69,8 @@ protected:
         for (int i = 0; i < p.ZView().BuchungenCount(); ++i) {
             const TBuchung& b = *p.ZView().GetBuchung(i);
             const TZBasis* z = p.ZView().GetBasis(b.Traeger);
-            f.Buchungen.emplace_back(b.Traeger, z ? z->Name() : QString(), int(b.Termine.size()),
-                                     b.GetKosten(kaBrutto), b.GetKosten(kaKNetto), b.GetKosten(kaANetto),
-                                     b.GetKosten(kaGesamt));
+            f.Buchungen.emplace_back(b.Traeger, z ? z->Name() : QString(), int(b.Termine.size()), b.GetKosten(kaBrutto),
+                                     b.GetKosten(kaKNetto), b.GetKosten(kaANetto), b.GetKosten(kaGesamt));
             f.Auflage += p.GetGebAuflage(b);
         }
         for (const TKostenart k : {kaBrutto, kaKNetto, kaANetto, kaANettoSkt, kaKPreis, kaGesamt})

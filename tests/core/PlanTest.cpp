@@ -86,10 +86,12 @@ protected:
 // ---- header and block ------------------------------------------------------------------------
 
 TEST_F(Plan, InsertingAppendsTheInsertedMemoUnderItsHeading) {
-    struct Case { QString open, inserted, result; };
+    struct Case {
+        QString open, inserted, result;
+    };
     const QString nl = "\r\n";
-    for (const Case& c : {Case{"A", "B", "A" + nl + nl + "Eingefügt:" + nl + "B"}, Case{"", "B", "Eingefügt:" + nl + "B"},
-                          Case{"A", "", "A"}}) {
+    for (const Case& c : {Case{"A", "B", "A" + nl + nl + "Eingefügt:" + nl + "B"},
+                          Case{"", "B", "Eingefügt:" + nl + "B"}, Case{"A", "", "A"}}) {
         SCOPED_TRACE(c.inserted.toStdString() + " into " + c.open.toStdString());
         auto other = NewPlan("Ausgabe 01.01.2026");
         other->Memo = c.inserted;
@@ -328,7 +330,11 @@ TEST_F(Plan, AuflageItemsMergeEqualNamesAndShareTheWhole) {
         // Flensburg and Husum are editions of one title.
         {2, lvTitel1, false, false, {{"Flensburger Tageblatt", 29000}}},
         {1, lvTitel1, false, false, {{"Hamburger Abendblatt", 180000}, {"Flensburger Tageblatt", 29000}}},
-        {2, lvAusgabe, false, false, {{"Flensburger Tageblatt Flensburg", 20000}, {"Flensburger Tageblatt Husum", 9000}}},
+        {2,
+         lvAusgabe,
+         false,
+         false,
+         {{"Flensburger Tageblatt Flensburg", 20000}, {"Flensburger Tageblatt Husum", 9000}}},
         // The booked edition is marked and so is an item of its own.
         {2, lvTitel1, true, false, {{"*Flensburger Tageblatt", 20000}, {"Flensburger Tageblatt", 9000}}},
         {1, lvTitel1, false, true, {{"Flensburger Tageblatt", 20000}}},
@@ -456,42 +462,46 @@ TEST_P(VGebiet, Cases) {
 // The districts stand for their municipalities when all are in the list.
 INSTANTIATE_TEST_SUITE_P(
     Plan, VGebiet,
-    testing::Values(
-        TVCase{"OwnRecords", 101, {}, {46}},
-        // An edition with circulation of its own and no records aborts the search.
-        TVCase{"NoRecordsOwnCirculation", 102, {}, {}},
-        // The title stands for its editions; one of them aborts.
-        TVCase{"TitleWithAnAbortingEdition", 100, {}, {}},
-        TVCase{"TitleOverItsEditions", 100,
-               [](TRefDataBuilder& b) {
-                   b.AddZ(zkVGebiet, 102).U16(0, 501);
-                   b.AddZ(zkVGebiet, 102).U16(0, 502);
-               },
-               {46, 47}},
-        TVCase{"PartOfADistrict", 102, [](TRefDataBuilder& b) { b.AddZ(zkVGebiet, 102).U16(0, 502); }, {502}},
-        // A second circulation pair below 5 % of the first: its parts stand for it.
-        TVCase{"SmallOwnCirculation", 400,
-               [](TRefDataBuilder& b) {
-                   b.Traeger(400, "Klein").I32(87, 2000).I32(91, 1000).I32(95, 100).I32(99, 49);
-                   b.ZLink(400, 101);
-               },
-               {46}},
-        TVCase{"OwnCirculationAtFivePerCent", 400,
-               [](TRefDataBuilder& b) {
-                   b.Traeger(400, "Klein").I32(87, 2000).I32(91, 1000).I32(95, 100).I32(99, 50);
-                   b.ZLink(400, 101);
-               },
-               {}},
-        // Cycles in the data end the walk: 400 > 401 > 400, and 401 > 101.
-        TVCase{"Cycle", 400,
-               [](TRefDataBuilder& b) {
-                   b.Traeger(400, "Titel");
-                   b.Traeger(401, "Ausgabe");
-                   b.ZLink(400, 401);
-                   b.ZLink(401, 400);
-                   b.ZLink(401, 101);
-               },
-               {46}}),
+    testing::Values(TVCase{"OwnRecords", 101, {}, {46}},
+                    // An edition with circulation of its own and no records aborts the search.
+                    TVCase{"NoRecordsOwnCirculation", 102, {}, {}},
+                    // The title stands for its editions; one of them aborts.
+                    TVCase{"TitleWithAnAbortingEdition", 100, {}, {}},
+                    TVCase{"TitleOverItsEditions",
+                           100,
+                           [](TRefDataBuilder& b) {
+                               b.AddZ(zkVGebiet, 102).U16(0, 501);
+                               b.AddZ(zkVGebiet, 102).U16(0, 502);
+                           },
+                           {46, 47}},
+                    TVCase{
+                        "PartOfADistrict", 102, [](TRefDataBuilder& b) { b.AddZ(zkVGebiet, 102).U16(0, 502); }, {502}},
+                    // A second circulation pair below 5 % of the first: its parts stand for it.
+                    TVCase{"SmallOwnCirculation",
+                           400,
+                           [](TRefDataBuilder& b) {
+                               b.Traeger(400, "Klein").I32(87, 2000).I32(91, 1000).I32(95, 100).I32(99, 49);
+                               b.ZLink(400, 101);
+                           },
+                           {46}},
+                    TVCase{"OwnCirculationAtFivePerCent",
+                           400,
+                           [](TRefDataBuilder& b) {
+                               b.Traeger(400, "Klein").I32(87, 2000).I32(91, 1000).I32(95, 100).I32(99, 50);
+                               b.ZLink(400, 101);
+                           },
+                           {}},
+                    // Cycles in the data end the walk: 400 > 401 > 400, and 401 > 101.
+                    TVCase{"Cycle",
+                           400,
+                           [](TRefDataBuilder& b) {
+                               b.Traeger(400, "Titel");
+                               b.Traeger(401, "Ausgabe");
+                               b.ZLink(400, 401);
+                               b.ZLink(401, 400);
+                               b.ZLink(401, 101);
+                           },
+                           {46}}),
     [](const testing::TestParamInfo<TVCase>& i) { return std::string(i.param.name); });
 
 } // namespace

@@ -332,9 +332,9 @@ TEST(RecStream, LookupsByNumberFindWhatTheKeyTextHolds) {
             for (const auto& [t, list] : codes)
                 for (const QString& code : list)
                     expect(s->Get(type, code), type, code);
-            for (const qint64 n : {qint64(0), qint64(1), qint64(7), qint64(12), qint64(-3), qint64(999), qint64(1000),
-                                   qint64(-1), qint64(16077034), std::numeric_limits<qint64>::max(),
-                                   std::numeric_limits<qint64>::min()})
+            for (const qint64 n :
+                 {qint64(0), qint64(1), qint64(7), qint64(12), qint64(-3), qint64(999), qint64(1000), qint64(-1),
+                  qint64(16077034), std::numeric_limits<qint64>::max(), std::numeric_limits<qint64>::min()})
                 expect(s->Get(type, n), type, QString::number(n));
             expect(s->Get(type, 5, 2025), type, "5*2025");
             expect(s->Get(type, 5, 2027), type, "5*2027");

@@ -156,17 +156,28 @@ TEST(Utils, SortKeysCompareKeyByKey) {
 // date beside a text (compared as its text).
 TEST(Utils, SortKeysOrderAsTheLocaleComparesTexts) {
     TFormatScope scope(TFormatSettings::German());
-    const QList<QVariant> values = {QStringLiteral("abend"), QStringLiteral("Abend"), QStringLiteral("Äbend"),
-                                    QStringLiteral("Straße"), QStringLiteral("Strasse"), QStringLiteral("Zeitung 10"),
-                                    QStringLiteral("Zeitung 9"), QString(), QStringLiteral(" "),
-                                    QStringLiteral("10"), 9, 10.5, QDate(2026, 3, 2)};
+    const QList<QVariant> values = {QStringLiteral("abend"),
+                                    QStringLiteral("Abend"),
+                                    QStringLiteral("Äbend"),
+                                    QStringLiteral("Straße"),
+                                    QStringLiteral("Strasse"),
+                                    QStringLiteral("Zeitung 10"),
+                                    QStringLiteral("Zeitung 9"),
+                                    QString(),
+                                    QStringLiteral(" "),
+                                    QStringLiteral("10"),
+                                    9,
+                                    10.5,
+                                    QDate(2026, 3, 2)};
     const auto sign = [](int r) { return r < 0 ? -1 : r > 0 ? 1 : 0; };
     for (const QVariant& a : values)
         for (const QVariant& b : values) {
             if (a.typeId() != QMetaType::QString && b.typeId() != QMetaType::QString)
                 continue;
             SCOPED_TRACE(testing::Message() << a.toString().toStdString() << " / " << b.toString().toStdString());
-            const int want = a.isNull() || b.isNull() ? (a.isNull() == b.isNull() ? 0 : a.isNull() ? -1 : 1)
+            const int want = a.isNull() || b.isNull() ? (a.isNull() == b.isNull() ? 0
+                                                         : a.isNull()             ? -1
+                                                                                  : 1)
                                                       : sign(LocaleCompare(a.toString(), b.toString()));
             EXPECT_EQ(CompareSortKeys({TCompareValue{a, true}}, {TCompareValue{b, true}}), want);
         }
@@ -221,7 +232,8 @@ TEST(Utils, ExpandLinesSplitsTheFirstCellWithSeveralValues) {
 }
 
 TEST(Utils, NumberLinesAndTheirTextReadAsQStringWouldWriteThem) {
-    for (const auto& [a, b, c] : {std::tuple<qint64, qint64, qint64>{12, 1100, 3}, {0, -5, 0},
+    for (const auto& [a, b, c] : {std::tuple<qint64, qint64, qint64>{12, 1100, 3},
+                                  {0, -5, 0},
                                   {std::numeric_limits<qint64>::min(), std::numeric_limits<qint64>::max(), -1}})
         EXPECT_EQ(NumberLine(a, '*', b, '#', c),
                   QString::number(a) + u'*' + QString::number(b) + u'#' + QString::number(c));
@@ -268,10 +280,10 @@ TEST(Utils, NumberTextsAreWrittenAsQtWritesNumbers) {
         bool number;
         qint64 n;
     };
-    for (const Case& c : {Case{"12", true, 12}, Case{"-5", true, -5}, Case{"0", true, 0}, Case{"012", false, 0},
-                          Case{"+5", false, 0}, Case{" 5", false, 0}, Case{"5 ", false, 0}, Case{"1.0", false, 0},
-                          Case{"", false, 0}, Case{"-0", false, 0}, Case{"9223372036854775807", true, INT64_MAX},
-                          Case{"9223372036854775808", false, 0}}) {
+    for (const Case& c :
+         {Case{"12", true, 12}, Case{"-5", true, -5}, Case{"0", true, 0}, Case{"012", false, 0}, Case{"+5", false, 0},
+          Case{" 5", false, 0}, Case{"5 ", false, 0}, Case{"1.0", false, 0}, Case{"", false, 0}, Case{"-0", false, 0},
+          Case{"9223372036854775807", true, INT64_MAX}, Case{"9223372036854775808", false, 0}}) {
         SCOPED_TRACE(c.text);
         qint64 n = 0;
         EXPECT_EQ(IsNumberText(QString::fromLatin1(c.text), n), c.number);

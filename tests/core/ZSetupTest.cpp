@@ -694,7 +694,9 @@ TEST(ZSetup, DamagedValuesAreClampedToWhatTheDialogsOffer) {
 
     // A period whose end lies before its start, or a day outside the calendar, keeps the plan's
     // period; a commission that is no number keeps the plan's commission.
-    struct Period { TDateTime Von, Bis; };
+    struct Period {
+        TDateTime Von, Bis;
+    };
     for (const Period p : {Period{46000, 45000}, Period{-1.25e308, 46000}, Period{46000, 3e6}, Period{0, 45000}}) {
         TZSetup z;
         z.Prov = 15;

@@ -18,7 +18,8 @@ namespace {
 class Elements : public testing::Test {
 protected:
     void SetUp() override {
-        B.Gebiet(20009, gaPLZ, 101067, QStringLiteral("01067 Dresden"), 0, 1000, {TRefDataBuilder::GridSquare(31200, 70000, 2, 12)});
+        B.Gebiet(20009, gaPLZ, 101067, QStringLiteral("01067 Dresden"), 0, 1000,
+                 {TRefDataBuilder::GridSquare(31200, 70000, 2, 12)});
         Ref = std::make_unique<TRefDataScope>(B);
         W = std::make_unique<TMapPlan>();
         for (const int code : {500, 501, 502, 503})

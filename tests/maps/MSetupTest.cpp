@@ -28,15 +28,20 @@ TThemeMan Theme(double min, double max, int count, TThemeSpread spread = spNone)
 }
 
 TEST(ThemeMan, AutomaticLimitsSpreadAndKeepThreeDigitsBelowTheValue) {
-    struct Case { double min, max; int count; TThemeSpread spread; std::vector<double> limits; };
-    for (const Case& c : {Case{0, 100, 8, spNone, {0, 13, 28, 42, 56, 70, 85, 99}},
-                          Case{0, 100, 8, spUp, {0, 49, 66, 76, 84, 90, 95, 99}},
-                          Case{0, 100, 8, spDown, {0, 4.1, 9, 14, 22, 32, 49, 99}},
-                          Case{1, 101, 8, spNone, {0.99, 14, 29, 43, 57, 71, 86, 100}},
-                          Case{-50, -10, 4, spNone, {-51, -38, -24, -10.1}},
-                          // One class: its limit is the minimum whatever the spread.
-                          Case{12345, 99999, 1, spUp, {12200}}, Case{0.5, 1, 1, spDown, {0.49}},
-                          Case{45, 45, 1, spNone, {44}}}) {
+    struct Case {
+        double min, max;
+        int count;
+        TThemeSpread spread;
+        std::vector<double> limits;
+    };
+    for (const Case& c :
+         {Case{0, 100, 8, spNone, {0, 13, 28, 42, 56, 70, 85, 99}},
+          Case{0, 100, 8, spUp, {0, 49, 66, 76, 84, 90, 95, 99}},
+          Case{0, 100, 8, spDown, {0, 4.1, 9, 14, 22, 32, 49, 99}},
+          Case{1, 101, 8, spNone, {0.99, 14, 29, 43, 57, 71, 86, 100}},
+          Case{-50, -10, 4, spNone, {-51, -38, -24, -10.1}},
+          // One class: its limit is the minimum whatever the spread.
+          Case{12345, 99999, 1, spUp, {12200}}, Case{0.5, 1, 1, spDown, {0.49}}, Case{45, 45, 1, spNone, {44}}}) {
         SCOPED_TRACE(testing::Message() << c.min << ".." << c.max << " /" << c.count << " spread " << int(c.spread));
         const std::vector<double> l = Limits(Theme(c.min, c.max, c.count, c.spread));
         ASSERT_EQ(l.size(), c.limits.size());
@@ -47,10 +52,15 @@ TEST(ThemeMan, AutomaticLimitsSpreadAndKeepThreeDigitsBelowTheValue) {
 
 TEST(ThemeMan, LimitTexts) {
     TFormatScope german(TFormatSettings::German());
-    struct Case { double min; int index; bool automatic; QString text; };
-    for (const Case& c : {Case{0.5, 1, true, "0,49"}, Case{12345, 1, true, "12.200"}, Case{0, 1, true, "0"},
-                          Case{0.001234, 1, true, "0,0011"}, Case{1.5, 1, false, "1,5"}, Case{7, 2, true, ""},
-                          Case{7, 0, true, ""}}) {
+    struct Case {
+        double min;
+        int index;
+        bool automatic;
+        QString text;
+    };
+    for (const Case& c :
+         {Case{0.5, 1, true, "0,49"}, Case{12345, 1, true, "12.200"}, Case{0, 1, true, "0"},
+          Case{0.001234, 1, true, "0,0011"}, Case{1.5, 1, false, "1,5"}, Case{7, 2, true, ""}, Case{7, 0, true, ""}}) {
         SCOPED_TRACE(c.text.toStdString());
         TThemeMan t = Theme(c.min, c.min, 1);
         t.Auto = c.automatic;
@@ -61,7 +71,10 @@ TEST(ThemeMan, LimitTexts) {
 
 TEST(ThemeMan, TypedLimitsLoseTheirThousandsSeparators) {
     TFormatScope german(TFormatSettings::German());
-    struct Case { QString typed; double stored; };
+    struct Case {
+        QString typed;
+        double stored;
+    };
     for (const Case& c : {Case{"1.234", 1234}, Case{"1.234,5", 1234.5}, Case{"abc", 0}, Case{"", 0}}) {
         SCOPED_TRACE(c.typed.toStdString());
         TThemeMan t;
@@ -72,7 +85,11 @@ TEST(ThemeMan, TypedLimitsLoseTheirThousandsSeparators) {
 }
 
 TEST(ThemeMan, ColourRampsRunFromWhiteToTheirColourAndGreyAboveTheClasses) {
-    struct Case { TThemeColor color; int count, index; TColor expected; };
+    struct Case {
+        TThemeColor color;
+        int count, index;
+        TColor expected;
+    };
     for (const Case& c : {Case{tcRed, 8, 0, clWhite}, Case{tcRed, 8, 8, RGBColor(255, 100, 100)},
                           Case{tcGreen, 8, 4, RGBColor(178, 255, 178)}, Case{tcBlue, 3, 1, RGBColor(204, 204, 255)},
                           Case{tcYellow, 1, 1, RGBColor(255, 255, 100)}, Case{tcMagenta, 2, 1, RGBColor(255, 178, 255)},
@@ -98,15 +115,21 @@ TEST(ThemeMan, ManualThemesTakeTheirOwnColoursUpToCount) {
 
 TEST(ThemeMan, ValuesFallIntoTheLastClassTheyReach) {
     TThemeMan t = Theme(0, 100, 8); // limits 0, 13, 28, 42, 56, 70, 85, 99
-    struct Case { double value; int index; };
-    for (const Case& c : {Case{-1, 0}, Case{0, 1}, Case{12.9, 1}, Case{13, 2}, Case{98.9, 7}, Case{99, 8}, Case{1e9, 8}}) {
+    struct Case {
+        double value;
+        int index;
+    };
+    for (const Case& c :
+         {Case{-1, 0}, Case{0, 1}, Case{12.9, 1}, Case{13, 2}, Case{98.9, 7}, Case{99, 8}, Case{1e9, 8}}) {
         SCOPED_TRACE(c.value);
         EXPECT_EQ(t.GetValueIndex(c.value), c.index);
     }
 }
 
 TEST(ThemeMan, EqualEndsOpenARangeOfAHundredAboveThem) {
-    struct Case { double min, max, expMin, expMax; };
+    struct Case {
+        double min, max, expMin, expMax;
+    };
     for (const Case& c : {Case{7, 7, 8, 108}, Case{0, 0, 1, 101}, Case{2, 4, 2, 4}}) {
         TThemeMan t;
         t.SetMinMax(c.min, c.max);
@@ -228,7 +251,10 @@ QByteArray Damaged(quint16 id, int value) {
 }
 
 TEST(MSetup, ValuesOutOfRangeFallBackToTheDefaults) {
-    struct Case { quint16 id; int value; };
+    struct Case {
+        quint16 id;
+        int value;
+    };
     for (const Case& c : {Case{bkThemeMan::Count, 0}, Case{bkThemeMan::Count, 9}, Case{bkThemeMan::Count, -3},
                           Case{bkThemeMan::Color, 6}, Case{bkThemeMan::Spread, 3}, Case{bkMSetup::Bold, 13}}) {
         SCOPED_TRACE(testing::Message() << c.id << " = " << c.value);

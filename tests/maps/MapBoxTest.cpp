@@ -45,7 +45,11 @@ TEST_F(MapBox, EveryViewRepaintsWhatItsMapSaysChanged) {
         std::function<void()> raise;
         QRect repainted;
     };
-    for (const Case& c : {Case{"cells", [this] { W.Map->CellsChanged.Raise({31000, 70000, 31010, 70020}); }, cells},
+    for (const Case& c : {Case{"cells",
+                               [this] {
+                                   W.Map->CellsChanged.Raise({31000, 70000, 31010, 70020});
+                               },
+                               cells},
                           Case{"the whole map", [this] { W.Map->Changed.Raise(); }, all},
                           Case{"a new setup", [this] { W.Map->MakeSetup(); }, all}}) {
         SCOPED_TRACE(c.name);
@@ -58,7 +62,10 @@ TEST_F(MapBox, EveryViewRepaintsWhatItsMapSaysChanged) {
 }
 
 TEST_F(MapBox, ScaleCountsWholeThousands) {
-    struct Case { double cpi; qint32 scale; };
+    struct Case {
+        double cpi;
+        qint32 scale;
+    };
     for (const Case& c : {Case{2000, 6746000}, Case{0.296448, 1000}, Case{0.29, 0}, Case{600, 2023000}}) {
         SCOPED_TRACE(c.cpi);
         Box.CPI = c.cpi;
@@ -67,10 +74,13 @@ TEST_F(MapBox, ScaleCountsWholeThousands) {
 }
 
 TEST_F(MapBox, SetScaleTakesWholeThousandsAndKeepsTheViewBelowOne) {
-    struct Case { qint32 value; double cpi; };
+    struct Case {
+        qint32 value;
+        double cpi;
+    };
     // 1:1000 is 1000 × 11.58 × 2.56e-5 cells per inch.
-    for (const Case& c : {Case{1000, 0.296448}, Case{1499, 0.296448}, Case{6746999, 1999.838}, Case{999, 42},
-                          Case{-5000, 42}}) {
+    for (const Case& c :
+         {Case{1000, 0.296448}, Case{1499, 0.296448}, Case{6746999, 1999.838}, Case{999, 42}, Case{-5000, 42}}) {
         SCOPED_TRACE(c.value);
         Box.CPI = 42;
         Box.SetScale(c.value);
@@ -79,7 +89,11 @@ TEST_F(MapBox, SetScaleTakesWholeThousandsAndKeepsTheViewBelowOne) {
 }
 
 TEST_F(MapBox, ZoomPositionsStepByTheHundredthRootAndHoldTheEnds) {
-    struct Case { qint32 value; double pixelsPerCell; qint32 zoom; };
+    struct Case {
+        qint32 value;
+        double pixelsPerCell;
+        qint32 zoom;
+    };
     const double r = std::pow(2 / 0.07, 0.01);
     for (const Case& c : {Case{0, 0.07, 0}, Case{-5, 0.07, 0}, Case{100, 2, 100}, Case{250, 2, 100},
                           Case{37, 0.07 * std::pow(r, 37), 37}}) {
@@ -111,8 +125,12 @@ TEST_F(MapBox, TheGeographicPositionIsTheDragStartsWhileDragging) {
     Box.CPI = 96; // one pixel per cell
     Box.Center = {34000, 74000};
     Box.DragStart = {100, 200};
-    struct Case { TDragMode mode; TPoint cell; };
-    for (const Case& c : {Case{dmNone, {34000, 74000}}, Case{dmCircle, {25100, 65200}}, Case{dmPosition, {25100, 65200}}}) {
+    struct Case {
+        TDragMode mode;
+        TPoint cell;
+    };
+    for (const Case& c :
+         {Case{dmNone, {34000, 74000}}, Case{dmCircle, {25100, 65200}}, Case{dmPosition, {25100, 65200}}}) {
         SCOPED_TRACE(int(c.mode));
         Box.DragMode = c.mode;
         double lat = 0, lon = 0;

@@ -93,16 +93,31 @@ TEST_F(MapDraw, AreasTakeTheirLookFromStylesAndBookingState) {
     // Husum partly booked, Sylt fully, the others not: as the window answers.
     TBookingStates states({{501, 1}, {502, 2}});
     // Fill, hatch lines (0 none, 1 one direction, 2 crossed) and the outline on the area's outer edge.
-    struct TLook { QRgb fill; int hatch; QRgb pen; };
-    struct Case { const char* name; TMapStyles styles; std::array<TLook, 4> looks; };
+    struct TLook {
+        QRgb fill;
+        int hatch;
+        QRgb pen;
+    };
+    struct Case {
+        const char* name;
+        TMapStyles styles;
+        std::array<TLook, 4> looks;
+    };
     const TMapStyles bg{msBackground};
     for (const Case& c :
-         {Case{"defaults", TMSetup::DefaultStyles, {TLook{Neutral, 0, Black}, {V, 0, V}, {V, 0, V}, {Neutral, 0, Black}}},
-          Case{"all themed, plain", bg | TMapStyles{msGrund, msNoHatch}, {TLook{V, 0, V}, {V, 0, V}, {V, 0, V}, {Grund, 0, Black}}},
-          Case{"hatched", bg | TMapStyles{msGrund}, {TLook{V, 0, V}, {V, 1, Silver}, {V, 2, Silver}, {Grund, 0, Black}}},
-          Case{"borders", bg | TMapStyles{msGrund, msGrenzen},
+         {Case{"defaults",
+               TMSetup::DefaultStyles,
+               {TLook{Neutral, 0, Black}, {V, 0, V}, {V, 0, V}, {Neutral, 0, Black}}},
+          Case{"all themed, plain",
+               bg | TMapStyles{msGrund, msNoHatch},
+               {TLook{V, 0, V}, {V, 0, V}, {V, 0, V}, {Grund, 0, Black}}},
+          Case{
+              "hatched", bg | TMapStyles{msGrund}, {TLook{V, 0, V}, {V, 1, Silver}, {V, 2, Silver}, {Grund, 0, Black}}},
+          Case{"borders",
+               bg | TMapStyles{msGrund, msGrenzen},
                {TLook{V, 0, Silver}, {V, 1, Black}, {V, 2, Black}, {Grund, 0, Silver}}},
-          Case{"booked only, borders", bg | TMapStyles{msNurBelegte, msGrenzen},
+          Case{"booked only, borders",
+               bg | TMapStyles{msNurBelegte, msGrenzen},
                {TLook{Neutral, 0, Black}, {V, 0, Black}, {V, 0, Black}, {Neutral, 0, Black}}},
           Case{"no background", TMapStyles{}, {TLook{V, 0, V}, {V, 1, Silver}, {V, 2, Silver}, {White, 0, White}}}}) {
         SCOPED_TRACE(c.name);
@@ -135,7 +150,10 @@ TEST_F(MapDraw, HatchLinesStayATenthOfAnInchApartAtAnyZoom) {
     Classes(4);
     MapSetup().Styles = {msBackground};
     TBookingStates states({{501, 1}});
-    struct Case { double cpi, ppi; int period; };
+    struct Case {
+        double cpi, ppi;
+        int period;
+    };
     for (const Case& c : {Case{96, 96, 10}, Case{48, 96, 10}, Case{24, 96, 10}, Case{96, 192, 19}}) {
         SCOPED_TRACE(testing::Message() << c.cpi << " cells, " << c.ppi << " pixels per inch");
         const double f = c.ppi / c.cpi;
@@ -157,7 +175,7 @@ TEST_F(MapDraw, EnclavesTakeTheEnclosedAreasStyleAndBrokenOnesAreLeftOut) {
     B.Gebiet(504, gaGem, 1054999, QStringLiteral("Hallig"), 47, 100, {insel});
     B.Enklave(501, 504, insel);
     B.Enklave(501, 9999, TRefDataBuilder::GridSquare(31050, 70050, 2, 4)); // an area nobody knows
-    B.Enklave(501, 504, 99999);                                           // an outline the data lack
+    B.Enklave(501, 504, 99999);                                            // an outline the data lack
     // Sylt's second outline does not decode: four bytes announcing a hundred.
     B.AddG(6, 502).I32(0, 888);
     for (const quint8 byte : {100, 0, 0, 0})
@@ -184,7 +202,11 @@ TEST_F(MapDraw, PostcodeBordersAppearAtLargeMagnifications) {
     Make();
     MapSetup().Bold = gaUndef;
     TBookingStates states;
-    struct Case { double cpi; bool plz; QRgb between500And501; };
+    struct Case {
+        double cpi;
+        bool plz;
+        QRgb between500And501;
+    };
     // One pixel per cell each time (ppi = cpi); the postcode area is Flensburg's square.
     for (const Case& c : {Case{96, true, qRgb(100, 200, 100)}, Case{350, true, qRgb(100, 200, 100)},
                           Case{351, true, Neutral}, Case{96, false, Neutral}}) {
@@ -209,11 +231,11 @@ TEST_F(MapDraw, WithoutBackgroundWaterAndLabelsKeepToTheDrawnAreasButBoldBorders
     MapSetup().StadtColor = clRed;
     TBookingStates states({{500, 2}});
     const QImage img = Render(M(), 96);
-    EXPECT_EQ(img.pixel(40, 38), Water);          // the lake within Flensburg
-    EXPECT_EQ(img.pixel(92, 38), White);          // and not over Husum, which is not drawn
+    EXPECT_EQ(img.pixel(40, 38), Water);               // the lake within Flensburg
+    EXPECT_EQ(img.pixel(92, 38), White);               // and not over Husum, which is not drawn
     EXPECT_EQ(img.pixel(20, 92), qRgb(140, 100, 100)); // Hamburg's state border all the same
-    EXPECT_EQ(img.pixel(44, 60), Red);            // Flensburg's marker
-    EXPECT_NE(img.pixel(92, 56), Red);            // Husum's label is left out
+    EXPECT_EQ(img.pixel(44, 60), Red);                 // Flensburg's marker
+    EXPECT_NE(img.pixel(92, 56), Red);                 // Husum's label is left out
     EXPECT_EQ(M().PClips.size(), 2u);
 
     // With the background everything is drawn.
@@ -268,7 +290,10 @@ TEST_F(MapDraw, TheIslandIsPaintedOverItsLakeAtMunicipalityLevel) {
              {TRefDataBuilder::GridSquare(31064, 70064, 2, 8)});
     Make();
     TBookingStates states;
-    struct Case { TGebietsArt level; QRgb island; };
+    struct Case {
+        TGebietsArt level;
+        QRgb island;
+    };
     for (const Case& c : {Case{gaGem, Neutral}, Case{gaKreis, Water}}) {
         SCOPED_TRACE(int(c.level));
         M().BasenArt = c.level;
@@ -288,19 +313,31 @@ TEST(MapLayers, KindsFollowTheMagnificationAndTheSetup) {
     TMSetup noRoadNames = all;
     noRoadNames.FCaptions = {};
     TMSetup defaults;
-    struct Case { const char* name; const TMSetup& setup; double cpi; TPunktarten points; TFlaechenarten features; };
+    struct Case {
+        const char* name;
+        const TMSetup& setup;
+        double cpi;
+        TPunktarten points;
+        TFlaechenarten features;
+    };
     const TPunktarten cities{pa500, pa100, pa50, pa20, pa10, pa0};
     const TPunktarten features{paBAB, paBS, paSee, paFlussG, paFlussK};
-    for (const Case& c : {Case{"600", all, 600, {pa500, pa100, pa50}, {faFlussG}},
-                          Case{"1000", all, 1000, {pa500}, {faFlussG}},
-                          Case{"549", all, 549, {pa500, pa100, pa50, pa20, paBAB, paSee}, {faFlussG, faFlussK, faSee, faBAB}},
-                          Case{"449", all, 449, {pa500, pa100, pa50, pa20, pa10, paBAB, paSee}, {faFlussG, faFlussK, faSee, faBAB}},
-                          Case{"349", all, 349, cities | features, {faFlussG, faFlussK, faSee, faBAB, faBS}},
-                          Case{"no cities", noCities, 300, features, {faFlussG, faFlussK, faSee, faBAB, faBS}},
-                          Case{"no road names", noRoadNames, 300, cities | TPunktarten{paSee, paFlussG, paFlussK},
-                               {faFlussG, faFlussK, faSee, faBAB, faBS}},
-                          Case{"default setup", defaults, 300, cities | TPunktarten{paSee, paFlussG, paFlussK},
-                               {faFlussG, faFlussK, faSee}}}) {
+    for (const Case& c :
+         {Case{"600", all, 600, {pa500, pa100, pa50}, {faFlussG}}, Case{"1000", all, 1000, {pa500}, {faFlussG}},
+          Case{"549", all, 549, {pa500, pa100, pa50, pa20, paBAB, paSee}, {faFlussG, faFlussK, faSee, faBAB}},
+          Case{"449", all, 449, {pa500, pa100, pa50, pa20, pa10, paBAB, paSee}, {faFlussG, faFlussK, faSee, faBAB}},
+          Case{"349", all, 349, cities | features, {faFlussG, faFlussK, faSee, faBAB, faBS}},
+          Case{"no cities", noCities, 300, features, {faFlussG, faFlussK, faSee, faBAB, faBS}},
+          Case{"no road names",
+               noRoadNames,
+               300,
+               cities | TPunktarten{paSee, paFlussG, paFlussK},
+               {faFlussG, faFlussK, faSee, faBAB, faBS}},
+          Case{"default setup",
+               defaults,
+               300,
+               cities | TPunktarten{paSee, paFlussG, paFlussK},
+               {faFlussG, faFlussK, faSee}}}) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(MapPunktArten(c.cpi, c.setup).Bits(), c.points.Bits());
         EXPECT_EQ(MapFlaechenArten(c.cpi, c.setup).Bits(), c.features.Bits());
@@ -308,10 +345,14 @@ TEST(MapLayers, KindsFollowTheMagnificationAndTheSetup) {
 }
 
 TEST(MapLayers, LabelFontsShrinkWithTheScaleToOnePixel) {
-    struct Case { TPunktart art; double cpi, ppi; int height; };
-    for (const Case& c : {Case{pa500, 96, 96, 30}, Case{pa0, 96, 96, 11}, Case{paBAB, 300, 96, 9},
-                          Case{pa500, 300, 600, 135}, Case{pa500, 5000, 96, 1}, Case{pa500, 20000, 600, 1},
-                          Case{paNull, 96, 96, 1}}) {
+    struct Case {
+        TPunktart art;
+        double cpi, ppi;
+        int height;
+    };
+    for (const Case& c :
+         {Case{pa500, 96, 96, 30}, Case{pa0, 96, 96, 11}, Case{paBAB, 300, 96, 9}, Case{pa500, 300, 600, 135},
+          Case{pa500, 5000, 96, 1}, Case{pa500, 20000, 600, 1}, Case{paNull, 96, 96, 1}}) {
         SCOPED_TRACE(testing::Message() << int(c.art) << " at " << c.cpi);
         EXPECT_EQ(LabelFontHeight(c.art, c.cpi, c.ppi), c.height);
     }
@@ -335,7 +376,11 @@ TEST_F(MapDraw, OfTwoCollidingCitiesTheFirstInTheDataWins) {
 }
 
 TEST_F(MapDraw, EveryLabelKindDrawsItsSign) {
-    struct Case { const char* name; TPunktart art; bool (*sign)(const QColor&); };
+    struct Case {
+        const char* name;
+        TPunktart art;
+        bool (*sign)(const QColor&);
+    };
     for (const Case& c : {Case{"city", pa20, [](const QColor& x) { return x == QColor(255, 0, 0); }},
                           Case{"motorway", paBAB, [](const QColor& x) { return x == QColor(0, 0, 255); }},
                           Case{"federal road", paBS, [](const QColor& x) { return x == QColor(255, 255, 0); }},
@@ -354,7 +399,10 @@ TEST_F(MapDraw, EveryLabelKindDrawsItsSign) {
 }
 
 TEST_F(MapDraw, RiverNamesTurnWithTheRiverAndNeverCollide) {
-    struct Case { qint16 angle; bool upright; };
+    struct Case {
+        qint16 angle;
+        bool upright;
+    };
     for (const Case& c : {Case{0, false}, Case{90, true}, Case{-90, true}}) {
         SCOPED_TRACE(c.angle);
         B = TRefDataBuilder::Sample();
@@ -434,7 +482,8 @@ TEST(MapDemo, TheSmallDemoSetDrawsEveryLayer) {
     const TPoint mid = RectCenter(land);
     for (const double cpi : {2000.0, 300.0}) {
         SCOPED_TRACE(cpi);
-        const QImage img = Render(m, cpi, 96, {800, 600}, {-(mid.X - int(400 * cpi / 96)), -(mid.Y - int(300 * cpi / 96))});
+        const QImage img =
+            Render(m, cpi, 96, {800, 600}, {-(mid.X - int(400 * cpi / 96)), -(mid.Y - int(300 * cpi / 96))});
         std::set<QRgb> colours;
         for (int y = 0; y < img.height(); y += 3)
             for (int x = 0; x < img.width(); x += 3)

@@ -50,7 +50,10 @@ TEST(Map, TheIslandIsPaintedOverLakesOnlyWhereTheDataHaveIt) {
 }
 
 TEST(Map, ThemeRangeLeavesZerosOutOfTheMinimum) {
-    struct Case { std::vector<qint32> values; double min, max; };
+    struct Case {
+        std::vector<qint32> values;
+        double min, max;
+    };
     for (const Case& c : {Case{{0, 5, 3, 0, 9}, 3, 9}, Case{{4, 4}, 2, 4}, Case{{0, 0, 0}, 0, 0}, Case{{5, 0, 7}, 5, 7},
                           Case{{0, -5}, -5, 0}, Case{{-4, -4}, -6, -4}, Case{{}, 0, 0}}) {
         SCOPED_TRACE(testing::PrintToString(c.values));

@@ -35,7 +35,10 @@ QImage Device() {
 
 TEST(Pie, SlicesUpToTheLimitAreMergedIntoTheSummarySlice) {
     TPie pie(nullptr);
-    struct Case { double value, rest; bool merged; };
+    struct Case {
+        double value, rest;
+        bool merged;
+    };
     for (const Case& c : {Case{5, 95, true}, Case{5.01, 94.99, false}, Case{0, 100, true}}) {
         SCOPED_TRACE(c.value);
         EXPECT_EQ(pie.Merged(c.value, c.value + c.rest), c.merged);
@@ -46,9 +49,12 @@ TEST(Pie, SlicesUpToTheLimitAreMergedIntoTheSummarySlice) {
 
 TEST(Pie, ASliceFromTwelveOClockToAlmostAFullTurnIsTheWholeCircle) {
     constexpr double full = 2 * std::numbers::pi;
-    struct Case { double s, e; bool whole; };
-    for (const Case& c : {Case{0, full, true}, Case{0, full - 0.09, true}, Case{0, full - 0.2, false},
-                          Case{0.01, full, false}}) {
+    struct Case {
+        double s, e;
+        bool whole;
+    };
+    for (const Case& c :
+         {Case{0, full, true}, Case{0, full - 0.09, true}, Case{0, full - 0.2, false}, Case{0.01, full, false}}) {
         SCOPED_TRACE(c.e);
         EXPECT_EQ(PieFullCircle(c.s, c.e), c.whole);
     }
@@ -56,10 +62,14 @@ TEST(Pie, ASliceFromTwelveOClockToAlmostAFullTurnIsTheWholeCircle) {
 
 TEST(Pie, TheCircleAreaFollowsTheSumAndAReferenceSumOfZeroScalesNothing) {
     const QImage dev = Device();
-    struct Case { double sum, radSum; bool radSumStyle; int diameter; };
+    struct Case {
+        double sum, radSum;
+        bool radSumStyle;
+        int diameter;
+    };
     // Radius 5 km at 10 pixels a kilometre: 100 pixels by default.
-    for (const Case& c : {Case{100000, 100000, true, 100}, Case{400000, 100000, true, 200}, Case{400000, 100000, false, 100},
-                          Case{400000, 0, true, 100}, Case{400000, -5, true, 100}}) {
+    for (const Case& c : {Case{100000, 100000, true, 100}, Case{400000, 100000, true, 200},
+                          Case{400000, 100000, false, 100}, Case{400000, 0, true, 100}, Case{400000, -5, true, 100}}) {
         SCOPED_TRACE(c.sum);
         TPie pie(nullptr);
         pie.Options.RadSum = c.radSum;
@@ -112,7 +122,11 @@ TEST(Pie, ColoursAndNamesOfSlicesAreSharedAsTheGlobalsSay) {
     // A new slice of a name another pie has takes its colour.
     TPieItem* same = b.AddItem(QStringLiteral("Kieler Nachrichten"), 20);
     EXPECT_EQ(same->Color, a.Items[0]->Color);
-    struct Case { TPieGlobals globals; QString caption; TColor color; };
+    struct Case {
+        TPieGlobals globals;
+        QString caption;
+        TColor color;
+    };
     for (const Case& c : {Case{{pgColor}, QStringLiteral("Kieler Nachrichten"), clRed},
                           Case{{pgCaption}, QStringLiteral("KN"), clRed}, Case{{}, QStringLiteral("KN"), clRed}}) {
         d.Globals = c.globals;

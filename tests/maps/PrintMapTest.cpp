@@ -44,7 +44,12 @@ private:
 };
 
 TEST(PrintLayout, ThePageHasItsHeadFootScaleBarAndLegendsInPlace) {
-    struct Case { const char* name; QSize size; bool theme; int outlines; };
+    struct Case {
+        const char* name;
+        QSize size;
+        bool theme;
+        int outlines;
+    };
     // 15 mm margins on A4 in 1/720 inch: 5103 × 7569 printable, landscape the other way round.
     for (const Case& c : {Case{"portrait", {5103, 7569}, true, 2}, Case{"landscape", {7569, 5103}, true, 2},
                           Case{"no theme", {5103, 7569}, false, 2}, Case{"no outline", {5103, 7569}, true, 0}}) {
@@ -73,9 +78,11 @@ TEST(PrintLayout, AnOutlineLegendOfManyLinesEndsAtTheFrameAndSaysItIsIncomplete)
 }
 
 TEST(PrintLayout, ScaleStepsArePlainValues) {
-    struct Case { double km, step; };
-    for (const Case& c : {Case{437, 400}, Case{73, 50}, Case{170, 100}, Case{17, 10}, Case{7, 5}, Case{3, 3}, Case{0.8, 1},
-                          Case{0.3, 0.2}, Case{0.12, 0.1}, Case{0.06, 0.05}, Case{0, 0}}) {
+    struct Case {
+        double km, step;
+    };
+    for (const Case& c : {Case{437, 400}, Case{73, 50}, Case{170, 100}, Case{17, 10}, Case{7, 5}, Case{3, 3},
+                          Case{0.8, 1}, Case{0.3, 0.2}, Case{0.12, 0.1}, Case{0.06, 0.05}, Case{0, 0}}) {
         SCOPED_TRACE(c.km);
         EXPECT_DOUBLE_EQ(ScaleStep(c.km), c.step);
     }
@@ -232,7 +239,8 @@ TEST_F(PrintMap, APressOnTheMapSelectsAnElementAndTheDragMovesIt) {
     };
     QTest::mousePress(View->viewport(), Qt::LeftButton, {}, at({31024, 70024}));
     EXPECT_EQ(e.Selected, c);
-    QMouseEvent move(QEvent::MouseMove, QPointF(at({31060, 70060})), QPointF(), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QMouseEvent move(QEvent::MouseMove, QPointF(at({31060, 70060})), QPointF(), Qt::NoButton, Qt::LeftButton,
+                     Qt::NoModifier);
     QApplication::sendEvent(View->viewport(), &move);
     QTest::mouseRelease(View->viewport(), Qt::LeftButton, {}, at({31060, 70060}));
     const TPoint mid = RectCenter(c->Clip);

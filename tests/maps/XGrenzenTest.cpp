@@ -50,7 +50,11 @@ protected:
 };
 
 TEST_F(XGrenzenTest, ColourAndHatchFollowTheIDAlone) {
-    struct Case { qint32 id; TColor color; THatchType hatch; };
+    struct Case {
+        qint32 id;
+        TColor color;
+        THatchType hatch;
+    };
     for (const Case& c : {Case{32904, RGBColor(255, 100, 100), haDiag1}, Case{0, RGBColor(233, 105, 100), haHorz},
                           Case{101, RGBColor(155, 228, 126), haHorz}, Case{30000, RGBColor(230, 114, 162), haHorz},
                           Case{2147483646, RGBColor(205, 235, 168), haDiag1}}) {
@@ -68,7 +72,11 @@ TEST_F(XGrenzenTest, ColourAndHatchFollowTheIDAlone) {
 }
 
 TEST_F(XGrenzenTest, NeighboursGiveOneRingAndAnEnclosedAreaAHole) {
-    struct Case { std::initializer_list<int> members; std::size_t inner; TRect clip; };
+    struct Case {
+        std::initializer_list<int> members;
+        std::size_t inner;
+        TRect clip;
+    };
     for (const Case& c : {Case{{600, 601}, 0, {X0, Y0, X0 + 96, Y0 + 48}},
                           Case{{600, 601, 602, 603, 605, 606, 607, 608}, 1, {X0, Y0, X0 + 144, Y0 + 144}}}) {
         SCOPED_TRACE(c.members.size());
@@ -113,12 +121,12 @@ TEST_F(XGrenzenTest, DrawingHatchesTheInsideButNotTheHoles) {
             k += img.pixel(x, y) == c;
         return k;
     };
-    EXPECT_EQ(img.pixel(20, 60), c);           // the outer border
-    EXPECT_EQ(img.pixel(68, 90), c);           // the hole's border
-    EXPECT_EQ(hatched(25, 40, 20), 2);         // lines every 10 pixels inside
-    EXPECT_EQ(hatched(75, 90, 20), 0);         // none in the hole
-    EXPECT_EQ(hatched(170, 40, 20), 0);        // none outside
-    EXPECT_EQ(img.pixel(30, 41), c);           // on the grid of multiples of 10
+    EXPECT_EQ(img.pixel(20, 60), c);    // the outer border
+    EXPECT_EQ(img.pixel(68, 90), c);    // the hole's border
+    EXPECT_EQ(hatched(25, 40, 20), 2);  // lines every 10 pixels inside
+    EXPECT_EQ(hatched(75, 90, 20), 0);  // none in the hole
+    EXPECT_EQ(hatched(170, 40, 20), 0); // none outside
+    EXPECT_EQ(img.pixel(30, 41), c);    // on the grid of multiples of 10
     // A spacing that rounds to nothing is one pixel: the whole inside is hatched.
     img.fill(Qt::white);
     {

@@ -57,8 +57,8 @@ TEST_F(CustomReport, ParametersStartWithTheirDefaults) {
         int size;
         bool bold;
     };
-    const std::array<Font, 8> fonts{{{12, false}, {14, false}, {12, true}, {9, true}, {9, false}, {9, false},
-                                      {6, false}, {9, false}}};
+    const std::array<Font, 8> fonts{
+        {{12, false}, {14, false}, {12, true}, {9, true}, {9, false}, {9, false}, {6, false}, {9, false}}};
     for (int i = 0; i < 8; ++i) {
         SCOPED_TRACE(i);
         EXPECT_EQ(p.Fonts[std::size_t(i)].Name, QStringLiteral("Tahoma"));
@@ -93,8 +93,7 @@ TEST_F(CustomReport, PartSizesFollowFontsAndLines) {
         {"column head level", [](TTestReport&) {}, rpColHead, 3 * 99},
         {"line", [](TTestReport&) {}, rpLineHead, 99},
         {"line with a larger cell font",
-         [](TTestReport& r) { r.Params.InitFont(rpCell, QStringLiteral("Tahoma"), 12, 0, clBlack); }, rpLineHead,
-         132},
+         [](TTestReport& r) { r.Params.InitFont(rpCell, QStringLiteral("Tahoma"), 12, 0, clBlack); }, rpLineHead, 132},
         {"page foot", [](TTestReport&) {}, rpPageFoot, 2 * 66},
         {"report foot of two lines", [](TTestReport& r) { r.Params.Foot = QStringLiteral("a\nb\n"); }, rpReportFoot,
          2 * 99},
@@ -137,10 +136,8 @@ TEST_F(CustomReport, CellTextsAndRowHeights) {
         {"a line break of the value", false, QStringLiteral("a\nb"), QStringLiteral("a\nb"), 216},
         {"20 lines", true, items(20).join(QLatin1Char(';')), items(20).join(crlf), 1908},
         // 20 line breaks or more: cut after the 20th, "..." in the 21st line.
-        {"21 items", true, items(21).join(QLatin1Char(';')), items(20).join(crlf) + crlf + QStringLiteral("..."),
-         2002},
-        {"26 items", true, items(26).join(QLatin1Char(';')), items(20).join(crlf) + crlf + QStringLiteral("..."),
-         2002},
+        {"21 items", true, items(21).join(QLatin1Char(';')), items(20).join(crlf) + crlf + QStringLiteral("..."), 2002},
+        {"26 items", true, items(26).join(QLatin1Char(';')), items(20).join(crlf) + crlf + QStringLiteral("..."), 2002},
         {"empty", true, QString(), QString(), 122},
     };
     for (const Case& c : cases) {
@@ -205,29 +202,77 @@ TEST_F(CustomReport, CellsShowTheirTextsWholeOrVisiblyCut) {
         QString text;
         QString tableHead;
         QString figureHead;
-        int figureWidth; // stored, 0 for the default
+        int figureWidth;   // stored, 0 for the default
         QStringList drawn; // of the part concerned, as drawn
     };
     const QString longName = QStringLiteral("Aschaffenburger Allgemeine Zeitung Milte"); // 40 characters
-    const QString tooLong = longName + QStringLiteral(" Ausgabe Obernburg am Main"); // 66
+    const QString tooLong = longName + QStringLiteral(" Ausgabe Obernburg am Main");     // 66
     const QString digits(120, QLatin1Char('9'));
     const std::vector<Case> cases{
-        {"the widest figure widens its column", QStringLiteral("Gesamt"), QStringLiteral("12.784.038.123.456,16"),
-         QString(), QString(), QStringLiteral("Brutto"), 0, {QStringLiteral("12.784.038.123.456,16")}},
-        {"a stored width narrower than the figure", QStringLiteral("Gesamt"), QStringLiteral("105.156,00"), QString(),
-         QString(), QStringLiteral("Brutto"), 200, {QStringLiteral("105.156,00")}},
-        {"a figure wider than the page shows the mark", QStringLiteral("Gesamt"), digits, QString(), QString(),
-         QStringLiteral("Brutto"), 0, {QStringLiteral("###")}},
-        {"the line heads fit their longest name", longName, QStringLiteral("1"), QString(), QString(),
-         QStringLiteral("Brutto"), 0, {longName}},
-        {"a name longer than half the page is cut at its end", tooLong, QStringLiteral("1"), QString(), QString(),
-         QStringLiteral("Brutto"), 0, {QStringLiteral("cut")}},
-        {"a centred table head too wide is cut at its end only", QStringLiteral("Gesamt"), QStringLiteral("1"),
-         QString(), tooLong, QStringLiteral("Brutto"), 0, {QStringLiteral("cut")}},
-        {"a column head word widens its column", QStringLiteral("Gesamt"), QStringLiteral("1"), QString(), QString(),
-         QStringLiteral("Nachlassbetrag [%]"), 300, {QStringLiteral("Nachlassbetrag "), QStringLiteral("[%]")}},
-        {"a text cell too long is cut at its end", QStringLiteral("Gesamt"), QStringLiteral("1"), tooLong, QString(),
-         QStringLiteral("Brutto"), 0, {QStringLiteral("cut")}},
+        {"the widest figure widens its column",
+         QStringLiteral("Gesamt"),
+         QStringLiteral("12.784.038.123.456,16"),
+         QString(),
+         QString(),
+         QStringLiteral("Brutto"),
+         0,
+         {QStringLiteral("12.784.038.123.456,16")}},
+        {"a stored width narrower than the figure",
+         QStringLiteral("Gesamt"),
+         QStringLiteral("105.156,00"),
+         QString(),
+         QString(),
+         QStringLiteral("Brutto"),
+         200,
+         {QStringLiteral("105.156,00")}},
+        {"a figure wider than the page shows the mark",
+         QStringLiteral("Gesamt"),
+         digits,
+         QString(),
+         QString(),
+         QStringLiteral("Brutto"),
+         0,
+         {QStringLiteral("###")}},
+        {"the line heads fit their longest name",
+         longName,
+         QStringLiteral("1"),
+         QString(),
+         QString(),
+         QStringLiteral("Brutto"),
+         0,
+         {longName}},
+        {"a name longer than half the page is cut at its end",
+         tooLong,
+         QStringLiteral("1"),
+         QString(),
+         QString(),
+         QStringLiteral("Brutto"),
+         0,
+         {QStringLiteral("cut")}},
+        {"a centred table head too wide is cut at its end only",
+         QStringLiteral("Gesamt"),
+         QStringLiteral("1"),
+         QString(),
+         tooLong,
+         QStringLiteral("Brutto"),
+         0,
+         {QStringLiteral("cut")}},
+        {"a column head word widens its column",
+         QStringLiteral("Gesamt"),
+         QStringLiteral("1"),
+         QString(),
+         QString(),
+         QStringLiteral("Nachlassbetrag [%]"),
+         300,
+         {QStringLiteral("Nachlassbetrag "), QStringLiteral("[%]")}},
+        {"a text cell too long is cut at its end",
+         QStringLiteral("Gesamt"),
+         QStringLiteral("1"),
+         tooLong,
+         QString(),
+         QStringLiteral("Brutto"),
+         0,
+         {QStringLiteral("cut")}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -372,8 +417,7 @@ TEST_F(CustomReport, Formats) {
         {"table head", rpTableHead, nullptr, nullptr, 0, false, false, {1, 1, 1, 1}, clWhite, false, true},
         {"table", rpTable, nullptr, nullptr, 0, false, false, {1, 1, 1, 1}, clWhite, false, false},
         {"page head", rpPageHead, nullptr, nullptr, 0, false, false, {-1, -1, -1, -1}, clWhite, false, false},
-        {"empty report head", rpReportHead, nullptr, nullptr, 0, false, false, {-1, -1, -1, -1}, clWhite, false,
-         false},
+        {"empty report head", rpReportHead, nullptr, nullptr, 0, false, false, {-1, -1, -1, -1}, clWhite, false, false},
         {"root column head", rpColHead, g, nullptr, 0, false, false, {-1, 1, 0, 1}, clWhite, true, true},
         {"child column head", rpColHead, a, nullptr, 0, false, false, {-1, -1, 0, 1}, clWhite, true, true},
         // Odd rows of the page are shaded; the first row has no line above, the last one below.
@@ -513,12 +557,12 @@ TEST_F(CustomReport, ClipboardText) {
     };
     // Rows r1 (child r11) and r2; every cell "<row>:<column>".
     const std::vector<Case> cases{
-        {"flat", [](TTestMatrix& m) {
+        {"flat",
+         [](TTestMatrix& m) {
              m.NewCol(1, QStringLiteral("a"), nullptr, false);
              m.NewCol(2, QStringLiteral("b"), nullptr, false);
          },
-         QString(),
-         QStringLiteral("\ta\tb\r\nr1\t1:1\t1:2\r\n   r11\t11:1\t11:2\r\nr2\t2:1\t2:2 sagt Hallo\r\n")},
+         QString(), QStringLiteral("\ta\tb\r\nr1\t1:1\t1:2\r\n   r11\t11:1\t11:2\r\nr2\t2:1\t2:2 sagt Hallo\r\n")},
         {"a group over two leaves",
          [](TTestMatrix& m) {
              TMatrixCol* g = m.NewCol(9, QStringLiteral("G"), nullptr, false);
@@ -540,8 +584,9 @@ TEST_F(CustomReport, ClipboardText) {
              m.NewCol(4, QStringLiteral("d"), nullptr, false);
          },
          QString(),
-         QStringLiteral("\tG\t\t\t\r\n\tH\t\t\t\r\n\ta\tb\tc\td\r\n"
-                        "r1\t1:1\t1:2\t1:3\t1:4\r\n   r11\t11:1\t11:2\t11:3\t11:4\r\nr2\t2:1\t2:2 sagt Hallo\t2:3\t2:4\r\n")},
+         QStringLiteral(
+             "\tG\t\t\t\r\n\tH\t\t\t\r\n\ta\tb\tc\td\r\n"
+             "r1\t1:1\t1:2\t1:3\t1:4\r\n   r11\t11:1\t11:2\t11:3\t11:4\r\nr2\t2:1\t2:2 sagt Hallo\t2:3\t2:4\r\n")},
         {"no leaf columns", [](TTestMatrix&) {}, QString(), QStringLiteral("\r\nr1\r\n   r11\r\nr2\r\n")},
     };
     for (const Case& c : cases) {
@@ -653,19 +698,19 @@ TEST_F(CustomReport, DamagedParametersKeepWhatWasThere) {
         s->WriteEnd(bkRepWidth::Section);
     };
     s->WriteBegin(bkRepParam::Section);
-    font(9, "Arial", 20);   // no such part
-    font(0, "Arial", 0);    // no such size
+    font(9, "Arial", 20); // no such part
+    font(0, "Arial", 0);  // no such size
     font(1, "Arial", 501);
     font(2, "Arial", -3);
-    font(3, "Arial", 500);  // the largest size there is
-    line(2, 5);             // no such line
-    line(0, -1);            // no such width
+    font(3, "Arial", 500); // the largest size there is
+    line(2, 5);            // no such line
+    line(0, -1);           // no such width
     line(1, 0);
     width(7, 0);
     width(7, -5);
     width(7, 300);
-    width(7, 500);          // the first entry wins
-    s->WriteLon(8246, 1);   // an unknown number
+    width(7, 500);        // the first entry wins
+    s->WriteLon(8246, 1); // an unknown number
     s->WriteStr(bkRepParam::TableHead, QStringLiteral("T"));
     s->WriteEnd(bkRepParam::Section);
 

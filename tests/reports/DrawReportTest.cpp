@@ -8,8 +8,8 @@
 namespace {
 
 const char* PartName(TReportPart p) {
-    static const char* names[] = {"ReportHead", "PageHead", "TableHead", "ColHead", "LineHead",
-                                  "Cell",       "PageFoot", "ReportFoot", "Page",   "Table"};
+    static const char* names[] = {"ReportHead", "PageHead", "TableHead",  "ColHead", "LineHead",
+                                  "Cell",       "PageFoot", "ReportFoot", "Page",    "Table"};
     return names[p];
 }
 
@@ -52,10 +52,10 @@ TEST(DrawReport, PartsAreDrawnInOrderInTheirRectangles) {
     std::vector<std::string> order;
     for (const TPartInfo& i : r.Drawn)
         order.push_back(Describe(i));
-    EXPECT_EQ(order, (std::vector<std::string>{"Page", "ReportHead", "PageHead", "TableHead", "ColHead G",
-                                               "ColHead a", "LineHead a r1", "Cell a r1", "LineHead a r2",
-                                               "Cell a r2", "ColHead b", "Cell b r1", "Cell b r2", "ColHead c",
-                                               "Cell c r1", "Cell c r2", "Table", "PageFoot", "ReportFoot"}));
+    EXPECT_EQ(order, (std::vector<std::string>{"Page", "ReportHead", "PageHead", "TableHead", "ColHead G", "ColHead a",
+                                               "LineHead a r1", "Cell a r1", "LineHead a r2", "Cell a r2", "ColHead b",
+                                               "Cell b r1", "Cell b r2", "ColHead c", "Cell c r1", "Cell c r2", "Table",
+                                               "PageFoot", "ReportFoot"}));
 
     const std::map<std::string, TRepRect> bounds{
         {"Page", {10, 20, 1010, 1020}},
@@ -178,7 +178,8 @@ TEST(DrawReport, AGroupSplitOverTwoPagesHasAHeadOnEach) {
         std::vector<std::string> out;
         for (const TPartInfo& i : r.Drawn)
             if (i.Part == rpColHead)
-                out.push_back(Describe(i) + " " + std::to_string(i.Bounds.Left) + ".." + std::to_string(i.Bounds.Right));
+                out.push_back(Describe(i) + " " + std::to_string(i.Bounds.Left) + ".." +
+                              std::to_string(i.Bounds.Right));
         return out;
     };
     EXPECT_EQ(heads(0), (std::vector<std::string>{"ColHead G 100..900", "ColHead a 100..500", "ColHead b 500..900"}));
@@ -196,13 +197,13 @@ TEST(DrawReport, HitTest) {
         int x, y;
         TReportSection part;
     };
-    for (const Case& c : {Case{500, 30, rpPageHead}, Case{500, 100, rpReportHead}, Case{50, 170, rpTableHead},
-                          Case{300, 180, rpColHead}, Case{50, 300, rpLineHead}, Case{500, 300, rpCell},
-                          Case{500, 950, rpReportFoot}, Case{500, 980, rpPageFoot},
-                          Case{-5, 300, rpReportHead},   // a page margin
-                          Case{1000, 300, rpReportHead}, // right edges are outside
-                          Case{100, 180, rpReportHead},  // the table head's right edge belongs to no zone
-                          Case{50, 210, rpReportHead}}) {
+    for (const Case& c :
+         {Case{500, 30, rpPageHead}, Case{500, 100, rpReportHead}, Case{50, 170, rpTableHead},
+          Case{300, 180, rpColHead}, Case{50, 300, rpLineHead}, Case{500, 300, rpCell}, Case{500, 950, rpReportFoot},
+          Case{500, 980, rpPageFoot}, Case{-5, 300, rpReportHead}, // a page margin
+          Case{1000, 300, rpReportHead},                           // right edges are outside
+          Case{100, 180, rpReportHead},                            // the table head's right edge belongs to no zone
+          Case{50, 210, rpReportHead}}) {
         SCOPED_TRACE(testing::Message() << c.x << "," << c.y);
         EXPECT_EQ(r.GetSection(*r.GetPage(0), QPoint(c.x, c.y)), c.part);
     }

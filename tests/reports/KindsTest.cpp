@@ -243,16 +243,25 @@ TEST_F(Kinds, ZiGColumnsByMode) {
         QStringList names;
     };
     const Case cases[] = {
-        {true, true, zigKreis, {10000511, 10000611, 20004311, 20001511, 20001411},
+        {true,
+         true,
+         zigKreis,
+         {10000511, 10000611, 20004311, 20001511, 20001411},
          {"Gesamt-Auflage", "Auflage (Gebiet)", "L-Wert [%]", "Markt-Ant. [%]", "Haush.-Abd. [%]"}},
-        {false, true, zigKreis, {10000111, 10000511, 10000610, 10000611, 20004310, 20004311, 20001510, 20001511, 20001410, 20001411},
+        {false,
+         true,
+         zigKreis,
+         {10000111, 10000511, 10000610, 10000611, 20004310, 20004311, 20001510, 20001511, 20001410, 20001411},
          {"Zeitung", "Gesamt-Auflage", "Auflage (Plan/Kreis)", "Auflage (Ztg/Kreis)", "L-Wert [%] (Plan/Kreis)",
           "L-Wert [%] (Ztg/Kreis)", "Markt-Ant. [%] (Plan/Kreis)", "Markt-Ant. [%] (Ztg/Kreis)",
           "Haush.-Abd. [%] (Plan/Kreis)", "Haush.-Abd. [%] (Ztg/Kreis)"}},
-        {false, false, zigLand, {20000111, 10000511, 10000601, 10000611, 20004301, 20004311, 20001501, 20001511, 20001401, 20001411},
-         {"Bundesland", "Gesamt-Auflage", "Auflage (Ztg/Gebiet)", "Auflage (Ztg/Bundesland)",
-          "L-Wert [%] (Ztg/Gebiet)", "L-Wert [%] (Ztg/Bundesland)", "Markt-Ant. [%] (Ztg/Gebiet)",
-          "Markt-Ant. [%] (Ztg/Bundesland)", "Haush.-Abd. [%] (Ztg/Gebiet)", "Haush.-Abd. [%] (Ztg/Bundesland)"}},
+        {false,
+         false,
+         zigLand,
+         {20000111, 10000511, 10000601, 10000611, 20004301, 20004311, 20001501, 20001511, 20001401, 20001411},
+         {"Bundesland", "Gesamt-Auflage", "Auflage (Ztg/Gebiet)", "Auflage (Ztg/Bundesland)", "L-Wert [%] (Ztg/Gebiet)",
+          "L-Wert [%] (Ztg/Bundesland)", "Markt-Ant. [%] (Ztg/Gebiet)", "Markt-Ant. [%] (Ztg/Bundesland)",
+          "Haush.-Abd. [%] (Ztg/Gebiet)", "Haush.-Abd. [%] (Ztg/Bundesland)"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.hier << c.gz << int(c.art));
@@ -280,10 +289,8 @@ TEST(ZiGColumns, SavingTheChoiceKeepsOtherModesInPlace) {
         std::vector<qint32> shown; // in the dialog's order
         std::vector<qint32> after;
     };
-    for (const Case& t : {Case{{a, b, flat, c}, {c, a}, {c, a, flat}},
-                          Case{{flat, a, b}, {a, b}, {flat, a, b}},
-                          Case{{a, flat, b}, {b, a, c}, {b, a, flat, c}},
-                          Case{{a, b, c}, {}, {}}}) {
+    for (const Case& t : {Case{{a, b, flat, c}, {c, a}, {c, a, flat}}, Case{{flat, a, b}, {a, b}, {flat, a, b}},
+                          Case{{a, flat, b}, {b, a, c}, {b, a, flat, c}}, Case{{a, b, c}, {}, {}}}) {
         m.ColIDS = t.before;
         m.Build();
         std::vector<TZIGMatrixCol*> shown;

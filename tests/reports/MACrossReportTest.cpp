@@ -99,13 +99,17 @@ TEST_F(MACross, ColumnLevels) {
     // The base columns' band has no text.
     const QString band = QStringLiteral("/Basis/"), base = QStringLiteral("Basis/");
     const std::vector<Case> cases{
-        {"bands", true, false,
+        {"bands",
+         true,
+         false,
          {band + "Fälle", band + "Tsd", band + "Basis%", band + "Zeile[%]", band + "Spalte[%]", band + "Index",
           "Alter/" + a0 + "/Fälle", "Alter/" + a0 + "/Tsd", "Alter/" + a0 + "/Basis%", "Alter/" + a0 + "/Zeile[%]",
           "Alter/" + a0 + "/Spalte[%]", "Alter/" + a0 + "/Index", "Alter/" + a1 + "/Fälle", "Alter/" + a1 + "/Tsd",
           "Alter/" + a1 + "/Basis%", "Alter/" + a1 + "/Zeile[%]", "Alter/" + a1 + "/Spalte[%]",
           "Alter/" + a1 + "/Index"}},
-        {"no band texts, one column hidden", false, true,
+        {"no band texts, one column hidden",
+         false,
+         true,
          {base + "Fälle", base + "Tsd", base + "Basis%", base + "Zeile[%]", base + "Spalte[%]", base + "Index",
           "G1/Fälle", "G1/Tsd", "G1/Basis%", "G1/Zeile[%]", "G1/Spalte[%]", "G1/Index", "G2/Fälle", "G2/Basis%",
           "G2/Zeile[%]", "G2/Spalte[%]", "G2/Index"}},
@@ -170,10 +174,11 @@ TEST_F(MACross, RowsAndEmptyHeaderRows) {
         EXPECT_FALSE(value(*row).isEmpty()) << mr.Name.toStdString();
     }
     // Band and sub-band columns hold nothing.
-    EXPECT_TRUE(r.Matrix().GetValue(static_cast<const TMatrixRow&>(*m.Rows[0]),
-                                     static_cast<const TMatrixCol&>(*m.Cols[0]), vfCooked1)
-                    .toString()
-                    .isEmpty());
+    EXPECT_TRUE(
+        r.Matrix()
+            .GetValue(static_cast<const TMatrixRow&>(*m.Rows[0]), static_cast<const TMatrixCol&>(*m.Cols[0]), vfCooked1)
+            .toString()
+            .isEmpty());
 }
 
 // Past 1,700 result columns the field IDs reach 2000 and more: each leaf keeps its own width and

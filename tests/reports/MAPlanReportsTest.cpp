@@ -127,7 +127,8 @@ TEST_F(MAPlans, TotalsLastWithValuesInPlanColumnsOnly) {
     // The table's order (by name), the totals after it.
     QStringList names{Row(m.Rows, 0).Name, Row(m.Rows, 1).Name};
     QStringList sorted = names;
-    std::sort(sorted.begin(), sorted.end(), [](const QString& a, const QString& b) { return a.localeAwareCompare(b) < 0; });
+    std::sort(sorted.begin(), sorted.end(),
+              [](const QString& a, const QString& b) { return a.localeAwareCompare(b) < 0; });
     EXPECT_EQ(names, sorted);
     const TMatrixRow& totals = Row(m.Rows, 2);
     EXPECT_EQ(totals.Name, QStringLiteral("Gesamtwerte"));
@@ -142,7 +143,8 @@ TEST_F(MAPlans, TotalsLastWithValuesInPlanColumnsOnly) {
         EXPECT_EQ(m.GetValue(line, brutto, vfCooked2).toString(), QString());
         EXPECT_EQ(m.GetValue(line, plan1, vfCooked2).toString(), Face.GetResultStr(1, ri));
     }
-    EXPECT_EQ(m.GetValue(Row(m.Rows, 0), plan1, vfCooked2), Face.AllRows()[std::size_t(Row(m.Rows, 0).ID)]->GetValue(Face.Fields.GetField(MAPlanFID0 + 1), vfCooked2));
+    EXPECT_EQ(m.GetValue(Row(m.Rows, 0), plan1, vfCooked2), Face.AllRows()[std::size_t(Row(m.Rows, 0).ID)]->GetValue(
+                                                                Face.Fields.GetField(MAPlanFID0 + 1), vfCooked2));
     // Sorted the other way in the tab: the rows follow, the totals stay last.
     Face.ClearSortItems();
     Face.AddSortItem(fbName, false);
@@ -180,8 +182,8 @@ TEST_F(MAPlans, AGroupThatIsGoneCountsAsTheWholePopulation) {
         EXPECT_EQ(Face.GID, GIDGesamt);
         TPartInfo head;
         head.Part = rpTableHead;
-        EXPECT_TRUE(frame->Report()->GetText(head)
-                        .endsWith(Face.GetBasisStr(GIDGesamt, kind == 5 ? vfRaw : vfCooked2)));
+        EXPECT_TRUE(
+            frame->Report()->GetText(head).endsWith(Face.GetBasisStr(GIDGesamt, kind == 5 ? vfRaw : vfCooked2)));
     }
 }
 
@@ -197,7 +199,8 @@ TEST_F(MAPlans, ContactClassColumnsPerPlanShown) {
     const TKKCols all = TKKCols::FromBits(0x1FF);
     for (const Case& c : {
              Case{"current plan only", {}, TMAPlanFace::DefaultKKCols(), {250, 2, 3, 4}},
-             Case{"three plans", {1, 3}, TMAPlanFace::DefaultKKCols(), {250, 2, 3, 4, 251, 12, 13, 14, 253, 32, 33, 34}},
+             Case{
+                 "three plans", {1, 3}, TMAPlanFace::DefaultKKCols(), {250, 2, 3, 4, 251, 12, 13, 14, 253, 32, 33, 34}},
              // "Kontakte pro Person" and the separator never become columns.
              Case{"every column", {}, all, {250, 2, 3, 4, 5, 6, 7, 8}},
              Case{"no bar", {}, TKKCols{kkRWTsd}, {250, 3}},
@@ -228,8 +231,9 @@ TEST(ContactClasses, BarRectangle) {
         double v;
         TRepRect bar;
     };
-    for (const Case& c : {Case{{0, 0, 200, 20}, 50, {0, 2, 90, 18}}, Case{{10, 100, 210, 120}, 100, {10, 102, 190, 118}},
-                          Case{{0, 0, 200, 20}, 0, {0, 2, 0, 18}}}) {
+    for (const Case& c :
+         {Case{{0, 0, 200, 20}, 50, {0, 2, 90, 18}}, Case{{10, 100, 210, 120}, 100, {10, 102, 190, 118}},
+          Case{{0, 0, 200, 20}, 0, {0, 2, 0, 18}}}) {
         const TRepRect r = KKBarRect(c.cell, c.v);
         EXPECT_EQ((std::array{r.Left, r.Top, r.Right, r.Bottom}),
                   (std::array{c.bar.Left, c.bar.Top, c.bar.Right, c.bar.Bottom}));
@@ -256,7 +260,8 @@ TEST_F(MAPlans, ClassesBeyondAPlanAreEmpty) {
     ASSERT_TRUE(rw2 && bar2 && bar1);
     auto* inside = const_cast<TMatrixRow*>(&Row(m.Rows, 0));
     auto* beyond = const_cast<TMatrixRow*>(&Row(m.Rows, std::size_t(classes - 1)));
-    EXPECT_EQ(m.GetValue(*inside, *rw2, vfCooked2).toString(), Face.GetKKValue(2, false, 0, kkRWTsd, vfCooked2).toString());
+    EXPECT_EQ(m.GetValue(*inside, *rw2, vfCooked2).toString(),
+              Face.GetKKValue(2, false, 0, kkRWTsd, vfCooked2).toString());
     EXPECT_EQ(m.GetValue(*beyond, *rw2, vfCooked2).toString(), QString());
 
     const auto draw = [&](TMatrixItem* row, TMatrixItem* col) {

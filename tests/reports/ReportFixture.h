@@ -197,8 +197,10 @@ public:
         std::vector<std::string> out;
         for (int i = 0; i < PageCount(); ++i) {
             const TPage& p = *GetPage(i);
-            QString s = QStringLiteral("%1,%2 %3-%4 ").arg(p.XNumber).arg(p.YNumber).arg(ItemName(p.FirstCol),
-                                                                                           ItemName(p.LastCol));
+            QString s = QStringLiteral("%1,%2 %3-%4 ")
+                            .arg(p.XNumber)
+                            .arg(p.YNumber)
+                            .arg(ItemName(p.FirstCol), ItemName(p.LastCol));
             s += p.FirstRow ? ItemName(p.FirstRow) + QLatin1Char('-') + ItemName(p.LastRow) : QStringLiteral("-");
             out.push_back(s.toStdString());
         }

@@ -75,9 +75,7 @@ TEST(Report, Pagination) {
              r.ReportFoot = 971;
          },
          {"1,1 a-a -", "2,1 b-b -", "1,2 a-a -", "2,2 b-b -"}},
-        {"no leaf columns: no pages",
-         [&](TSizeReport& r) { rows(r, 3, 50); },
-         {}},
+        {"no leaf columns: no pages", [&](TSizeReport& r) { rows(r, 3, 50); }, {}},
         {"nothing at all", [](TSizeReport&) {}, {}},
         {"the report head takes height on the first row band only",
          [&](TSizeReport& r) {

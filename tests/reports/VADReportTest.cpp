@@ -118,25 +118,40 @@ TEST(VADReport, GroupTextsAsPrinted) {
         bool we;
         QStringList lines;
     };
-    const QStringList delivery{"Druckhaus Nord", "Druckweg 3, 24937 Flensburg",
-                               "Telefon 0461 99, E-Mail: druck@nord.example", "Digitale Beilage: PDF bis 8 MB",
-                               "Beilagenformat [mm]: 105..230 x 148..320", "Anlieferung Mo-Fr"};
+    const QStringList delivery{"Druckhaus Nord",
+                               "Druckweg 3, 24937 Flensburg",
+                               "Telefon 0461 99, E-Mail: druck@nord.example",
+                               "Digitale Beilage: PDF bis 8 MB",
+                               "Beilagenformat [mm]: 105..230 x 148..320",
+                               "Anlieferung Mo-Fr"};
     for (const Case& c : {
-             Case{200, vgAuftrag, {}, false,
+             Case{200,
+                  vgAuftrag,
+                  {},
+                  false,
                   {"Anzeiger Vermarktung", "Markt 1, 20095 Hamburg", "Postfach: 1234 20001 Hamburg",
                    "Telefon 040 1, Telefax 040 2", "E-Mail: anzeigen@anzeiger.example"}},
              // Three editions at one address: the print figure, else the total; none without both.
-             Case{100, vgBeilagen, {}, false,
+             Case{100,
+                  vgBeilagen,
+                  {},
+                  false,
                   delivery + QStringList{"   Nordbote Flensburg (Beilagenauflage: ca. 12.000)",
                                          "   Nordbote Husum (Beilagenauflage: ca. 3.000)", "   Nordbote Sylt"}},
-             Case{100, vgBeilagen, {}, true,
+             Case{100,
+                  vgBeilagen,
+                  {},
+                  true,
                   delivery + QStringList{"   Nordbote Flensburg (Beilagenauflage: ca. 15.000)",
                                          "   Nordbote Husum (Beilagenauflage: ca. 3.500)", "   Nordbote Sylt"}},
              // An edition names only itself.
              Case{102, vgBeilagen, {}, false, delivery + QStringList{"   Nordbote Husum (Beilagenauflage: ca. 3.000)"}},
              Case{200, vgPortale, {}, false, {"portal0000.example", "portal0001.example"}},
              // Two areas, sorted, an empty line between them; the third is of another Nielsen area.
-             Case{200, vgVertretungen, north, false,
+             Case{200,
+                  vgVertretungen,
+                  north,
+                  false,
                   {"Nielsen I", "Vertretung Nord", "Nordring 3", "24937 Flensburg", "Telefon: ", "Telefax: ", "EMail: ",
                    "Internet: ", "", "Nielsen VI", "Vertretung Süd", "Südring 2", "80331 München", "Telefon: 089 1",
                    "Telefax: 089 2", "EMail: sued@v.example", "Internet: www.v-sued.example"}},
@@ -166,17 +181,18 @@ TEST(VADReport, RowsPerBookedNewspaperAndLineOrderedByName) {
              // A new plan's two groups: the longest text gives the lines.
              Case{VADDefaultCols,
                   {1, 2},
-                  {"Anzeiger\tAnzeiger Vermarktung\t", "\tMarkt 1, 20095 Hamburg\t",
-                   "\tPostfach: 1234 20001 Hamburg\t", "\tTelefon 040 1, Telefax 040 2\t",
-                   "\tE-Mail: anzeigen@anzeiger.example\t", "Blatt ohne Daten\t\t",
+                  {"Anzeiger\tAnzeiger Vermarktung\t", "\tMarkt 1, 20095 Hamburg\t", "\tPostfach: 1234 20001 Hamburg\t",
+                   "\tTelefon 040 1, Telefax 040 2\t", "\tE-Mail: anzeigen@anzeiger.example\t", "Blatt ohne Daten\t\t",
                    "Nordbote Flensburg\t\tDruckhaus Nord", "\t\tDruckweg 3, 24937 Flensburg",
                    "\t\tTelefon 0461 99, E-Mail: druck@nord.example", "\t\tDigitale Beilage: PDF bis 8 MB",
                    "\t\tBeilagenformat [mm]: 105..230 x 148..320", "\t\tAnlieferung Mo-Fr",
                    "\t\t   Nordbote Flensburg (Beilagenauflage: ca. 12.000)"}},
              // No group: one column without caption, the names alone.
              Case{0, {0}, {"Anzeiger\t", "Blatt ohne Daten\t", "Nordbote Flensburg\t"}},
-             Case{1 << vgPortale, {3}, {"Anzeiger\tportal0000.example", "\tportal0001.example", "Blatt ohne Daten\t",
-                                        "Nordbote Flensburg\t"}},
+             Case{1 << vgPortale,
+                  {3},
+                  {"Anzeiger\tportal0000.example", "\tportal0001.example", "Blatt ohne Daten\t",
+                   "Nordbote Flensburg\t"}},
          }) {
         SCOPED_TRACE(c.cols);
         m.ColGroups = c.cols;

@@ -89,8 +89,8 @@ protected:
 TEST_F(Viewer, ZoomByPercentOrFit) {
     Update(2, 3);
     const QSize paper = R.PhysicalPage.TotalSize();
-    const double fit = std::min(double(V.viewport()->width()) / paper.width(),
-                                double(V.viewport()->height()) / paper.height());
+    const double fit =
+        std::min(double(V.viewport()->width()) / paper.width(), double(V.viewport()->height()) / paper.height());
     struct Case {
         int percent;
         double factor;
@@ -102,8 +102,8 @@ TEST_F(Viewer, ZoomByPercentOrFit) {
         V.SetPercent(c.percent);
         EXPECT_DOUBLE_EQ(V.Factor(), c.factor);
         EXPECT_EQ(V.GetPercent(), c.shown);
-        EXPECT_EQ(V.PaintBox()->size(), QSize(int(std::nearbyint(paper.width() * c.factor)),
-                                              int(std::nearbyint(paper.height() * c.factor))));
+        EXPECT_EQ(V.PaintBox()->size(),
+                  QSize(int(std::nearbyint(paper.width() * c.factor)), int(std::nearbyint(paper.height() * c.factor))));
     }
     // Fitting follows the window.
     V.resize(400, 900);
@@ -156,15 +156,15 @@ TEST_F(Viewer, DraggingAColumnEdgeSetsItsWidth) {
     QWidget* box = V.PaintBox();
     struct Case {
         const char* what;
-        int edgeX;  // units
-        int toX;    // pixels; -1 far right
-        qint32 id;  // stored under
-        int width;  // units; -1: 95 %
+        int edgeX; // units
+        int toX;   // pixels; -1 far right
+        qint32 id; // stored under
+        int width; // units; -1: 95 %
     };
     const int c1Right = head.Right + 1000;
-    for (const Case& c : {Case{"far right", c1Right, 5000, 1, 95 * onePercent},
-                          Case{"under 2 pixels", c1Right, 0, 1, onePercent},
-                          Case{"line heads", head.Right, Px(head.Right + 300, 0).x(), -1, head.Right - head.Left + 300}}) {
+    for (const Case& c :
+         {Case{"far right", c1Right, 5000, 1, 95 * onePercent}, Case{"under 2 pixels", c1Right, 0, 1, onePercent},
+          Case{"line heads", head.Right, Px(head.Right + 300, 0).x(), -1, head.Right - head.Left + 300}}) {
         SCOPED_TRACE(c.what);
         Update(3, 2);
         R.SetCanvas(nullptr, V.PageOrigin(0), V.Factor());
@@ -239,8 +239,8 @@ TEST_F(Viewer, KeysAndWheelScroll) {
         QPoint by;
     };
     for (const Case& c : {Case{Qt::Key_Down, {}, {0, 8}}, Case{Qt::Key_Right, {}, {8, 0}},
-                          Case{Qt::Key_Down, Qt::ControlModifier, {0, h}}, Case{Qt::Key_Right, Qt::ControlModifier, {w, 0}},
-                          Case{Qt::Key_PageDown, {}, {0, h}}}) {
+                          Case{Qt::Key_Down, Qt::ControlModifier, {0, h}},
+                          Case{Qt::Key_Right, Qt::ControlModifier, {w, 0}}, Case{Qt::Key_PageDown, {}, {0, h}}}) {
         SCOPED_TRACE(c.key);
         V.horizontalScrollBar()->setValue(20);
         V.verticalScrollBar()->setValue(20);
@@ -341,10 +341,9 @@ TEST_F(Frame, AClickChoosesPageAndFontOfThePart) {
         QPoint at;
         const char* font;
     };
-    for (const Case& c : {Case{{head.Left + 50, head.Bottom + 80}, "Zeilenkopf"},
-                          Case{{head.Right + 300, head.Bottom + 80}, "Zelle"},
-                          Case{{head.Right + 300, head.Top + 20}, "Spaltenkopf"},
-                          Case{{-200, -200}, "Berichtskopf"}}) {
+    for (const Case& c :
+         {Case{{head.Left + 50, head.Bottom + 80}, "Zeilenkopf"}, Case{{head.Right + 300, head.Bottom + 80}, "Zelle"},
+          Case{{head.Right + 300, head.Top + 20}, "Spaltenkopf"}, Case{{-200, -200}, "Berichtskopf"}}) {
         SCOPED_TRACE(c.font);
         ClickUnits(c.at);
         EXPECT_EQ(F.cmbFonts->currentText(), QString::fromUtf8(c.font));

@@ -36,6 +36,4 @@ TCompareValues TAreaMatrix::GetSortValues(const TMatrixRow& row) {
     return Face.GetSortValue(RowList[std::size_t(row.ID)]);
 }
 
-int TAreaReport::GetWidth(const TMatrixCol* col) {
-    return col ? Area().Face.Fields.GetWidth(col->ID) * 4 : 120;
-}
+int TAreaReport::GetWidth(const TMatrixCol* col) { return col ? Area().Face.Fields.GetWidth(col->ID) * 4 : 120; }

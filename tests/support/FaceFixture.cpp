@@ -108,8 +108,9 @@ private:
 };
 
 QString DemoName(TDemoRandom& rnd) {
-    static const char* const Syllables[] = {"Ber", "lin", "Ham", "burg", "Kiel", "Lü", "beck", "Hus", "um", "Sy",
-                                            "lt",  "Flens", "Pin", "ne", "berg", "Nord", "er", "stedt", "Bad", "Oldes", "loe"};
+    static const char* const Syllables[] = {"Ber",  "lin",  "Ham", "burg",  "Kiel",  "Lü",    "beck",
+                                            "Hus",  "um",   "Sy",  "lt",    "Flens", "Pin",   "ne",
+                                            "berg", "Nord", "er",  "stedt", "Bad",   "Oldes", "loe"};
     QString s;
     const int n = 2 + rnd.Below(2);
     for (int i = 0; i < n; ++i)

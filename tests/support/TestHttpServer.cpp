@@ -185,9 +185,7 @@ void TTestHttpServer::Handle(int fd) {
         return;
     }
     switch (route.Mode) {
-    case Truncate:
-        SendAll(fd, answer + route.Body.left(route.CutAt));
-        break;
+    case Truncate: SendAll(fd, answer + route.Body.left(route.CutAt)); break;
     case Stall:
         if (SendAll(fd, answer + route.Body.left(route.CutAt)))
             WaitWhileOpen(fd, MaxStallMS);

@@ -37,9 +37,9 @@ public:
     };
     struct TRequest {
         QByteArray Method;
-        QByteArray Target; // as sent: a path, or an absolute address through a proxy
-        QByteArray Path;   // without query
-        QByteArray Query;  // without "?"
+        QByteArray Target;                    // as sent: a path, or an absolute address through a proxy
+        QByteArray Path;                      // without query
+        QByteArray Query;                     // without "?"
         QMap<QByteArray, QByteArray> Headers; // names in lower case
     };
 

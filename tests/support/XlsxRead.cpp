@@ -85,10 +85,10 @@ TXlsxBook ReadXlsx(const QString& file) {
             inCellXfs = false;
         else if (n == u"xf" && inCellXfs) {
             const int font = Attr(x, "fontId").toInt();
-            b.Styles.push_back({numFmts[Attr(x, "numFmtId").toInt()],
-                                font >= 0 && std::size_t(font) < fontColors.size() ? fontColors[std::size_t(font)]
-                                                                                   : QString(),
-                                {}});
+            b.Styles.push_back(
+                {numFmts[Attr(x, "numFmtId").toInt()],
+                 font >= 0 && std::size_t(font) < fontColors.size() ? fontColors[std::size_t(font)] : QString(),
+                 {}});
         } else if (n == u"alignment" && inCellXfs && !b.Styles.empty())
             b.Styles.back().Align = Attr(x, "horizontal");
     });

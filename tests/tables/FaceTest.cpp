@@ -107,7 +107,8 @@ TEST(FaceBlocks, RoundTripsAndLoadRules) {
             s.WriteBegin(bkFace::Section);
             TFields fields(fiZFace);
             using TOld = std::tuple<qint32, qint32, bool>;
-            for (auto [id, width, visible] : {TOld{fidDemoValue, 20, true}, TOld{fidDemoName, 44, true}, TOld{10001, 9, false}}) {
+            for (auto [id, width, visible] :
+                 {TOld{fidDemoValue, 20, true}, TOld{fidDemoName, 44, true}, TOld{10001, 9, false}}) {
                 auto f = std::make_unique<TDataField>(fkNum);
                 f->ID = id;
                 f->OldWidth = width;
@@ -121,14 +122,31 @@ TEST(FaceBlocks, RoundTripsAndLoadRules) {
     };
     const QString defaults = QStringLiteral("1:40:v 2:3:v 3:14:v 4:16:v 5:10:h 6:12:v");
     const FaceBlockCase cases[] = {
-        {"round trip", source, false, {},
-         QStringLiteral("1:40:v 2:3:v 4:16:v 3:30:v 5:10:h 6:12:h 10001:25:v 10002:12:h"), QStringLiteral("-3;+1;"), 7},
+        {"round trip",
+         source,
+         false,
+         {},
+         QStringLiteral("1:40:v 2:3:v 4:16:v 3:30:v 5:10:h 6:12:h 10001:25:v 10002:12:h"),
+         QStringLiteral("-3;+1;"),
+         7},
         {"order from the file, missing built-in columns appended hidden",
-         [] { return FaceWithColumns({{3, 20, true}, {1, 41, true}, {2, 3, false}}, QStringLiteral("+3;")); }, false,
-         {}, QStringLiteral("3:20:v 1:41:v 2:3:h 4:16:h 5:16:h 6:16:h"), QStringLiteral("+3;"), 8},
+         [] {
+             return FaceWithColumns({{3, 20, true}, {1, 41, true}, {2, 3, false}}, QStringLiteral("+3;"));
+         },
+         false,
+         {},
+         QStringLiteral("3:20:v 1:41:v 2:3:h 4:16:h 5:16:h 6:16:h"),
+         QStringLiteral("+3;"),
+         8},
         {"a column whose field is unknown is dropped",
-         [] { return FaceWithColumns({{1, 40, true}, {77, 9, true}, {3, 14, true}}, {}); }, false, {},
-         QStringLiteral("1:40:v 3:14:v 2:16:h 4:16:h 5:16:h 6:16:h"), {}, 8},
+         [] {
+             return FaceWithColumns({{1, 40, true}, {77, 9, true}, {3, 14, true}}, {});
+         },
+         false,
+         {},
+         QStringLiteral("1:40:v 3:14:v 2:16:h 4:16:h 5:16:h 6:16:h"),
+         {},
+         8},
         {"inserting keeps the open layout and appends user columns under shifted IDs", source, true,
          [](TDemoFace& f) {
              AddData(f, 10001, QStringLiteral("Offen"), 20, true);
@@ -138,8 +156,13 @@ TEST(FaceBlocks, RoundTripsAndLoadRules) {
          QString(defaults).replace(QStringLiteral("3:14:v"), QStringLiteral("3:33:v")) +
              QStringLiteral(" 10001:20:v 10003:25:v 10004:12:h"),
          QStringLiteral("+1;"), 5},
-        {"older files: the catalogue in place of the columns", oldLayout, false, {},
-         QStringLiteral("3:20:v 1:44:v 10001:9:h 2:16:h 4:16:h 5:16:h 6:16:h"), QStringLiteral("+3;"), -1},
+        {"older files: the catalogue in place of the columns",
+         oldLayout,
+         false,
+         {},
+         QStringLiteral("3:20:v 1:44:v 10001:9:h 2:16:h 4:16:h 5:16:h 6:16:h"),
+         QStringLiteral("+3;"),
+         -1},
     };
     for (const FaceBlockCase& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -183,10 +206,10 @@ TEST(FaceSort, SortStringsDecode) {
         QString Text;
         QString Keys;
     };
-    for (const Case& c : {Case{QStringLiteral("+3;-5;+7;+9;"), QStringLiteral("+3;-5;+9;")},
-                          Case{QStringLiteral("+5;-3;-5;"), QStringLiteral("-3;-5;")}, Case{{}, {}},
-                          Case{QStringLiteral("+1"), QStringLiteral("+1;")},
-                          Case{QStringLiteral("x;-2;"), QStringLiteral("+0;-2;")}}) {
+    for (const Case& c :
+         {Case{QStringLiteral("+3;-5;+7;+9;"), QStringLiteral("+3;-5;+9;")},
+          Case{QStringLiteral("+5;-3;-5;"), QStringLiteral("-3;-5;")}, Case{{}, {}},
+          Case{QStringLiteral("+1"), QStringLiteral("+1;")}, Case{QStringLiteral("x;-2;"), QStringLiteral("+0;-2;")}}) {
         SCOPED_TRACE(c.Text.toStdString());
         TDemoFace f;
         f.SetSortString(c.Text);
@@ -231,9 +254,10 @@ TEST(FieldCols, MakeFirstKeepsFixedColumnsInFront) {
         bool Result;
         QString Order;
     };
-    for (const Case& c : {Case{fidDemoState, true, QStringLiteral("2 1 3 4 5 6")},
-                          Case{fidDemoText, true, QStringLiteral("1 2 6 3 4 5")},
-                          Case{fidDemoDate, true, QStringLiteral("1 2 4 3 5 6")}, Case{99, false, QStringLiteral("1 2 3 4 5 6")}}) {
+    for (const Case& c :
+         {Case{fidDemoState, true, QStringLiteral("2 1 3 4 5 6")},
+          Case{fidDemoText, true, QStringLiteral("1 2 6 3 4 5")},
+          Case{fidDemoDate, true, QStringLiteral("1 2 4 3 5 6")}, Case{99, false, QStringLiteral("1 2 3 4 5 6")}}) {
         SCOPED_TRACE(c.Id);
         TDemoFace f;
         f.SetNew();
@@ -421,7 +445,10 @@ TEST(StateGlyph, KindsDrawTheirMarks) {
         {sgRedHalf, {QRect(4, 4, 12, 12)}, {clRed}, 1},
         {sgMinus, {QRect(4, 9, 12, 2)}, {clBlack}, 0},
         {sgPlus, {QRect(4, 9, 12, 2), QRect(9, 4, 2, 12)}, {clBlack, clBlack}, 0},
-        {sgCross, {QRect(4, 9, 4, 2), QRect(9, 4, 2, 4), QRect(12, 9, 4, 2), QRect(9, 12, 2, 4)}, {clBlack, clBlack, clBlack, clBlack}, 0},
+        {sgCross,
+         {QRect(4, 9, 4, 2), QRect(9, 4, 2, 4), QRect(12, 9, 4, 2), QRect(9, 12, 2, 4)},
+         {clBlack, clBlack, clBlack, clBlack},
+         0},
         {TStateGlyph(10), {}, {}, 0},
     };
     for (const Case& c : cases) {

@@ -143,8 +143,8 @@ TEST(MACrossFace, CellsMatchADirectCount) {
             EXPECT_NEAR(t.Cross().GetResult(rid, cid, crProBasis, 0), rc / total * 100, 1e-6);
             EXPECT_NEAR(t.Cross().GetResult(rid, cid, crProRow, 0), SafeDiv(rc, r0) * 100, 1e-6);
             EXPECT_NEAR(t.Cross().GetResult(rid, cid, crProCol, 0), SafeDiv(rc, c0) * 100, 1e-6);
-            EXPECT_NEAR(t.Cross().GetResult(rid, cid, crIndex, 0),
-                        SafeDiv(SafeDiv(rc, c0) * 100, SafeDiv(r0, total)), 1e-6);
+            EXPECT_NEAR(t.Cross().GetResult(rid, cid, crIndex, 0), SafeDiv(SafeDiv(rc, c0) * 100, SafeDiv(r0, total)),
+                        1e-6);
         }
     // The base row: index 100 wherever the column has cases, row percentage 100 in the base.
     TFieldRow* base = t.Face.AllRows()[0];

@@ -221,7 +221,7 @@ TEST_F(OGFaceTest, ImportMakesALocationPerRow) {
     const std::vector<TField*> added = Face.DoImport(fields, oiPLZ);
     EXPECT_TRUE(fields.empty());
     EXPECT_EQ(Requests.Texts(rqProgress), (QStringList{QStringLiteral("Import: 33 %"), QStringLiteral("Import: 67 %"),
-                                              QStringLiteral("Import: 100 %")}));
+                                                       QStringLiteral("Import: 100 %")}));
     ASSERT_EQ(View.Basen.size(), 3u);
     ASSERT_EQ(added.size(), 2u);
     EXPECT_EQ(added[0], Field(FirstUserFieldID));

@@ -50,14 +50,17 @@ TEST(SchaltFace, ARowStandsForEachDateOfEveryBooking) {
 
 TEST(SchaltFace, EditsGoToTheDateTheBookingOrTheColumn) {
     TSchaltPlan t;
-    auto* data = static_cast<TDataField*>(
-        t.Face.Fields.Add(DataColumn(t.Face.Fields.NewFieldID(), fkStr, {})));
+    auto* data = static_cast<TDataField*>(t.Face.Fields.Add(DataColumn(t.Face.Fields.NewFieldID(), fkStr, {})));
     const qint32 neu = t.Row(1)->Termin->Erscheinung + 14;
-    struct Case { qint32 fid; QVariant value; bool editable; };
-    for (const Case& c : {Case{ftErscheinung, neu, true}, Case{ftAbschluss, neu - 3, true},
-                          Case{ftAnlieferung, neu - 2, true}, Case{fbZahlung, QStringLiteral("bar"), true},
-                          Case{data->ID, QStringLiteral("eigen"), true}, Case{fbTechnik, QStringLiteral("x"), false},
-                          Case{fbCode, 4711, false}}) {
+    struct Case {
+        qint32 fid;
+        QVariant value;
+        bool editable;
+    };
+    for (const Case& c :
+         {Case{ftErscheinung, neu, true}, Case{ftAbschluss, neu - 3, true}, Case{ftAnlieferung, neu - 2, true},
+          Case{fbZahlung, QStringLiteral("bar"), true}, Case{data->ID, QStringLiteral("eigen"), true},
+          Case{fbTechnik, QStringLiteral("x"), false}, Case{fbCode, 4711, false}}) {
         SCOPED_TRACE(c.fid);
         TField* f = t.Field(c.fid);
         ASSERT_TRUE(f);
@@ -113,7 +116,11 @@ TEST(SchaltFace, AnExampleAndAFixingReachEveryRowInOneChange) {
 }
 
 TEST(SchaltFace, ImportedRowsMoveToTheirDatesOrAreDropped) {
-    struct Case { bool byCode; bool withDate; int skipped; };
+    struct Case {
+        bool byCode;
+        bool withDate;
+        int skipped;
+    };
     for (const Case& c : {Case{true, true, 2}, Case{false, true, 2}, Case{true, false, 0}}) {
         SCOPED_TRACE(testing::Message() << c.byCode << c.withDate);
         TSchaltPlan u;
@@ -130,8 +137,8 @@ TEST(SchaltFace, ImportedRowsMoveToTheirDatesOrAreDropped) {
             fields.push_back(DataColumn(fbZIS, fkNum, {{1, zis}, {2, 99999}, {3, zis}}));
         if (c.withDate)
             fields.push_back(DataColumn(ftErscheinung, fkDate, {{1, tag}, {2, tag}, {3, 0}}));
-        fields.push_back(DataColumn(900, fkStr, {{1, QStringLiteral("a")}, {2, QStringLiteral("b")},
-                                                 {3, QStringLiteral("c")}}));
+        fields.push_back(
+            DataColumn(900, fkStr, {{1, QStringLiteral("a")}, {2, QStringLiteral("b")}, {3, QStringLiteral("c")}}));
         const int before = int(u.Face.Rows().size());
         EXPECT_EQ(u.Face.DoImport(fields), c.skipped);
         EXPECT_TRUE(fields.empty());

@@ -31,7 +31,10 @@ std::vector<qint32> FixedAndWeeks(int weeks) {
 }
 
 struct TStreuPlan : TBookedPlan {
-    TStreuPlan() { Face.SetNew(); Face.NewRows(); }
+    TStreuPlan() {
+        Face.SetNew();
+        Face.NewRows();
+    }
     TStreuFace Face{Plan};
     TStreuRow* Row(int i) const { return static_cast<TStreuRow*>(Face.Rows().at(std::size_t(i)).get()); }
 };
@@ -39,7 +42,10 @@ struct TStreuPlan : TBookedPlan {
 } // namespace
 
 TEST(StreuFace, DayBoxesShareTheirBordersAndTheLaterDayTakesThem) {
-    struct Case { int width, x; int day; };
+    struct Case {
+        int width, x;
+        int day;
+    };
     // 71 px: boxes 10 px apart from the cell's left edge, box n from 10 (n - 1) to 10 n + 1.
     // 80 px: boxes 11 px apart, centred one pixel in. Below 8 px there are no boxes.
     for (const Case& c : {Case{71, 0, 1}, Case{71, 9, 1}, Case{71, 10, 2}, Case{71, 11, 2}, Case{71, 60, 7},
@@ -72,7 +78,10 @@ TEST(StreuFace, DayAtIsTheDateOfTheBoxInAWeekColumnOnly) {
 }
 
 TEST(StreuFace, WeekCaptionsNameTheISOWeekOfTheMonday) {
-    struct Case { QDate monday; const char* caption; };
+    struct Case {
+        QDate monday;
+        const char* caption;
+    };
     for (const Case& c : {Case{QDate(2025, 3, 31), "14.W 31.03."}, Case{QDate(2025, 12, 29), "1.W 29.12."},
                           Case{QDate(2026, 12, 28), "53.W 28.12."}, Case{QDate(2027, 1, 4), "1.W 04.01."}}) {
         SCOPED_TRACE(c.caption);
@@ -162,7 +171,11 @@ TEST(StreuFace, AHolidayCountsInTheBookingsStatesOrInAllOfThem) {
     const qint32 neujahr = qint32(EncodeDate(QDate(year, 1, 1)));
     const qint32 dreikoenig = qint32(EncodeDate(QDate(year, 1, 6)));
     const qint32 werktag = qint32(EncodeDate(QDate(year, 1, 13)));
-    struct Case { TLaender laender; qint32 tag; const char* name; };
+    struct Case {
+        TLaender laender;
+        qint32 tag;
+        const char* name;
+    };
     const TLaender keine;
     const TLaender bayern{9};
     const TLaender sachsen{14};
@@ -183,8 +196,7 @@ TEST(StreuFace, TheHolidaysCoverThePlanningPeriod) {
     t.Face.SetTime();
     EXPECT_LE(t.Face.FeiertageVon(), 2015);
     t.Row(0)->Buchung->Laender = {};
-    EXPECT_EQ(t.Face.GetFeiertag(*t.Row(0)->Buchung, qint32(EncodeDate(QDate(2016, 1, 1)))),
-              QStringLiteral("Neujahr"));
+    EXPECT_EQ(t.Face.GetFeiertag(*t.Row(0)->Buchung, qint32(EncodeDate(QDate(2016, 1, 1)))), QStringLiteral("Neujahr"));
 }
 
 TEST(StreuFace, WeekCellsPaintTheDaysByAppearanceHolidayAndDate) {
@@ -216,8 +228,8 @@ TEST(StreuFace, WeekCellsPaintTheDaysByAppearanceHolidayAndDate) {
             // Away from the crossing strokes: one pixel inside the box's upper left corner.
             const QColor inner = image.pixelColor(box.left() + 2, box.top() + 1);
             const bool gueltig = d >= r->Buchung->GVon && (r->Buchung->GBis == 0 || d <= r->Buchung->GBis);
-            const TColor want = DayColor(IsETermin(r->ETermine(), d), !t.Face.GetFeiertag(*r->Buchung, d).isEmpty(),
-                                         focused, gueltig);
+            const TColor want =
+                DayColor(IsETermin(r->ETermine(), d), !t.Face.GetFeiertag(*r->Buchung, d).isEmpty(), focused, gueltig);
             EXPECT_EQ(inner, ColorFromRef(want));
             EXPECT_EQ(image.pixelColor(box.left(), box.top() + 5), QColor(Qt::black)) << "the outline";
             const QColor centre = image.pixelColor(box.center());

@@ -124,14 +124,15 @@ TEST(StateGlyph, PaintsItsPixels) {
     const QColor back(0, 255, 255);
     struct Case {
         TStateGlyph Kind;
-        QPoint Inside;     // a pixel in the lower right half of the box
+        QPoint Inside; // a pixel in the lower right half of the box
         QColor InsideColor;
-        QPoint UpperLeft;  // a pixel in the upper left half
+        QPoint UpperLeft; // a pixel in the upper left half
         QColor UpperLeftColor;
     };
-    for (const Case& c : {Case{sgEmpty, {12, 9}, back, {7, 4}, back}, Case{sgHalf, {12, 9}, Qt::black, {7, 4}, back},
-                          Case{sgFull, {12, 9}, Qt::black, {7, 4}, Qt::black}, Case{sgRed, {12, 9}, Qt::red, {7, 4}, Qt::red},
-                          Case{sgRedHalf, {12, 9}, Qt::red, {7, 4}, Qt::black}}) {
+    for (const Case& c :
+         {Case{sgEmpty, {12, 9}, back, {7, 4}, back}, Case{sgHalf, {12, 9}, Qt::black, {7, 4}, back},
+          Case{sgFull, {12, 9}, Qt::black, {7, 4}, Qt::black}, Case{sgRed, {12, 9}, Qt::red, {7, 4}, Qt::red},
+          Case{sgRedHalf, {12, 9}, Qt::red, {7, 4}, Qt::black}}) {
         SCOPED_TRACE(c.Kind);
         QImage img(20, 15, QImage::Format_RGB32);
         img.fill(back);
@@ -167,10 +168,11 @@ TEST(FaceModel, PassesQtsModelTesterThroughARebuild) {
     QStringList failures;
     static QStringList* sink = nullptr;
     sink = &failures;
-    const QtMessageHandler previous = qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& m) {
-        if (type != QtDebugMsg && sink)
-            *sink << m;
-    });
+    const QtMessageHandler previous =
+        qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& m) {
+            if (type != QtDebugMsg && sink)
+                *sink << m;
+        });
     {
         QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Warning);
         model.SetColumns({fidDemoName, fidDemoState, fidDemoValue}, 2);
@@ -385,7 +387,7 @@ TEST(TreeList, MovedAndResizedColumnsAreReadBack) {
     EXPECT_EQ(b.Face.Fields.GetWidth(fidDemoValue), PixelsToWidth(120, b.TLS->PPI()));
     EXPECT_EQ(b.Face.Fields.GetWidth(fidDemoName), PixelsToWidth(200, b.TLS->PPI()));
     EXPECT_EQ(h.sectionSize(b.TLS->GetColumnByID(fidDemoName)), 200); // both headers agree
-    EXPECT_EQ(b.Face.Fields.GetWidth(fidDemoState), 3);                // not sizable: as stored
+    EXPECT_EQ(b.Face.Fields.GetWidth(fidDemoState), 3);               // not sizable: as stored
 
     // Built anew from the face, the list shows that order and those widths.
     b.TLS->FieldsToTL();
@@ -433,8 +435,8 @@ TEST(TreeList, AnEditUpdatesCellsWithoutAReset) {
     b.ClickHeader(fidDemoValue);
     b.Trl.expand(b.Node(1));
     b.Trl.expand(b.Node(2));
-    b.Trl.selectionModel()->setCurrentIndex(b.Node(4, fidDemoValue), QItemSelectionModel::ClearAndSelect |
-                                                                          QItemSelectionModel::Rows);
+    b.Trl.selectionModel()->setCurrentIndex(b.Node(4, fidDemoValue),
+                                            QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     QSignalSpy resets(&b.TLS->Model(), &QAbstractItemModel::modelReset);
 
     const QModelIndex cell = b.Node(4, fidDemoValue);
@@ -554,8 +556,7 @@ TEST(TreeList, ErrorsOfASortReachThePlannerAndNotTheEventLoop) {
     face.Fail = true;
     TTreeHeader& h = trl.Header();
     const int value = tls.GetColumnByID(fidDemoValue);
-    QTest::mouseClick(h.viewport(), Qt::LeftButton, {},
-                      QPoint(h.sectionViewportPosition(value) + 5, h.height() / 2));
+    QTest::mouseClick(h.viewport(), Qt::LeftButton, {}, QPoint(h.sectionViewportPosition(value) + 5, h.height() / 2));
     EXPECT_EQ(errors.Messages, QStringList({QStringLiteral("Sortieren nicht möglich.")}));
 }
 
@@ -565,7 +566,8 @@ TEST(TreeList, LookupsAnswerInTreeOrder) {
     b.Trl.expand(b.TLS->RowToNode(top[0]));
     QItemSelectionModel* sm = b.Trl.selectionModel();
     const auto& districts = b.TLS->Model().DisplayChildren(top[0]);
-    sm->setCurrentIndex(b.TLS->RowToNode(districts[1]), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    sm->setCurrentIndex(b.TLS->RowToNode(districts[1]),
+                        QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     // The first state open with its two districts, then the second: the second district is row 3 of 4.
     EXPECT_EQ(b.TLS->RowPosition(), QStringLiteral("3/4"));
     EXPECT_EQ(b.TLS->GetSelected(false), std::vector<TFieldRow*>({districts[1]}));
@@ -586,7 +588,8 @@ TEST(TreeList, LookupsAnswerInTreeOrder) {
     b.TLS->SetColumnName(fidDemoName, QStringLiteral("Gebiete\n2 Länder"));
     EXPECT_EQ(b.TLS->Model().headerData(b.TLS->GetColumnByID(fidDemoName), Qt::Horizontal).toString(),
               QStringLiteral("Gebiete\n2 Länder"));
-    EXPECT_EQ(b.TLS->Model().headerData(b.TLS->GetColumnByID(fidDemoValue), Qt::Horizontal, Qt::BackgroundRole)
+    EXPECT_EQ(b.TLS->Model()
+                  .headerData(b.TLS->GetColumnByID(fidDemoValue), Qt::Horizontal, Qt::BackgroundRole)
                   .value<QColor>(),
               QColor(255, 255, 0));
 }

@@ -182,9 +182,9 @@ TEST(ZFace, Glyphs) {
         TStateGlyph Belegung, Fix;
     };
     const Case cases[] = {
-        {0, sgEmpty, sgEmpty},       {1, sgHalf, sgPlus},         {2, sgFull, sgMinus},
-        {3, sgRedHalf, sgNone},      {4, sgRed, sgNone},          {5, sgNone, sgNone},
-        {0x83, sgRedHalf, sgNone},   {0x102, sgFull, sgMinus},    {QString(), sgNone, sgNone},
+        {0, sgEmpty, sgEmpty},     {1, sgHalf, sgPlus},      {2, sgFull, sgMinus},
+        {3, sgRedHalf, sgNone},    {4, sgRed, sgNone},       {5, sgNone, sgNone},
+        {0x83, sgRedHalf, sgNone}, {0x102, sgFull, sgMinus}, {QString(), sgNone, sgNone},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Raw.toString().toStdString());

@@ -72,8 +72,7 @@ protected:
     }
 
     // Puts a file on the server and into the list; extra follows the stamp in the list.
-    void Publish(const QString& name, const QByteArray& content, TStreamType kind = stGzip,
-                 const QString& extra = {}) {
+    void Publish(const QString& name, const QByteArray& content, TStreamType kind = stGzip, const QString& extra = {}) {
         Server.Set("/" + name.toUtf8() + ".gzip", Pack(content, kind, kind == stGzip));
         List << name + QLatin1Char('=') + StampToStr(Stamp) + extra;
         Server.Set("/files.txt", List.join(QStringLiteral("\r\n")).toUtf8() + "\r\n");
@@ -94,8 +93,7 @@ protected:
     }
 
     // The class of the error a run raises, empty when it succeeds.
-    template <class E>
-    std::optional<E> RunFails(TDownloader& d) {
+    template <class E> std::optional<E> RunFails(TDownloader& d) {
         try {
             d.Download();
         } catch (const E& e) {
@@ -108,7 +106,9 @@ protected:
         return std::nullopt;
     }
 
-    static QString Kb(qint64 bytes) { return FormatFloat(QStringLiteral("#,##0"), std::nearbyint(double(bytes) / 1024)); }
+    static QString Kb(qint64 bytes) {
+        return FormatFloat(QStringLiteral("#,##0"), std::nearbyint(double(bytes) / 1024));
+    }
 
     TTestHttpServer Server;
     QTemporaryDir Tmp;
@@ -152,10 +152,11 @@ TEST_F(Downloader, NewerFilesAreReplacedAndTheRestIsLeftAlone) {
 
     // The list, a size request and a download for each newer file, all with the run's query.
     const auto requests = Server.Requests();
-    EXPECT_EQ(TakeRequests(), QStringList({QStringLiteral("GET /files.txt"), QStringLiteral("HEAD /older3.dat.gzip"),
-                                           QStringLiteral("HEAD /missing.dat.gzip"), QStringLiteral("HEAD /OrvUpd.gzip"),
-                                           QStringLiteral("GET /older3.dat.gzip"), QStringLiteral("GET /missing.dat.gzip"),
-                                           QStringLiteral("GET /OrvUpd.gzip")}));
+    EXPECT_EQ(TakeRequests(),
+              QStringList({QStringLiteral("GET /files.txt"), QStringLiteral("HEAD /older3.dat.gzip"),
+                           QStringLiteral("HEAD /missing.dat.gzip"), QStringLiteral("HEAD /OrvUpd.gzip"),
+                           QStringLiteral("GET /older3.dat.gzip"), QStringLiteral("GET /missing.dat.gzip"),
+                           QStringLiteral("GET /OrvUpd.gzip")}));
     EXPECT_TRUE(d->Param().startsWith(QStringLiteral("?V=231228&T=")));
     EXPECT_EQ(d->Param().size(), 24);
     for (const auto& q : requests)
@@ -183,7 +184,7 @@ TEST_F(Downloader, ProgressCountsKilobytesOfTheRunAgainstTheAnnouncedTotal) {
     ASSERT_FALSE(Progress.isEmpty());
     EXPECT_EQ(Progress.last(), Kb(total) + QLatin1Char('/') + Kb(total) + QStringLiteral(" KB"));
     EXPECT_TRUE(Progress.last().contains(QLatin1Char('.'))); // thousands grouped as the user's locale does
-    EXPECT_EQ(Lines.last(), Progress.last()); // progress replaces the line the run added
+    EXPECT_EQ(Lines.last(), Progress.last());                // progress replaces the line the run added
     EXPECT_EQ(Lines.size(), 1);
 
     // A size answer without a length leaves the total unknown.
@@ -369,7 +370,8 @@ TEST_F(Downloader, AHostileListChangesNothing) {
           QStringLiteral("C:x=") + stamp, QStringLiteral("a\x01.dat=") + stamp, QString(), QStringLiteral("b.dat"),
           QStringLiteral("b.dat=2023"), QStringLiteral("b.dat=") + stamp + QStringLiteral(";sha256=00")}) {
         SCOPED_TRACE(line.toStdString());
-        Server.Set("/files.txt", (List.join(QStringLiteral("\n")) + QLatin1Char('\n') + line + QStringLiteral("\n")).toUtf8());
+        Server.Set("/files.txt",
+                   (List.join(QStringLiteral("\n")) + QLatin1Char('\n') + line + QStringLiteral("\n")).toUtf8());
         TakeRequests();
         EXPECT_TRUE(RunFails<EFileFormat>(*Make()));
         EXPECT_EQ(Snapshot(Dir), before);
@@ -656,8 +658,8 @@ TEST_F(Downloader, TheTrafficLogIsWrittenOnlyWhenAskedForAndNeverDeleted) {
     const QString saved = QDir::currentPath();
     ASSERT_TRUE(QDir::setCurrent(Tmp.path()));
     WriteFile(QStringLiteral("updater.log"), "earlier\n");
-    auto d = Make(QString(), QStringLiteral("127.0.0.1"), Server.Port(), QStringLiteral("planer"),
-                  QStringLiteral("geheim"));
+    auto d =
+        Make(QString(), QStringLiteral("127.0.0.1"), Server.Port(), QStringLiteral("planer"), QStringLiteral("geheim"));
     EXPECT_TRUE(d->Download(false));
     EXPECT_EQ(ReadFile(QStringLiteral("updater.log")), "earlier\n");
     QFile::remove(Dir + QStringLiteral("a.dat"));

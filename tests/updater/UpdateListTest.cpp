@@ -46,8 +46,8 @@ TEST(UpdateList, StampsLessThanThreeSecondsApartAreEqual) {
 }
 
 TEST(UpdateList, LinesEndWithCrLfOrBothAndTheTextByItsMark) {
-    EXPECT_EQ(ReadUpdateList("a=1\rb=2\nc=3\r\nd=4\r\n"),
-              QStringList({QStringLiteral("a=1"), QStringLiteral("b=2"), QStringLiteral("c=3"), QStringLiteral("d=4")}));
+    EXPECT_EQ(ReadUpdateList("a=1\rb=2\nc=3\r\nd=4\r\n"), QStringList({QStringLiteral("a=1"), QStringLiteral("b=2"),
+                                                                       QStringLiteral("c=3"), QStringLiteral("d=4")}));
     // A blank line is a line; only the break after the last one adds none.
     EXPECT_EQ(ReadUpdateList("a=1\n\nb=2"), QStringList({QStringLiteral("a=1"), QString(), QStringLiteral("b=2")}));
     EXPECT_EQ(ReadUpdateList(""), QStringList());

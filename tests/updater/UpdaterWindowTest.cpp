@@ -110,11 +110,11 @@ TEST_F(UpdaterWindow, SettingsFallBackToTheirDefaultsAndTheAddressIsWrittenBack)
         QString Read;
     };
     const QString former = QStringLiteral("HTTP://WWW.Velanto.DE/orv4/update/");
-    for (const Case& c : {Case{"empty", TUpdBuild::Current, QString(), DefaultUrl},
-                          Case{"own", TUpdBuild::Current, QStringLiteral("https://a.example/"),
-                               QStringLiteral("https://a.example/")},
-                          Case{"former, current build", TUpdBuild::Current, former, former},
-                          Case{"former, fallback build", TUpdBuild::Fallback, former, DefaultUrl}}) {
+    for (const Case& c :
+         {Case{"empty", TUpdBuild::Current, QString(), DefaultUrl},
+          Case{"own", TUpdBuild::Current, QStringLiteral("https://a.example/"), QStringLiteral("https://a.example/")},
+          Case{"former, current build", TUpdBuild::Current, former, former},
+          Case{"former, fallback build", TUpdBuild::Fallback, former, DefaultUrl}}) {
         SCOPED_TRACE(c.What);
         SetSetting(QStringLiteral("Updater URL"), c.Stored);
         auto reg = OpenSettings();
@@ -125,8 +125,8 @@ TEST_F(UpdaterWindow, SettingsFallBackToTheirDefaultsAndTheAddressIsWrittenBack)
     ASSERT_EQ(::stat(QFile::encodeName(OpenSettings()->fileName()).constData(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0600u);
 
-    for (const auto& [stored, port] : {std::pair{QStringLiteral("8080"), 8080}, std::pair{QStringLiteral("acht"), 80},
-                                       std::pair{QString(), 80}}) {
+    for (const auto& [stored, port] :
+         {std::pair{QStringLiteral("8080"), 8080}, std::pair{QStringLiteral("acht"), 80}, std::pair{QString(), 80}}) {
         SetSetting(QStringLiteral("ProxyPort"), stored);
         EXPECT_EQ(ReadSettings(*OpenSettings(), TUpdBuild::Current, DefaultUrl, {}).PPort, port);
     }
@@ -168,13 +168,13 @@ TEST_F(UpdaterWindow, ARunShowsItsLinesAndTheNextOneFindsTheFolderCurrent) {
     Publish(QStringLiteral("orvz.dat"), TextBytes(300000));
     auto w = Make();
     EXPECT_FALSE(w->Unattended());
-    EXPECT_EQ(w->Lines(),
-              QStringList({QStringLiteral("Orv-Updater für Orv 4"), QStringLiteral("Copyright © Velanto"),
-                           QStringLiteral("Version: 4.0.3.2639"), QString(), QStringLiteral("Orv-Server"),
-                           QStringLiteral("IP: 127.0.0.1 : %1").arg(Server.Port()), QString()}));
+    EXPECT_EQ(w->Lines(), QStringList({QStringLiteral("Orv-Updater für Orv 4"), QStringLiteral("Copyright © Velanto"),
+                                       QStringLiteral("Version: 4.0.3.2639"), QString(), QStringLiteral("Orv-Server"),
+                                       QStringLiteral("IP: 127.0.0.1 : %1").arg(Server.Port()), QString()}));
     Run(*w);
     EXPECT_EQ(w->ExitCode(), 0);
-    const QString kb = FormatFloat(QStringLiteral("#,##0"), std::nearbyint(Pack(TextBytes(300000), stGzip).size() / 1024.0));
+    const QString kb =
+        FormatFloat(QStringLiteral("#,##0"), std::nearbyint(Pack(TextBytes(300000), stGzip).size() / 1024.0));
     EXPECT_EQ(Tail(w->Lines(), 3), QStringList({kb + QLatin1Char('/') + kb + QStringLiteral(" KB"),
                                                 QStringLiteral("Orv wurde erfolgreich aktualisiert."), QString()}));
     EXPECT_TRUE(Server.Requests().front().Query.startsWith("V=240408&T="));
@@ -193,9 +193,10 @@ TEST_F(UpdaterWindow, AFailedRunThenASuccessfulOneEndsWithExitCodeZero) {
     auto w = Make();
     Run(*w);
     EXPECT_EQ(w->ExitCode(), 1);
-    EXPECT_EQ(Tail(w->Lines(), 4),
-              QStringList({QStringLiteral("EHTTPError: HTTP/1.1 503 Service Unavailable (%1files.txt)").arg(Server.BaseUrl()),
-                           QString(), QStringLiteral("Orv konnte nicht aktualisiert werden."), QString()}));
+    EXPECT_EQ(
+        Tail(w->Lines(), 4),
+        QStringList({QStringLiteral("EHTTPError: HTTP/1.1 503 Service Unavailable (%1files.txt)").arg(Server.BaseUrl()),
+                     QString(), QStringLiteral("Orv konnte nicht aktualisiert werden."), QString()}));
     Publish(QStringLiteral("orvz.dat"), "neu");
     Run(*w);
     EXPECT_EQ(w->ExitCode(), 0);
@@ -211,12 +212,13 @@ TEST_F(UpdaterWindow, LockedFilesAndMissingRightsAreNamed) {
     ops.From = Dir + QStringLiteral("orvz.dat");
     auto w = Make();
     Run(*w);
-    EXPECT_EQ(Tail(w->Lines(), 5), QStringList({QStringLiteral("Folgende Dateien sind gesperrt:"),
-                                                Dir + QStringLiteral("orvz.dat"), QString(),
-                                                QStringLiteral("Orv konnte nicht aktualisiert werden."), QString()}));
+    EXPECT_EQ(Tail(w->Lines(), 5),
+              QStringList({QStringLiteral("Folgende Dateien sind gesperrt:"), Dir + QStringLiteral("orvz.dat"),
+                           QString(), QStringLiteral("Orv konnte nicht aktualisiert werden."), QString()}));
     ops.From = Dir + QStringLiteral("Test.$$$");
     Run(*w);
-    EXPECT_EQ(Tail(w->Lines(), 4)[0], QStringLiteral("Sie benötigen die Berechtigung \"Vollzugriff\" für %1.").arg(Dir));
+    EXPECT_EQ(Tail(w->Lines(), 4)[0],
+              QStringLiteral("Sie benötigen die Berechtigung \"Vollzugriff\" für %1.").arg(Dir));
     EXPECT_EQ(w->ExitCode(), 1);
     EXPECT_EQ(ReadFile(Dir + QStringLiteral("orvz.dat")), "alt");
 }
@@ -283,8 +285,8 @@ TEST_F(UpdaterWindow, TheFallbackBuildShowsItsProductVersionAndAsksForNoAddress)
 
 TEST_F(UpdaterWindow, ClosingTheWindowEndsARunningDownloadAsFailed) {
     Publish(QStringLiteral("orvz.dat"), "neu");
-    Server.Set("/orvz.dat.gzip", TTestHttpServer::TRoute(Pack(TextBytes(100000), stGzip), 200,
-                                                         TTestHttpServer::Stall, 100));
+    Server.Set("/orvz.dat.gzip",
+               TTestHttpServer::TRoute(Pack(TextBytes(100000), stGzip), 200, TTestHttpServer::Stall, 100));
     Env.Options.HTTP.ReadTimeoutMS = 60000;
     auto w = Make();
     w->show();

@@ -48,9 +48,10 @@ struct TForm {
     TStreamType Kind;
     bool HeaderFields;
 };
-const TForm Forms[] = {
-    {"zlib", stZlib, false}, {"gzip", stGzip, false}, {"gzip with name, extra and comment", stGzip, true},
-    {"raw", stRaw, false}};
+const TForm Forms[] = {{"zlib", stZlib, false},
+                       {"gzip", stGzip, false},
+                       {"gzip with name, extra and comment", stGzip, true},
+                       {"raw", stRaw, false}};
 
 } // namespace
 

@@ -1101,11 +1101,10 @@ TDemoBefund ValidateDemoDir(const QString& dir) {
         survey = f.readAll();
     const bool read = opened && f.error() == QFileDevice::NoError && survey.size() == f.size();
     if (!read)
-        b.Fehler(QStringLiteral("Lesen"),
-                 FileErrorText((opened ? QStringLiteral("\"%1\" kann nicht gelesen werden.")
-                                       : QStringLiteral("\"%1\" kann nicht geöffnet werden."))
-                                   .arg(f.fileName()),
-                               f, errno));
+        b.Fehler(QStringLiteral("Lesen"), FileErrorText((opened ? QStringLiteral("\"%1\" kann nicht gelesen werden.")
+                                                                : QStringLiteral("\"%1\" kann nicht geöffnet werden."))
+                                                            .arg(f.fileName()),
+                                                        f, errno));
     if (g && z) {
         CheckStores(b, std::move(g), std::move(z));
         if (read)

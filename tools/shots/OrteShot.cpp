@@ -49,9 +49,8 @@ int main(int argc, char** argv) {
         for (const auto& b : main.Plan()->GView().Basen)
             if (b->Art() == gaGem)
                 towns.push_back(b.get());
-        std::partial_sort(towns.begin(), towns.begin() + 3, towns.end(), [](const TGBasis* a, const TGBasis* b) {
-            return a->Gebiet.Einw() > b->Gebiet.Einw();
-        });
+        std::partial_sort(towns.begin(), towns.begin() + 3, towns.end(),
+                          [](const TGBasis* a, const TGBasis* b) { return a->Gebiet.Einw() > b->Gebiet.Einw(); });
         std::vector<TOBasis*> locations;
         for (int i = 0; i < 3; ++i) {
             frame->Actions().Get(QStringLiteral("actInsert"))->trigger();

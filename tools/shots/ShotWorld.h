@@ -2,8 +2,8 @@
 // What every picture program of the main window sets up before it makes the window: German
 // formats, the pictures' fonts, settings of its own in a temporary folder (a planner's settings
 // are neither read nor changed), the three data files of a folder, and the settings object the
-// window takes, without the last plan; then the window shown on a new plan. The data files are freed again when it goes, after the
-// window made in its lifetime.
+// window takes, without the last plan; then the window shown on a new plan. The data files are freed again when it
+// goes, after the window made in its lifetime.
 #pragma once
 
 #include "base/unFormat.h"
@@ -102,4 +102,3 @@ public:
 private:
     QStringList FOwn;
 };
-

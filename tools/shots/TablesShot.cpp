@@ -30,8 +30,8 @@ int main(int argc, char** argv) {
     TDemoFace face(&items);
     face.SetNew();
     // Planner's columns, so that the table is wider than the window.
-    const char* const captions[] = {"Auflage 2024", "Auflage 2025", "Haushalte", "Kaufkraft [Mio €]",
-                                    "Einwohner ab 14 Jahre", "Reichweite [%]"};
+    const char* const captions[] = {"Auflage 2024",      "Auflage 2025",          "Haushalte",
+                                    "Kaufkraft [Mio €]", "Einwohner ab 14 Jahre", "Reichweite [%]"};
     qint32 id = face.Fields.NewFieldID();
     for (const char* caption : captions) {
         auto d = std::make_unique<TDataField>(fkNum);

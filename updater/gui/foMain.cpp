@@ -64,7 +64,8 @@ TfrmMain::TfrmMain(TUpdBuild build, const QString& defaultURL, const QStringList
     const QString programFile = Env.ProgramFile.isEmpty() ? ProgramFile() : Env.ProgramFile;
     VersInfo = std::make_unique<TVersInfo>(programFile);
     Reg = OpenSettings();
-    Set = ReadSettings(*Reg, Build, defaultURL, Env.Keyring ? Env.Keyring : TKeyringRead([] { return ReadKeyringPassword(); }));
+    Set = ReadSettings(*Reg, Build, defaultURL,
+                       Env.Keyring ? Env.Keyring : TKeyringRead([] { return ReadKeyringPassword(); }));
     FUnattended = ParseCommandLine(arguments);
     const QString version = Build == TUpdBuild::Current ? VersInfo->FileVersion() : VersInfo->ProductVersion();
     const QString dateEntry = Build == TUpdBuild::Current ? VersInfo->InternalName() : VersInfo->ProductVersion();
@@ -74,7 +75,8 @@ TfrmMain::TfrmMain(TUpdBuild build, const QString& defaultURL, const QStringList
     DownLoader = std::make_unique<TDownloader>(
         Set.URL, Set.PServer, Set.PPort, Set.PUser, Set.PPass, dir, GetBuildDate(dateEntry),
         [this](const QString& line, bool newLine) {
-            QMetaObject::invokeMethod(this, [this, line, newLine] { ShowLine(line, newLine); }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                this, [this, line, newLine] { ShowLine(line, newLine); }, Qt::QueuedConnection);
         },
         Env.Options);
 
@@ -172,7 +174,8 @@ void TfrmMain::StartJob(std::function<void()> work, std::function<void()> done) 
             JobError = std::current_exception();
         }
         // Posted after every line of the job, so that it arrives after them.
-        QMetaObject::invokeMethod(this, [this] { JobEnded(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this] { JobEnded(); }, Qt::QueuedConnection);
     });
 }
 

@@ -18,9 +18,9 @@ class QPushButton;
 
 // What a test puts in place of the installed program; the programs leave it empty.
 struct TUpdEnv {
-    QString ProgramFile;            // the updater's own file, empty for this program's
-    TKeyringRead Keyring;           // the desktop keyring when empty
-    TDownloaderOptions Options;     // time-outs and file operations of the downloader
+    QString ProgramFile;        // the updater's own file, empty for this program's
+    TKeyringRead Keyring;       // the desktop keyring when empty
+    TDownloaderOptions Options; // time-outs and file operations of the downloader
 };
 
 // The updater's window: its lines, one button that runs an update, and the unattended run of

@@ -215,8 +215,8 @@ struct THTTPClient::TImpl {
             throw EHTTPError(QStringLiteral("%1 (%2)").arg(text, ShownUrl(url)));
         }
         if (status < 200 || status > 299) {
-            const QString line = t.StatusLine.isEmpty() ? QStringLiteral("HTTP %1").arg(status)
-                                                        : QString::fromLatin1(t.StatusLine);
+            const QString line =
+                t.StatusLine.isEmpty() ? QStringLiteral("HTTP %1").arg(status) : QString::fromLatin1(t.StatusLine);
             throw EHTTPError(QStringLiteral("%1 (%2)").arg(line, ShownUrl(url)), int(status));
         }
     }
@@ -283,9 +283,10 @@ QString THTTPClient::ConnectPeer(const QString& url) {
     curl_easy_setopt(c.H, CURLOPT_CONNECTTIMEOUT_MS, long(Impl->Options.ConnectTimeoutMS));
     // Cancel ends a connection attempt too.
     curl_easy_setopt(c.H, CURLOPT_NOPROGRESS, 0L);
-    curl_easy_setopt(c.H, CURLOPT_XFERINFOFUNCTION, +[](void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
-        return static_cast<THTTPClient*>(user)->Cancel ? 1 : 0;
-    });
+    curl_easy_setopt(
+        c.H, CURLOPT_XFERINFOFUNCTION, +[](void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+            return static_cast<THTTPClient*>(user)->Cancel ? 1 : 0;
+        });
     curl_easy_setopt(c.H, CURLOPT_XFERINFODATA, this);
     const CURLcode rc = curl_easy_perform(c.H);
     if (rc != CURLE_OK)

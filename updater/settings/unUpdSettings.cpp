@@ -8,7 +8,6 @@
 
 #include <qt6keychain/keychain.h>
 
-
 namespace {
 
 const QString UpdaterURLName = QStringLiteral("Updater URL");

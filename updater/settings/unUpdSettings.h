@@ -26,8 +26,7 @@ struct TUpdSettings {
 // that it does not stand there as plain text; obscured while compiling.
 inline constexpr char16_t ObscureKey = 0x5A3C;
 
-template <std::size_t N>
-struct TObscured {
+template <std::size_t N> struct TObscured {
     std::array<char16_t, N - 1> Data{};
     QString Restore() const {
         QString s;
@@ -37,8 +36,7 @@ struct TObscured {
     }
 };
 
-template <std::size_t N>
-constexpr TObscured<N> Obscure(const char16_t (&text)[N]) {
+template <std::size_t N> constexpr TObscured<N> Obscure(const char16_t (&text)[N]) {
     TObscured<N> o;
     for (std::size_t i = 0; i + 1 < N; ++i)
         o.Data[i] = char16_t(text[i] ^ ObscureKey);

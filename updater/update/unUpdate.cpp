@@ -283,9 +283,9 @@ bool MoveFileRetry(const QString& source, const QString& target, TFileOps& ops, 
 
 // ---- the downloader -------------------------------------------------------------------------
 
-TDownloader::TDownloader(const QString& url, const QString& proxyServer, qint32 proxyPort,
-                         const QString& proxyUser, const QString& proxyPass, const QString& dir,
-                         const QString& appDate, TShowLine showLine, TDownloaderOptions options)
+TDownloader::TDownloader(const QString& url, const QString& proxyServer, qint32 proxyPort, const QString& proxyUser,
+                         const QString& proxyPass, const QString& dir, const QString& appDate, TShowLine showLine,
+                         TDownloaderOptions options)
     : URL(url), Dir(dir), ShowLine(std::move(showLine)), AppDate(appDate), Options(std::move(options)) {
     if (!URL.isEmpty() && !URL.endsWith(QLatin1Char('/')))
         URL += QLatin1Char('/');
@@ -323,9 +323,9 @@ bool TDownloader::Download(bool logFile) {
         log = std::make_unique<QFile>(LogFileName);
         if (log->open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Text))
             HTTP->OnLog = [f = log.get()](const QString& line) {
-                f->write((QDateTime::currentDateTime().toString(Qt::ISODate) + QLatin1Char(' ') + line +
-                          QLatin1Char('\n'))
-                             .toUtf8());
+                f->write(
+                    (QDateTime::currentDateTime().toString(Qt::ISODate) + QLatin1Char(' ') + line + QLatin1Char('\n'))
+                        .toUtf8());
             };
     }
     struct TLogOff {

@@ -91,7 +91,7 @@ bool MoveFileRetry(const QString& source, const QString& target, TFileOps& ops =
 
 // How a downloader works beyond the addresses; tests make it fast and inject file failures.
 struct TDownloaderOptions {
-    THTTPOptions HTTP; // the proxy comes from the constructor's arguments
+    THTTPOptions HTTP;       // the proxy comes from the constructor's arguments
     TFileOps* Ops = nullptr; // the real file system when null
     int MoveAttempts = 6;
     int MovePauseMS = 500;

@@ -94,7 +94,8 @@ std::vector<TGFindHit> GFindAreas(const TGView& view, TGebietsArten arten, TGFin
     keys.reserve(hits.size());
     for (std::size_t i = 0; i < hits.size(); ++i)
         keys.emplace_back(collator.sortKey(hits[i].Text), i);
-    std::stable_sort(keys.begin(), keys.end(), [](const auto& a, const auto& b) { return a.first.compare(b.first) < 0; });
+    std::stable_sort(keys.begin(), keys.end(),
+                     [](const auto& a, const auto& b) { return a.first.compare(b.first) < 0; });
     std::vector<TGFindHit> sorted;
     sorted.reserve(hits.size());
     for (std::size_t k = 0; k < keys.size(); ++k)

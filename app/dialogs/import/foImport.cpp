@@ -540,12 +540,13 @@ void TfrmImport::FitHeads() {
 
 QString ImportStatusText(int rows, int linked, int errors, int cut) {
     const auto n = [](int count) { return FormatFloat(QStringLiteral("#,##0"), count); };
-    QString text = (rows == 1 ? QStringLiteral("1 Zeile") : n(rows) + QStringLiteral(" Zeilen")) + QStringLiteral(", ") +
-                   n(linked) + QStringLiteral(" verknüpft, ") +
+    QString text = (rows == 1 ? QStringLiteral("1 Zeile") : n(rows) + QStringLiteral(" Zeilen")) +
+                   QStringLiteral(", ") + n(linked) + QStringLiteral(" verknüpft, ") +
                    (errors == 1 ? QStringLiteral("1 Wert passt nicht zum Typ seiner Spalte")
                                 : n(errors) + QStringLiteral(" Werte passen nicht zum Typ ihrer Spalte"));
     if (cut > 0)
-        text += cut == 1 ? QStringLiteral(", 1 Zelle gekürzt") : QStringLiteral(", ") + n(cut) + QStringLiteral(" Zellen gekürzt");
+        text += cut == 1 ? QStringLiteral(", 1 Zelle gekürzt")
+                         : QStringLiteral(", ") + n(cut) + QStringLiteral(" Zellen gekürzt");
     return text;
 }
 

@@ -328,7 +328,8 @@ void TfrmXGrenze::ShowValues() {
         cmbDensity->setCurrentIndex(xg->Density);
     }
     const std::vector<TXGrenze*> selected = Selected();
-    const auto visible = std::count_if(selected.begin(), selected.end(), [](const TXGrenze* xg) { return xg->Visible; });
+    const auto visible =
+        std::count_if(selected.begin(), selected.end(), [](const TXGrenze* xg) { return xg->Visible; });
     if (!selected.empty() && visible == qsizetype(selected.size()))
         chkVisible->setCheckState(Qt::Checked);
     else if (!selected.empty() && visible == 0)
@@ -336,8 +337,7 @@ void TfrmXGrenze::ShowValues() {
     else
         chkVisible->setCheckState(Qt::PartiallyChecked);
     mem->setPlainText(
-        XGrenzenSumLines(XGrenzenGebiete(std::vector<const TXGrenze*>(selected.begin(), selected.end())))
-            .join(u'\n'));
+        XGrenzenSumLines(XGrenzenGebiete(std::vector<const TXGrenze*>(selected.begin(), selected.end()))).join(u'\n'));
 }
 
 void TfrmXGrenze::ChangeSelected(const std::function<void(const std::vector<TXGrenze*>&)>& change) {

@@ -89,7 +89,7 @@ void TfrmAppInfo::paintEvent(QPaintEvent* /*event*/) {
     sky.setColorAt(0, Light);
     sky.setColorAt(1, Qt::white);
     p.fillRect(QRectF(0, 0, all.width(), 360), sky);
-    const QPointF cells[] = {{90, 110}, {190, 70}, {300, 120}, {410, 80}, {520, 130}, {620, 90},
+    const QPointF cells[] = {{90, 110},  {190, 70},  {300, 120}, {410, 80},  {520, 130}, {620, 90},
                              {140, 220}, {250, 200}, {360, 240}, {470, 210}, {580, 250}};
     int i = 0;
     for (const QPointF& c : cells) {

@@ -69,8 +69,7 @@ TfrmTotal::TfrmTotal(TReg* reg, QWidget* parent)
 
     AddEditActions(actSelectAll, actCopy);
     connect(actSelectAll, &QAction::triggered, liv, &QTableWidget::selectAll);
-    connect(actCopy, &QAction::triggered, this,
-            Guard([this] { QGuiApplication::clipboard()->setText(CopyText()); }));
+    connect(actCopy, &QAction::triggered, this, Guard([this] { QGuiApplication::clipboard()->setText(CopyText()); }));
     FitSize();
     FRefresh.setSingleShot(true);
     FRefresh.setInterval(0);

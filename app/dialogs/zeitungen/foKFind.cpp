@@ -35,7 +35,8 @@ void DrawBelegungMark(QPainter& p, const QRect& box, TZBelegung state, const QCo
     p.save();
     p.fillRect(box, light);
     // The lower right half: its corners lower right, lower left, upper right.
-    const QPolygon half({box.bottomRight() + QPoint(1, 1), box.bottomLeft() + QPoint(0, 1), box.topRight() + QPoint(1, 0)});
+    const QPolygon half(
+        {box.bottomRight() + QPoint(1, 1), box.bottomLeft() + QPoint(0, 1), box.topRight() + QPoint(1, 0)});
     p.setPen(Qt::NoPen);
     switch (state) {
     case zbNicht: break;

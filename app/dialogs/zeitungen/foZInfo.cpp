@@ -62,9 +62,7 @@ QString TInfoPageModel::Link(const QModelIndex& index) const {
     return std::size_t(index.column()) < row.size() ? row[std::size_t(index.column())] : QString();
 }
 
-int TInfoPageModel::rowCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : int(FPage.Rows.size());
-}
+int TInfoPageModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : int(FPage.Rows.size()); }
 
 int TInfoPageModel::columnCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : int(FPage.Columns.size());
@@ -81,8 +79,8 @@ QVariant TInfoPageModel::data(const QModelIndex& index, int role) const {
         return text.isEmpty() ? QVariant() : QVariant(text);
     }
     case Qt::TextAlignmentRole: {
-        const bool right = std::size_t(index.column()) < FPage.Columns.size() &&
-                           FPage.Columns[std::size_t(index.column())].Right;
+        const bool right =
+            std::size_t(index.column()) < FPage.Columns.size() && FPage.Columns[std::size_t(index.column())].Right;
         return QVariant::fromValue(Qt::AlignVCenter | (right ? Qt::AlignRight : Qt::AlignLeft));
     }
     case Qt::ForegroundRole: return QColor(Link(index).isEmpty() ? Qt::black : LinkColor);

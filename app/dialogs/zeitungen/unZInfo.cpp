@@ -102,11 +102,13 @@ template <class TList, class TMatch, class TMake> auto& FindOrAdd(TList& list, T
 }
 
 TTar& KindTar(std::vector<std::unique_ptr<TTar>>& tars, TTarifArt art) {
-    return FindOrAdd(tars, [art](const TTar& t) { return t.Art == art; }, [art] {
-        auto t = std::make_unique<TTar>();
-        t->Art = art;
-        return t;
-    });
+    return FindOrAdd(
+        tars, [art](const TTar& t) { return t.Art == art; },
+        [art] {
+            auto t = std::make_unique<TTar>();
+            t->Art = art;
+            return t;
+        });
 }
 
 // Where a group's tariff goes: inserts into the kind's insert tariffs, ads as in a period.
@@ -183,13 +185,16 @@ void TTar::AddATarif(const TTarif& t) {
         return;
     }
     const quint16 member = t.Mitglied();
-    FindOrAdd(Tars, [member](const TTar& c) { return c.Mitglied == member; }, [&t, member] {
-        auto c = std::make_unique<TTar>();
-        c->Art = t.Art();
-        c->Mitglied = member;
-        c->MTyp = t.MTyp();
-        return c;
-    }).ATarife.push_back(t);
+    FindOrAdd(
+        Tars, [member](const TTar& c) { return c.Mitglied == member; },
+        [&t, member] {
+            auto c = std::make_unique<TTar>();
+            c->Art = t.Art();
+            c->Mitglied = member;
+            c->MTyp = t.MTyp();
+            return c;
+        })
+        .ATarife.push_back(t);
 }
 
 int TTree::Add(const QString& text, int parent, TObject object) {
@@ -214,12 +219,14 @@ bool TTree::IsWithin(int node, int ancestor) const {
 std::vector<std::unique_ptr<TGen>> BuildPeriods(qint32 code) {
     std::vector<std::unique_ptr<TGen>> gens;
     const auto period = [&gens](qint32 von, qint32 bis) -> TGen& {
-        return FindOrAdd(gens, [von, bis](const TGen& g) { return g.GVon == von && g.GBis == bis; }, [von, bis] {
-            auto g = std::make_unique<TGen>();
-            g->GVon = von;
-            g->GBis = bis;
-            return g;
-        });
+        return FindOrAdd(
+            gens, [von, bis](const TGen& g) { return g.GVon == von && g.GBis == bis; },
+            [von, bis] {
+                auto g = std::make_unique<TGen>();
+                g->GVon = von;
+                g->GBis = bis;
+                return g;
+            });
     };
     if (!ZStoreLoaded())
         return gens;
@@ -244,11 +251,14 @@ std::vector<std::unique_ptr<TGen>> BuildPeriods(qint32 code) {
     });
     for (const ::TSFTarif& t : formats) {
         const TSFArt art = t.Art();
-        FindOrAdd(period(t.GVon(), t.GBis()).SFTar, [art](const TSFTarif& s) { return s.Art == art; }, [art] {
-            auto s = std::make_unique<TSFTarif>();
-            s->Art = art;
-            return s;
-        }).SFTarife.push_back(t);
+        FindOrAdd(
+            period(t.GVon(), t.GBis()).SFTar, [art](const TSFTarif& s) { return s.Art == art; },
+            [art] {
+                auto s = std::make_unique<TSFTarif>();
+                s->Art = art;
+                return s;
+            })
+            .SFTarife.push_back(t);
     }
 
     auto dates = Records<TTerminRegel>(zkTerminRegel, code);
@@ -263,14 +273,14 @@ std::vector<std::unique_ptr<TGen>> BuildPeriods(qint32 code) {
     for (const TKondi& k : kondis) {
         const TTarifArt art = k.Art();
         const TKondiMass mass = k.Mass();
-        FindOrAdd(period(k.GVon(), k.GBis()).Kons,
-                  [art, mass](const TKon& c) { return c.Art == art && c.Mass == mass; },
-                  [art, mass] {
-                      auto c = std::make_unique<TKon>();
-                      c->Art = art;
-                      c->Mass = mass;
-                      return c;
-                  })
+        FindOrAdd(
+            period(k.GVon(), k.GBis()).Kons, [art, mass](const TKon& c) { return c.Art == art && c.Mass == mass; },
+            [art, mass] {
+                auto c = std::make_unique<TKon>();
+                c->Art = art;
+                c->Mass = mass;
+                return c;
+            })
             .Kondis.push_back(k);
     }
 
@@ -298,12 +308,14 @@ std::vector<std::unique_ptr<TGen>> BuildPeriods(qint32 code) {
         SortBy(tarife, [](const TNLTarif& t) { return std::make_pair(int(t.MinAusgaben()), TAdKey(t.Tarif())); });
         for (const TNLTarif& t : tarife) {
             const int von = t.MinAusgaben(), bis = t.MaxAusgaben();
-            TNLT& nlt = FindOrAdd(n->NLTs, [von](const TNLT& x) { return x.AVon == von; }, [von, bis] {
-                auto x = std::make_unique<TNLT>();
-                x->AVon = von;
-                x->ABis = bis;
-                return x;
-            });
+            TNLT& nlt = FindOrAdd(
+                n->NLTs, [von](const TNLT& x) { return x.AVon == von; },
+                [von, bis] {
+                    auto x = std::make_unique<TNLT>();
+                    x->AVon = von;
+                    x->ABis = bis;
+                    return x;
+                });
             AddGroupTarif(nlt.Tars, t.Tarif());
         }
         groups.push_back(std::move(n));
@@ -316,14 +328,14 @@ std::vector<std::unique_ptr<TGen>> BuildPeriods(qint32 code) {
 namespace {
 
 constexpr std::array<std::pair<TQATyp, const char*>, 9> QATypen{{{qaVerbreitung, "Verbreitung"},
-                                                                   {qaVerkauf, "Verkauf"},
-                                                                   {qaAbo, "Abonnement"},
-                                                                   {qaEVVerkauf, "EV-Verkauf"},
-                                                                   {qaEVLieferung, "EV-Lieferung"},
-                                                                   {qaRemittenden, "Remittenden"},
-                                                                   {qaBord, "Bordexemplare"},
-                                                                   {qaSonstVerkauf, "Sonst. Verkauf"},
-                                                                   {qaDruck, "Druckauflage"}}};
+                                                                 {qaVerkauf, "Verkauf"},
+                                                                 {qaAbo, "Abonnement"},
+                                                                 {qaEVVerkauf, "EV-Verkauf"},
+                                                                 {qaEVLieferung, "EV-Lieferung"},
+                                                                 {qaRemittenden, "Remittenden"},
+                                                                 {qaBord, "Bordexemplare"},
+                                                                 {qaSonstVerkauf, "Sonst. Verkauf"},
+                                                                 {qaDruck, "Druckauflage"}}};
 // The types of e-paper figures.
 constexpr std::array<TQATyp, 4> EPaperTypen{qaVerbreitung, qaVerkauf, qaAbo, qaSonstVerkauf};
 
@@ -539,7 +551,8 @@ void AllPage(const TZBasis& b, TPage& page) {
         page.AddRow(QStringLiteral("Beilagen (Print)"), {pair(t.BPrint())});
     if (qint64(t.BDigital()[0]) + t.BDigital()[1] > 0) {
         page.AddRow(QStringLiteral("Beilagen (Digital)"), {pair(t.BDigital())});
-        page.AddRow(QStringLiteral("Digitale Beilage"), {t.BZwang() ? QStringLiteral("Zwang") : QStringLiteral("Optional")});
+        page.AddRow(QStringLiteral("Digitale Beilage"),
+                    {t.BZwang() ? QStringLiteral("Zwang") : QStringLiteral("Optional")});
     }
     page.Separator();
 
@@ -660,7 +673,8 @@ void VerPage(const TZBasis& b, TPage& page) {
 
 // From the second quarter of 2012 on, figures of newspapers that sell e-papers include them.
 bool WithEPaper(const TZBasis& b, qint32 jahr, qint32 quartal, TQATyp typ) {
-    return jahr * 10 + quartal >= 20122 && std::find(EPaperTypen.begin(), EPaperTypen.end(), typ) != EPaperTypen.end() &&
+    return jahr * 10 + quartal >= 20122 &&
+           std::find(EPaperTypen.begin(), EPaperTypen.end(), typ) != EPaperTypen.end() &&
            b.GetQuartalsauflage(jahr, quartal, qt1, qaVerkauf, true, {}, vfRaw).toInt() != 0;
 }
 
@@ -739,8 +753,8 @@ void InsertTarPage(const TTar& tar, TPage& page) {
     for (const TTarif& t : tar.BTarife)
         page.AddRow(MediaKindText(t.BArt()),
                     {WeekdaysText(t.Tage()), RangeText(t.VolMin(), t.VolMax()), Money(t.Preis()), Money(t.Zuschlag()),
-                     Money(t.OPreis()), Money(t.OZuschlag()), Money(t.Aufschlag()), TariffFlagsText(t.Aufschlagsart(), 4),
-                     Fmt("#0;;-", t.MVG()), ZText(t.Hinweis())});
+                     Money(t.OPreis()), Money(t.OZuschlag()), Money(t.Aufschlag()),
+                     TariffFlagsText(t.Aufschlagsart(), 4), Fmt("#0;;-", t.MVG()), ZText(t.Hinweis())});
 }
 
 void SFPage(const TSFTarif& sf, TPage& page) {
@@ -772,9 +786,9 @@ void KonPage(const TKon& kon, TPage& page) {
     page.SetColumns(QStringLiteral("Bereich#120;Rabatt [%]#R80;Bonus [%]#R80;Inkrement#80;Maßgeber#150;"));
     for (const TKondi& k : kon.Kondis) {
         const QString massgeber = NewspaperName(k.Massgeber());
-        page.AddRow(CountRange(k.Von(), k.Bis()), {Fmt("0.00;;-", k.Rabatt()), Fmt("0.00;;-", k.Bonus()),
-                                                   YesNo(k.Inkrement()),
-                                                   massgeber.isEmpty() ? QStringLiteral("-") : massgeber});
+        page.AddRow(CountRange(k.Von(), k.Bis()),
+                    {Fmt("0.00;;-", k.Rabatt()), Fmt("0.00;;-", k.Bonus()), YesNo(k.Inkrement()),
+                     massgeber.isEmpty() ? QStringLiteral("-") : massgeber});
     }
 }
 

@@ -137,7 +137,22 @@ struct TQA {
 // The object of a node; its index is the node's class. Nodes that only group others carry none.
 using TObject = std::variant<std::monostate, TAll, TAdr, TVer, TQA, const TGen*, const TTar*, const TSFTarif*,
                              const TKon*, const TTer*, const TZhl*, const TNLG*, const TNLA*, const TNLP*>;
-enum TCls : int { clNone, clAll, clAdr, clVer, clQA, clGen, clTar, clSFTarif, clKon, clTer, clZhl, clNLG, clNLA, clNLP };
+enum TCls : int {
+    clNone,
+    clAll,
+    clAdr,
+    clVer,
+    clQA,
+    clGen,
+    clTar,
+    clSFTarif,
+    clKon,
+    clTer,
+    clZhl,
+    clNLG,
+    clNLA,
+    clNLP
+};
 
 struct TNode {
     QString Text;

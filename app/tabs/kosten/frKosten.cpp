@@ -79,7 +79,8 @@ void TfraKosten::UpdateActions() {
 // ---- frame protocol --------------------------------------------------------------------------
 
 void TfraKosten::Init(TPlan& plan, TTabShell& shell) {
-    Bind(plan, shell, std::make_unique<TKFace>(plan), [this](TFieldRow* row, TField* field) { return Editing(row, field); });
+    Bind(plan, shell, std::make_unique<TKFace>(plan),
+         [this](TFieldRow* row, TField* field) { return Editing(row, field); });
     // The footer shows the plan's gross with every insertion, whichever columns are shown.
     FTLS->SetFooters({fbBrutto},
                      [this](TField* f) { return Plan->ZView().GetTotalValue(*f, vfCooked3, true).toString(); });

@@ -200,7 +200,8 @@ TfrmMACross::TfrmMACross(const TDialogEnv& env, TfrmMAGroup& groupEditor, TfrmMA
         l->addWidget(ediGeb);
         auto* modes = new QHBoxLayout;
         rgGeb = new QButtonGroup(page);
-        for (const auto& [mode, caption] : {std::pair{gsName, "Name (* erlaubt)"}, {gsPLZ, "Postleitzahl"}, {gsGKZ, "Kennziffer"}}) {
+        for (const auto& [mode, caption] :
+             {std::pair{gsName, "Name (* erlaubt)"}, {gsPLZ, "Postleitzahl"}, {gsGKZ, "Kennziffer"}}) {
             auto* radio = new QRadioButton(QString::fromUtf8(caption), page);
             rgGeb->addButton(radio, mode);
             modes->addWidget(radio);
@@ -238,8 +239,8 @@ TfrmMACross::TfrmMACross(const TDialogEnv& env, TfrmMAGroup& groupEditor, TfrmMA
         connect(lst, &QListWidget::itemDoubleClicked, this, guarded([this, dst] { RemoveSelected(dst); }));
         connect(lst->model(), &QAbstractItemModel::rowsMoved, this, [this, dst] {
             // After the drop has settled.
-            QMetaObject::invokeMethod(this, [this, dst] { TryShow([this, dst] { TakeListOrder(dst); }); },
-                                      Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                this, [this, dst] { TryShow([this, dst] { TakeListOrder(dst); }); }, Qt::QueuedConnection);
         });
         connect(dst == dsZeilen ? butRDel : butCDel, &QPushButton::clicked, this,
                 guarded([this, dst] { RemoveSelected(dst); }));
@@ -323,8 +324,9 @@ void TfrmMACross::FillResults() {
         const TCResult& r = FCross->CResults[std::size_t(i)];
         if (r.Value == crNone)
             continue;
-        auto* line = new QListWidgetItem(
-            MACrossResultListCaption(r.Value) + QStringLiteral(" (\"") + MACrossResultCaption(r.Value) + QStringLiteral("\")"), clb);
+        auto* line = new QListWidgetItem(MACrossResultListCaption(r.Value) + QStringLiteral(" (\"") +
+                                             MACrossResultCaption(r.Value) + QStringLiteral("\")"),
+                                         clb);
         line->setData(DataRole, int(r.Value));
         line->setFlags(line->flags() | Qt::ItemIsUserCheckable);
         line->setCheckState(r.Visible ? Qt::Checked : Qt::Unchecked);
@@ -363,9 +365,7 @@ void TfrmMACross::ShowStatus() {
 
 // ---- adding ------------------------------------------------------------------------------------
 
-TfrmMACross::TDst TfrmMACross::AddTarget() const {
-    return pgcDst->currentIndex() == dsZeilen ? dsZeilen : dsSpalten;
-}
+TfrmMACross::TDst TfrmMACross::AddTarget() const { return pgcDst->currentIndex() == dsZeilen ? dsZeilen : dsSpalten; }
 
 void TfrmMACross::Add(std::vector<std::unique_ptr<TMACrossItem>> items) {
     if (items.empty())

@@ -176,9 +176,8 @@ void TfraOrte::Init(TPlan& plan, TTabShell& shell) {
     connect(FTLS.get(), &TTLSource::MouseMoved, this, [this](TFieldRow* r, TField* f) { MouseMoved(r, f); });
     connect(FTLS.get(), &TTLSource::FaceFollowed, this, [this] { ShowStatus(); });
     // An edited value may be what the map's theme shows.
-    connect(&FTLS->Model(), &TFaceModel::ValueEdited, this, [this](const QModelIndex&) {
-        TryShow([this] { MapRepaint(true); });
-    });
+    connect(&FTLS->Model(), &TFaceModel::ValueEdited, this,
+            [this](const QModelIndex&) { TryShow([this] { MapRepaint(true); }); });
     if (QItemSelectionModel* sel = trl->selectionModel())
         connect(sel, &QItemSelectionModel::selectionChanged, this, [this] { Actions().Update(); });
     // Bookings changed elsewhere (the area search books through the window) show on this map

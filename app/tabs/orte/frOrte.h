@@ -139,7 +139,7 @@ private:
 
     TPlan* Plan = nullptr;
     TTabShell* Shell = nullptr;
-    TMap* Map = nullptr; // the plan's, the window's
+    TMap* Map = nullptr;                  // the plan's, the window's
     std::vector<TSubscription> Following; // of the plan's events
     TfrmCols* Cols = nullptr;
     TAreaWindows Windows;

@@ -15,8 +15,7 @@ TSchaltRow* SRow(TFieldRow* r) { return static_cast<TSchaltRow*>(r); }
 } // namespace
 
 TfraSchalt::TfraSchalt(const TTabInfo& tab, QWidget* parent)
-    : TfraBuchungTab(tab,
-                     {"actZSetup", "actSpalten", "actZInfo", "", "actDelTermin", "actExample", "actFixValue"},
+    : TfraBuchungTab(tab, {"actZSetup", "actSpalten", "actZInfo", "", "actDelTermin", "actExample", "actFixValue"},
                      bkSchalt::Face, parent) {
     NeedRow = {"actDelTermin", "actZInfo", "actMarkAll"};
     Actions().Connect(QStringLiteral("actDelTermin"), [this] { DelTermine(); });
@@ -75,8 +74,9 @@ void TfraSchalt::DoImport(TDataFields& fields) {
     const int dropped = Face()->DoImport(columns);
     FTLS->FieldsToTL();
     NewRows(false);
-    Shell->SetHint(dropped ? QStringLiteral("Import: %1 Zeilen ohne Zeitung oder Erscheinungstag übergangen").arg(dropped)
-                           : QString());
+    Shell->SetHint(dropped
+                       ? QStringLiteral("Import: %1 Zeilen ohne Zeitung oder Erscheinungstag übergangen").arg(dropped)
+                       : QString());
 }
 
 void TfraSchalt::MouseMoved(TFieldRow* row, TField* field) {

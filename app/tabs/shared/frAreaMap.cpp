@@ -162,11 +162,12 @@ QMenu* ActionMenu(QWidget& owner, const TFrameActions& actions, std::initializer
 
 void PopupOn(QWidget& widget, QMenu& menu, TFrameActions& actions) {
     widget.setContextMenuPolicy(Qt::CustomContextMenu);
-    QObject::connect(&widget, &QWidget::customContextMenuRequested, &menu, [&widget, &menu, &actions](const QPoint& pos) {
-        actions.Update();
-        auto* area = qobject_cast<QAbstractScrollArea*>(&widget);
-        menu.popup((area ? area->viewport() : &widget)->mapToGlobal(pos));
-    });
+    QObject::connect(&widget, &QWidget::customContextMenuRequested, &menu,
+                     [&widget, &menu, &actions](const QPoint& pos) {
+                         actions.Update();
+                         auto* area = qobject_cast<QAbstractScrollArea*>(&widget);
+                         menu.popup((area ? area->viewport() : &widget)->mapToGlobal(pos));
+                     });
 }
 
 // ---- the area list beside the map ------------------------------------------------------------

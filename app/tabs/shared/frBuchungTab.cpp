@@ -87,7 +87,8 @@ void TfraBuchungTab::CreateActions(std::initializer_list<const char*> popup) {
     });
     acl.Connect(QStringLiteral("actExample"), [this] {
         const QString caption = Actions().Get(QStringLiteral("actExample"))->text();
-        Step(caption, [this] { FFace->SetAsExample(FTLS->GetSelected(true), FTLS->FocusedRow(), FTLS->FocusedField()); });
+        Step(caption,
+             [this] { FFace->SetAsExample(FTLS->GetSelected(true), FTLS->FocusedRow(), FTLS->FocusedField()); });
     });
     acl.Connect(QStringLiteral("actFixValue"), [this] {
         const QString caption = Actions().Get(QStringLiteral("actFixValue"))->text();
@@ -118,7 +119,7 @@ void TfraBuchungTab::UpdateActions() {
         a->setChecked(beilage);
     if (QAction* a = get("actExample"))
         a->setText(FTLS->GetSelected(false).size() >= 2 ? QStringLiteral("Vorbild für Markierung setzen")
-                                                         : QStringLiteral("Vorbild setzen"));
+                                                        : QStringLiteral("Vorbild setzen"));
     // Fixing a value over the rows releases it where the focused row's value is fixed already.
     if (QAction* fix = get("actFixValue")) {
         TField* field = row ? FTLS->FocusedField() : nullptr;
