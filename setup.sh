@@ -14,7 +14,9 @@ PACKAGES=(cmake ninja-build g++ clang pkg-config qt6-base-dev libgtest-dev libgm
           # the map tab's test reads its printed PDF back (pdftotext, pdfinfo)
           poppler-utils
           # the runtime of clang's sanitizers, which clang only recommends
-          libclang-rt-dev)
+          libclang-rt-dev
+          # the format check, pinned to the clang-format of Debian 12's clang
+          clang-format-14)
 
 install_missing() {
     local missing=() p
@@ -47,6 +49,18 @@ sanitize_options() {
     export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 }
 
+# Every C++ file that git knows is as .clang-format lays it out; the files that are not are named.
+check_format() {
+    local bad
+    bad=$(git ls-files -z '*.cpp' '*.h' | xargs -0 clang-format-14 --dry-run 2>&1 |
+        sed -n 's/^\([^:]*\):[0-9]*:[0-9]*: warning: code should be clang-formatted.*/\1/p' | sort -u)
+    if [ -n "$bad" ]; then
+        echo "Out of format (clang-format-14 -i <file>):" >&2
+        echo "$bad" >&2
+        exit 1
+    fi
+}
+
 case "${1:-}" in
 run)
     install_missing
@@ -71,6 +85,7 @@ run)
     ;;
 test)
     install_missing
+    check_format
     # Line tables only: enough for the stack of a failing test, and a tenth of the disk that full
     # debug information takes in some eighty test programs.
     lean=(-DCMAKE_CXX_FLAGS_DEBUG=-g1 -DCMAKE_C_FLAGS_DEBUG=-g1)
