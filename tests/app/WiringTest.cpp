@@ -36,11 +36,16 @@ protected:
     }
 };
 
-// The window's own actions carry no frame command: they count when something listens.
-struct TReceivers : QAction {
+// The window's own actions carry no frame command: they count when something listens. QObject's
+// count of receivers is protected; a pointer to it, taken where it is public, is called on the
+// action itself (a cast of the action to a class it is not would be undefined).
+struct TReceivers : QObject {
     using QObject::receivers;
 };
-bool Listened(const QAction& a) { return static_cast<const TReceivers&>(a).receivers(SIGNAL(triggered(bool))) > 0; }
+bool Listened(const QAction& a) {
+    constexpr auto receivers = &TReceivers::receivers;
+    return (a.*receivers)(SIGNAL(triggered(bool))) > 0;
+}
 
 void Collect(const QMenu& menu, std::vector<QAction*>& actions) {
     for (QAction* a : menu.actions()) {
