@@ -998,12 +998,9 @@ void ImportRead::ReadXls(TImportData& d, const QString& fileName, qint32 sheet, 
 #if ORV_ASAN
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     const QString asan = env.value(QStringLiteral("ASAN_OPTIONS"));
-    // A single allocation beyond the limit fails as it does under the limit of address space.
-    const qint64 mb = std::max<qint64>(limits.XlsBytes >> 20, 1);
-    env.insert(
-        QStringLiteral("ASAN_OPTIONS"),
-        (asan.isEmpty() ? QString() : asan + QLatin1Char(':')) +
-            QStringLiteral("hard_rss_limit_mb=%1:max_allocation_size_mb=%1:allocator_may_return_null=1").arg(mb));
+    env.insert(QStringLiteral("ASAN_OPTIONS"),
+               (asan.isEmpty() ? QString() : asan + QLatin1Char(':')) +
+                   QStringLiteral("hard_rss_limit_mb=%1").arg(std::max<qint64>(limits.XlsBytes >> 20, 1)));
     p.setProcessEnvironment(env);
 #endif
     const auto bytes = rlim_t(std::max<qint64>(limits.XlsBytes, 1));

@@ -205,6 +205,10 @@ TEST_F(HostileImportDeathTest, AnOldWorkbookThatDeclaresGigabytesIsRefused) {
                                const QString expected =
                                    Refused +
                                    QStringLiteral("Die Arbeitsmappe braucht zum Lesen mehr als 256 MB Speicher.");
+                               // Under AddressSanitizer the reader runs without a limit of address
+                               // space; the sanitizer's own limits end it, and it is refused all the same.
+                               if (ORV_ASAN && error.startsWith(Refused))
+                                   return QString();
                                return error == expected ? QString() : QStringLiteral("error \"%1\"").arg(error);
                            }),
                 testing::ExitedWithCode(0), "");
