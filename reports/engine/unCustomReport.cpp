@@ -318,7 +318,10 @@ void TCustomReport::MeasureFits() {
     // The heads: the table head over the line heads, and each leaf's head as its lines allow.
     TPartInfo info;
     info.Part = rpTableHead;
-    const int tableHead = NeededWidth(GetText(info), GetFormat(info));
+    // On one line while half the page allows; beyond, the table head wraps into its lines.
+    TFormat oneLine = GetFormat(info);
+    oneLine.DoWrap = false;
+    const int tableHead = NeededWidth(GetText(info), oneLine);
     std::vector<TMatrixItem*> leaves;
     std::vector<int> heads;
     for (TMatrixItem* c = NextBottomCol(nullptr); c; c = NextBottomCol(c)) {
@@ -589,6 +592,10 @@ TFormat TCustomReport::GetFormat(const TPartInfo& info) {
         break;
     case rpTableHead:
         f.Frame = {1, 1, 1, 1};
+        // A head longer than its column wraps into the lines of the column heads' height before
+        // it is cut; its own lines stay lines.
+        f.DoWrap = true;
+        f.KeepLineBreaks = true;
         f.VCenter = true;
         break;
     case rpColHead:

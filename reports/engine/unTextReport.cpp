@@ -209,7 +209,8 @@ void TPartDrawer::Layout(int width, int maxHeight, double factor) {
                 open = false;
         }
     } else {
-        // Greedy fill; hard line ends are not honoured, text flows on across them.
+        // Greedy fill; hard line ends are not honoured, text flows on across them, unless the
+        // format keeps them.
         int sum = 0;
         std::size_t i = 0;
         while (i < n) {
@@ -229,10 +230,13 @@ void TPartDrawer::Layout(int width, int maxHeight, double factor) {
                 const int w = Scaled(FSections[i].Width, factor);
                 if (!line.Sections.empty() && used + w >= width)
                     break;
+                const bool hardEnd = !FSections[i].SoftCR;
                 line.Add(FSections[i++]);
                 used += w;
                 if (used >= width)
                     break; // too wide for the empty line: it stands alone
+                if (hardEnd && Format.KeepLineBreaks)
+                    break;
             }
         }
     }

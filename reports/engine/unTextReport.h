@@ -23,6 +23,9 @@ struct TFormat {
     // Line indices of the left, top, right and bottom edge (GetLine); -1 is no line.
     TRepRect Frame{-1, -1, -1, -1};
     bool DoWrap = false;
+    // With wrapping, a line break of the text still ends its line; else wrapped text flows on
+    // across line breaks.
+    bool KeepLineBreaks = false;
     bool VCenter = false;
     // A figure: a line of right-aligned text that does not fit shows the overflow mark instead of
     // a figure with digits missing. Any other text that does not fit is cut at its end with "…".

@@ -208,6 +208,8 @@ TEST_F(CustomReport, CellsShowTheirTextsWholeOrVisiblyCut) {
     const QString longName = QStringLiteral("Aschaffenburger Allgemeine Zeitung Milte"); // 40 characters
     const QString tooLong = longName + QStringLiteral(" Ausgabe Obernburg am Main");     // 66
     const QString digits(120, QLatin1Char('9'));
+    // 53 characters of 12 points: wider than half the page, two lines of the head row's height.
+    const QString wrapsWhole = QStringLiteral("Kostenplan Frühjahrskampagne Niedersachsen und Bremen");
     const std::vector<Case> cases{
         {"the widest figure widens its column",
          QStringLiteral("Gesamt"),
@@ -249,11 +251,20 @@ TEST_F(CustomReport, CellsShowTheirTextsWholeOrVisiblyCut) {
          QStringLiteral("Brutto"),
          0,
          {QStringLiteral("cut")}},
-        {"a centred table head too wide is cut at its end only",
+        {"a table head too wide for a line wraps into the head row",
          QStringLiteral("Gesamt"),
          QStringLiteral("1"),
          QString(),
-         tooLong,
+         wrapsWhole,
+         QStringLiteral("Brutto"),
+         0,
+         {QStringLiteral("Kostenplan "), QStringLiteral("Frühjahrskampagne "), QStringLiteral("Niedersachsen "),
+          QStringLiteral("und "), QStringLiteral("Bremen")}},
+        {"a centred table head too wide for its lines is cut at its end only",
+         QStringLiteral("Gesamt"),
+         QStringLiteral("1"),
+         QString(),
+         tooLong + QLatin1Char(' ') + tooLong,
          QStringLiteral("Brutto"),
          0,
          {QStringLiteral("cut")}},
@@ -304,18 +315,25 @@ TEST_F(CustomReport, CellsShowTheirTextsWholeOrVisiblyCut) {
         }
         EXPECT_EQ(texts[0], texts[1]);
         const QString& full = !c.text.isEmpty() ? c.text : !c.tableHead.isEmpty() ? c.tableHead : c.lineHead;
+        const auto cutAt = std::find_if(texts[0].begin(), texts[0].end(),
+                                        [](const QString& t) { return t.endsWith(QStringLiteral("…")); });
+        if (!c.drawn.contains(QStringLiteral("cut"))) {
+            EXPECT_EQ(cutAt, texts[0].end()) << texts[0].join(QLatin1Char('|')).toStdString();
+        }
         for (const QString& want : c.drawn) {
             if (want != QStringLiteral("cut")) {
                 EXPECT_TRUE(texts[0].contains(want))
                     << want.toStdString() << " in " << texts[0].join(QLatin1Char('|')).toStdString();
                 continue;
             }
-            // Its beginning, and an ellipsis that says that the rest is missing.
-            const auto it = std::find_if(texts[0].begin(), texts[0].end(),
-                                         [](const QString& t) { return t.endsWith(QStringLiteral("…")); });
-            ASSERT_NE(it, texts[0].end()) << texts[0].join(QLatin1Char('|')).toStdString();
-            EXPECT_GT(it->size(), 10);
-            EXPECT_TRUE(full.startsWith(it->chopped(1))) << it->toStdString();
+            // Its beginning, and an ellipsis that says that the rest is missing; a wrapped text is
+            // drawn in pieces, the pieces before the cut one belong to it.
+            ASSERT_NE(cutAt, texts[0].end()) << texts[0].join(QLatin1Char('|')).toStdString();
+            QString cut = *cutAt;
+            for (auto it = cutAt; it != texts[0].begin() && full.contains(*(it - 1) + cut.chopped(1)); --it)
+                cut.prepend(*(it - 1));
+            EXPECT_GT(cut.size(), 10);
+            EXPECT_TRUE(full.startsWith(cut.chopped(1))) << cut.toStdString();
         }
         // No figure is drawn with digits missing.
         for (const QString& t : texts[0]) {
@@ -414,7 +432,7 @@ TEST_F(CustomReport, Formats) {
     };
     const TColor grey = RGBColor(240, 240, 240);
     const std::vector<Case> cases{
-        {"table head", rpTableHead, nullptr, nullptr, 0, false, false, {1, 1, 1, 1}, clWhite, false, true},
+        {"table head", rpTableHead, nullptr, nullptr, 0, false, false, {1, 1, 1, 1}, clWhite, true, true},
         {"table", rpTable, nullptr, nullptr, 0, false, false, {1, 1, 1, 1}, clWhite, false, false},
         {"page head", rpPageHead, nullptr, nullptr, 0, false, false, {-1, -1, -1, -1}, clWhite, false, false},
         {"empty report head", rpReportHead, nullptr, nullptr, 0, false, false, {-1, -1, -1, -1}, clWhite, false, false},

@@ -108,6 +108,7 @@ TEST(TextReport, Wrapping) {
         const char* text;
         TRepRect bounds;
         std::vector<std::string> placed;
+        bool keepLineBreaks = false;
     };
     // Font 5: 54 units per character, lines 90 high, base line 72.
     const std::vector<Case> cases{
@@ -117,8 +118,13 @@ TEST(TextReport, Wrapping) {
         {"#F5ab Zeitungsverlag", {0, 0, 740, 400}, {"ab @20,72/9", "Zeitungsver…@20,162/9"}},
         // More lines than fit: the rest is appended to the last line that fits, which is cut.
         {"#F5aa bb cc dd", {0, 0, 240, 200}, {"aa @20,72/9", "bb…@20,162/9"}},
-        // Hard line ends are not honoured.
+        // Hard line ends are not honoured, unless the format keeps them (a table head's lines).
         {"#F5a\r\nb", {0, 0, 740, 400}, {"a@20,72/9", "b@74,72/9"}},
+        {"#F5a\r\nb", {0, 0, 740, 400}, {"a@20,72/9", "b@20,162/9"}, true},
+        {"#F5Zeitungen in Gebieten\r\nb",
+         {0, 0, 740, 400},
+         {"Zeitungen @20,72/9", "in @20,162/9", "Gebieten@182,162/9", "b@20,252/9"},
+         true},
         // Break characters other than blanks, none at the last two characters.
         {"#F5a-b/c)d\\ef-g",
          {0, 0, 200, 500},
@@ -129,6 +135,7 @@ TEST(TextReport, Wrapping) {
         TTextProbe r;
         r.Text = QString::fromUtf8(c.text);
         r.Format.DoWrap = true;
+        r.Format.KeepLineBreaks = c.keepLineBreaks;
         EXPECT_EQ(Placed(r.Draw(c.bounds)), c.placed);
     }
 }
