@@ -390,7 +390,7 @@ void TCustomReport::MeasureFits() {
     // A figure column may take the whole room beside the line heads; a column of texts a quarter
     // of the page, beyond which its texts are cut.
     const int room = std::max(0, printable - ColWidth(nullptr));
-    std::vector<std::pair<TMatrixItem*, int>> shortOf; // texts cut, by how much
+    std::unordered_map<const TMatrixItem*, int> wanted; // texts cut: the width they ask for
     std::size_t k = 1;
     for (std::size_t i = 0; i < leaves.size(); ++i) {
         int w = heads[i];
@@ -403,19 +403,44 @@ void TCustomReport::MeasureFits() {
         const int fit = std::min(w + FitSlack, cap);
         FFits.emplace(leaves[i], fit);
         if (w + FitSlack > fit)
-            shortOf.emplace_back(leaves[i], std::min(w + FitSlack, room) - fit);
+            wanted.emplace(leaves[i], std::min(w + FitSlack, room));
     }
-    // What the page has left beside a table of one column band goes to the texts that are cut.
-    int spare = room;
-    for (TMatrixItem* c : leaves)
-        spare -= ColWidth(c);
-    for (auto& [c, missing] : shortOf) {
-        if (spare <= 0)
-            break;
-        const int grow = std::min(missing, spare);
-        FFits[c] = ColWidth(c) + grow;
-        spare -= grow;
+    GiveSpareToTexts(wanted, room);
+}
+
+void TCustomReport::GiveSpareToTexts(const std::unordered_map<const TMatrixItem*, int>& wanted, int room) {
+    if (wanted.empty())
+        return;
+    // The column bands as the pagination makes them: leaf after leaf while it fits into the room
+    // beside the line heads, a leaf that does not fit into an empty band alone. Growing within
+    // what its band leaves, no column moves to another band.
+    std::vector<TMatrixItem*> band;
+    int left = room;
+    auto give = [&] {
+        for (TMatrixItem* c : band) {
+            if (left <= 0)
+                break;
+            const auto it = wanted.find(c);
+            if (it == wanted.end())
+                continue;
+            const int now = ColWidth(c);
+            const int grow = std::min(it->second - now, left);
+            if (grow > 0) {
+                FFits[c] = now + grow;
+                left -= grow;
+            }
+        }
+        band.clear();
+        left = room;
+    };
+    for (TMatrixItem* c = NextBottomCol(nullptr); c; c = NextBottomCol(c)) {
+        const int w = ColWidth(c);
+        if (!band.empty() && w > left)
+            give();
+        band.push_back(c);
+        left -= w;
     }
+    give();
 }
 
 void TCustomReport::SetWidth(TMatrixItem* col, int width) {

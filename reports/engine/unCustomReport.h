@@ -176,6 +176,9 @@ private:
     int RowHeight(const TMatrixItem* row, int levels);
     // Measures the widths the contents ask for (FitWidth).
     void MeasureFits();
+    // What each column band leaves of the room beside the line heads goes to the cut texts of its
+    // columns, up to the width each of them asks for (wanted).
+    void GiveSpareToTexts(const std::unordered_map<const TMatrixItem*, int>& wanted, int room);
     void ClearMeasures();
 
     std::unique_ptr<TCustomMatrix> FMatrix;

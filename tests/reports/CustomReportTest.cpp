@@ -344,6 +344,62 @@ TEST_F(CustomReport, CellsShowTheirTextsWholeOrVisiblyCut) {
     }
 }
 
+TEST_F(CustomReport, TextsTakeTheRoomEveryColumnBandLeaves) {
+    // Two columns of texts beside line heads of 1000 units; 9 points are 54 units a character. A
+    // text column asks for a quarter of the page (1275 units) unless it is wider; what a band of
+    // the 5103 units leaves goes to the texts cut in it.
+    const QString phone = QStringLiteral("Telefon 05 20 99 12 34, Telefax 05 20 99 21 34 56");       // 48 characters
+    const QString edition = QStringLiteral("   Nordbote Husum Stadt (Beilagenauflage: ca. 13.500)"); // 53
+    struct Case {
+        const char* what;
+        qint32 width;          // stored for both columns, 0 for none
+        QString first, second; // the texts of the columns
+        int bands;
+        bool whole; // both drawn whole, else the second one cut at its end
+    };
+    const std::vector<Case> cases{
+        {"one column band", 0, phone.left(34), edition.left(34), 1, true},
+        {"two column bands, each with room", 2500, phone, edition, 2, true},
+        {"a text longer than its band", 2500, phone, edition + edition + edition, 2, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TTestReport r;
+        TTestMatrix& m = r.M();
+        m.OnBuild = [](TTestMatrix& x) {
+            x.NewCol(1, QStringLiteral("Auftragsannahme"), nullptr, true);
+            x.NewCol(2, QStringLiteral("Beilagenanlieferung"), nullptr, true);
+            x.NewRow(1, QStringLiteral("Nordbote"), nullptr);
+        };
+        m.Values[{1, 1}] = c.first;
+        m.Values[{1, 2}] = c.second;
+        if (c.width > 0) {
+            r.Params.SetWidth(1, c.width);
+            r.Params.SetWidth(2, c.width);
+        }
+        r.Build();
+        ASSERT_EQ(r.XPageCount(), c.bands); // the room is given within the bands
+        QStringList texts;
+        for (int page = 0; page < r.PageCount(); ++page) {
+            TRecordCanvas canvas;
+            r.SetCanvas(&canvas, QPoint(), 1);
+            r.DrawPage(page, true);
+            EXPECT_EQ(TextsOutsideTheirParts(canvas), QStringList());
+            texts << canvas.Texts();
+        }
+        EXPECT_TRUE(texts.contains(c.first)) << texts.join(QLatin1Char('|')).toStdString();
+        EXPECT_EQ(texts.contains(c.second), c.whole) << texts.join(QLatin1Char('|')).toStdString();
+        if (!c.whole) {
+            // Cut at its end, in a column as wide as its band allows.
+            const auto cut = std::find_if(texts.begin(), texts.end(),
+                                          [](const QString& t) { return t.endsWith(QStringLiteral("…")); });
+            ASSERT_NE(cut, texts.end());
+            EXPECT_TRUE(c.second.startsWith(cut->chopped(1)));
+            EXPECT_EQ(r.ColWidth(r.Matrix().GetCol(2)), 5103 - 1000);
+        }
+    }
+}
+
 TEST_F(CustomReport, TextsOfTheParts) {
     TTestReport r;
     r.Params.Head = QStringLiteral("Kopf");
