@@ -515,6 +515,7 @@ void TCustomReport::BuildPages() {
     }
     Sizes[rpCell] = Sizes[rpTable] = QSize();
     Sizes[rpPage] = PhysicalPage.Size();
+    FPagedSheet = PhysicalPage.TotalSize();
 
     if (FChange == chMatrix) {
         Clear();
@@ -523,6 +524,10 @@ void TCustomReport::BuildPages() {
     MeasureFits();
     TFrameReport::BuildPages();
     FChange = chNone;
+}
+
+bool TCustomReport::SheetChanged() {
+    return PhysicalPage.TotalSize() != FPagedSheet || PhysicalPage.Size() != Sizes[rpPage];
 }
 
 void TCustomReport::Build() {

@@ -165,6 +165,10 @@ public:
     // column up to the printable width beside the line-head column, a column of texts up to a
     // quarter of it. 0 when nothing was measured.
     int FitWidth(const TMatrixItem* col) const;
+    // Whether the pages were made for another sheet than the page has now (another paper, another
+    // printer). The paper is one for all reports and the map, so another report's page setup
+    // changes it under pages made before; they are made anew before they are shown or printed.
+    bool SheetChanged();
     // The page foot of a page, its codes expanded.
     QString PageFootText(const TPartInfo& info);
     // The table head of the kinds that print a table of the selection tab: with weekend
@@ -187,6 +191,8 @@ private:
     // Widths the contents ask for, by leaf column, and of the line-head column.
     std::unordered_map<const TMatrixItem*, int> FFits;
     int FFitLineHead = 0;
+    // The sheet the pages were made for, in units.
+    QSize FPagedSheet;
     // While the widths are measured, the cell texts of the row at hand: each is asked of the
     // matrix once for the widths and the row's height.
     const TMatrixItem* FCellRow = nullptr;

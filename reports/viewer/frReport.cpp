@@ -234,6 +234,10 @@ void TfraReport::UpdateReport() {
         return;
     {
         const TBusyAction busy(QStringLiteral("Berichtsaufbau"));
+        // The paper is one for all reports and the map: pages made for another sheet are made
+        // anew, so that the preview and the paper always show pages of the sheet they go on.
+        if (FReport->GetChange() == chNone && FReport->SheetChanged())
+            FViewer->SetPrinter();
         switch (FReport->GetChange()) {
         case chPages:
             FReport->BuildPages();
@@ -335,14 +339,17 @@ void TfraReport::Print() {
         return;
     const TPrintChoice choice = ChoosePrint(this, FReport->PageCount(), QStringLiteral("Bericht als PDF speichern"),
                                             FCaption + QStringLiteral(".pdf"));
+    if (!choice.Printer && choice.PdfFile.isEmpty())
+        return;
+    // The pages are made for the sheet they go on: another printer or paper may paginate the
+    // report anew; the range chosen stays.
+    FViewer->SetPrinter();
+    UpdateReport();
     if (QPrinter* printer = choice.Printer) {
-        // Another printer or paper may paginate the report anew; the range chosen stays.
-        FViewer->SetPrinter();
-        UpdateReport();
         printer->setDocName(FViewer->Title());
         FViewer->Print(choice.From > 0 ? choice.From : 1, choice.From > 0 ? choice.To : FReport->PageCount(),
                        PrinterTarget(*printer, FReport->PhysicalPage));
-    } else if (!choice.PdfFile.isEmpty()) {
+    } else {
         WritePdf(*FViewer, choice.PdfFile);
     }
 }

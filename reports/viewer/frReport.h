@@ -27,7 +27,9 @@ class TfrmRepCaptions;
 // which ends also when the work fails.
 //
 // Printing goes to the desktop's printer through the print dialog; without a printer "Drucken..."
-// writes every page into a PDF file named after the kind ("Gebietssauswahl.pdf" proposed).
+// writes every page into a PDF file named after the kind ("Gebietssauswahl.pdf" proposed). The
+// paper is one for all reports and the map: pages made for another sheet are made anew whenever
+// the report is brought up to date, and again for the printer or file chosen.
 class TfraReport : public QWidget {
     Q_OBJECT
 public:

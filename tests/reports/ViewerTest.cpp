@@ -7,6 +7,7 @@
 #include "gui/unBusy.h"
 #include "gui/unFileDialog.h"
 #include "gui/unFontDialog.h"
+#include "refdata/unPhysicalPage.h"
 #include "viewer/frReport.h"
 #include "viewer/unReportPrint.h"
 
@@ -19,6 +20,7 @@
 #include <QLineEdit>
 #include <QPdfWriter>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScrollBar>
 #include <QSpinBox>
 #include <QRegularExpression>
@@ -53,6 +55,20 @@ void Move(QWidget* w, QPoint p, bool pressed = false) {
 }
 void Press(QWidget* w, QPoint p) { Mouse(w, QEvent::MouseButtonPress, p, Qt::LeftButton); }
 void Release(QWidget* w, QPoint p) { Mouse(w, QEvent::MouseButtonRelease, p); }
+
+// The media box of every page of a PDF, in whole points.
+QStringList PdfSheets(const QByteArray& pdf) {
+    QStringList boxes;
+    for (qsizetype at = pdf.indexOf("/MediaBox ["); at >= 0; at = pdf.indexOf("/MediaBox [", at + 1)) {
+        const qsizetype from = at + 11;
+        QStringList box;
+        for (const QString& v :
+             QString::fromLatin1(pdf.mid(from, pdf.indexOf(']', from) - from)).simplified().split(QLatin1Char(' ')))
+            box << QString::number(qRound(v.toDouble()));
+        boxes << box.join(QLatin1Char(' '));
+    }
+    return boxes;
+}
 
 int PdfPages(const QByteArray& pdf) {
     int n = 0;
@@ -469,4 +485,62 @@ TEST_F(Frame, PrintingWithoutPrinterWritesAPdf) {
     EXPECT_FALSE(F.butPrint->isEnabled());
     F.Print();
     EXPECT_TRUE(asked.empty());
+}
+
+TEST_F(Frame, PagesAreLaidOutForTheSheetTheyArePrintedAndShownOn) {
+    // The paper is one for all reports and the map: another report's page setup changes it under
+    // this report's pages.
+    const auto restore = qScopeGuard([] { SetNoPrinterPaper(QSizeF(210, 297)); });
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("bericht.pdf"));
+    SetFileDialog([&](const TFileDialog&) { return file; });
+    auto pagesOn = [](const QSizeF& paper) {
+        SetNoPrinterPaper(paper);
+        TTestReport fresh;
+        fresh.PhysicalPage.Orientation = 1;
+        Grid(fresh, 12, 80);
+        fresh.Build();
+        return fresh.PageCount();
+    };
+    const QSizeF a4(210, 297), a3Extra(322, 445);
+    struct Case {
+        const char* what;
+        QSizeF made, printed;
+        QString sheet; // landscape, in points
+    };
+    for (const Case& c : {Case{"A3 Extra pages printed on A4", a3Extra, a4, QStringLiteral("0 0 842 595")},
+                          Case{"A4 pages printed on A3 Extra", a4, a3Extra, QStringLiteral("0 0 1262 913")}}) {
+        SCOPED_TRACE(c.what);
+        const int onMade = pagesOn(c.made);
+        const int onPrinted = pagesOn(c.printed);
+        ASSERT_NE(onMade, onPrinted);
+        R->PhysicalPage.Orientation = 1;
+        // The report built anew on the paper it was made for.
+        auto madeOnIts = [&] {
+            SetNoPrinterPaper(c.made);
+            Grid(*R, 12, 80);
+            F.UpdateReport();
+            EXPECT_EQ(R->PageCount(), onMade);
+        };
+
+        // Printed after the paper changed: every page on the sheet, as many as the sheet takes,
+        // and the preview shows them.
+        madeOnIts();
+        SetNoPrinterPaper(c.printed);
+        F.Print();
+        QFile pdf(file);
+        ASSERT_TRUE(pdf.open(QIODevice::ReadOnly));
+        EXPECT_EQ(PdfSheets(pdf.readAll()), QStringList(onPrinted, c.sheet));
+        EXPECT_EQ(R->Sizes[rpPage], R->PhysicalPage.Size());
+        EXPECT_EQ(F.labPages->text(), QStringLiteral("von %1").arg(onPrinted));
+
+        // Shown again after the paper changed: the preview follows, sheets and all.
+        madeOnIts();
+        SetNoPrinterPaper(c.printed);
+        F.UpdateReport();
+        EXPECT_EQ(R->PageCount(), onPrinted);
+        EXPECT_EQ(F.labPages->text(), QStringLiteral("von %1").arg(onPrinted));
+        EXPECT_EQ(F.Viewer()->PaintBox()->size().width(),
+                  int(std::nearbyint(R->PhysicalPage.TotalSize().width() * F.Viewer()->Factor() * R->XPageCount())));
+    }
 }
