@@ -88,6 +88,19 @@ bool ExecPageSetup(QWidget* parent, TPhysicalPage& page) {
     return true;
 }
 
+TPageSetupKeep::TPageSetupKeep(TPhysicalPage& page)
+    : Page(page), Orientation(page.Orientation), Margins(page.Margins), Paper(NoPrinterPaper()) {
+    if (TQtPagePrinter* installed = InstalledPrinter())
+        Layout = installed->QtPrinter().pageLayout();
+}
+
+void TPageSetupKeep::Restore() const {
+    Page.Init(Margins, Orientation);
+    SetNoPrinterPaper(Paper);
+    if (TQtPagePrinter* installed = InstalledPrinter(); installed && Layout)
+        installed->QtPrinter().setPageLayout(*Layout);
+}
+
 TPrintChoice ChoosePrint(QWidget* parent, int pageCount, const QString& pdfTitle, const QString& pdfName) {
     TPrintChoice target;
     if (TQtPagePrinter* installed = InstalledPrinter()) {

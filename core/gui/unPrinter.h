@@ -2,9 +2,11 @@
 #pragma once
 #include "refdata/unPhysicalPage.h"
 
+#include <QPageLayout>
 #include <QString>
 
 #include <memory>
+#include <optional>
 
 class QPdfWriter;
 class QPrinter;
@@ -53,6 +55,21 @@ void PrinterToPage(const QPrinter& printer, TPhysicalPage& page);
 // "Seite einrichten..." of a report or of the printed map: the page setup dialog over the page;
 // false when cancelled.
 bool ExecPageSetup(QWidget* parent, TPhysicalPage& page);
+
+// What a page setup may change, kept to be put back when what the planner chose is refused: the
+// page's orientation and margins, the paper without printer and the installed printer's layout.
+class TPageSetupKeep {
+public:
+    explicit TPageSetupKeep(TPhysicalPage& page);
+    void Restore() const;
+
+private:
+    TPhysicalPage& Page;
+    quint8 Orientation;
+    TRect Margins;
+    QSizeF Paper;
+    std::optional<QPageLayout> Layout; // of the installed printer, none without
+};
 
 // Where "Drucken..." goes: with an installed printer that printer after its print dialog (pages
 // From to To, 0 for all), else the PDF file the planner names. Neither when cancelled.

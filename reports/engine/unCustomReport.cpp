@@ -443,6 +443,17 @@ void TCustomReport::GiveSpareToTexts(const std::unordered_map<const TMatrixItem*
     give();
 }
 
+bool TCustomReport::HoldsLineAndColumn() {
+    const QSize page = Sizes[rpPage];
+    const int line = int(std::nearbyint(1.3 * (Sizes[rpLineHead].height() - 5)));
+    const int down = Sizes[rpPageHead].height() + GetSize(rpColHead, nullptr, nullptr, true).height() + line +
+                     Sizes[rpPageFoot].height();
+    // The narrowest column that still says something: the overflow mark within its margins and
+    // its frame line.
+    const int column = NeededWidth(TRepParam::RSToFont(rpCell) + OverflowMark, TFormat()) + GetLine(0).Width;
+    return down <= page.height() && ColWidth(nullptr) + column <= page.width();
+}
+
 void TCustomReport::SetWidth(TMatrixItem* col, int width) {
     if (!col) {
         Params.SetWidth(-1, width);
@@ -516,13 +527,19 @@ void TCustomReport::BuildPages() {
     Sizes[rpCell] = Sizes[rpTable] = QSize();
     Sizes[rpPage] = PhysicalPage.Size();
     FPagedSheet = PhysicalPage.TotalSize();
+    FPaperTooSmall = false;
 
     if (FChange == chMatrix) {
         Clear();
         return;
     }
     MeasureFits();
-    TFrameReport::BuildPages();
+    // Pages that hold not even one line and one column would be sheets of heads and feet only.
+    FPaperTooSmall = !HoldsLineAndColumn();
+    if (FPaperTooSmall)
+        Clear();
+    else
+        TFrameReport::BuildPages();
     FChange = chNone;
 }
 

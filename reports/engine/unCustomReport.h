@@ -165,6 +165,11 @@ public:
     // column up to the printable width beside the line-head column, a column of texts up to a
     // quarter of it. 0 when nothing was measured.
     int FitWidth(const TMatrixItem* col) const;
+    // Whether the last pagination found the printable area too small for one line and one
+    // column: a page must hold the page head, the column heads, a row of one line and the page
+    // foot down, and the line-head column and a column that shows at least the overflow mark
+    // across. The report then has no pages.
+    bool PaperTooSmall() const { return FPaperTooSmall; }
     // Whether the pages were made for another sheet than the page has now (another paper, another
     // printer). The paper is one for all reports and the map, so another report's page setup
     // changes it under pages made before; they are made anew before they are shown or printed.
@@ -183,6 +188,8 @@ private:
     // What each column band leaves of the room beside the line heads goes to the cut texts of its
     // columns, up to the width each of them asks for (wanted).
     void GiveSpareToTexts(const std::unordered_map<const TMatrixItem*, int>& wanted, int room);
+    // Whether the printable area holds one line and one column (PaperTooSmall).
+    bool HoldsLineAndColumn();
     void ClearMeasures();
 
     std::unique_ptr<TCustomMatrix> FMatrix;
@@ -191,8 +198,9 @@ private:
     // Widths the contents ask for, by leaf column, and of the line-head column.
     std::unordered_map<const TMatrixItem*, int> FFits;
     int FFitLineHead = 0;
-    // The sheet the pages were made for, in units.
+    // The sheet the pages were made for, in units; whether its printable area was too small.
     QSize FPagedSheet;
+    bool FPaperTooSmall = false;
     // While the widths are measured, the cell texts of the row at hand: each is asked of the
     // matrix once for the widths and the row's height.
     const TMatrixItem* FCellRow = nullptr;

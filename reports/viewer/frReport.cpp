@@ -1,6 +1,7 @@
 // reports/viewer/frReport.cpp
 #include "viewer/frReport.h"
 
+#include "base/unError.h"
 #include "base/unFormat.h"
 #include "base/unMainRequest.h"
 #include "engine/foRepCaptions.h"
@@ -57,6 +58,15 @@ quint8 StyleOf(const QFont& font) {
     if (font.strikeOut())
         style |= TFontRec::fsStrikeOut;
     return style;
+}
+
+// A paper on which the report cannot show one line and one column is refused, whether it was chosen
+// for this report or for another one or the map (the paper is one for all).
+[[noreturn]] void RaisePaperTooSmall(const QString& caption, const QString& tail) {
+    RaiseError(QStringLiteral("Das Papier ist für den Bericht „%1“ zu klein: Eine Seite fasst nicht einmal eine "
+                              "Zeile und eine Spalte. Bitte unter „Seite einrichten...“ ein größeres Papier oder "
+                              "schmalere Ränder wählen.%2")
+                   .arg(caption, tail));
 }
 
 QPushButton* Button(QWidget* parent, const char* name, const char* caption) {
@@ -254,7 +264,10 @@ void TfraReport::UpdateReport() {
     Q_EMIT ReportUpdated();
 }
 
-bool TfraReport::CanPrint() const { return FReport && FReport->GetChange() == chNone && FReport->PageCount() > 0; }
+bool TfraReport::CanPrint() const {
+    // A paper too small for the report leaves it without pages; "Drucken..." then says why.
+    return FReport && FReport->GetChange() == chNone && (FReport->PageCount() > 0 || FReport->PaperTooSmall());
+}
 
 void TfraReport::UpdateButtons() {
     const bool has = FReport != nullptr;
@@ -325,10 +338,20 @@ void TfraReport::EditCaptions() {
 }
 
 void TfraReport::PageSetup() {
-    if (!FReport || !ExecPageSetup(this, FReport->PhysicalPage))
+    if (!FReport)
+        return;
+    const TPageSetupKeep before(FReport->PhysicalPage);
+    if (!ExecPageSetup(this, FReport->PhysicalPage))
         return;
     FViewer->SetPrinter();
     UpdateReport();
+    if (!FReport->PaperTooSmall())
+        return;
+    // Refused: the report, and the paper of all, stay as they were.
+    before.Restore();
+    FViewer->SetPrinter();
+    UpdateReport();
+    RaisePaperTooSmall(FCaption, QStringLiteral(" Die Seite bleibt, wie sie war."));
 }
 
 void TfraReport::Print() {
@@ -337,6 +360,8 @@ void TfraReport::Print() {
     UpdateReport();
     if (!CanPrint())
         return;
+    if (FReport->PaperTooSmall())
+        RaisePaperTooSmall(FCaption, QString());
     const TPrintChoice choice = ChoosePrint(this, FReport->PageCount(), QStringLiteral("Bericht als PDF speichern"),
                                             FCaption + QStringLiteral(".pdf"));
     if (!choice.Printer && choice.PdfFile.isEmpty())
@@ -345,6 +370,8 @@ void TfraReport::Print() {
     // report anew; the range chosen stays.
     FViewer->SetPrinter();
     UpdateReport();
+    if (FReport->PaperTooSmall())
+        RaisePaperTooSmall(FCaption, QString());
     if (QPrinter* printer = choice.Printer) {
         printer->setDocName(FViewer->Title());
         FViewer->Print(choice.From > 0 ? choice.From : 1, choice.From > 0 ? choice.To : FReport->PageCount(),

@@ -29,7 +29,8 @@ class TfrmRepCaptions;
 // Printing goes to the desktop's printer through the print dialog; without a printer "Drucken..."
 // writes every page into a PDF file named after the kind ("Gebietssauswahl.pdf" proposed). The
 // paper is one for all reports and the map: pages made for another sheet are made anew whenever
-// the report is brought up to date, and again for the printer or file chosen.
+// the report is brought up to date, and again for the printer or file chosen. A paper on which
+// a page cannot hold one line and one column is refused in the page setup and in printing.
 class TfraReport : public QWidget {
     Q_OBJECT
 public:
@@ -59,7 +60,8 @@ public:
     void PageSetup();
     void Print();
     void Copy();
-    // Whether the report has pages to print (after the last update).
+    // Whether "Drucken..." has something to do after the last update: pages to print, or a paper
+    // too small for the report, which it refuses with a German message.
     bool CanPrint() const;
 
     // The font dialog: answers true and the chosen font and colour; a test puts in its own.

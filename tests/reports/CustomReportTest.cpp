@@ -10,6 +10,8 @@
 #include "face/unClipboard.h"
 #include "refdata/unPhysicalPageBlocks.h"
 
+#include <QScopeGuard>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -397,6 +399,38 @@ TEST_F(CustomReport, TextsTakeTheRoomEveryColumnBandLeaves) {
             EXPECT_TRUE(c.second.startsWith(cut->chopped(1)));
             EXPECT_EQ(r.ColWidth(r.Matrix().GetCol(2)), 5103 - 1000);
         }
+    }
+}
+
+TEST_F(CustomReport, APageThatCannotHoldALineAndAColumnMakesNoPages) {
+    const auto restore = qScopeGuard([] { SetNoPrinterPaper(QSizeF(210, 297)); });
+    // Down, a page needs its head (154 units), three lines of column heads (297), a row of one
+    // line (122) and its foot (132); across, line heads of 1000 units and the overflow mark.
+    struct Case {
+        const char* what;
+        QSizeF paper; // mm
+        TRect margins;
+        quint8 orientation;
+        bool tooSmall;
+    };
+    const std::vector<Case> cases{
+        {"A4", {210, 297}, {15, 15, 15, 15}, 0, false},
+        {"A6 landscape", {105, 148}, {15, 15, 15, 15}, 1, false},
+        {"B9 with margins of 15 mm", {31, 44}, {15, 15, 15, 15}, 0, true},
+        {"B9 landscape", {31, 44}, {15, 15, 15, 15}, 1, true},
+        {"narrower than the line heads and a column", {210, 297}, {85, 15, 85, 15}, 0, true},
+        {"lower than the heads, a line and the foot", {210, 297}, {15, 95, 15, 95}, 1, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SetNoPrinterPaper(c.paper);
+        TTestReport r;
+        FlatMatrix(r.M(), 30);
+        r.PhysicalPage.Init(c.margins, c.orientation);
+        r.Build();
+        EXPECT_EQ(r.GetChange(), chNone);
+        EXPECT_EQ(r.PaperTooSmall(), c.tooSmall);
+        EXPECT_EQ(r.PageCount() == 0, c.tooSmall) << r.PageCount();
     }
 }
 

@@ -544,3 +544,51 @@ TEST_F(Frame, PagesAreLaidOutForTheSheetTheyArePrintedAndShownOn) {
                   int(std::nearbyint(R->PhysicalPage.TotalSize().width() * F.Viewer()->Factor() * R->XPageCount())));
     }
 }
+
+TEST_F(Frame, APaperTooSmallForALineAndAColumnIsRefused) {
+    const auto restore = qScopeGuard([] { SetNoPrinterPaper(QSizeF(210, 297)); });
+    QTemporaryDir dir;
+    std::vector<TFileDialog> asked;
+    SetFileDialog([&](const TFileDialog& d) {
+        asked.push_back(d);
+        return dir.filePath(QStringLiteral("bericht.pdf"));
+    });
+    const QString refused = QStringLiteral("Das Papier ist für den Bericht „Gebietssauswahl“ zu klein");
+
+    // Chosen in the page setup: refused, the page and the paper stay as they were.
+    R->PhysicalPage.Init({15, 15, 15, 15}, 1);
+    F.UpdateReport();
+    const int pages = R->PageCount();
+    WhenModal([](QDialog& d) {
+        auto* paper = d.findChild<QComboBox*>(QStringLiteral("pageSizeCombo"));
+        ASSERT_NE(paper, nullptr);
+        const int b9 = paper->findText(QStringLiteral("B9"), Qt::MatchStartsWith);
+        ASSERT_GE(b9, 0);
+        paper->setCurrentIndex(b9);
+        d.accept();
+    });
+    try {
+        F.PageSetup();
+        ADD_FAILURE() << "no error";
+    } catch (const EError& e) {
+        EXPECT_TRUE(e.Message().startsWith(refused)) << e.Message().toStdString();
+    }
+    EXPECT_EQ(NoPrinterPaper(), QSizeF(210, 297));
+    EXPECT_EQ(R->PhysicalPage.Orientation, 1);
+    EXPECT_EQ(R->PageCount(), pages);
+
+    // Chosen for another report or the map: no pages, and printing says why, writing nothing.
+    SetNoPrinterPaper(QSizeF(31, 44)); // B9
+    F.UpdateReport();
+    EXPECT_EQ(R->PageCount(), 0);
+    EXPECT_EQ(F.labPages->text(), QStringLiteral("von 0"));
+    EXPECT_TRUE(F.butPrint->isEnabled());
+    try {
+        F.Print();
+        ADD_FAILURE() << "no error";
+    } catch (const EError& e) {
+        EXPECT_TRUE(e.Message().startsWith(refused)) << e.Message().toStdString();
+    }
+    EXPECT_TRUE(asked.empty());
+    EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("bericht.pdf"))));
+}
