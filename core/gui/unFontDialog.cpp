@@ -2,21 +2,39 @@
 
 #include <QColorDialog>
 #include <QDialogButtonBox>
+#include <QFontDatabase>
 #include <QFontDialog>
+#include <QFontInfo>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
 
+namespace {
+
+// The font as the chooser can show it: a family that is not installed becomes the family that
+// draws it, so that the chooser finds it with its styles instead of a list's first entry.
+QFont ShownFont(const QFont& font) {
+    QFont shown = font;
+    if (!QFontDatabase::families().contains(font.family(), Qt::CaseInsensitive))
+        shown.setFamily(QFontInfo(font).family());
+    // The style by its name in that family ("Book", "Regular"), which the chooser looks for.
+    shown.setStyleName(QFontInfo(shown).styleName());
+    return shown;
+}
+
+} // namespace
+
 TFontColorDialog::TFontColorDialog(const QFont& font, const QColor& color, QWidget* parent, const QString& title,
                                    TFontColorFunc chooseColor)
-    : QDialog(parent), FChooseColor(std::move(chooseColor)) {
+    : QDialog(parent), FFont(font), FChooseColor(std::move(chooseColor)) {
     setWindowTitle(title);
     // Qt's own dialog as a part of this one: its lists and sample, without its buttons.
-    Fonts = new QFontDialog(font, this);
+    Fonts = new QFontDialog(this);
     Fonts->setOptions(QFontDialog::NoButtons | QFontDialog::DontUseNativeDialog);
     Fonts->setWindowFlags(Qt::Widget);
-    Fonts->setCurrentFont(font);
+    Fonts->setCurrentFont(ShownFont(font));
+    FShown = Fonts->currentFont();
 
     butColor = new QPushButton(QStringLiteral("Farbe..."), this);
     butColor->setObjectName(QStringLiteral("butColor"));
@@ -55,7 +73,25 @@ TFontColorDialog::TFontColorDialog(const QFont& font, const QColor& color, QWidg
     SetColor(color);
 }
 
-QFont TFontColorDialog::SelectedFont() const { return Fonts->currentFont(); }
+QFont TFontColorDialog::SelectedFont() const {
+    // What the planner left as the chooser showed it stays as stored: the stand-in's family name,
+    // a size rounded to whole points or a style the stand-in lacks would change the plan.
+    const QFont now = Fonts->currentFont();
+    QFont font = FFont;
+    if (now.family() != FShown.family())
+        font.setFamily(now.family());
+    if (now.weight() != FShown.weight() || now.style() != FShown.style()) {
+        font.setWeight(now.weight());
+        font.setStyle(now.style());
+    }
+    if (now.pointSizeF() != FShown.pointSizeF())
+        font.setPointSizeF(now.pointSizeF());
+    if (now.underline() != FShown.underline())
+        font.setUnderline(now.underline());
+    if (now.strikeOut() != FShown.strikeOut())
+        font.setStrikeOut(now.strikeOut());
+    return font;
+}
 
 void TFontColorDialog::SetColor(const QColor& color) {
     FColor = color;

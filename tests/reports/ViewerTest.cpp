@@ -27,6 +27,8 @@
 
 #include <gtest/gtest.h>
 #include <cmath>
+#include <functional>
+#include <string>
 
 namespace {
 
@@ -409,6 +411,30 @@ TEST_F(Frame, TheFontDialogChoosesTheColourOfAPart) {
     F.butFonts->click();
     EXPECT_EQ(R->Params.Fonts[rpCell].Color, clMaroon);
     EXPECT_EQ(R->Params.Fonts[rpCell].Size, 9);
+}
+
+TEST_F(Frame, TheFontDialogLeftAsItWasKeepsThePartsFont) {
+    // The parts' fonts of a new report: Tahoma, drawn here by a stand-in; the heads bold.
+    const auto kept = [](const TRepFont& f) {
+        return QStringLiteral("%1 %2 %3 %4").arg(f.Name).arg(f.Size).arg(f.Style).arg(f.Color).toStdString();
+    };
+    struct Answer {
+        const char* name;
+        std::function<void(TFontColorDialog&)> act;
+    };
+    const Answer answers[] = {
+        {"OK", [](TFontColorDialog& d) { d.accept(); }},
+    };
+    for (const Answer& a : answers)
+        for (int s = 0; s < ReportSectionCount; ++s) {
+            SCOPED_TRACE(std::string(a.name) + " " + F.cmbFonts->itemText(s).toStdString());
+            const std::string before = kept(R->Params.Fonts[std::size_t(s)]);
+            WhenModal([&a](QDialog& d) { a.act(As<TFontColorDialog>(d)); });
+            F.cmbFonts->setCurrentIndex(s);
+            F.butFonts->click();
+            EXPECT_EQ(kept(R->Params.Fonts[std::size_t(s)]), before);
+        }
+    EXPECT_EQ(R->Params.Fonts[rpTableHead].Style, TFontRec::fsBold);
 }
 
 TEST_F(Frame, AFailingBuildLeavesNoBusyState) {
