@@ -6,11 +6,33 @@
 #include <QFontDialog>
 #include <QFontInfo>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
 
 namespace {
+
+// Qt's font dialog as a part of another dialog. Where it would end itself (Enter in its lists,
+// Esc) it ends its owner instead of hiding alone and leaving the owner without a chooser; Enter
+// in its size field goes on to the owner's default button.
+class TFontChooser : public QFontDialog {
+public:
+    explicit TFontChooser(QDialog& owner) : QFontDialog(&owner), Owner(owner) {}
+    void done(int result) override { Owner.done(result); }
+
+protected:
+    void keyPressEvent(QKeyEvent* e) override {
+        if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
+            e->ignore();
+            return;
+        }
+        QFontDialog::keyPressEvent(e);
+    }
+
+private:
+    QDialog& Owner;
+};
 
 // The font as the chooser can show it: a family that is not installed becomes the family that
 // draws it, so that the chooser finds it with its styles instead of a list's first entry.
@@ -30,9 +52,14 @@ TFontColorDialog::TFontColorDialog(const QFont& font, const QColor& color, QWidg
     : QDialog(parent), FFont(font), FChooseColor(std::move(chooseColor)) {
     setWindowTitle(title);
     // Qt's own dialog as a part of this one: its lists and sample, without its buttons.
-    Fonts = new QFontDialog(this);
+    Fonts = new TFontChooser(*this);
     Fonts->setOptions(QFontDialog::NoButtons | QFontDialog::DontUseNativeDialog);
     Fonts->setWindowFlags(Qt::Widget);
+    // Its hidden OK would stay this dialog's default button, and Enter would find no button.
+    for (QPushButton* b : Fonts->findChildren<QPushButton*>()) {
+        b->setDefault(false);
+        b->setAutoDefault(false);
+    }
     Fonts->setCurrentFont(ShownFont(font));
     FShown = Fonts->currentFont();
 
@@ -62,6 +89,7 @@ TFontColorDialog::TFontColorDialog(const QFont& font, const QColor& color, QWidg
 
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     buttons->button(QDialogButtonBox::Ok)->setText(QStringLiteral("OK"));
+    buttons->button(QDialogButtonBox::Ok)->setDefault(true);
     buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("Abbrechen"));
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);

@@ -16,7 +16,7 @@ using TFontColorFunc = std::function<bool(QWidget* parent, QColor& color)>;
 
 // A font dialog with a colour choice, as the planner knows it from the desktop's font dialogs:
 // Qt's font dialog (name, style, size, effects) and below it a "Farbe..." button beside a sample
-// of the colour.
+// of the colour. Enter and Esc anywhere in it answer the whole dialog.
 //
 // Plan files keep families of another desktop ("Arial", "Tahoma") that stand-ins draw here. The
 // chooser shows the stand-in with the stored style, and the font chosen keeps each of family,

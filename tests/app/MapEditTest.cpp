@@ -24,7 +24,9 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QFontDialog>
 #include <QLineEdit>
+#include <QListView>
 #include <QListWidget>
 #include <QPushButton>
 #include <QTabWidget>
@@ -346,6 +348,14 @@ TEST_F(MapEdit, TheFontDialogsLeftAsTheyWereKeepTheFont) {
     };
     const Answer answers[] = {
         {"OK", [](TFontColorDialog& d) { d.accept(); }},
+        {"Enter in the family list",
+         [](TFontColorDialog& d) {
+             QListView* families = d.Fonts->findChild<QListView*>();
+             ASSERT_TRUE(families);
+             families->setFocus();
+             QTest::keyClick(families, Qt::Key_Return);
+             EXPECT_EQ(d.result(), QDialog::Accepted);
+         }},
     };
     Open();
     for (const Case& c : cases)

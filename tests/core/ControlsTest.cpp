@@ -14,7 +14,9 @@
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QListView>
 #include <QSignalSpy>
+#include <QTest>
 
 #include <gtest/gtest.h>
 #include <string>
@@ -284,4 +286,49 @@ TEST(FontDialog, AChangeInTheChooserIsTakenAndTheRestKept) {
     other.Fonts->setCurrentFont(serif);
     other.accept();
     EXPECT_EQ(Kept(other.SelectedFont()), Kept(serif));
+}
+
+TEST(FontDialog, EnterAndEscEndTheWholeDialog) {
+    const QFont stored = StoredFont("Tahoma", 12, false, true);
+    struct Key {
+        const char* name;
+        Qt::Key key;
+        int result;
+    };
+    const Key keys[] = {{"Return", Qt::Key_Return, QDialog::Accepted},
+                        {"Enter", Qt::Key_Enter, QDialog::Accepted},
+                        {"Esc", Qt::Key_Escape, QDialog::Rejected}};
+    struct Case {
+        const char* where;
+        Key key;
+    };
+    std::vector<Case> cases;
+    for (const char* where : {"family", "style", "size list", "size field"})
+        for (const Key& key : keys)
+            cases.push_back({where, key});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.where) + " " + c.key.name);
+        TFontColorDialog dialog(stored, Qt::black, nullptr, QStringLiteral("Schriftart"));
+        dialog.setResult(-1);
+        dialog.show();
+        QApplication::setActiveWindow(&dialog);
+        // The chooser's lists in their order (family, style, size), and its size field.
+        const QList<QListView*> lists = dialog.Fonts->findChildren<QListView*>();
+        ASSERT_EQ(lists.size(), 3);
+        QLineEdit* sizeEdit = nullptr;
+        for (QLineEdit* e : dialog.Fonts->findChildren<QLineEdit*>())
+            if (!e->isReadOnly() && e->parentWidget() == dialog.Fonts)
+                sizeEdit = e;
+        ASSERT_TRUE(sizeEdit);
+        const std::string where = c.where;
+        QWidget* target = sizeEdit;
+        if (where != "size field")
+            target = lists[where == "family" ? 0 : where == "style" ? 1 : 2];
+        target->setFocus();
+        QTest::keyClick(target, c.key.key);
+        EXPECT_FALSE(dialog.isVisible());
+        EXPECT_EQ(dialog.result(), c.key.result);
+        EXPECT_FALSE(dialog.Fonts->isHidden()) << "the chooser stays a part of the dialog";
+        EXPECT_EQ(Kept(dialog.SelectedFont()), Kept(stored));
+    }
 }

@@ -15,8 +15,10 @@
 #include <QMouseEvent>
 #include <QComboBox>
 #include <QFile>
+#include <QFontDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
 #include <QPdfWriter>
 #include <QPushButton>
 #include <QScrollBar>
@@ -424,6 +426,14 @@ TEST_F(Frame, TheFontDialogLeftAsItWasKeepsThePartsFont) {
     };
     const Answer answers[] = {
         {"OK", [](TFontColorDialog& d) { d.accept(); }},
+        {"Enter in the family list",
+         [](TFontColorDialog& d) {
+             QListView* families = d.Fonts->findChild<QListView*>();
+             ASSERT_TRUE(families);
+             families->setFocus();
+             QTest::keyClick(families, Qt::Key_Return);
+             EXPECT_EQ(d.result(), QDialog::Accepted);
+         }},
     };
     for (const Answer& a : answers)
         for (int s = 0; s < ReportSectionCount; ++s) {
