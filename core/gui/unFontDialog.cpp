@@ -8,6 +8,7 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -62,6 +63,8 @@ TFontColorDialog::TFontColorDialog(const QFont& font, const QColor& color, QWidg
     }
     Fonts->setCurrentFont(ShownFont(font));
     FShown = Fonts->currentFont();
+    // Qt names its sample text; without it the swatch alone shows the colour.
+    Sample = Fonts->findChild<QLineEdit*>(QStringLiteral("qt_fontDialog_sampleEdit"));
 
     butColor = new QPushButton(QStringLiteral("Farbe..."), this);
     butColor->setObjectName(QStringLiteral("butColor"));
@@ -126,6 +129,11 @@ void TFontColorDialog::SetColor(const QColor& color) {
     QPalette pal = labColor->palette();
     pal.setColor(QPalette::Window, color);
     labColor->setPalette(pal);
+    if (Sample) {
+        QPalette sample = Sample->palette();
+        sample.setColor(QPalette::Text, color);
+        Sample->setPalette(sample);
+    }
 }
 
 bool ExecFontDialog(QWidget* parent, QFont& font, QColor& color, const QString& title, TFontColorFunc chooseColor) {

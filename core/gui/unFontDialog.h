@@ -8,6 +8,7 @@
 
 class QFontDialog;
 class QLabel;
+class QLineEdit;
 class QPushButton;
 
 // The colour question of a font dialog: starts with the colour given, answers true with the
@@ -32,7 +33,8 @@ public:
 
     QFontDialog* Fonts;
     QPushButton* butColor;
-    QLabel* labColor; // the swatch of the colour
+    QLabel* labColor;            // the swatch of the colour
+    QLineEdit* Sample = nullptr; // the chooser's sample text, in the colour
 
 private:
     QFont FFont;  // as stored

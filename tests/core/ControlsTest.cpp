@@ -13,8 +13,10 @@
 #include <QFontInfo>
 #include <QGroupBox>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListView>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -331,4 +333,14 @@ TEST(FontDialog, EnterAndEscEndTheWholeDialog) {
         EXPECT_FALSE(dialog.Fonts->isHidden()) << "the chooser stays a part of the dialog";
         EXPECT_EQ(Kept(dialog.SelectedFont()), Kept(stored));
     }
+}
+
+TEST(FontDialog, TheSampleShowsTheColour) {
+    TFontColorDialog dialog(QFont(QStringLiteral("Liberation Sans"), 12), QColor(0, 128, 0), nullptr,
+                            QStringLiteral("Schriftart"));
+    ASSERT_TRUE(dialog.Sample);
+    EXPECT_EQ(dialog.Sample->palette().color(QPalette::Text), QColor(0, 128, 0));
+    dialog.SetColor(QColor(255, 0, 0));
+    EXPECT_EQ(dialog.Sample->palette().color(QPalette::Text), QColor(255, 0, 0));
+    EXPECT_EQ(dialog.labColor->palette().color(QPalette::Window), QColor(255, 0, 0));
 }
