@@ -27,6 +27,8 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <tuple>
+#include <utility>
 
 namespace {
 
@@ -189,6 +191,7 @@ TfraReport::TfraReport(QWidget* parent) : QWidget(parent) {
                 if (Showing || !FReport)
                     return;
                 FReport->Params.MultiLine = chkMultiLine->isChecked();
+                Q_EMIT SettingsChanged();
                 FReport->Invalidate(chPages);
                 UpdateReport();
             }));
@@ -209,6 +212,7 @@ void TfraReport::Init(std::unique_ptr<TCustomReport> report, const QString& capt
     panViewer->layout()->addWidget(FViewer);
     connect(FViewer, &TReportViewer::ReportEvent, this,
             [this](TReportEventType type, const QVariant& value) { TryShow([&] { ViewerEvent(type, value); }); });
+    connect(FViewer, &TReportViewer::WidthChanged, this, &TfraReport::SettingsChanged);
     FViewer->SetReport(QStringLiteral("Orv-Report"), FReport.get());
     UpdateButtons();
 }
@@ -303,8 +307,12 @@ void TfraReport::ChooseFont() {
     QColor color = ColorFromRef(current.Color);
     if (!FontDialog || !FontDialog(font, color))
         return;
+    const auto kept = [](const TRepFont& f) { return std::tuple{f.Name, f.Size, f.Style, f.Color}; };
+    const auto before = kept(current);
     const int size = font.pointSize() > 0 ? font.pointSize() : current.Size;
     FReport->Params.InitFont(section, font.family(), size, StyleOf(font), ColorToRef(color));
+    if (kept(current) != before)
+        Q_EMIT SettingsChanged();
     FReport->Invalidate(chPages);
     UpdateReport();
 }
@@ -315,14 +323,27 @@ void TfraReport::EditCaptions() {
     Captions->SetValues(FReport->Params);
     if (Captions->exec() != QDialog::Accepted)
         return;
+    const TRepParam& p = FReport->Params;
+    const auto kept = [&p] {
+        return std::tuple{p.Head, p.Foot, p.PageHeadLeft, p.PageHeadRight, p.TableHead, p.ShowFileName};
+    };
+    const auto before = kept();
     Captions->GetValues(FReport->Params);
+    if (kept() != before)
+        Q_EMIT SettingsChanged();
     FReport->Invalidate(chPages);
     UpdateReport();
 }
 
 void TfraReport::PageSetup() {
-    if (!FReport || !ExecPageSetup(this, FReport->PhysicalPage))
+    if (!FReport)
         return;
+    const TPhysicalPage& page = FReport->PhysicalPage;
+    const auto before = std::pair{page.Orientation, page.Margins};
+    if (!ExecPageSetup(this, FReport->PhysicalPage))
+        return;
+    if (std::pair{page.Orientation, page.Margins} != before)
+        Q_EMIT SettingsChanged();
     FViewer->SetPrinter();
     UpdateReport();
 }

@@ -48,6 +48,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QDoubleSpinBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -55,6 +56,8 @@
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QTest>
+
+#include <functional>
 
 namespace {
 
@@ -275,6 +278,68 @@ TEST_F(Reports, TheCaptionsDialogOpensTheHelpAsEveryDialogDoes) {
     EXPECT_TRUE(enabled);
     // No help file beside the program: the help says so, as in every other dialog.
     EXPECT_EQ(BoxTexts(), QStringList{QStringLiteral("Für Orv ist keine Hilfe installiert.")});
+}
+
+TEST_F(Reports, ReportSettingsMarkThePlanChangedWithoutAnUndoStep) {
+    const auto font = [](int part, std::function<void(QFont&, QColor&)> change) {
+        return [part, change](TfraReport& r) {
+            r.FontDialog = [change](QFont& f, QColor& c) {
+                change(f, c);
+                return true;
+            };
+            r.cmbFonts->setCurrentIndex(part);
+            r.butFonts->click();
+        };
+    };
+    struct Change {
+        const char* what;
+        std::function<void(TfraReport&)> act;
+        bool marks;
+    };
+    const Change changes[] = {
+        {"font of the table head", font(2, [](QFont& f, QColor&) { f.setPointSize(f.pointSize() + 2); }), true},
+        {"colour of the cells", font(5, [](QFont&, QColor& c) { c = QColor(255, 0, 0); }), true},
+        {"font dialog left as it was", font(2, [](QFont&, QColor&) {}), false},
+        {"table head",
+         [](TfraReport& r) {
+             WhenModal([](QDialog& d) {
+                 As<TfrmRepCaptions>(d).ediTableHead->setText(QStringLiteral("Mein Plan"));
+                 d.accept();
+             });
+             r.butCaptions->click();
+         },
+         true},
+        {"captions left as they were",
+         [](TfraReport& r) {
+             WhenModal([](QDialog& d) { d.accept(); });
+             r.butCaptions->click();
+         },
+         false},
+        {"cells over several lines", [](TfraReport& r) { r.chkMultiLine->click(); }, true},
+        {"page margins",
+         [](TfraReport& r) {
+             WhenModal([](QDialog& d) {
+                 auto* margin = d.findChild<QDoubleSpinBox*>(QStringLiteral("topMargin"));
+                 ASSERT_TRUE(margin);
+                 margin->setValue(margin->value() + 5);
+                 d.accept();
+             });
+             r.butPageSetup->click();
+         },
+         true},
+    };
+    for (const TReportKind& kind : ReportKinds()) {
+        Show(kind.Index);
+        TfraReport& report = *Tab->ShownReport();
+        for (const Change& c : changes) {
+            SCOPED_TRACE(kind.Caption.toStdString() + ": " + c.what);
+            Main->States().Changed = false;
+            const int steps = Main->States().Cur();
+            c.act(report);
+            EXPECT_EQ(Main->States().Changed, c.marks);
+            EXPECT_EQ(Main->States().Cur(), steps) << "no undo step";
+        }
+    }
 }
 
 // A planner books a state, opens the areas report, lists the areas above a limit, saves a PDF,

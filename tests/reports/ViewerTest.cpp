@@ -22,6 +22,7 @@
 #include <QPdfWriter>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QSignalSpy>
 #include <QSpinBox>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -445,6 +446,25 @@ TEST_F(Frame, TheFontDialogLeftAsItWasKeepsThePartsFont) {
             EXPECT_EQ(kept(R->Params.Fonts[std::size_t(s)]), before);
         }
     EXPECT_EQ(R->Params.Fonts[rpTableHead].Style, TFontRec::fsBold);
+}
+
+TEST_F(Frame, AColumnDraggedToANewWidthIsAChangedSetting) {
+    F.show();
+    QSignalSpy changed(&F, &TfraReport::SettingsChanged);
+    TReportViewer& v = *F.Viewer();
+    R->SetCanvas(nullptr, v.PageOrigin(0), v.Factor());
+    const TRepRect head = R->GetBounds(*R->GetPage(0), rpTableHead);
+    const auto px = [&v](int units) { return int(std::nearbyint(units * v.Factor())); };
+    const QPoint edge(px(head.Right + 1000), px(head.Bottom - 20));
+    QWidget* box = v.PaintBox();
+    Move(box, edge);
+    ASSERT_TRUE(v.DragArmed());
+    Press(box, edge);
+    Move(box, edge + QPoint(40, 0), true);
+    Release(box, edge + QPoint(40, 0));
+    qint32 stored = 0;
+    EXPECT_TRUE(R->Params.GetWidth(1, stored));
+    EXPECT_EQ(changed.count(), 1);
 }
 
 TEST_F(Frame, AFailingBuildLeavesNoBusyState) {
