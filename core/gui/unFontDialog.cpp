@@ -68,6 +68,8 @@ TFontColorDialog::TFontColorDialog(const QFont& font, const QColor& color, QWidg
 
     butColor = new QPushButton(QStringLiteral("Farbe..."), this);
     butColor->setObjectName(QStringLiteral("butColor"));
+    // It keeps the focus after a colour was chosen; Enter there is still OK, Space opens it.
+    butColor->setAutoDefault(false);
     labColor = new QLabel(this);
     labColor->setFrameShape(QFrame::Panel);
     labColor->setFrameShadow(QFrame::Sunken);

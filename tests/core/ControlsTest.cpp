@@ -305,12 +305,16 @@ TEST(FontDialog, EnterAndEscEndTheWholeDialog) {
         Key key;
     };
     std::vector<Case> cases;
-    for (const char* where : {"family", "style", "size list", "size field"})
+    for (const char* where : {"family", "style", "size list", "size field", "colour button"})
         for (const Key& key : keys)
             cases.push_back({where, key});
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.where) + " " + c.key.name);
-        TFontColorDialog dialog(stored, Qt::black, nullptr, QStringLiteral("Schriftart"));
+        bool colourAsked = false;
+        TFontColorDialog dialog(stored, Qt::black, nullptr, QStringLiteral("Schriftart"), [&](QWidget*, QColor&) {
+            colourAsked = true;
+            return false;
+        });
         dialog.setResult(-1);
         dialog.show();
         QApplication::setActiveWindow(&dialog);
@@ -323,13 +327,15 @@ TEST(FontDialog, EnterAndEscEndTheWholeDialog) {
                 sizeEdit = e;
         ASSERT_TRUE(sizeEdit);
         const std::string where = c.where;
-        QWidget* target = sizeEdit;
-        if (where != "size field")
+        // The colour button keeps the focus after a colour was chosen.
+        QWidget* target = where == "colour button" ? static_cast<QWidget*>(dialog.butColor) : sizeEdit;
+        if (where != "size field" && where != "colour button")
             target = lists[where == "family" ? 0 : where == "style" ? 1 : 2];
         target->setFocus();
         QTest::keyClick(target, c.key.key);
         EXPECT_FALSE(dialog.isVisible());
         EXPECT_EQ(dialog.result(), c.key.result);
+        EXPECT_FALSE(colourAsked);
         EXPECT_FALSE(dialog.Fonts->isHidden()) << "the chooser stays a part of the dialog";
         EXPECT_EQ(Kept(dialog.SelectedFont()), Kept(stored));
     }
