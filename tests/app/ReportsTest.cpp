@@ -43,6 +43,9 @@
 #include "views/unGView.h"
 #include "views/unZView.h"
 #include "zig/frZiGReport.h"
+#include "zielgruppen/frMAGReport.h"
+#include "orte/frSTAReport.h"
+#include "zeitungen/frZAReport.h"
 
 #include <QBuffer>
 #include <QCheckBox>
@@ -339,6 +342,56 @@ TEST_F(Reports, ReportSettingsMarkThePlanChangedWithoutAnUndoStep) {
             EXPECT_EQ(Main->States().Changed, c.marks);
             EXPECT_EQ(Main->States().Cur(), steps) << "no undo step";
         }
+    }
+}
+
+TEST_F(Reports, TheKindsOwnSettingsMarkThePlanChangedWithoutAnUndoStep) {
+    BookState(0);
+    const auto pick = [](QComboBox* combo) {
+        ASSERT_GT(combo->count(), 0);
+        const int i = combo->count() - 1;
+        combo->setCurrentIndex(i);
+        Q_EMIT combo->activated(i);
+    };
+    struct Setting {
+        int kind;
+        const char* what;
+        std::function<void(TfraKindReport&)> change;
+    };
+    const Setting settings[] = {
+        {0, "Wert in Spalte", [](TfraKindReport& f) { static_cast<TfraGAReport&>(f).radGrenze->click(); }},
+        {0, "limit applied",
+         [](TfraKindReport& f) {
+             auto& ga = static_cast<TfraGAReport&>(f);
+             ga.ediGrenze->selectAll();
+             QTest::keyClicks(ga.ediGrenze, QStringLiteral("5"));
+             ASSERT_TRUE(ga.butRepShow->isEnabled());
+             ga.butRepShow->click();
+         }},
+        {0, "Mehrzeilig kopieren", [](TfraKindReport& f) { static_cast<TfraGAReport&>(f).chkMultiCopy->click(); }},
+        {1, "level", [&](TfraKindReport& f) { pick(static_cast<TfraZAReport&>(f).cmbLevel); }},
+        {1, "flat view", [](TfraKindReport& f) { static_cast<TfraZAReport&>(f).chkTreeview->click(); }},
+        {12, "Nur Kerngebiete", [](TfraKindReport& f) { static_cast<TfraSTAReport&>(f).chkKernOnly->click(); }},
+        {7, "a column group", [](TfraKindReport& f) { static_cast<TfraVADReport&>(f).chkGroups[1]->click(); }},
+        {8, "MA group", [&](TfraKindReport& f) { pick(static_cast<TfraMAGReport&>(f).cmbGroup); }},
+        {5, "MA group", [&](TfraKindReport& f) { pick(static_cast<TfraMAPReport&>(f).cmbGroup); }},
+        {10, "Hierarchischer Bericht", [](TfraKindReport& f) { static_cast<TfraZiGReport&>(f).chkHier->click(); }},
+        {10, "Mehrzeilig kopieren", [](TfraKindReport& f) { static_cast<TfraZiGReport&>(f).chkMultiCopy->click(); }},
+        {10, "columns",
+         [](TfraKindReport& f) {
+             WhenModal([](QDialog& d) { d.accept(); });
+             static_cast<TfraZiGReport&>(f).butSpalten->click();
+         }},
+    };
+    for (const Setting& s : settings) {
+        Show(s.kind);
+        TfraKindReport& frame = *Tab->KindFrame(s.kind);
+        SCOPED_TRACE(Tab->KindOfTab(Tab->TabOfKind(s.kind)).Caption.toStdString() + ": " + s.what);
+        Main->States().Changed = false;
+        const int steps = Main->States().Cur();
+        s.change(frame);
+        EXPECT_TRUE(Main->States().Changed);
+        EXPECT_EQ(Main->States().Cur(), steps) << "no undo step";
     }
 }
 
