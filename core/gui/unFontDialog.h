@@ -8,6 +8,7 @@
 
 class QFontDialog;
 class QLabel;
+class QLineEdit;
 class QPushButton;
 
 // The colour question of a font dialog: starts with the colour given, answers true with the
@@ -16,7 +17,11 @@ using TFontColorFunc = std::function<bool(QWidget* parent, QColor& color)>;
 
 // A font dialog with a colour choice, as the planner knows it from the desktop's font dialogs:
 // Qt's font dialog (name, style, size, effects) and below it a "Farbe..." button beside a sample
-// of the colour.
+// of the colour. Enter and Esc anywhere in it answer the whole dialog.
+//
+// Plan files keep families of another desktop ("Arial", "Tahoma") that stand-ins draw here. The
+// chooser shows the stand-in with the stored style, and the font chosen keeps each of family,
+// size, weight and slant, underline and strike-out as stored until the planner changes it.
 class TFontColorDialog : public QDialog {
 public:
     TFontColorDialog(const QFont& font, const QColor& color, QWidget* parent, const QString& title,
@@ -28,9 +33,12 @@ public:
 
     QFontDialog* Fonts;
     QPushButton* butColor;
-    QLabel* labColor; // the sample
+    QLabel* labColor;            // the swatch of the colour
+    QLineEdit* Sample = nullptr; // the chooser's sample text, in the colour
 
 private:
+    QFont FFont;  // as stored
+    QFont FShown; // as the chooser showed it at first
     QColor FColor;
     TFontColorFunc FChooseColor;
 };

@@ -52,8 +52,10 @@ TfraGAReport::TfraGAReport(QWidget* parent) : TfraKindReport(parent) {
             }));
     connect(butRepShow, &QPushButton::clicked, this, Guard([this] { Apply(); }));
     connect(chkMultiCopy, &QCheckBox::toggled, this, Guard([this] {
-                if (!Showing && GAReport())
-                    GAReport()->GA().MultiCopy = chkMultiCopy->isChecked();
+                if (Showing || !GAReport())
+                    return;
+                GAReport()->GA().MultiCopy = chkMultiCopy->isChecked();
+                Q_EMIT SettingsChanged();
             }));
 }
 
@@ -115,6 +117,7 @@ void TfraGAReport::SettingChanged() {
         return;
     // The limit as typed stays in its box: it is taken when applied.
     GetChoice();
+    Q_EMIT SettingsChanged();
     cmbField->setEnabled(radGrenze->isChecked());
     ediGrenze->setEnabled(radGrenze->isChecked());
     Pending(butRepShow);
@@ -124,6 +127,7 @@ void TfraGAReport::Apply() {
     if (Showing || !GAReport())
         return;
     GetValues();
+    Q_EMIT SettingsChanged();
     SetActive(true);
     butRepShow->setEnabled(GAReport()->GetChange() != chNone);
 }

@@ -55,6 +55,7 @@ void TfraMAPlanGroupReport::cmbGroupClick() {
     if (fraReport->Viewer())
         fraReport->Viewer()->NewPages();
     group->GID = ComboObject(*cmbGroup).toInt();
+    Q_EMIT SettingsChanged();
     SetActive(true);
 }
 

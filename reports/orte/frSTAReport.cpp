@@ -71,5 +71,6 @@ void TfraSTAReport::chkHierClick() {
     m.StandortGebiet = rbRepSG->isChecked();
     m.Hier = chkHier->isChecked();
     m.NurKern = chkKernOnly->isChecked();
+    Q_EMIT SettingsChanged();
     SetActive(true);
 }

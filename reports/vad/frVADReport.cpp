@@ -74,6 +74,7 @@ void TfraVADReport::chkBeilagenClick() {
         fraReport->Viewer()->NewPages();
     for (int g = 1; g <= VADGroupCount; ++g)
         report->VAD().SetShown(g, chkGroups[std::size_t(g - 1)]->isChecked());
+    Q_EMIT SettingsChanged();
     SetActive(true);
 }
 

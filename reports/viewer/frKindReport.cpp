@@ -14,6 +14,7 @@ TCustomReport* TfraKindReport::Report() const { return fraReport ? fraReport->Re
 
 QGroupBox* TfraKindReport::MakeReportFrame() {
     fraReport = new TfraReport(this);
+    connect(fraReport, &TfraReport::SettingsChanged, this, &TfraKindReport::SettingsChanged);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(fraReport);

@@ -71,6 +71,11 @@ public:
     // updated. Hidden: nothing.
     virtual void SetActive(bool enable) = 0;
 
+Q_SIGNALS:
+    // The planner changed a setting that the kind's section of the plan file keeps: one of the
+    // report frame's or one of the kind's own. No undo step, but the plan counts as changed.
+    void SettingsChanged();
+
 protected:
     // Makes the report frame, filling this frame, and below its view settings the box
     // "Einstellungen" of the kind's own settings, which it answers.

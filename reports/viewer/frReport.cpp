@@ -28,6 +28,8 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <tuple>
+#include <utility>
 
 namespace {
 
@@ -199,6 +201,7 @@ TfraReport::TfraReport(QWidget* parent) : QWidget(parent) {
                 if (Showing || !FReport)
                     return;
                 FReport->Params.MultiLine = chkMultiLine->isChecked();
+                Q_EMIT SettingsChanged();
                 FReport->Invalidate(chPages);
                 UpdateReport();
             }));
@@ -219,6 +222,7 @@ void TfraReport::Init(std::unique_ptr<TCustomReport> report, const QString& capt
     panViewer->layout()->addWidget(FViewer);
     connect(FViewer, &TReportViewer::ReportEvent, this,
             [this](TReportEventType type, const QVariant& value) { TryShow([&] { ViewerEvent(type, value); }); });
+    connect(FViewer, &TReportViewer::WidthChanged, this, &TfraReport::SettingsChanged);
     FViewer->SetReport(QStringLiteral("Orv-Report"), FReport.get());
     UpdateButtons();
 }
@@ -320,8 +324,12 @@ void TfraReport::ChooseFont() {
     QColor color = ColorFromRef(current.Color);
     if (!FontDialog || !FontDialog(font, color))
         return;
+    const auto kept = [](const TRepFont& f) { return std::tuple{f.Name, f.Size, f.Style, f.Color}; };
+    const auto before = kept(current);
     const int size = font.pointSize() > 0 ? font.pointSize() : current.Size;
     FReport->Params.InitFont(section, font.family(), size, StyleOf(font), ColorToRef(color));
+    if (kept(current) != before)
+        Q_EMIT SettingsChanged();
     FReport->Invalidate(chPages);
     UpdateReport();
 }
@@ -332,7 +340,14 @@ void TfraReport::EditCaptions() {
     Captions->SetValues(FReport->Params);
     if (Captions->exec() != QDialog::Accepted)
         return;
+    const TRepParam& p = FReport->Params;
+    const auto kept = [&p] {
+        return std::tuple{p.Head, p.Foot, p.PageHeadLeft, p.PageHeadRight, p.TableHead, p.ShowFileName};
+    };
+    const auto before = kept();
     Captions->GetValues(FReport->Params);
+    if (kept() != before)
+        Q_EMIT SettingsChanged();
     FReport->Invalidate(chPages);
     UpdateReport();
 }
@@ -341,17 +356,22 @@ void TfraReport::PageSetup() {
     if (!FReport)
         return;
     const TPageSetupKeep before(FReport->PhysicalPage);
+    const TPhysicalPage& page = FReport->PhysicalPage;
+    const auto kept = std::pair{page.Orientation, page.Margins};
     if (!ExecPageSetup(this, FReport->PhysicalPage))
         return;
     FViewer->SetPrinter();
     UpdateReport();
-    if (!FReport->PaperTooSmall())
-        return;
-    // Refused: the report, and the paper of all, stay as they were.
-    before.Restore();
-    FViewer->SetPrinter();
-    UpdateReport();
-    RaisePaperTooSmall(FCaption, QStringLiteral(" Die Seite bleibt, wie sie war."));
+    if (FReport->PaperTooSmall()) {
+        // Refused: the report, and the paper of all, stay as they were.
+        before.Restore();
+        FViewer->SetPrinter();
+        UpdateReport();
+        RaisePaperTooSmall(FCaption, QStringLiteral(" Die Seite bleibt, wie sie war."));
+    }
+    // The paper is the program's; orientation and margins are the report's and kept in the plan.
+    if (std::pair{page.Orientation, page.Margins} != kept)
+        Q_EMIT SettingsChanged();
 }
 
 void TfraReport::Print() {

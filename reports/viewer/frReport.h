@@ -86,6 +86,10 @@ public:
 Q_SIGNALS:
     // After the report was brought up to date (the tab updates its actions).
     void ReportUpdated();
+    // The planner changed a setting that the plan file keeps with the report (a part's font or
+    // colour, the captions, cells over several lines, the page, a column's width). It takes no
+    // undo step, but the plan counts as changed, so that closing asks to save it.
+    void SettingsChanged();
 
 private:
     void ViewerEvent(TReportEventType type, const QVariant& value);

@@ -394,6 +394,7 @@ void TReportViewer::MouseRelease() {
     TBusyCursor busy;
     FReport->ChangeWidth(lineHead ? nullptr : col, width);
     NewPages();
+    Q_EMIT WidthChanged();
 }
 
 // ---- printing ------------------------------------------------------------------------------

@@ -93,6 +93,8 @@ public:
 
 Q_SIGNALS:
     void ReportEvent(TReportEventType type, const QVariant& value);
+    // The planner dragged a column to a new width, which the report's parameters keep.
+    void WidthChanged();
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;

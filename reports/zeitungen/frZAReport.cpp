@@ -79,5 +79,6 @@ void TfraZAReport::Change() {
     m.Group = std::max(0, cmbGroup->currentIndex());
     m.Treeview = chkTreeview->isChecked();
     m.MultiCopy = chkMultiCopy->isChecked();
+    Q_EMIT SettingsChanged();
     SetActive(true);
 }

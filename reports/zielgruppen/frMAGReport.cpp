@@ -60,5 +60,6 @@ void TfraMAGReport::cmbGroupClick() {
     if (fraReport->Viewer())
         fraReport->Viewer()->NewPages();
     report->MAG().SetGroup(ComboObject(*cmbGroup).toInt());
+    Q_EMIT SettingsChanged();
     SetActive(true);
 }

@@ -74,8 +74,10 @@ TfraZiGReport::TfraZiGReport(QWidget* parent) : TfraKindReport(parent) {
     connect(butRepShow, &QPushButton::clicked, this, Guard([this] { Apply(); }));
     connect(butSpalten, &QPushButton::clicked, this, Guard([this] { EditColumns(); }));
     connect(chkMultiCopy, &QCheckBox::toggled, this, Guard([this] {
-                if (!Showing && ZiGReport())
-                    ZiGReport()->ZiG().MultiCopy = chkMultiCopy->isChecked();
+                if (Showing || !ZiGReport())
+                    return;
+                ZiGReport()->ZiG().MultiCopy = chkMultiCopy->isChecked();
+                Q_EMIT SettingsChanged();
             }));
 }
 
@@ -143,6 +145,7 @@ void TfraZiGReport::Change() {
     });
     UpdateValues();
     taken = true;
+    Q_EMIT SettingsChanged();
     ZiGReport()->Invalidate(chMatrix);
     fraReport->Viewer()->NewPages();
     fraReport->UpdateReport();
@@ -153,6 +156,7 @@ void TfraZiGReport::Apply() {
     if (Showing || !ZiGReport())
         return;
     UpdateValues();
+    Q_EMIT SettingsChanged();
     fraReport->UpdateReport();
     ShowValues();
 }
@@ -166,6 +170,7 @@ void TfraZiGReport::EditColumns() {
     Columns->SetValues(report->ZiG());
     if (Columns->exec() != QDialog::Accepted)
         return;
+    Q_EMIT SettingsChanged();
     report->Invalidate(chMatrix);
     fraReport->UpdateReport();
 }

@@ -24,7 +24,9 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QFontDialog>
 #include <QLineEdit>
+#include <QListView>
 #include <QListWidget>
 #include <QPushButton>
 #include <QTabWidget>
@@ -33,7 +35,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <map>
+#include <string>
 #include <vector>
 
 namespace {
@@ -311,6 +315,57 @@ TEST_F(MapEdit, TheFontDialogsOfTextsAndPiesChooseAColourToo) {
         c.button->click();
         EXPECT_EQ(c.color(), clFuchsia);
     }
+}
+
+TEST_F(MapEdit, TheFontDialogsLeftAsTheyWereKeepTheFont) {
+    // Fonts of a plan made on another desktop: families that stand-ins draw here, bold.
+    TMElements& e = Elements();
+    const auto stored = [](const char* name, quint8 style, qint32 height, TColor color) {
+        TFontRec r;
+        r.Name = QString::fromUtf8(name);
+        r.Style = style;
+        r.Height = height;
+        r.Color = color;
+        return r;
+    };
+    e.TextFont = stored("Arial", TFontRec::fsBold, -13, clMaroon);
+    e.PieDefaults.Options.FntLegend = stored("Tahoma", TFontRec::fsBold | TFontRec::fsItalic, -11, clNavy);
+    e.PieDefaults.Options.FntTitle = stored("Arial", TFontRec::fsBold, -16, clBlack);
+    const auto kept = [](const TFontRec& r) {
+        return QStringLiteral("%1 %2 %3 %4").arg(r.Name).arg(r.Height).arg(r.Style).arg(r.Color).toStdString();
+    };
+    struct Case {
+        const char* what;
+        QPushButton* button;
+        const TFontRec& font; // as kept with the plan's map
+    };
+    const Case cases[] = {{"text", Ed->butTextFont, e.TextFont},
+                          {"pie legend", Ed->butPieFntLegend, e.PieDefaults.Options.FntLegend},
+                          {"pie title", Ed->butPieFntTitle, e.PieDefaults.Options.FntTitle}};
+    struct Answer {
+        const char* name;
+        std::function<void(TFontColorDialog&)> act;
+    };
+    const Answer answers[] = {
+        {"OK", [](TFontColorDialog& d) { d.accept(); }},
+        {"Enter in the family list",
+         [](TFontColorDialog& d) {
+             QListView* families = d.Fonts->findChild<QListView*>();
+             ASSERT_TRUE(families);
+             families->setFocus();
+             QTest::keyClick(families, Qt::Key_Return);
+             EXPECT_EQ(d.result(), QDialog::Accepted);
+         }},
+    };
+    Open();
+    for (const Case& c : cases)
+        for (const Answer& a : answers) {
+            SCOPED_TRACE(std::string(c.what) + ", " + a.name);
+            const std::string before = kept(c.font);
+            WhenModal([&a](QDialog& d) { a.act(As<TFontColorDialog>(d)); });
+            c.button->click();
+            EXPECT_EQ(kept(c.font), before);
+        }
 }
 
 TEST_F(MapEdit, ActionsChooseWhatAClickOnTheMapDoes) {

@@ -43,11 +43,15 @@
 #include "views/unGView.h"
 #include "views/unZView.h"
 #include "zig/frZiGReport.h"
+#include "zielgruppen/frMAGReport.h"
+#include "orte/frSTAReport.h"
+#include "zeitungen/frZAReport.h"
 
 #include <QBuffer>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QDoubleSpinBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -55,6 +59,8 @@
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QTest>
+
+#include <functional>
 
 namespace {
 
@@ -275,6 +281,118 @@ TEST_F(Reports, TheCaptionsDialogOpensTheHelpAsEveryDialogDoes) {
     EXPECT_TRUE(enabled);
     // No help file beside the program: the help says so, as in every other dialog.
     EXPECT_EQ(BoxTexts(), QStringList{QStringLiteral("Für Orv ist keine Hilfe installiert.")});
+}
+
+TEST_F(Reports, ReportSettingsMarkThePlanChangedWithoutAnUndoStep) {
+    const auto font = [](int part, std::function<void(QFont&, QColor&)> change) {
+        return [part, change](TfraReport& r) {
+            r.FontDialog = [change](QFont& f, QColor& c) {
+                change(f, c);
+                return true;
+            };
+            r.cmbFonts->setCurrentIndex(part);
+            r.butFonts->click();
+        };
+    };
+    struct Change {
+        const char* what;
+        std::function<void(TfraReport&)> act;
+        bool marks;
+    };
+    const Change changes[] = {
+        {"font of the table head", font(2, [](QFont& f, QColor&) { f.setPointSize(f.pointSize() + 2); }), true},
+        {"colour of the cells", font(5, [](QFont&, QColor& c) { c = QColor(255, 0, 0); }), true},
+        {"font dialog left as it was", font(2, [](QFont&, QColor&) {}), false},
+        {"table head",
+         [](TfraReport& r) {
+             WhenModal([](QDialog& d) {
+                 As<TfrmRepCaptions>(d).ediTableHead->setText(QStringLiteral("Mein Plan"));
+                 d.accept();
+             });
+             r.butCaptions->click();
+         },
+         true},
+        {"captions left as they were",
+         [](TfraReport& r) {
+             WhenModal([](QDialog& d) { d.accept(); });
+             r.butCaptions->click();
+         },
+         false},
+        {"cells over several lines", [](TfraReport& r) { r.chkMultiLine->click(); }, true},
+        {"page margins",
+         [](TfraReport& r) {
+             WhenModal([](QDialog& d) {
+                 auto* margin = d.findChild<QDoubleSpinBox*>(QStringLiteral("topMargin"));
+                 ASSERT_TRUE(margin);
+                 margin->setValue(margin->value() + 5);
+                 d.accept();
+             });
+             r.butPageSetup->click();
+         },
+         true},
+    };
+    for (const TReportKind& kind : ReportKinds()) {
+        Show(kind.Index);
+        TfraReport& report = *Tab->ShownReport();
+        for (const Change& c : changes) {
+            SCOPED_TRACE(kind.Caption.toStdString() + ": " + c.what);
+            Main->States().Changed = false;
+            const int steps = Main->States().Cur();
+            c.act(report);
+            EXPECT_EQ(Main->States().Changed, c.marks);
+            EXPECT_EQ(Main->States().Cur(), steps) << "no undo step";
+        }
+    }
+}
+
+TEST_F(Reports, TheKindsOwnSettingsMarkThePlanChangedWithoutAnUndoStep) {
+    BookState(0);
+    const auto pick = [](QComboBox* combo) {
+        ASSERT_GT(combo->count(), 0);
+        const int i = combo->count() - 1;
+        combo->setCurrentIndex(i);
+        Q_EMIT combo->activated(i);
+    };
+    struct Setting {
+        int kind;
+        const char* what;
+        std::function<void(TfraKindReport&)> change;
+    };
+    const Setting settings[] = {
+        {0, "Wert in Spalte", [](TfraKindReport& f) { static_cast<TfraGAReport&>(f).radGrenze->click(); }},
+        {0, "limit applied",
+         [](TfraKindReport& f) {
+             auto& ga = static_cast<TfraGAReport&>(f);
+             ga.ediGrenze->selectAll();
+             QTest::keyClicks(ga.ediGrenze, QStringLiteral("5"));
+             ASSERT_TRUE(ga.butRepShow->isEnabled());
+             ga.butRepShow->click();
+         }},
+        {0, "Mehrzeilig kopieren", [](TfraKindReport& f) { static_cast<TfraGAReport&>(f).chkMultiCopy->click(); }},
+        {1, "level", [&](TfraKindReport& f) { pick(static_cast<TfraZAReport&>(f).cmbLevel); }},
+        {1, "flat view", [](TfraKindReport& f) { static_cast<TfraZAReport&>(f).chkTreeview->click(); }},
+        {12, "Nur Kerngebiete", [](TfraKindReport& f) { static_cast<TfraSTAReport&>(f).chkKernOnly->click(); }},
+        {7, "a column group", [](TfraKindReport& f) { static_cast<TfraVADReport&>(f).chkGroups[1]->click(); }},
+        {8, "MA group", [&](TfraKindReport& f) { pick(static_cast<TfraMAGReport&>(f).cmbGroup); }},
+        {5, "MA group", [&](TfraKindReport& f) { pick(static_cast<TfraMAPReport&>(f).cmbGroup); }},
+        {10, "Hierarchischer Bericht", [](TfraKindReport& f) { static_cast<TfraZiGReport&>(f).chkHier->click(); }},
+        {10, "Mehrzeilig kopieren", [](TfraKindReport& f) { static_cast<TfraZiGReport&>(f).chkMultiCopy->click(); }},
+        {10, "columns",
+         [](TfraKindReport& f) {
+             WhenModal([](QDialog& d) { d.accept(); });
+             static_cast<TfraZiGReport&>(f).butSpalten->click();
+         }},
+    };
+    for (const Setting& s : settings) {
+        Show(s.kind);
+        TfraKindReport& frame = *Tab->KindFrame(s.kind);
+        SCOPED_TRACE(Tab->KindOfTab(Tab->TabOfKind(s.kind)).Caption.toStdString() + ": " + s.what);
+        Main->States().Changed = false;
+        const int steps = Main->States().Cur();
+        s.change(frame);
+        EXPECT_TRUE(Main->States().Changed);
+        EXPECT_EQ(Main->States().Cur(), steps) << "no undo step";
+    }
 }
 
 // A planner books a state, opens the areas report, lists the areas above a limit, saves a PDF,

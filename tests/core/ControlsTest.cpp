@@ -1,18 +1,28 @@
 // tests/core/ControlsTest.cpp
 #include "TestSupport.h"
 #include "gui/unControls.h"
+#include "gui/unFontDialog.h"
 #include "gui/unXListBox.h"
 #include "gui/unXScrollBox.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFontDatabase>
+#include <QFontDialog>
+#include <QFontInfo>
 #include <QGroupBox>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
+#include <QListView>
+#include <QPushButton>
 #include <QSignalSpy>
+#include <QTest>
 
 #include <gtest/gtest.h>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -199,4 +209,144 @@ TEST(Controls, ScrollBoxesKeepTheArrowKeys) {
         QApplication::sendEvent(&box, &e);
         EXPECT_TRUE(e.isAccepted()) << key;
     }
+}
+
+namespace {
+
+// What a part of the plan keeps of a font: family, size, weight, slant and lines.
+QString Kept(const QFont& f) {
+    return QStringLiteral("%1 %2%3 w%4%5%6%7")
+        .arg(f.family())
+        .arg(f.pixelSize() > 0 ? f.pixelSize() : f.pointSizeF())
+        .arg(f.pixelSize() > 0 ? QStringLiteral("px") : QStringLiteral("pt"))
+        .arg(f.weight())
+        .arg(f.italic() ? QStringLiteral(" kursiv") : QString())
+        .arg(f.underline() ? QStringLiteral(" unterstrichen") : QString())
+        .arg(f.strikeOut() ? QStringLiteral(" durchgestrichen") : QString());
+}
+
+QFont StoredFont(const char* family, int size, bool pixels, bool bold, bool italic = false, bool underline = false) {
+    QFont f(QString::fromUtf8(family));
+    if (pixels)
+        f.setPixelSize(size);
+    else
+        f.setPointSize(size);
+    f.setBold(bold);
+    f.setItalic(italic);
+    f.setUnderline(underline);
+    return f;
+}
+
+// The fonts of reports and maps as plan files keep them: families of another desktop that
+// stand-ins draw here, sizes in points (reports) and pixels (maps).
+const std::vector<QFont>& StoredFonts() {
+    static const std::vector<QFont> fonts{StoredFont("Tahoma", 12, false, true),
+                                          StoredFont("Arial", 9, false, true, true),
+                                          StoredFont("Arial", 13, true, true, false, true),
+                                          StoredFont("Tahoma", 11, true, false),
+                                          StoredFont("Liberation Sans", 9, false, false),
+                                          StoredFont("DejaVu Sans", 16, true, true)};
+    return fonts;
+}
+
+} // namespace
+
+TEST(FontDialog, OkWithoutAChangeKeepsTheFontAsStored) {
+    for (const QFont& stored : StoredFonts()) {
+        SCOPED_TRACE(Kept(stored).toStdString());
+        TFontColorDialog dialog(stored, Qt::black, nullptr, QStringLiteral("Schriftart"));
+        dialog.show();
+        dialog.accept();
+        EXPECT_EQ(Kept(dialog.SelectedFont()), Kept(stored));
+    }
+}
+
+TEST(FontDialog, TheChooserShowsAStandInWithTheStoredStyle) {
+    for (const QFont& stored : StoredFonts()) {
+        SCOPED_TRACE(Kept(stored).toStdString());
+        TFontColorDialog dialog(stored, Qt::black, nullptr, QStringLiteral("Schriftart"));
+        const QFont shown = dialog.Fonts->currentFont();
+        EXPECT_EQ(shown.family(), QFontInfo(stored).family()) << "the family that draws the stored one";
+        EXPECT_EQ(shown.bold(), stored.bold());
+        EXPECT_EQ(shown.italic(), stored.italic());
+    }
+}
+
+TEST(FontDialog, AChangeInTheChooserIsTakenAndTheRestKept) {
+    const QFont stored = StoredFont("Arial", 9, false, true, true);
+    TFontColorDialog dialog(stored, Qt::black, nullptr, QStringLiteral("Schriftart"));
+    QFont bigger = dialog.Fonts->currentFont();
+    bigger.setPointSize(20);
+    dialog.Fonts->setCurrentFont(bigger);
+    dialog.accept();
+    QFont expected = stored;
+    expected.setPointSize(20);
+    EXPECT_EQ(Kept(dialog.SelectedFont()), Kept(expected));
+
+    TFontColorDialog other(stored, Qt::black, nullptr, QStringLiteral("Schriftart"));
+    const QFont serif = QFontDatabase::font(QStringLiteral("DejaVu Serif"), QStringLiteral("Book"), 9);
+    other.Fonts->setCurrentFont(serif);
+    other.accept();
+    EXPECT_EQ(Kept(other.SelectedFont()), Kept(serif));
+}
+
+TEST(FontDialog, EnterAndEscEndTheWholeDialog) {
+    const QFont stored = StoredFont("Tahoma", 12, false, true);
+    struct Key {
+        const char* name;
+        Qt::Key key;
+        int result;
+    };
+    const Key keys[] = {{"Return", Qt::Key_Return, QDialog::Accepted},
+                        {"Enter", Qt::Key_Enter, QDialog::Accepted},
+                        {"Esc", Qt::Key_Escape, QDialog::Rejected}};
+    struct Case {
+        const char* where;
+        Key key;
+    };
+    std::vector<Case> cases;
+    for (const char* where : {"family", "style", "size list", "size field", "colour button"})
+        for (const Key& key : keys)
+            cases.push_back({where, key});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.where) + " " + c.key.name);
+        bool colourAsked = false;
+        TFontColorDialog dialog(stored, Qt::black, nullptr, QStringLiteral("Schriftart"), [&](QWidget*, QColor&) {
+            colourAsked = true;
+            return false;
+        });
+        dialog.setResult(-1);
+        dialog.show();
+        QApplication::setActiveWindow(&dialog);
+        // The chooser's lists in their order (family, style, size), and its size field.
+        const QList<QListView*> lists = dialog.Fonts->findChildren<QListView*>();
+        ASSERT_EQ(lists.size(), 3);
+        QLineEdit* sizeEdit = nullptr;
+        for (QLineEdit* e : dialog.Fonts->findChildren<QLineEdit*>())
+            if (!e->isReadOnly() && e->parentWidget() == dialog.Fonts)
+                sizeEdit = e;
+        ASSERT_TRUE(sizeEdit);
+        const std::string where = c.where;
+        // The colour button keeps the focus after a colour was chosen.
+        QWidget* target = where == "colour button" ? static_cast<QWidget*>(dialog.butColor) : sizeEdit;
+        if (where != "size field" && where != "colour button")
+            target = lists[where == "family" ? 0 : where == "style" ? 1 : 2];
+        target->setFocus();
+        QTest::keyClick(target, c.key.key);
+        EXPECT_FALSE(dialog.isVisible());
+        EXPECT_EQ(dialog.result(), c.key.result);
+        EXPECT_FALSE(colourAsked);
+        EXPECT_FALSE(dialog.Fonts->isHidden()) << "the chooser stays a part of the dialog";
+        EXPECT_EQ(Kept(dialog.SelectedFont()), Kept(stored));
+    }
+}
+
+TEST(FontDialog, TheSampleShowsTheColour) {
+    TFontColorDialog dialog(QFont(QStringLiteral("Liberation Sans"), 12), QColor(0, 128, 0), nullptr,
+                            QStringLiteral("Schriftart"));
+    ASSERT_TRUE(dialog.Sample);
+    EXPECT_EQ(dialog.Sample->palette().color(QPalette::Text), QColor(0, 128, 0));
+    dialog.SetColor(QColor(255, 0, 0));
+    EXPECT_EQ(dialog.Sample->palette().color(QPalette::Text), QColor(255, 0, 0));
+    EXPECT_EQ(dialog.labColor->palette().color(QPalette::Window), QColor(255, 0, 0));
 }

@@ -16,12 +16,15 @@
 #include <QMouseEvent>
 #include <QComboBox>
 #include <QFile>
+#include <QFontDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
 #include <QPdfWriter>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QScrollBar>
+#include <QSignalSpy>
 #include <QSpinBox>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -29,6 +32,8 @@
 
 #include <gtest/gtest.h>
 #include <cmath>
+#include <functional>
+#include <string>
 
 namespace {
 
@@ -425,6 +430,57 @@ TEST_F(Frame, TheFontDialogChoosesTheColourOfAPart) {
     F.butFonts->click();
     EXPECT_EQ(R->Params.Fonts[rpCell].Color, clMaroon);
     EXPECT_EQ(R->Params.Fonts[rpCell].Size, 9);
+}
+
+TEST_F(Frame, TheFontDialogLeftAsItWasKeepsThePartsFont) {
+    // The parts' fonts of a new report: Tahoma, drawn here by a stand-in; the heads bold.
+    const auto kept = [](const TRepFont& f) {
+        return QStringLiteral("%1 %2 %3 %4").arg(f.Name).arg(f.Size).arg(f.Style).arg(f.Color).toStdString();
+    };
+    struct Answer {
+        const char* name;
+        std::function<void(TFontColorDialog&)> act;
+    };
+    const Answer answers[] = {
+        {"OK", [](TFontColorDialog& d) { d.accept(); }},
+        {"Enter in the family list",
+         [](TFontColorDialog& d) {
+             QListView* families = d.Fonts->findChild<QListView*>();
+             ASSERT_TRUE(families);
+             families->setFocus();
+             QTest::keyClick(families, Qt::Key_Return);
+             EXPECT_EQ(d.result(), QDialog::Accepted);
+         }},
+    };
+    for (const Answer& a : answers)
+        for (int s = 0; s < ReportSectionCount; ++s) {
+            SCOPED_TRACE(std::string(a.name) + " " + F.cmbFonts->itemText(s).toStdString());
+            const std::string before = kept(R->Params.Fonts[std::size_t(s)]);
+            WhenModal([&a](QDialog& d) { a.act(As<TFontColorDialog>(d)); });
+            F.cmbFonts->setCurrentIndex(s);
+            F.butFonts->click();
+            EXPECT_EQ(kept(R->Params.Fonts[std::size_t(s)]), before);
+        }
+    EXPECT_EQ(R->Params.Fonts[rpTableHead].Style, TFontRec::fsBold);
+}
+
+TEST_F(Frame, AColumnDraggedToANewWidthIsAChangedSetting) {
+    F.show();
+    QSignalSpy changed(&F, &TfraReport::SettingsChanged);
+    TReportViewer& v = *F.Viewer();
+    R->SetCanvas(nullptr, v.PageOrigin(0), v.Factor());
+    const TRepRect head = R->GetBounds(*R->GetPage(0), rpTableHead);
+    const auto px = [&v](int units) { return int(std::nearbyint(units * v.Factor())); };
+    const QPoint edge(px(head.Right + 1000), px(head.Bottom - 20));
+    QWidget* box = v.PaintBox();
+    Move(box, edge);
+    ASSERT_TRUE(v.DragArmed());
+    Press(box, edge);
+    Move(box, edge + QPoint(40, 0), true);
+    Release(box, edge + QPoint(40, 0));
+    qint32 stored = 0;
+    EXPECT_TRUE(R->Params.GetWidth(1, stored));
+    EXPECT_EQ(changed.count(), 1);
 }
 
 TEST_F(Frame, AFailingBuildLeavesNoBusyState) {

@@ -92,6 +92,12 @@ void TfraReports::PutFrame(int page, TfraKindReport* frame) {
     connect(frame, &QWidget::customContextMenuRequested, this,
             [this, frame](const QPoint& pos) { popR->popup(frame->mapToGlobal(pos)); });
     connect(frame->Frame(), &TfraReport::ReportUpdated, this, [this] { Actions().Update(); });
+    // A report's settings are kept in the plan file: a change of them takes no undo step, but
+    // closing asks to save it.
+    connect(frame, &TfraKindReport::SettingsChanged, this, [this] {
+        if (Shell)
+            Shell->MarkChanged();
+    });
     Frames[std::size_t(page)] = frame;
 }
 
