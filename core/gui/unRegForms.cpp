@@ -1,11 +1,41 @@
 // core/gui/unRegForms.cpp
 #include "gui/unRegForms.h"
 
+#include <QEvent>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QWidget>
 
 #include <algorithm>
+
+namespace {
+
+// Watches a window whose placement is kept and notes that it was shown.
+class TFormKeeper : public QObject {
+public:
+    explicit TFormKeeper(QWidget& widget) : QObject(&widget), Widget(widget) { widget.installEventFilter(this); }
+
+    bool Shown = false;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == &Widget && event->type() == QEvent::Show)
+            Shown = true;
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QWidget& Widget;
+};
+
+TFormKeeper* KeeperOf(const QWidget& widget) {
+    for (QObject* child : widget.children())
+        if (auto* keeper = dynamic_cast<TFormKeeper*>(child))
+            return keeper;
+    return nullptr;
+}
+
+} // namespace
 
 QRect TWidgetForm::NormalBounds() const {
     // Qt has no normal geometry for a widget that is not yet a window of its own.
@@ -36,6 +66,11 @@ bool TWidgetForm::Sizeable() const { return Widget.minimumSize() != Widget.maxim
 
 QSize TWidgetForm::MinSize() const { return Widget.minimumSize(); }
 
+bool TWidgetForm::Shown() const {
+    const TFormKeeper* keeper = KeeperOf(Widget);
+    return keeper ? keeper->Shown : Widget.isVisible();
+}
+
 QRect TDesktopScreens::WorkArea() const {
     const QScreen* screen = QGuiApplication::primaryScreen();
     return screen ? screen->availableGeometry() : QRect();
@@ -64,6 +99,8 @@ QRect TDesktopScreens::AreaOf(const QRect& bounds) const {
 }
 
 bool LoadForm(TReg& reg, QWidget& widget, const QString& name) {
+    if (!KeeperOf(widget))
+        new TFormKeeper(widget);
     TWidgetForm form(widget);
     return reg.LoadForm(form, name, TDesktopScreens());
 }

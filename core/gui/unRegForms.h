@@ -14,6 +14,8 @@ public:
     void SetState(TWindowState state) override;
     bool Sizeable() const override;
     QSize MinSize() const override;
+    // Once shown since LoadForm watches it; a widget nobody watches while it is visible.
+    bool Shown() const override;
 
 private:
     QWidget& Widget;
@@ -29,5 +31,7 @@ public:
 };
 
 // What every window does when it is made and when it goes: its placement under its caption.
+// LoadForm also watches whether the window is shown; SaveForm keeps the placement only for a
+// window that was.
 bool LoadForm(TReg& reg, QWidget& widget, const QString& name);
 void SaveForm(TReg& reg, QWidget& widget, const QString& name);

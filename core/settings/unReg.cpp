@@ -318,6 +318,8 @@ void TReg::SetGlobalKey() {
 // ---- window placements ---------------------------------------------------------------------
 
 void TReg::SaveForm(const IForm& form, const QString& name, const IScreens& screens) {
+    if (!form.Shown())
+        return;
     BeginWrite();
     const QRect r = form.NormalBounds();
     const QRect work = screens.WorkArea();

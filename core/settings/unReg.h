@@ -58,6 +58,9 @@ public:
     // Fixed-size dialogs keep their designed size and are never maximised.
     virtual bool Sizeable() const = 0;
     virtual QSize MinSize() const = 0;
+    // True once the window was shown in this run: the placement of one never shown is no choice of
+    // the planner's and is not kept.
+    virtual bool Shown() const = 0;
 };
 
 // The monitors of the desktop.
@@ -151,7 +154,8 @@ public:
     void SetGlobalKey();
 
     // Window placements under "Windows", keyed by the window's caption ("Orv" for the main
-    // window). LoadForm answers false, changing nothing, when none is stored.
+    // window). SaveForm stores nothing for a window never shown. LoadForm answers false, changing
+    // nothing, when none is stored.
     void SaveForm(const IForm& form, const QString& name, const IScreens& screens);
     bool LoadForm(IForm& form, const QString& name, const IScreens& screens);
 

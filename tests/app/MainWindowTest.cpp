@@ -5,7 +5,6 @@
 #include "columns/foDataCol.h"
 #include "columns/foGfKCols.h"
 #include "files/unBlockStream.h"
-#include "gui/unRegForms.h"
 #include "main/foMain.h"
 #include "plan/unPlan.h"
 #include "settings/unReg.h"
@@ -15,6 +14,7 @@
 #include <QFileInfo>
 #include <QMenu>
 #include <QMenuBar>
+#include <QSettings>
 
 namespace {
 
@@ -222,19 +222,21 @@ TEST_F(MainWindow, EachTabHasItsMainMenu) {
     EXPECT_EQ(items(Main->menuBar()->actions()[6]->menu()).first(), "MA-Zielgruppen Ctrl+F9");
 }
 
-TEST_F(MainWindow, ColumnDialogsKeepAPlacementOnlyOnceShown) {
+// A window that was not shown has no placement of the planner's: nothing is stored for it, so that
+// it opens where it opens the first time rather than in the screen's corner.
+TEST_F(MainWindow, OnlyAWindowThatWasShownKeepsItsPlacement) {
     Open();
+    Main->show();
     TfrmDataCol& shown = Main->ColumnManager()->DataCol();
     shown.show();
     shown.setGeometry(140, 120, 450, 360);
     shown.reject();
+    const QString ini = Reg->SettingsFile();
     Main.reset();
-    QWidget probe;
-    ASSERT_TRUE(LoadForm(*Reg, probe, QStringLiteral("Daten-Spalte ändern")));
-    EXPECT_EQ(probe.size(), QSize(450, 360));
-    // Never shown: nothing stored, so that it opens centred rather than in the corner.
-    EXPECT_FALSE(LoadForm(*Reg, probe, QStringLiteral("GfK-Spalten erzeugen")));
-    EXPECT_FALSE(LoadForm(*Reg, probe, QStringLiteral("Spalten")));
+    QSettings settings(ini, QSettings::IniFormat);
+    settings.beginGroup(QStringLiteral("Windows"));
+    EXPECT_EQ(settings.childKeys().join(u'|'), "Daten-Spalte ändern|Orv");
+    EXPECT_EQ(settings.value(QStringLiteral("Daten-Spalte ändern")).toString().section(u',', 2, 3), "450,360");
 }
 
 TEST_F(MainWindow, OneDroppedFileOpensSeveralDoNothing) {

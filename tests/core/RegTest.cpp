@@ -1,4 +1,5 @@
 // tests/core/RegTest.cpp
+#include "TestSupport.h"
 #include "base/unDate.h"
 #include "settings/unDesktop.h"
 #include "settings/unReg.h"
@@ -84,6 +85,8 @@ struct FakeForm : IForm {
     void SetState(TWindowState state) override { St = state; }
     bool Sizeable() const override { return CanSize; }
     QSize MinSize() const override { return Min; }
+    bool Shown() const override { return WasShown; }
+    bool WasShown = true;
 };
 
 // One 1920 x 1080 monitor with a panel of 30 pixels at the top.
@@ -394,6 +397,28 @@ TEST_F(Reg, APlacementFromALargerScreenFitsASmallerOne) {
     // The stored placement is left as it was.
     reg.Save();
     EXPECT_EQ(QSettings(IniFile(), QSettings::IniFormat).value("Windows/big").toString(), "100,50,1800,1000,2");
+}
+
+// A window not shown in a session has no placement of the planner's: the one an earlier session
+// kept stays as it was, and none is made up.
+TEST_F(Reg, OnlyAWindowThatWasShownIsStored) {
+    WriteIni("[Windows]\n"
+             "earlier=\"300,200,640,480,0\"\n");
+    {
+        TReg reg;
+        FakeForm hidden;
+        hidden.WasShown = false;
+        hidden.Bounds = {0, 0, 100, 30};
+        reg.SaveForm(hidden, "earlier", FakeScreens());
+        reg.SaveForm(hidden, "never", FakeScreens());
+        FakeForm shown;
+        reg.SaveForm(shown, "shown", FakeScreens());
+    }
+    QSettings raw(IniFile(), QSettings::IniFormat);
+    raw.beginGroup("Windows");
+    EXPECT_EQ(raw.childKeys().join(u'|'), "earlier|shown");
+    EXPECT_EQ(raw.value("earlier").toString(), "300,200,640,480,0");
+    EXPECT_EQ(raw.value("shown").toString(), "10,-20,400,300,0");
 }
 
 TEST_F(Reg, IdentityTextsAndTheArchiveBuild) {

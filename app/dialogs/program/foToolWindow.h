@@ -27,12 +27,9 @@ protected:
     // "Alles markieren" (Ctrl+A) and "Kopieren" (Ctrl+C), working while the window is active; the
     // caller connects them.
     void AddEditActions(QAction*& selectAll, QAction*& copy);
-    void showEvent(QShowEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
     TReg* Reg;
     int HelpContext;
-    // A window never shown has no placement worth keeping.
-    bool Placed = false;
 };
