@@ -25,7 +25,7 @@ struct TDialogEnv {
 };
 
 // What the column dialogs share. Each is made once with the main window and reused: it keeps its
-// placement under its caption (taken when the caption is set, stored whenever it closes and when it
+// placement under its caption (taken when it is first shown, stored whenever it closes and when it
 // goes, once it was shown), shows modally and has "OK" (the default button), "Abbrechen" and
 // "Hilfe". OK runs Confirm: an error it raises is shown and keeps the dialog open.
 class TColDialog : public QDialog {
