@@ -5,6 +5,7 @@
 #include "base/unFormat.h"
 #include "base/unMainRequest.h"
 
+#include <QRect>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -17,6 +18,9 @@
 
 // Test failures print texts as texts.
 inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+inline void PrintTo(const QRect& r, std::ostream* os) {
+    *os << r.x() << ',' << r.y() << ' ' << r.width() << 'x' << r.height();
+}
 
 // Runs a scope with the given user format settings and restores the previous ones.
 class TFormatScope {

@@ -183,13 +183,13 @@ TfrmMain::TfrmMain(TReg& reg, TFrameFactory factory, QWidget* parent) : QMainWin
     });
 
     FStates.SetMax(Reg.OptStates);
-    if (!LoadForm(Reg, *this, QStringLiteral("Orv"))) {
-        // Maximised; the work area as its size too, for desktops whose window manager does not
-        // maximise (and as the size it returns to).
-        if (const QScreen* screen = QGuiApplication::primaryScreen())
-            setGeometry(screen->availableGeometry());
-        setWindowState(Qt::WindowMaximized);
-    }
+    // Maximised; the work area as its size too, for desktops whose window manager does not maximise
+    // (and as the size it returns to). A kept placement that fits the screen takes over when the
+    // window is shown.
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        setGeometry(screen->availableGeometry());
+    setWindowState(Qt::WindowMaximized);
+    LoadForm(Reg, *this, QStringLiteral("Orv"));
 }
 
 TfrmMain::~TfrmMain() {

@@ -1,11 +1,63 @@
 // core/gui/unRegForms.cpp
 #include "gui/unRegForms.h"
 
-#include <QGuiApplication>
+#include <QApplication>
+#include <QEvent>
+#include <QMainWindow>
 #include <QScreen>
 #include <QWidget>
 
 #include <algorithm>
+
+namespace {
+
+// Watches a window whose placement is kept: takes the kept placement when the window is shown for
+// the first time, before it appears and before a dialog centres itself, and notes that it was shown.
+class TFormKeeper : public QObject {
+public:
+    TFormKeeper(TReg& reg, QWidget& widget) : QObject(&widget), Reg(&reg), Widget(widget) {
+        widget.installEventFilter(this);
+    }
+
+    void Place() {
+        Shown = true;
+        TWidgetForm form(Widget);
+        Reg->LoadForm(form, Name, TDesktopScreens(&Widget));
+    }
+
+    TReg* Reg;
+    QString Name;
+    bool Shown = false;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == &Widget && event->type() == QEvent::Show && !Shown)
+            Place();
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QWidget& Widget;
+};
+
+TFormKeeper* KeeperOf(const QWidget& widget) {
+    for (QObject* child : widget.children())
+        if (auto* keeper = dynamic_cast<TFormKeeper*>(child))
+            return keeper;
+    return nullptr;
+}
+
+const QMainWindow* MainWindowOf(const QWidget* placed) {
+    for (const QWidget* w = placed; w; w = w->parentWidget())
+        if (const auto* main = qobject_cast<const QMainWindow*>(w))
+            return main;
+    for (const QWidget* w : QApplication::topLevelWidgets())
+        if (const auto* main = qobject_cast<const QMainWindow*>(w); main && main->isVisible())
+            return main;
+    return nullptr;
+}
+
+} // namespace
 
 QRect TWidgetForm::NormalBounds() const {
     // Qt has no normal geometry for a widget that is not yet a window of its own.
@@ -36,39 +88,46 @@ bool TWidgetForm::Sizeable() const { return Widget.minimumSize() != Widget.maxim
 
 QSize TWidgetForm::MinSize() const { return Widget.minimumSize(); }
 
+bool TWidgetForm::Shown() const {
+    const TFormKeeper* keeper = KeeperOf(Widget);
+    return keeper ? keeper->Shown : Widget.isVisible();
+}
+
 QRect TDesktopScreens::WorkArea() const {
     const QScreen* screen = QGuiApplication::primaryScreen();
     return screen ? screen->availableGeometry() : QRect();
 }
 
-bool TDesktopScreens::OnMonitor(const QRect& bounds) const {
+bool TDesktopScreens::OnScreen(const QRect& bounds) const {
     const QList<QScreen*> screens = QGuiApplication::screens();
     if (screens.isEmpty())
         return true; // nothing to measure against
     return std::any_of(screens.begin(), screens.end(),
-                       [&](const QScreen* s) { return s->geometry().intersects(bounds); });
+                       [&](const QScreen* s) { return s->availableGeometry().contains(bounds); });
 }
 
-QRect TDesktopScreens::AreaOf(const QRect& bounds) const {
-    const QScreen* best = nullptr;
-    qint64 bestArea = 0;
-    for (const QScreen* s : QGuiApplication::screens()) {
-        const QRect common = s->geometry().intersected(bounds);
-        const qint64 area = qint64(common.width()) * common.height();
-        if (!common.isEmpty() && area > bestArea) {
-            best = s;
-            bestArea = area;
-        }
-    }
-    return best ? best->availableGeometry() : WorkArea();
+QRect TDesktopScreens::Menus() const {
+    const QMainWindow* main = MainWindowOf(Placed);
+    if (!main || main == Placed || !main->isVisible())
+        return {};
+    const QRect frame = main->frameGeometry();
+    const QWidget* tabs = main->centralWidget();
+    const int bottom = tabs ? tabs->mapToGlobal(QPoint(0, 0)).y() : main->mapToGlobal(QPoint(0, 0)).y();
+    return QRect(frame.topLeft(), QPoint(frame.right(), bottom - 1));
 }
 
-bool LoadForm(TReg& reg, QWidget& widget, const QString& name) {
-    TWidgetForm form(widget);
-    return reg.LoadForm(form, name, TDesktopScreens());
+void LoadForm(TReg& reg, QWidget& widget, const QString& name) {
+    TFormKeeper* keeper = KeeperOf(widget);
+    if (!keeper)
+        keeper = new TFormKeeper(reg, widget);
+    keeper->Reg = &reg;
+    keeper->Name = name;
+    // Named anew while it shows (a dialog that changes its caption): placed at once.
+    if (widget.isVisible())
+        keeper->Place();
 }
 
 void SaveForm(TReg& reg, QWidget& widget, const QString& name) {
     TWidgetForm form(widget);
-    reg.SaveForm(form, name, TDesktopScreens());
+    reg.SaveForm(form, name, TDesktopScreens(&widget));
 }

@@ -318,6 +318,8 @@ void TReg::SetGlobalKey() {
 // ---- window placements ---------------------------------------------------------------------
 
 void TReg::SaveForm(const IForm& form, const QString& name, const IScreens& screens) {
+    if (!form.Shown())
+        return;
     BeginWrite();
     const QRect r = form.NormalBounds();
     const QRect work = screens.WorkArea();
@@ -331,19 +333,6 @@ void TReg::SaveForm(const IForm& form, const QString& name, const IScreens& scre
     Reg->beginGroup(QStringLiteral("Windows"));
     Reg->setValue(name, text);
     SetGlobalKey();
-}
-
-QRect ClampToArea(const QRect& bounds, const QRect& area, bool shrink) {
-    if (area.isEmpty())
-        return bounds;
-    QRect r = bounds;
-    if (shrink) {
-        r.setWidth(std::min(r.width(), area.width()));
-        r.setHeight(std::min(r.height(), area.height()));
-    }
-    r.moveLeft(std::max(std::min(r.left(), area.right() + 1 - r.width()), area.left()));
-    r.moveTop(std::max(std::min(r.top(), area.bottom() + 1 - r.height()), area.top()));
-    return r;
 }
 
 bool TReg::LoadForm(IForm& form, const QString& name, const IScreens& screens) {
@@ -360,7 +349,6 @@ bool TReg::LoadForm(IForm& form, const QString& name, const IScreens& screens) {
     const int height = PlacementPart(parts, 3);
     const int state = PlacementPart(parts, 4);
 
-    form.SetState(wsNormal);
     const QRect work = screens.WorkArea();
     QRect r = form.NormalBounds();
     r.moveTo(std::max(left, 0) + work.left(), std::max(top, 0) + work.top());
@@ -372,11 +360,12 @@ bool TReg::LoadForm(IForm& form, const QString& name, const IScreens& screens) {
         if (height > min.height())
             r.setHeight(height);
     }
-    // A window left on a monitor that is gone comes back where it can be seen; one placed on a
-    // larger screen than this one fits into the screen it lands on.
-    if (!screens.OnMonitor(r))
-        r.moveTo(100, 100);
-    r = ClampToArea(r, screens.AreaOf(r), sizeable);
+    // A placement kept on a monitor that is gone or larger than this one would hang off the screen or,
+    // pushed inside, land over what the planner works with; one over the main window's menus hides
+    // them. The window opens as it does the first time instead.
+    if (!screens.OnScreen(r) || r.intersects(screens.Menus()))
+        return false;
+    form.SetState(wsNormal);
     form.SetNormalBounds(r);
     if (sizeable)
         form.SetState(state == wsMaximized ? wsMaximized : wsNormal);

@@ -58,6 +58,9 @@ public:
     // Fixed-size dialogs keep their designed size and are never maximised.
     virtual bool Sizeable() const = 0;
     virtual QSize MinSize() const = 0;
+    // True once the window was shown in this run: the placement of one never shown is no choice of
+    // the planner's and is not kept.
+    virtual bool Shown() const = 0;
 };
 
 // The monitors of the desktop.
@@ -66,16 +69,12 @@ public:
     virtual ~IScreens() = default;
     // The work area of the primary monitor; placements are stored relative to its corner.
     virtual QRect WorkArea() const = 0;
-    // True when some part of the bounds lies on a monitor.
-    virtual bool OnMonitor(const QRect& bounds) const = 0;
-    // The work area of the monitor a window with these bounds lands on.
-    virtual QRect AreaOf(const QRect& /*bounds*/) const { return WorkArea(); }
+    // True when the bounds lie whole within the work area of one monitor.
+    virtual bool OnScreen(const QRect& bounds) const = 0;
+    // The main window's title and menus, down to where its tabs begin, in screen coordinates; empty
+    // while no main window shows them and when the window placed is the main window itself.
+    virtual QRect Menus() const { return {}; }
 };
-
-// The bounds brought inside area: with shrink, a window wider or taller than the area is made as
-// wide or tall as it; then it is moved in, a window still larger than the area keeping its top
-// left corner inside. An empty area changes nothing.
-QRect ClampToArea(const QRect& bounds, const QRect& area, bool shrink);
 
 // ---- start checks ------------------------------------------------------------------------
 
@@ -151,7 +150,9 @@ public:
     void SetGlobalKey();
 
     // Window placements under "Windows", keyed by the window's caption ("Orv" for the main
-    // window). LoadForm answers false, changing nothing, when none is stored.
+    // window). SaveForm stores nothing for a window never shown. LoadForm answers false, changing
+    // nothing, when none is stored or when the stored one lies off the present screens or over the
+    // main window's menus: the window then opens where it opens the first time.
     void SaveForm(const IForm& form, const QString& name, const IScreens& screens);
     bool LoadForm(IForm& form, const QString& name, const IScreens& screens);
 

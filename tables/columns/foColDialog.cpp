@@ -41,8 +41,8 @@ TColDialog::~TColDialog() {
 
 void TColDialog::SetCaption(const QString& caption) {
     setWindowTitle(caption);
-    if (Env.Reg && LoadForm(*Env.Reg, *this, caption))
-        Placed = true;
+    if (Env.Reg)
+        LoadForm(*Env.Reg, *this, caption);
 }
 
 QHBoxLayout* TColDialog::ButtonRow() {
@@ -62,18 +62,13 @@ bool TColDialog::ClickOK() {
     return true;
 }
 
-void TColDialog::showEvent(QShowEvent* event) {
-    Placed = true;
-    QDialog::showEvent(event);
-}
-
 void TColDialog::done(int result) {
     TryShow([this] { SavePlacement(); });
     QDialog::done(result);
 }
 
 void TColDialog::SavePlacement() {
-    if (Env.Reg && Placed)
+    if (Env.Reg)
         SaveForm(*Env.Reg, *this, windowTitle());
 }
 

@@ -25,9 +25,9 @@ struct TDialogEnv {
 };
 
 // What the column dialogs share. Each is made once with the main window and reused: it keeps its
-// placement under its caption (taken when the caption is set, stored whenever it closes and when
-// it goes), shows modally and has "OK" (the default button), "Abbrechen" and "Hilfe". OK runs
-// Confirm: an error it raises is shown and keeps the dialog open.
+// placement under its caption (taken when it is first shown, stored whenever it closes and when it
+// goes, once it was shown), shows modally and has "OK" (the default button), "Abbrechen" and
+// "Hilfe". OK runs Confirm: an error it raises is shown and keeps the dialog open.
 class TColDialog : public QDialog {
     Q_OBJECT
 public:
@@ -53,7 +53,6 @@ protected:
     virtual void Confirm() {}
     // "OK", "Abbrechen" and "Hilfe" at the right of a row, for the foot of a dialog.
     QHBoxLayout* ButtonRow();
-    void showEvent(QShowEvent* event) override;
     void done(int result) override;
 
 private:
@@ -61,9 +60,6 @@ private:
 
     TDialogEnv Env;
     int HelpContext;
-    // The dialog has a placement worth keeping: it was shown or took a stored one. A dialog never
-    // shown has none, and storing its geometry would put it into the corner next time.
-    bool Placed = false;
 };
 
 // ---- check lists of the generators: a line's tag (an integer) in its Qt::UserRole

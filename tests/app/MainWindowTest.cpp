@@ -1,27 +1,42 @@
 // tests/app/MainWindowTest.cpp
 #include "AppFixture.h"
+#include "TestSupport.h"
 #include "base/unMainRequest.h"
 #include "columns/foCols.h"
 #include "columns/foDataCol.h"
 #include "columns/foGfKCols.h"
+#include "dialogs/gebiete/unAreaWindows.h"
+#include "dialogs/map/foXGrenze.h"
+#include "dialogs/program/foTotal.h"
+#include "dialogs/zeitungen/foZSetup.h"
+#include "dialogs/zeitungen/unZDialogs.h"
 #include "files/unBlockStream.h"
-#include "gui/unRegForms.h"
 #include "main/foMain.h"
 #include "plan/unPlan.h"
 #include "settings/unReg.h"
 #include "survey/unMAView.h"
+#include "zielgruppen/foMAView.h"
 
 #include <QFile>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QMenu>
 #include <QMenuBar>
+#include <QScreen>
+#include <QSettings>
 
 namespace {
 
 const QStringList AllTabs{"Auswahl",  "Standorte",       "Kostenplan", "Streuplan", "Schaltungsplan",
                           "MA-Pläne", "MA-Kreuztabelle", "Karte",      "Berichte"};
 
-class MainWindow : public MainTest {};
+class MainWindow : public MainTest {
+protected:
+    static QWidget* Shown(QWidget& window) {
+        window.show();
+        return &window;
+    }
+};
 
 TEST_F(MainWindow, AFrameReachesItsWindowThroughItsShell) {
     Open();
@@ -222,19 +237,93 @@ TEST_F(MainWindow, EachTabHasItsMainMenu) {
     EXPECT_EQ(items(Main->menuBar()->actions()[6]->menu()).first(), "MA-Zielgruppen Ctrl+F9");
 }
 
-TEST_F(MainWindow, ColumnDialogsKeepAPlacementOnlyOnceShown) {
+// A window that was not shown has no placement of the planner's: nothing is stored for it, so that
+// it opens where it opens the first time rather than in the screen's corner.
+TEST_F(MainWindow, OnlyAWindowThatWasShownKeepsItsPlacement) {
     Open();
+    Main->show();
     TfrmDataCol& shown = Main->ColumnManager()->DataCol();
     shown.show();
     shown.setGeometry(140, 120, 450, 360);
     shown.reject();
+    const QString ini = Reg->SettingsFile();
     Main.reset();
-    QWidget probe;
-    ASSERT_TRUE(LoadForm(*Reg, probe, QStringLiteral("Daten-Spalte ändern")));
-    EXPECT_EQ(probe.size(), QSize(450, 360));
-    // Never shown: nothing stored, so that it opens centred rather than in the corner.
-    EXPECT_FALSE(LoadForm(*Reg, probe, QStringLiteral("GfK-Spalten erzeugen")));
-    EXPECT_FALSE(LoadForm(*Reg, probe, QStringLiteral("Spalten")));
+    QSettings settings(ini, QSettings::IniFormat);
+    settings.beginGroup(QStringLiteral("Windows"));
+    EXPECT_EQ(settings.childKeys().join(u'|'), "Daten-Spalte ändern|Orv");
+    EXPECT_EQ(settings.value(QStringLiteral("Daten-Spalte ändern")).toString().section(u',', 2, 3), "450,360");
+}
+
+// A kept placement is taken when its window is first shown, unless it lies off the present screen
+// (a monitor that is gone, a larger screen) or over the main window's menus: then the window opens
+// where it opens without one.
+TEST_F(MainWindow, AKeptPlacementGivesWayWhereItWouldHideTheWindowOrTheMenus) {
+    struct TWindow {
+        QString name;
+        std::function<QWidget*()> show;
+    };
+    const std::vector<TWindow> windows = {
+        {"MA-Zielgruppen ", [this] { return Shown(*Main->MAViewWindow()); }},
+        {"Zeitungs-Einstellungen", [this] { return Shown(Main->ZDialogs().Setup()); }},
+        {"Zusammenfassung",
+         [this] {
+             Main->AreaWindows().Total->ShowWindow();
+             return Main->AreaWindows().Total;
+         }},
+        {"Verbreitungsgebiete",
+         [this] {
+             Main->AreaWindows().XGrenze->ShowWindow(*Main->centralWidget());
+             return Main->AreaWindows().XGrenze;
+         }},
+    };
+    const QString ini = Reg->SettingsFile();
+    const QRect work = QGuiApplication::primaryScreen()->availableGeometry();
+    // A session that finds stored for every window, shows the main window and then each window:
+    // where each one opens.
+    const auto session = [&](const QString& stored) {
+        Reg.reset();
+        {
+            QSettings settings(ini, QSettings::IniFormat);
+            settings.remove(QStringLiteral("Windows"));
+            for (const TWindow& w : windows)
+                if (!stored.isEmpty())
+                    settings.setValue(QStringLiteral("Windows/") + w.name, stored);
+        }
+        Reg = std::make_unique<TReg>();
+        Open();
+        Main->show();
+        std::vector<QRect> at;
+        for (const TWindow& w : windows) {
+            QWidget* window = w.show();
+            at.push_back(window->geometry());
+            window->hide();
+        }
+        Main.reset();
+        return at;
+    };
+    const std::vector<QRect> first = session({});
+    struct Case {
+        const char* what;
+        QString stored;
+        bool kept;
+    };
+    const Case cases[] = {
+        {"inside the screen, below the menus", "20,90,300,200,0", true},
+        {"on a monitor that is gone", "3000,90,300,200,0", false},
+        {"from a larger screen", QStringLiteral("%1,90,300,200,0").arg(work.width() - 100), false},
+        {"over the menus", "0,0,300,200,0", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::vector<QRect> at = session(c.stored);
+        for (std::size_t i = 0; i < windows.size(); ++i) {
+            SCOPED_TRACE(windows[i].name.toStdString());
+            if (c.kept)
+                EXPECT_EQ(at[i].topLeft(), work.topLeft() + QPoint(20, 90));
+            else
+                EXPECT_EQ(at[i], first[i]);
+        }
+    }
 }
 
 TEST_F(MainWindow, OneDroppedFileOpensSeveralDoNothing) {

@@ -1,7 +1,10 @@
 // tests/core/RegFormsTest.cpp
 #include "gui/unRegForms.h"
 
+#include <QDialog>
 #include <QGuiApplication>
+#include <QMainWindow>
+#include <QMenuBar>
 #include <QScreen>
 #include <QWidget>
 
@@ -31,14 +34,30 @@ TEST(RegForms, AWidgetKeepsItsNormalPlacementWhileMaximised) {
     EXPECT_FALSE(TWidgetForm(dialog).Sizeable());
 }
 
-TEST(RegForms, DesktopScreensKnowTheMonitors) {
+TEST(RegForms, DesktopScreensKnowTheMonitorsAndTheMainWindowsMenus) {
     const TDesktopScreens screens;
-    const QRect monitor = QGuiApplication::primaryScreen()->geometry();
-    EXPECT_EQ(screens.WorkArea(), QGuiApplication::primaryScreen()->availableGeometry());
-    EXPECT_TRUE(screens.OnMonitor(QRect(monitor.center(), QSize(10, 10))));
-    EXPECT_FALSE(screens.OnMonitor(QRect(monitor.right() + 100, 0, 10, 10)));
-    // A window takes the work area of the monitor it lies on; off every monitor the primary one's.
-    EXPECT_EQ(screens.AreaOf(QRect(monitor.center(), QSize(5000, 5000))),
-              QGuiApplication::primaryScreen()->availableGeometry());
-    EXPECT_EQ(screens.AreaOf(QRect(monitor.right() + 100, 0, 10, 10)), screens.WorkArea());
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    EXPECT_EQ(screens.WorkArea(), area);
+    EXPECT_TRUE(screens.OnScreen(QRect(area.center(), QSize(10, 10))));
+    EXPECT_TRUE(screens.OnScreen(area));
+    EXPECT_FALSE(screens.OnScreen(QRect(area.right() - 5, area.top(), 10, 10))); // hangs over the edge
+    EXPECT_FALSE(screens.OnScreen(QRect(area.right() + 100, 0, 10, 10)));
+    EXPECT_TRUE(screens.Menus().isEmpty());
+
+    // A main window with a menu: from its top down to where its tabs begin, seen from a dialog of
+    // it, from nowhere in particular, but not from itself.
+    QMainWindow main;
+    main.menuBar()->addMenu(QStringLiteral("Datei"));
+    main.setCentralWidget(new QWidget);
+    main.setGeometry(area.left() + 20, area.top() + 10, 400, 300);
+    auto* dialog = new QDialog(main.centralWidget());
+    EXPECT_TRUE(TDesktopScreens(dialog).Menus().isEmpty()); // not shown yet
+    main.show();
+    const int tabs = main.centralWidget()->mapToGlobal(QPoint(0, 0)).y();
+    ASSERT_GT(tabs, main.geometry().top());
+    const QRect menus(main.frameGeometry().left(), main.frameGeometry().top(), main.frameGeometry().width(),
+                      tabs - main.frameGeometry().top());
+    EXPECT_EQ(TDesktopScreens(dialog).Menus(), menus);
+    EXPECT_EQ(TDesktopScreens().Menus(), menus);
+    EXPECT_TRUE(TDesktopScreens(&main).Menus().isEmpty());
 }

@@ -1,4 +1,5 @@
 // tests/core/RegTest.cpp
+#include "TestSupport.h"
 #include "base/unDate.h"
 #include "settings/unDesktop.h"
 #include "settings/unReg.h"
@@ -84,15 +85,18 @@ struct FakeForm : IForm {
     void SetState(TWindowState state) override { St = state; }
     bool Sizeable() const override { return CanSize; }
     QSize MinSize() const override { return Min; }
+    bool Shown() const override { return WasShown; }
+    bool WasShown = true;
 };
 
-// One 1920 x 1080 monitor with a panel of 30 pixels at the top.
+// One 1920 x 1080 monitor with a panel of 30 pixels at the top; no main window shows its menus.
 struct FakeScreens : IScreens {
     QRect Work{0, 30, 1920, 1050};
-    QRect Monitor{0, 0, 1920, 1080};
+    QRect MenuBand;
 
     QRect WorkArea() const override { return Work; }
-    bool OnMonitor(const QRect& bounds) const override { return Monitor.intersects(bounds); }
+    bool OnScreen(const QRect& bounds) const override { return Work.contains(bounds); }
+    QRect Menus() const override { return MenuBand; }
 };
 
 QDateTime At(int year, int month, int day, int hour, int minute = 0) {
@@ -293,7 +297,6 @@ TEST_F(Reg, WindowPlacementIsKeptOnAVisibleMonitor) {
     WriteIni("[Windows]\n"
              "max=\"100,50,800,600,2\"\n"
              "negative=\"-20,-5,800,600,0\"\n"
-             "gone=\"3000,50,800,600,2\"\n"
              "narrow=\"100,50,50,600,0\"\n"
              "text=100,50,abc,600,1\n"
              "short=100,50\n"
@@ -309,7 +312,6 @@ TEST_F(Reg, WindowPlacementIsKeptOnAVisibleMonitor) {
         {"max", true, {100, 80, 800, 600}, wsMaximized},
         {"max", false, {100, 80, 400, 300}, wsNormal}, // a fixed dialog keeps its size
         {"negative", true, {0, 30, 800, 600}, wsNormal},
-        {"gone", true, {100, 100, 800, 600}, wsMaximized},
         {"narrow", true, {100, 80, 400, 600}, wsNormal}, // not above the minimum width
         {"text", true, {100, 80, 400, 600}, wsNormal},   // no number, and never minimised
         {"short", true, {100, 80, 400, 300}, wsNormal},
@@ -347,53 +349,73 @@ TEST_F(Reg, WindowPlacementIsKeptOnAVisibleMonitor) {
     EXPECT_EQ(QSettings(IniFile(), QSettings::IniFormat).value("Windows/Orv").toString(), "110,60,640,480,2");
 }
 
-TEST(ClampToArea, AWindowComesInsideTheScreenItLandsOn) {
-    const QRect area(0, 30, 1366, 738);
+// A kept placement that would hide the window or the main window's menus gives way: the window
+// opens as it does the first time, and the kept text stays for the screen it was made on.
+TEST_F(Reg, AKeptPlacementGivesWayWhereItWouldHideTheWindowOrTheMenus) {
+    WriteIni("[Windows]\n"
+             "inside=\"100,200,600,400,2\"\n"
+             "gone=\"3000,50,800,600,0\"\n"
+             "corner=\"0,0,100,30,0\"\n"
+             "under=\"500,40,300,200,0\"\n"
+             "big=\"100,60,1800,980,2\"\n"
+             "right=\"1200,600,400,300,0\"\n");
+    // A maximised main window, its title and menus from the top of the work area down 60 pixels.
+    const QRect desktop(0, 30, 1920, 1050);
+    const QRect laptop(0, 30, 1366, 738);
     struct Case {
-        QRect bounds;
-        bool shrink;
-        QRect clamped;
+        const char* name;
+        QRect work;
+        bool sizeable;
+        bool kept;
+        QRect bounds; // where it is when kept
     };
     const Case cases[] = {
-        {{100, 80, 800, 600}, true, {100, 80, 800, 600}},      // fits: unchanged
-        {{100, 50, 1800, 1000}, true, {0, 30, 1366, 738}},     // larger both ways
-        {{1200, 600, 400, 300}, true, {966, 468, 400, 300}},   // hanging over the right and bottom
-        {{-50, 0, 400, 300}, true, {0, 30, 400, 300}},         // over the left and top
-        {{900, 40, 1800, 300}, true, {0, 40, 1366, 300}},      // only too wide
-        {{1200, 600, 1800, 1000}, false, {0, 30, 1800, 1000}}, // fixed size: its corner inside
-        {{1200, 600, 400, 300}, false, {966, 468, 400, 300}},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(::testing::PrintToString(c.bounds));
-        EXPECT_EQ(ClampToArea(c.bounds, area, c.shrink), c.clamped);
-    }
-    EXPECT_EQ(ClampToArea({5, 6, 70, 80}, QRect(), true), QRect(5, 6, 70, 80));
-}
-
-TEST_F(Reg, APlacementFromALargerScreenFitsASmallerOne) {
-    WriteIni("[Windows]\n"
-             "big=\"100,50,1800,1000,2\"\n"
-             "dialog=\"1200,600,400,300,0\"\n");
-    // A laptop screen with a panel at the top.
-    struct Laptop : FakeScreens {
-        Laptop() {
-            Work = {0, 30, 1366, 738};
-            Monitor = {0, 0, 1366, 768};
-        }
-        QRect AreaOf(const QRect&) const override { return Work; }
+        {"inside", desktop, true, true, {100, 230, 600, 400}},
+        {"inside", laptop, true, true, {100, 230, 600, 400}},
+        {"gone", desktop, true, false, {}},                 // a monitor that is gone
+        {"corner", desktop, true, false, {}},               // over the menus
+        {"corner", desktop, false, false, {}},              // a fixed dialog too
+        {"under", desktop, true, false, {}},                // its upper edge over them
+        {"big", desktop, true, true, {100, 90, 1800, 980}}, // the screen it was made on
+        {"big", laptop, true, false, {}},                   // a larger screen than this one
+        {"right", desktop, false, true, {1200, 630, 400, 300}},
+        {"right", laptop, false, false, {}}, // beyond a smaller screen's edge
     };
     TReg reg;
-    FakeForm big;
-    ASSERT_TRUE(reg.LoadForm(big, "big", Laptop()));
-    EXPECT_EQ(big.Bounds, QRect(0, 30, 1366, 738));
-    EXPECT_EQ(big.St, wsMaximized);
-    FakeForm dialog;
-    dialog.CanSize = false;
-    ASSERT_TRUE(reg.LoadForm(dialog, "dialog", Laptop()));
-    EXPECT_EQ(dialog.Bounds, QRect(966, 468, 400, 300));
-    // The stored placement is left as it was.
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + (c.work == laptop ? " on the laptop" : " on the desktop"));
+        FakeScreens screens;
+        screens.Work = c.work;
+        screens.MenuBand = QRect(c.work.left(), c.work.top(), c.work.width(), 60);
+        FakeForm form;
+        form.CanSize = c.sizeable;
+        EXPECT_EQ(reg.LoadForm(form, c.name, screens), c.kept);
+        EXPECT_EQ(form.Bounds, c.kept ? c.bounds : FakeForm().Bounds);
+    }
     reg.Save();
-    EXPECT_EQ(QSettings(IniFile(), QSettings::IniFormat).value("Windows/big").toString(), "100,50,1800,1000,2");
+    EXPECT_EQ(QSettings(IniFile(), QSettings::IniFormat).value("Windows/big").toString(), "100,60,1800,980,2");
+}
+
+// A window not shown in a session has no placement of the planner's: the one an earlier session
+// kept stays as it was, and none is made up.
+TEST_F(Reg, OnlyAWindowThatWasShownIsStored) {
+    WriteIni("[Windows]\n"
+             "earlier=\"300,200,640,480,0\"\n");
+    {
+        TReg reg;
+        FakeForm hidden;
+        hidden.WasShown = false;
+        hidden.Bounds = {0, 0, 100, 30};
+        reg.SaveForm(hidden, "earlier", FakeScreens());
+        reg.SaveForm(hidden, "never", FakeScreens());
+        FakeForm shown;
+        reg.SaveForm(shown, "shown", FakeScreens());
+    }
+    QSettings raw(IniFile(), QSettings::IniFormat);
+    raw.beginGroup("Windows");
+    EXPECT_EQ(raw.childKeys().join(u'|'), "earlier|shown");
+    EXPECT_EQ(raw.value("earlier").toString(), "300,200,640,480,0");
+    EXPECT_EQ(raw.value("shown").toString(), "10,-20,400,300,0");
 }
 
 TEST_F(Reg, IdentityTextsAndTheArchiveBuild) {

@@ -105,9 +105,13 @@ TEST_F(RepCaptions, HelpAndPlacement) {
         dlg.SetHelp([&] { ++helped; });
         ASSERT_TRUE(dlg.butHelp->isEnabled());
         dlg.butHelp->click();
+        dlg.show();
         dlg.setGeometry(120, 130, 500, 400);
+        dlg.hide();
     }
     EXPECT_EQ(helped, 1);
     TfrmRepCaptions again(*Reg);
+    again.show();
     EXPECT_EQ(again.geometry().size(), QSize(500, 400));
+    again.hide();
 }

@@ -19,12 +19,12 @@ TToolWindow::TToolWindow(TReg* reg, const QString& name, const QString& caption,
     : QWidget(parent, Qt::Tool), Reg(reg), HelpContext(helpContext) {
     setObjectName(name);
     setWindowTitle(caption);
-    if (Reg && LoadForm(*Reg, *this, caption))
-        Placed = true;
+    if (Reg)
+        LoadForm(*Reg, *this, caption);
 }
 
 TToolWindow::~TToolWindow() {
-    if (Reg && Placed)
+    if (Reg)
         TryShow([this] { SaveForm(*Reg, *this, windowTitle()); });
 }
 
@@ -61,11 +61,6 @@ void TToolWindow::AddEditActions(QAction*& selectAll, QAction*& copy) {
         a->setShortcutContext(Qt::WindowShortcut);
         addAction(a);
     }
-}
-
-void TToolWindow::showEvent(QShowEvent* event) {
-    Placed = true;
-    QWidget::showEvent(event);
 }
 
 void TToolWindow::keyPressEvent(QKeyEvent* event) {
