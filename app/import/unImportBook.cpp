@@ -431,6 +431,10 @@ private:
     QString Current;                // the part being read, for messages
 };
 
+[[noreturn]] void TextsTooLong(const TImportLimits& limits) {
+    RaiseError(QStringLiteral("Die Texte der Arbeitsmappe sind länger als %1 MB.").arg(limits.TextChars >> 20));
+}
+
 [[noreturn]] void Damaged(const QString& part, const QString& why = {}) {
     RaiseError(QStringLiteral("Die Arbeitsmappe ist beschädigt (%1%2).")
                    .arg(part, why.isEmpty() ? QString() : QStringLiteral(": ") + why));
@@ -575,9 +579,8 @@ void TXlsx::ReadStrings(const QString& part) {
         Strings.push_back(RunText(x, cut));
         StringsCut.push_back(cut);
         chars += Strings.back().size();
-        if (chars > Guard.Limits.PartBytes)
-            RaiseError(
-                QStringLiteral("Die Texte der Arbeitsmappe sind länger als %1 MB.").arg(Guard.Limits.PartBytes >> 20));
+        if (chars > Guard.Limits.TextChars)
+            TextsTooLong(Guard.Limits);
     });
 }
 
@@ -825,6 +828,21 @@ private:
                 TooMany(QStringLiteral("Zeilen"), Guard.Limits.Rows);
             break;
         }
+        case XlsCells::tgText: {
+            QString text;
+            if (!in.Text(text))
+                return false;
+            if (!Read)
+                XlsDamaged();
+            if (qint64(Texts.size()) >= Guard.Limits.Cells)
+                TooMany(QStringLiteral("Texte"), Guard.Limits.Cells);
+            // Without line breaks and cut once here, so that the cells that show the text share it.
+            RemoveBreaks(text);
+            TextsCut.push_back(Guard.CapText(text));
+            Take(text);
+            Texts.push_back(std::move(text));
+            break;
+        }
         case XlsCells::tgCell: {
             quint32 row = 0;
             quint16 col = 0;
@@ -832,6 +850,7 @@ private:
             if (!in.U32(row) || !in.U16(col) || !in.U8(kind))
                 return false;
             QString text;
+            bool cut = false;
             switch (kind) {
             case XlsCells::kdInt: {
                 quint32 v = 0;
@@ -852,7 +871,16 @@ private:
                 text = GeneralNumber(v);
                 break;
             }
-            case XlsCells::kdText:
+            case XlsCells::kdText: {
+                quint32 number = 0;
+                if (!in.U32(number))
+                    return false;
+                if (number >= Texts.size())
+                    XlsDamaged();
+                text = Texts[number];
+                cut = TextsCut[number];
+                break;
+            }
             case XlsCells::kdDate:
             case XlsCells::kdDateTime:
             case XlsCells::kdTime:
@@ -862,8 +890,11 @@ private:
                     text = FreeXLDate(text, dpDate);
                 else if (kind == XlsCells::kdDateTime)
                     text = FreeXLDate(text, dpDate | dpTime);
-                else if (kind == XlsCells::kdTime)
+                else
                     text = FreeXLDate(text, dpTime);
+                RemoveBreaks(text);
+                cut = Guard.CapText(text);
+                Take(text);
                 break;
             default: XlsDamaged();
             }
@@ -876,8 +907,7 @@ private:
             if (row != Row && row % 256 == 0)
                 Guard.Report(row, Rows);
             Row = row;
-            RemoveBreaks(text);
-            Cells.Add(qint32(row), col, std::move(text));
+            Cells.Add(qint32(row), col, std::move(text), cut);
             break;
         }
         case XlsCells::tgPassword: RaiseError(QStringLiteral("Die Arbeitsmappe ist mit einem Kennwort geschützt."));
@@ -897,6 +927,13 @@ private:
         }
         at = in.At;
         return true;
+    }
+
+    // Counts the characters of a text taken in against the limit of a workbook's texts.
+    void Take(const QString& text) {
+        Chars += text.size();
+        if (Chars > Guard.Limits.TextChars)
+            TextsTooLong(Guard.Limits);
     }
 
     // Little-endian fields from the buffer; false when the record has not arrived whole.
@@ -945,9 +982,12 @@ private:
     TImportData& D;
     TReadGuard& Guard;
     TSheetCells Cells;
-    QByteArray Buf;       // what arrived and is no whole record yet
-    bool Started = false; // the magic came
-    bool Read = false;    // the worksheet to read is named
+    std::vector<QString> Texts; // the texts of the cells by number, without line breaks, cut to a cell's limit
+    std::vector<bool> TextsCut; // the texts that were longer than a cell keeps
+    qint64 Chars = 0;           // of the texts taken in, each once
+    QByteArray Buf;             // what arrived and is no whole record yet
+    bool Started = false;       // the magic came
+    bool Read = false;          // the worksheet to read is named
     bool End = false;
     quint32 Rows = 0; // the worksheet's size
     quint16 Cols = 0;

@@ -3,6 +3,7 @@
 // plan of the small demo set and built as columns; bad files refused.
 #include "SmallDemo.h"
 #include "TestSupport.h"
+#include "XlsWrite.h"
 #include "XlsxWrite.h"
 #include "ZipWrite.h"
 #include "import/unImport.h"
@@ -563,6 +564,11 @@ TEST_F(Import, ReadsStopAtTheirLimits) {
     for (int i = 0; i < 40; ++i)
         longText += "1;2\n";
     const QString longFile = File(QStringLiteral("lang.txt"), longText);
+    // An old workbook of 140 different texts of 8,000 characters each.
+    TXlsOutSheet texts{QStringLiteral("T"), 140, 1, {}};
+    for (quint16 r = 0; r < 140; ++r)
+        texts.Cells.push_back({r, 0, QString::number(r).leftJustified(8000, QLatin1Char('x'))});
+    const QString textsFile = File(QStringLiteral("texte.xls"), XlsFile(XlsStream({texts})));
 
     struct Case {
         QString file;
@@ -579,17 +585,21 @@ TEST_F(Import, ReadsStopAtTheirLimits) {
     lines.Rows = 30;
     TImportLimits sheets;
     sheets.Sheets = 0;
+    TImportLimits chars;
+    chars.TextChars = 1 << 20;
     for (const Case& c : {Case{bombFile, part, "Ein Teil der Arbeitsmappe ist größer als 1 MB (xl/workbook.xml)."},
                           Case{book, cells, "Die Tabelle hat mehr als 100 Zellen."},
                           Case{wideFile, cols, "Die Tabelle hat mehr als 20 Spalten."},
                           Case{longFile, lines, "Die Tabelle hat mehr als 30 Zeilen."},
-                          Case{book, sheets, "Die Tabelle hat mehr als 0 Tabellenblätter."}}) {
+                          Case{book, sheets, "Die Tabelle hat mehr als 0 Tabellenblätter."},
+                          Case{textsFile, chars, "Die Texte der Arbeitsmappe sind länger als 1 MB."}}) {
         SCOPED_TRACE(c.file.toStdString());
         EXPECT_EQ(ReadImportFile(c.file, 1, false, {}, c.limits).Error, QString::fromUtf8(c.error));
     }
     // The same files within the limits.
     EXPECT_EQ(ReadImportFile(book, 1, false).Lines.size(), 200u);
     EXPECT_EQ(ReadImportFile(longFile, 1, false).Lines.size(), 40u);
+    EXPECT_EQ(ReadImportFile(textsFile, 1, false).Lines.size(), 140u);
 }
 
 TEST_F(Import, ACancelledReadSaysSo) {

@@ -32,6 +32,7 @@ TImportLimits Limits() {
     TImportLimits l;
     l.FileBytes = 4 << 20;
     l.PartBytes = 16 << 20;
+    l.TextChars = 16 << 20;
     l.Rows = 5000;
     l.Cols = 256;
     l.Cells = 50000;
