@@ -5,11 +5,13 @@
 #include "base/unError.h"
 #include "base/unFormat.h"
 #include "base/unSanitize.h"
+#include "files/unSaveFile.h"
 #include "import/unImportRead.h"
 #include "import/unXlsCells.h"
 #include "settings/unReg.h"
 
 #include <QDeadlineTimer>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QIODevice>
@@ -1018,6 +1020,20 @@ void LimitChild(rlim_t bytes, rlim_t seconds) {
     lower(RLIMIT_CORE, 0);
 }
 
+// Why the reader program did not start. Qt words it "<call>: <reason>", the reason as the system
+// gives it in English; the planner reads it in German, or without a reason where none is known.
+QString StartFailText(const QString& reader, const QString& error) {
+    const qsizetype colon = error.lastIndexOf(QLatin1String(": "));
+    const QString reason = (colon < 0 ? error : error.mid(colon + 2)).trimmed();
+    QString german;
+    for (int err = 1; err < 256 && german.isEmpty(); ++err)
+        if (reason == qt_error_string(err).trimmed())
+            german = GermanSystemReason(err);
+    const QString text =
+        QStringLiteral("Das Leseprogramm für Excel-Arbeitsmappen \"%1\" kann nicht gestartet werden").arg(reader);
+    return german.isEmpty() ? text + QLatin1Char('.') : text + QStringLiteral(": ") + german + QLatin1Char('.');
+}
+
 } // namespace
 
 void ImportRead::ReadXlsx(TImportData& d, const QString& fileName, qint32 sheet, bool lineToCols, TReadGuard& guard) {
@@ -1027,8 +1043,11 @@ void ImportRead::ReadXlsx(TImportData& d, const QString& fileName, qint32 sheet,
 void ImportRead::ReadXls(TImportData& d, const QString& fileName, qint32 sheet, bool lineToCols, TReadGuard& guard) {
     // Found beside the program, never on the search path.
     const QString reader = XlsReaderPath();
-    if (!QFileInfo(reader).isExecutable())
+    const QFileInfo readerInfo(reader);
+    if (!readerInfo.exists())
         RaiseError(QStringLiteral("Das Leseprogramm für Excel-Arbeitsmappen \"%1\" fehlt.").arg(reader));
+    if (!readerInfo.isFile() || !readerInfo.isExecutable())
+        RaiseError(QStringLiteral("Das Leseprogramm für Excel-Arbeitsmappen \"%1\" ist nicht ausführbar.").arg(reader));
     QProcess p;
     p.setProgram(reader);
     p.setArguments({fileName, QString::number(sheet)});
@@ -1053,10 +1072,11 @@ void ImportRead::ReadXls(TImportData& d, const QString& fileName, qint32 sheet, 
             p.waitForFinished(-1);
         }
     });
+    QElapsedTimer started;
+    started.start();
     p.start(QIODevice::ReadOnly);
     if (!p.waitForStarted(30000))
-        RaiseError(QStringLiteral("Das Leseprogramm für Excel-Arbeitsmappen kann nicht gestartet werden: ") +
-                   p.errorString());
+        RaiseError(StartFailText(reader, p.errorString()));
     const QDeadlineTimer deadline(std::chrono::seconds(limits.XlsSeconds));
     const auto tooLong = [&] {
         RaiseError(QStringLiteral("Das Lesen der Arbeitsmappe dauert länger als %1 Sekunden.").arg(limits.XlsSeconds));
@@ -1076,8 +1096,18 @@ void ImportRead::ReadXls(TImportData& d, const QString& fileName, qint32 sheet, 
         records.ToData(lineToCols);
         return;
     }
-    // A crash or a limit of the reader program: the CPU time limit ends it with SIGXCPU or SIGKILL.
-    if (p.exitStatus() == QProcess::CrashExit && (p.exitCode() == SIGXCPU || p.exitCode() == SIGKILL))
-        tooLong();
+    if (p.exitStatus() == QProcess::CrashExit) {
+        const int sig = p.exitCode();
+        // The limit of processor time ends the reader with SIGXCPU, or with SIGKILL a second later
+        // when it goes on: a SIGKILL before so much time has passed came from outside.
+        if (sig == SIGXCPU || (sig == SIGKILL && started.elapsed() >= qint64(seconds) * 1000))
+            tooLong();
+        // The library failed on the workbook's bytes.
+        if (sig == SIGSEGV || sig == SIGBUS || sig == SIGABRT || sig == SIGFPE || sig == SIGILL || sig == SIGSYS ||
+            sig == SIGTRAP)
+            XlsDamaged();
+        RaiseError(
+            QStringLiteral("Das Leseprogramm für Excel-Arbeitsmappen wurde von außen beendet (Signal %1).").arg(sig));
+    }
     XlsDamaged();
 }

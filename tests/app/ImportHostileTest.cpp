@@ -371,16 +371,45 @@ TEST_F(HostileImport, ACellOfAWholeLineIsCutToTheWorkbookLimit) {
     EXPECT_EQ(engine.Row(0).Cell(0).size(), 32767);
 }
 
-TEST_F(HostileImport, WithoutItsReaderProgramAnOldWorkbookIsRefused) {
+TEST_F(HostileImport, WhatKeepsTheReaderProgramFromReadingIsNamed) {
     const QString file =
         File(QStringLiteral("alt.xls"), XlsFile(XlsStream({{QStringLiteral("T"), 1, 1, {{0, 0, 1.0}}}})));
     EXPECT_EQ(ReadImportFile(file, 1, false).Lines.size(), 1u);
-    // Looked for beside the program, never on the search path.
-    SetProgramFile(Dir.filePath(QStringLiteral("Orv4")));
-    const QString error = ReadImportFile(file, 1, false).Error;
-    SetProgramFile({});
-    EXPECT_EQ(error, QStringLiteral("Das Leseprogramm für Excel-Arbeitsmappen \"%1\" fehlt.")
-                         .arg(Dir.filePath(QStringLiteral("OrvXls"))));
+    // Looked for beside the program, never on the search path: here in the test's folder.
+    QTemporaryDir programDir;
+    SetProgramFile(programDir.filePath(QStringLiteral("Orv4")));
+    const auto restore = qScopeGuard([] { SetProgramFile({}); });
+    const QString reader = programDir.filePath(QStringLiteral("OrvXls"));
+    const auto text = [&](const char* s) { return QString::fromUtf8(s).arg(reader); };
+    const QFileDevice::Permissions runnable = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner;
+    struct Case {
+        const char* name;
+        QByteArray program; // none: the reader is missing
+        QFileDevice::Permissions permissions;
+        QString error;
+    };
+    const Case cases[] = {
+        {"missing", {}, {}, text("Das Leseprogramm für Excel-Arbeitsmappen \"%1\" fehlt.")},
+        {"not executable", "#!/bin/sh\nexit 0\n", QFileDevice::ReadOwner | QFileDevice::WriteOwner,
+         text("Das Leseprogramm für Excel-Arbeitsmappen \"%1\" ist nicht ausführbar.")},
+        {"no program", "kein Programm\n", runnable,
+         text("Das Leseprogramm für Excel-Arbeitsmappen \"%1\" kann nicht gestartet werden: Die Programmdatei hat ein "
+              "falsches Format.")},
+        {"killed at once", "#!/bin/sh\nkill -KILL $$\n", runnable,
+         QStringLiteral("Das Leseprogramm für Excel-Arbeitsmappen wurde von außen beendet (Signal 9).")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(reader);
+        if (!c.program.isEmpty()) {
+            QFile f(reader);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(c.program);
+            f.close();
+            ASSERT_TRUE(f.setPermissions(c.permissions));
+        }
+        EXPECT_EQ(ReadImportFile(file, 1, false).Error, c.error);
+    }
 }
 
 TEST_F(HostileImport, RecordsOfTheReaderProgramOutOfOrderAreRefused) {
