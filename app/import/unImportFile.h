@@ -51,7 +51,9 @@ struct TImportProgress {
     const std::atomic<bool>* Cancel = nullptr;
 };
 
-// Whether the file is read as a workbook: the extensions ".xls" and ".xlsx" in any letter case.
+// Whether the file is meant as a workbook: the extensions ".xls" and ".xlsx" in any letter case.
+// Such a file is read by what it holds (an ".xlsx" saved as ".xls" as the workbook it is, a text
+// saved as a workbook as text).
 bool IsWorkbookFile(const QString& fileName);
 
 // Reads a workbook's worksheet (from 1; the first one when the workbook has fewer) or a text

@@ -503,6 +503,34 @@ TEST_F(Import, OldWorkbooksThroughFreeXL) {
     EXPECT_EQ(CellsOf(*Engine), Rows({{"1"}}));
 }
 
+TEST_F(Import, WorkbooksAreReadByWhatTheyHold) {
+    const QString xlsx = Dir.filePath(QStringLiteral("neu.xlsx"));
+    ASSERT_TRUE(WriteXlsx(xlsx, {{QStringLiteral("Blatt"), {{{QStringLiteral("Köln")}, {2.5}}}}}));
+    QFile f(xlsx);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray xlsxBytes = f.readAll();
+    const QByteArray xlsBytes =
+        XlsFile(XlsStream({{QStringLiteral("Blatt"), 1, 2, {{0, 0, QString::fromUtf8("Köln")}, {0, 1, 2.5}}}}));
+    const QString utf16 = QString::fromUtf8("Köln\t2,5\r\n");
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+        QStringList sheets; // none for a text
+    };
+    const Case cases[] = {
+        {"neu.xls", xlsxBytes, {"Blatt"}},
+        {"alt.xlsx", xlsBytes, {"Blatt"}},
+        {"export.xls", "K\xC3\xB6ln;2,5\r\n", {}},
+        {"unicode.xls", "\xFF\xFE" + QByteArray(reinterpret_cast<const char*>(utf16.utf16()), utf16.size() * 2), {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(ReadError(File(QString::fromLatin1(c.name), c.bytes)), QString());
+        EXPECT_EQ(Engine->GetExcelSheets(), c.sheets);
+        EXPECT_EQ(CellsOf(*Engine), Rows({{QString::fromUtf8("Köln"), "2,5"}}));
+    }
+}
+
 // ---- bad files ---------------------------------------------------------------------------------
 
 TEST_F(Import, BadFilesAreRefusedWithTheirReason) {
@@ -531,7 +559,13 @@ TEST_F(Import, BadFilesAreRefusedWithTheirReason) {
         {"zufall.xls", noise, "Die Datei ist keine Excel-Arbeitsmappe."},
         {"zufall.xlsx", noise, "Die Datei ist keine Excel-Arbeitsmappe."},
         {"halb.xlsx", bytes.left(bytes.size() / 2), "Die Datei ist keine Excel-Arbeitsmappe."},
-        {"mappe.xls", bytes, "Die Datei ist keine Excel-Arbeitsmappe."},
+        {"leer.xls", "", "Die Datei ist leer."},
+        {"seite.xls", "\xEF\xBB\xBF\r\n <!DOCTYPE html><html><body><table><tr><td>1</td></tr></table></body></html>",
+         "Die Datei ist keine Excel-Arbeitsmappe, sondern eine HTML- oder XML-Datei. Als Arbeitsmappe (.xlsx) "
+         "gespeichert, kann sie eingelesen werden."},
+        {"tabelle.xlsx", "<?xml version=\"1.0\"?><Workbook/>",
+         "Die Datei ist keine Excel-Arbeitsmappe, sondern eine HTML- oder XML-Datei. Als Arbeitsmappe (.xlsx) "
+         "gespeichert, kann sie eingelesen werden."},
         {"mappe.csv", bytes, "Die Datei ist keine Textdatei."},
         {"zelle.xlsx", badCell, "Die Arbeitsmappe ist beschädigt (xl/s.xml: Zelle A1)."},
         {"dtd.xlsx", entities, "Die Arbeitsmappe ist beschädigt (xl/workbook.xml: DTD)."},
