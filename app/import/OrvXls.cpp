@@ -12,7 +12,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
+#include <new>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 
 using namespace XlsCells;
 
@@ -42,10 +46,14 @@ public:
         U32(std::uint32_t(u));
         U32(std::uint32_t(u >> 32));
     }
-    void Text(const char* s) {
-        const std::size_t n = s ? std::min<std::size_t>(std::strlen(s), MaxText) : 0;
-        U32(std::uint32_t(n));
-        Bytes(s, n);
+    void Text(const char* s) { Text(View(s)); }
+    void Text(std::string_view s) {
+        U32(std::uint32_t(s.size()));
+        Bytes(s.data(), s.size());
+    }
+    // A text of FreeXL as it goes over: no longer than a text of the hand-over may be.
+    static std::string_view View(const char* s) {
+        return s ? std::string_view(s, std::min<std::size_t>(std::strlen(s), MaxText)) : std::string_view();
     }
     void Flush() {
         if (!Buf.empty() && std::fwrite(Buf.data(), 1, Buf.size(), stdout) != Buf.size())
@@ -56,6 +64,31 @@ public:
 
 private:
     std::string Buf;
+};
+
+// The texts of the cells, each sent once, before the first cell that shows it, and numbered in
+// that order: a workbook that shows one long text in every cell hands over that text once. Equal
+// texts are one text, whether the workbook keeps them once (its shared texts) or not.
+class TTexts {
+public:
+    std::uint32_t Number(TOut& out, const char* s) {
+        const std::string_view text = TOut::View(s);
+        const auto it = Numbers.find(text);
+        if (it != Numbers.end())
+            return it->second;
+        const auto number = std::uint32_t(Numbers.size());
+        Numbers.emplace(std::string(text), number);
+        out.U8(tgText);
+        out.Text(text);
+        return number;
+    }
+
+private:
+    struct THash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>()(s); }
+    };
+    std::unordered_map<std::string, std::uint32_t, THash, std::equal_to<>> Numbers;
 };
 
 TFail FailOf(int rc) {
@@ -121,6 +154,7 @@ int Read(TOut& out, const char* file, long sheet) {
     out.U16(std::uint16_t(chosen));
     out.U32(rows);
     out.U16(cols);
+    TTexts texts;
     for (unsigned int r = 0; r < rows; ++r) {
         for (unsigned short c = 0; c < cols; ++c) {
             FreeXL_CellValue v{};
@@ -137,6 +171,8 @@ int Read(TOut& out, const char* file, long sheet) {
             case FREEXL_CELL_TIME: kind = kdTime; break;
             default: continue;
             }
+            // A new text goes ahead of its cell.
+            const std::uint32_t text = kind == kdText ? texts.Number(out, v.value.text_value) : 0;
             out.U8(tgCell);
             out.U32(r);
             out.U16(c);
@@ -145,6 +181,8 @@ int Read(TOut& out, const char* file, long sheet) {
                 out.U32(std::uint32_t(v.value.int_value));
             else if (kind == kdDouble)
                 out.F64(v.value.double_value);
+            else if (kind == kdText)
+                out.U32(text);
             else
                 out.Text(v.value.text_value);
         }
@@ -162,5 +200,10 @@ int main(int argc, char** argv) {
     }
     TOut out;
     out.Bytes(Magic, sizeof Magic);
-    return Read(out, argv[1], std::strtol(argv[2], nullptr, 10));
+    try {
+        return Read(out, argv[1], std::strtol(argv[2], nullptr, 10));
+    } catch (const std::bad_alloc&) {
+        // The texts kept to send each once went past the limit of memory, as FreeXL's own would.
+        return Fail(out, FREEXL_INSUFFICIENT_MEMORY);
+    }
 }

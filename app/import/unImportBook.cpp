@@ -5,11 +5,13 @@
 #include "base/unError.h"
 #include "base/unFormat.h"
 #include "base/unSanitize.h"
+#include "files/unSaveFile.h"
 #include "import/unImportRead.h"
 #include "import/unXlsCells.h"
 #include "settings/unReg.h"
 
 #include <QDeadlineTimer>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QIODevice>
@@ -431,6 +433,10 @@ private:
     QString Current;                // the part being read, for messages
 };
 
+[[noreturn]] void TextsTooLong(const TImportLimits& limits) {
+    RaiseError(QStringLiteral("Die Texte der Arbeitsmappe sind länger als %1 MB.").arg(limits.TextChars >> 20));
+}
+
 [[noreturn]] void Damaged(const QString& part, const QString& why = {}) {
     RaiseError(QStringLiteral("Die Arbeitsmappe ist beschädigt (%1%2).")
                    .arg(part, why.isEmpty() ? QString() : QStringLiteral(": ") + why));
@@ -575,9 +581,8 @@ void TXlsx::ReadStrings(const QString& part) {
         Strings.push_back(RunText(x, cut));
         StringsCut.push_back(cut);
         chars += Strings.back().size();
-        if (chars > Guard.Limits.PartBytes)
-            RaiseError(
-                QStringLiteral("Die Texte der Arbeitsmappe sind länger als %1 MB.").arg(Guard.Limits.PartBytes >> 20));
+        if (chars > Guard.Limits.TextChars)
+            TextsTooLong(Guard.Limits);
     });
 }
 
@@ -825,6 +830,21 @@ private:
                 TooMany(QStringLiteral("Zeilen"), Guard.Limits.Rows);
             break;
         }
+        case XlsCells::tgText: {
+            QString text;
+            if (!in.Text(text))
+                return false;
+            if (!Read)
+                XlsDamaged();
+            if (qint64(Texts.size()) >= Guard.Limits.Cells)
+                TooMany(QStringLiteral("Texte"), Guard.Limits.Cells);
+            // Without line breaks and cut once here, so that the cells that show the text share it.
+            RemoveBreaks(text);
+            TextsCut.push_back(Guard.CapText(text));
+            Take(text);
+            Texts.push_back(std::move(text));
+            break;
+        }
         case XlsCells::tgCell: {
             quint32 row = 0;
             quint16 col = 0;
@@ -832,6 +852,7 @@ private:
             if (!in.U32(row) || !in.U16(col) || !in.U8(kind))
                 return false;
             QString text;
+            bool cut = false;
             switch (kind) {
             case XlsCells::kdInt: {
                 quint32 v = 0;
@@ -852,7 +873,16 @@ private:
                 text = GeneralNumber(v);
                 break;
             }
-            case XlsCells::kdText:
+            case XlsCells::kdText: {
+                quint32 number = 0;
+                if (!in.U32(number))
+                    return false;
+                if (number >= Texts.size())
+                    XlsDamaged();
+                text = Texts[number];
+                cut = TextsCut[number];
+                break;
+            }
             case XlsCells::kdDate:
             case XlsCells::kdDateTime:
             case XlsCells::kdTime:
@@ -862,8 +892,11 @@ private:
                     text = FreeXLDate(text, dpDate);
                 else if (kind == XlsCells::kdDateTime)
                     text = FreeXLDate(text, dpDate | dpTime);
-                else if (kind == XlsCells::kdTime)
+                else
                     text = FreeXLDate(text, dpTime);
+                RemoveBreaks(text);
+                cut = Guard.CapText(text);
+                Take(text);
                 break;
             default: XlsDamaged();
             }
@@ -876,8 +909,7 @@ private:
             if (row != Row && row % 256 == 0)
                 Guard.Report(row, Rows);
             Row = row;
-            RemoveBreaks(text);
-            Cells.Add(qint32(row), col, std::move(text));
+            Cells.Add(qint32(row), col, std::move(text), cut);
             break;
         }
         case XlsCells::tgPassword: RaiseError(QStringLiteral("Die Arbeitsmappe ist mit einem Kennwort geschützt."));
@@ -897,6 +929,13 @@ private:
         }
         at = in.At;
         return true;
+    }
+
+    // Counts the characters of a text taken in against the limit of a workbook's texts.
+    void Take(const QString& text) {
+        Chars += text.size();
+        if (Chars > Guard.Limits.TextChars)
+            TextsTooLong(Guard.Limits);
     }
 
     // Little-endian fields from the buffer; false when the record has not arrived whole.
@@ -945,9 +984,12 @@ private:
     TImportData& D;
     TReadGuard& Guard;
     TSheetCells Cells;
-    QByteArray Buf;       // what arrived and is no whole record yet
-    bool Started = false; // the magic came
-    bool Read = false;    // the worksheet to read is named
+    std::vector<QString> Texts; // the texts of the cells by number, without line breaks, cut to a cell's limit
+    std::vector<bool> TextsCut; // the texts that were longer than a cell keeps
+    qint64 Chars = 0;           // of the texts taken in, each once
+    QByteArray Buf;             // what arrived and is no whole record yet
+    bool Started = false;       // the magic came
+    bool Read = false;          // the worksheet to read is named
     bool End = false;
     quint32 Rows = 0; // the worksheet's size
     quint16 Cols = 0;
@@ -978,6 +1020,20 @@ void LimitChild(rlim_t bytes, rlim_t seconds) {
     lower(RLIMIT_CORE, 0);
 }
 
+// Why the reader program did not start. Qt words it "<call>: <reason>", the reason as the system
+// gives it in English; the planner reads it in German, or without a reason where none is known.
+QString StartFailText(const QString& reader, const QString& error) {
+    const qsizetype colon = error.lastIndexOf(QLatin1String(": "));
+    const QString reason = (colon < 0 ? error : error.mid(colon + 2)).trimmed();
+    QString german;
+    for (int err = 1; err < 256 && german.isEmpty(); ++err)
+        if (reason == qt_error_string(err).trimmed())
+            german = GermanSystemReason(err);
+    const QString text =
+        QStringLiteral("Das Leseprogramm für Excel-Arbeitsmappen \"%1\" kann nicht gestartet werden").arg(reader);
+    return german.isEmpty() ? text + QLatin1Char('.') : text + QStringLiteral(": ") + german + QLatin1Char('.');
+}
+
 } // namespace
 
 void ImportRead::ReadXlsx(TImportData& d, const QString& fileName, qint32 sheet, bool lineToCols, TReadGuard& guard) {
@@ -987,8 +1043,11 @@ void ImportRead::ReadXlsx(TImportData& d, const QString& fileName, qint32 sheet,
 void ImportRead::ReadXls(TImportData& d, const QString& fileName, qint32 sheet, bool lineToCols, TReadGuard& guard) {
     // Found beside the program, never on the search path.
     const QString reader = XlsReaderPath();
-    if (!QFileInfo(reader).isExecutable())
+    const QFileInfo readerInfo(reader);
+    if (!readerInfo.exists())
         RaiseError(QStringLiteral("Das Leseprogramm für Excel-Arbeitsmappen \"%1\" fehlt.").arg(reader));
+    if (!readerInfo.isFile() || !readerInfo.isExecutable())
+        RaiseError(QStringLiteral("Das Leseprogramm für Excel-Arbeitsmappen \"%1\" ist nicht ausführbar.").arg(reader));
     QProcess p;
     p.setProgram(reader);
     p.setArguments({fileName, QString::number(sheet)});
@@ -1013,10 +1072,11 @@ void ImportRead::ReadXls(TImportData& d, const QString& fileName, qint32 sheet, 
             p.waitForFinished(-1);
         }
     });
+    QElapsedTimer started;
+    started.start();
     p.start(QIODevice::ReadOnly);
     if (!p.waitForStarted(30000))
-        RaiseError(QStringLiteral("Das Leseprogramm für Excel-Arbeitsmappen kann nicht gestartet werden: ") +
-                   p.errorString());
+        RaiseError(StartFailText(reader, p.errorString()));
     const QDeadlineTimer deadline(std::chrono::seconds(limits.XlsSeconds));
     const auto tooLong = [&] {
         RaiseError(QStringLiteral("Das Lesen der Arbeitsmappe dauert länger als %1 Sekunden.").arg(limits.XlsSeconds));
@@ -1036,8 +1096,18 @@ void ImportRead::ReadXls(TImportData& d, const QString& fileName, qint32 sheet, 
         records.ToData(lineToCols);
         return;
     }
-    // A crash or a limit of the reader program: the CPU time limit ends it with SIGXCPU or SIGKILL.
-    if (p.exitStatus() == QProcess::CrashExit && (p.exitCode() == SIGXCPU || p.exitCode() == SIGKILL))
-        tooLong();
+    if (p.exitStatus() == QProcess::CrashExit) {
+        const int sig = p.exitCode();
+        // The limit of processor time ends the reader with SIGXCPU, or with SIGKILL a second later
+        // when it goes on: a SIGKILL before so much time has passed came from outside.
+        if (sig == SIGXCPU || (sig == SIGKILL && started.elapsed() >= qint64(seconds) * 1000))
+            tooLong();
+        // The library failed on the workbook's bytes.
+        if (sig == SIGSEGV || sig == SIGBUS || sig == SIGABRT || sig == SIGFPE || sig == SIGILL || sig == SIGSYS ||
+            sig == SIGTRAP)
+            XlsDamaged();
+        RaiseError(
+            QStringLiteral("Das Leseprogramm für Excel-Arbeitsmappen wurde von außen beendet (Signal %1).").arg(sig));
+    }
     XlsDamaged();
 }

@@ -152,6 +152,47 @@ void ReadText(TImportData& d, const QString& fileName, bool lineToCols, TReadGua
     }
 }
 
+// ---- workbooks by their contents ---------------------------------------------------------------
+
+// A workbook is read by what it holds; its name only says that a workbook is meant. A workbook
+// saved under the other extension is read all the same, and a text saved as a workbook (as some
+// programs export their tables) as the text it is; anything else is named for what it is.
+void ReadWorkbook(TImportData& d, const QString& fileName, qint32 sheet, bool lineToCols, TReadGuard& guard) {
+    QByteArray head;
+    {
+        QFile f(fileName);
+        errno = 0;
+        if (!OpenRegularFile(f))
+            RaiseError(FileErrorText(QStringLiteral("\"%1\" kann nicht geöffnet werden.").arg(fileName), f, errno));
+        head = f.read(4096);
+        if (f.error() != QFileDevice::NoError)
+            RaiseError(FileErrorText(QStringLiteral("\"%1\" kann nicht gelesen werden.").arg(fileName), f, 0));
+    }
+    if (head.isEmpty())
+        RaiseError(QStringLiteral("Die Datei ist leer."));
+    if (head.startsWith("PK\x03\x04")) // a zip: ".xlsx"
+        return ReadXlsx(d, fileName, sheet, lineToCols, guard);
+    if (head.startsWith("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1")) // a compound file: ".xls"
+        return ReadXls(d, fileName, sheet, lineToCols, guard);
+    // The first characters, enough to tell text from other bytes and markup from a table.
+    QString text;
+    if (head.startsWith("\xFF\xFE") || head.startsWith("\xFE\xFF")) {
+        QStringDecoder dec(head.startsWith("\xFF\xFE") ? QStringDecoder::Utf16LE : QStringDecoder::Utf16BE,
+                           QStringDecoder::Flag::Stateless);
+        text = dec.decode(QByteArrayView(head).sliced(2));
+        if (text.contains(QChar(0)))
+            text.clear();
+    } else if (!head.contains('\0')) {
+        text = QString::fromLatin1(head.startsWith("\xEF\xBB\xBF") ? head.mid(3) : head);
+    }
+    if (text.isEmpty())
+        RaiseError(QStringLiteral("Die Datei ist keine Excel-Arbeitsmappe."));
+    if (text.trimmed().startsWith(QLatin1Char('<')))
+        RaiseError(QStringLiteral("Die Datei ist keine Excel-Arbeitsmappe, sondern eine HTML- oder XML-Datei. Als "
+                                  "Arbeitsmappe (.xlsx) gespeichert, kann sie eingelesen werden."));
+    ReadText(d, fileName, lineToCols, guard);
+}
+
 } // namespace
 
 bool IsWorkbookFile(const QString& fileName) {
@@ -216,10 +257,7 @@ TImportData ReadImportFile(const QString& fileName, qint32 sheet, bool lineToCol
         if (IsWorkbookFile(fileName)) {
             if (QFileInfo(fileName).size() > limits.FileBytes)
                 RaiseError(QStringLiteral("Die Datei ist größer als %1 MB.").arg(limits.FileBytes >> 20));
-            if (QFileInfo(fileName).suffix().compare(QLatin1String("xlsx"), Qt::CaseInsensitive) == 0)
-                ReadXlsx(d, fileName, sheet, lineToCols, guard);
-            else
-                ReadXls(d, fileName, sheet, lineToCols, guard);
+            ReadWorkbook(d, fileName, sheet, lineToCols, guard);
         } else {
             ReadText(d, fileName, lineToCols, guard);
         }

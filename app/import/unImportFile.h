@@ -13,7 +13,9 @@
 struct TImportLimits {
     qint64 FileBytes = qint64(128) << 20; // a text file or a workbook on disk
     qint64 PartBytes = qint64(256) << 20; // one unpacked part of an ".xlsx" workbook
-    qint32 Rows = 1048576;                // the rows of a worksheet
+    // The characters of a workbook's texts, each text counted once however many cells show it.
+    qint64 TextChars = qint64(256) << 20;
+    qint32 Rows = 1048576; // the rows of a worksheet
     qint32 Cols = 1024;
     qint64 Cells = 4000000;
     qint32 LineChars = 256 * 1024; // one line of a text file
@@ -49,7 +51,9 @@ struct TImportProgress {
     const std::atomic<bool>* Cancel = nullptr;
 };
 
-// Whether the file is read as a workbook: the extensions ".xls" and ".xlsx" in any letter case.
+// Whether the file is meant as a workbook: the extensions ".xls" and ".xlsx" in any letter case.
+// Such a file is read by what it holds (an ".xlsx" saved as ".xls" as the workbook it is, a text
+// saved as a workbook as text).
 bool IsWorkbookFile(const QString& fileName);
 
 // Reads a workbook's worksheet (from 1; the first one when the workbook has fewer) or a text

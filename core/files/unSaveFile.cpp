@@ -38,14 +38,22 @@ const std::pair<int, const char*> GermanReasons[] = {
     {ELOOP, "Zu viele Ebenen symbolischer Verknüpfungen"},
     {EIO, "Ein- oder Ausgabefehler"},
     {ENOMEM, "Nicht genügend Speicher"},
+    {EAGAIN, "Die Ressource ist vorübergehend nicht verfügbar"},
+    {ENOEXEC, "Die Programmdatei hat ein falsches Format"},
 };
 
 } // namespace
 
-QString SystemErrorText(int err) {
+QString GermanSystemReason(int err) {
     for (const auto& [code, text] : GermanReasons)
         if (code == err)
             return QString::fromUtf8(text);
+    return {};
+}
+
+QString SystemErrorText(int err) {
+    if (QString german = GermanSystemReason(err); !german.isEmpty())
+        return german;
     QString reason = qt_error_string(err).trimmed();
     if (reason.endsWith(u'.'))
         reason.chop(1);

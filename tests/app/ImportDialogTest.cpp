@@ -345,7 +345,7 @@ TEST_F(ImportDialog, ALongCellIsShownInPartAndCopiedWhole) {
 TEST_F(ImportDialog, AFailedReadIsShownAfterTheControlsAreBack) {
     Read(Write(QStringLiteral("ok.txt"), "1\n"));
     const QString dir = Reg->ImportDir;
-    Read(Write(QStringLiteral("kaputt.xlsx"), QByteArray(3000, 'x')));
+    Read(Write(QStringLiteral("kaputt.xlsx"), "PK\x03\x04" + QByteArray(3000, 'x'))); // a zip that breaks off
     EXPECT_EQ(BoxTexts(), QStringList({"Zugriff auf Datei nicht möglich: Die Datei ist keine Excel-Arbeitsmappe."}));
     EXPECT_TRUE(Dlg->ediFile->text().isEmpty());
     EXPECT_FALSE(Dlg->grpTarget->isEnabled());

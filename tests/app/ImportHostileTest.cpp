@@ -16,6 +16,7 @@
 #include "survey/unMAData.h"
 
 #include <QFile>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QtEndian>
 
@@ -189,6 +190,34 @@ TEST_F(HostileImportDeathTest, ASharedTextWithALineBreakIsKeptOnceForAllItsCells
         testing::ExitedWithCode(0), "");
 }
 
+TEST_F(HostileImportDeathTest, AnOldWorkbookKeepsATextOnceForAllItsCells) {
+    // One shared text of 8,000 characters behind 20,000 cells: a workbook of 300 KB, and 320 MB
+    // were the text kept for every cell.
+    const QString text = QStringLiteral("ab").repeated(4000);
+    TXlsOutSheet sheet{QStringLiteral("T"), 200, 100, {}};
+    for (quint16 r = 0; r < 200; ++r)
+        for (quint16 c = 0; c < 100; ++c)
+            sheet.Cells.push_back({r, c, text, false, true});
+    const QString file = File(QStringLiteral("geteilt.xls"), XlsFile(XlsStream({sheet})));
+    EXPECT_EXIT(
+        UnderLimit(Headroom,
+                   [&] {
+                       TImport engine(*Plan);
+                       const QString error = Import(engine, file);
+                       if (!error.isEmpty())
+                           return error;
+                       if (engine.RowCount() != 200 || engine.ColumnCount() != 100 || engine.CutCellCount() != 0)
+                           return QStringLiteral("%1 rows, %2 columns, %3 cut")
+                               .arg(engine.RowCount())
+                               .arg(engine.ColumnCount())
+                               .arg(engine.CutCellCount());
+                       if (engine.Row(199).Cell(99) != text)
+                           return QStringLiteral("the last cell holds %1").arg(engine.Row(199).Cell(99).left(9));
+                       return QString();
+                   }),
+        testing::ExitedWithCode(0), "");
+}
+
 TEST_F(HostileImportDeathTest, AnOldWorkbookThatDeclaresGigabytesIsRefused) {
     // Twelve worksheets of 65,536 rows and 256 columns each in 5.5 KB: the library allocates
     // 268 MB for each before a cell is read.
@@ -342,16 +371,92 @@ TEST_F(HostileImport, ACellOfAWholeLineIsCutToTheWorkbookLimit) {
     EXPECT_EQ(engine.Row(0).Cell(0).size(), 32767);
 }
 
-TEST_F(HostileImport, WithoutItsReaderProgramAnOldWorkbookIsRefused) {
+TEST_F(HostileImport, WhatKeepsTheReaderProgramFromReadingIsNamed) {
     const QString file =
         File(QStringLiteral("alt.xls"), XlsFile(XlsStream({{QStringLiteral("T"), 1, 1, {{0, 0, 1.0}}}})));
     EXPECT_EQ(ReadImportFile(file, 1, false).Lines.size(), 1u);
-    // Looked for beside the program, never on the search path.
-    SetProgramFile(Dir.filePath(QStringLiteral("Orv4")));
-    const QString error = ReadImportFile(file, 1, false).Error;
-    SetProgramFile({});
-    EXPECT_EQ(error, QStringLiteral("Das Leseprogramm für Excel-Arbeitsmappen \"%1\" fehlt.")
-                         .arg(Dir.filePath(QStringLiteral("OrvXls"))));
+    // Looked for beside the program, never on the search path: here in the test's folder.
+    QTemporaryDir programDir;
+    SetProgramFile(programDir.filePath(QStringLiteral("Orv4")));
+    const auto restore = qScopeGuard([] { SetProgramFile({}); });
+    const QString reader = programDir.filePath(QStringLiteral("OrvXls"));
+    const auto text = [&](const char* s) { return QString::fromUtf8(s).arg(reader); };
+    const QFileDevice::Permissions runnable = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner;
+    struct Case {
+        const char* name;
+        QByteArray program; // none: the reader is missing
+        QFileDevice::Permissions permissions;
+        QString error;
+    };
+    const Case cases[] = {
+        {"missing", {}, {}, text("Das Leseprogramm für Excel-Arbeitsmappen \"%1\" fehlt.")},
+        {"not executable", "#!/bin/sh\nexit 0\n", QFileDevice::ReadOwner | QFileDevice::WriteOwner,
+         text("Das Leseprogramm für Excel-Arbeitsmappen \"%1\" ist nicht ausführbar.")},
+        {"no program", "kein Programm\n", runnable,
+         text("Das Leseprogramm für Excel-Arbeitsmappen \"%1\" kann nicht gestartet werden: Die Programmdatei hat ein "
+              "falsches Format.")},
+        {"killed at once", "#!/bin/sh\nkill -KILL $$\n", runnable,
+         QStringLiteral("Das Leseprogramm für Excel-Arbeitsmappen wurde von außen beendet (Signal 9).")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(reader);
+        if (!c.program.isEmpty()) {
+            QFile f(reader);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(c.program);
+            f.close();
+            ASSERT_TRUE(f.setPermissions(c.permissions));
+        }
+        EXPECT_EQ(ReadImportFile(file, 1, false).Error, c.error);
+    }
+}
+
+TEST_F(HostileImport, RecordsOfTheReaderProgramOutOfOrderAreRefused) {
+    // A reader that hands over these bytes: the records of a worksheet "T" of one cell, and then
+    // what the case adds.
+    const auto u16 = [](quint16 v) { return QByteArray(1, char(v & 0xFF)) + char(v >> 8); };
+    const auto u32 = [&](quint32 v) { return u16(quint16(v & 0xFFFF)) + u16(quint16(v >> 16)); };
+    const QByteArray magic("OrvXls2\n");
+    const QByteArray sheet = "N" + u32(1) + "T";
+    const QByteArray read = "D" + u16(1) + u32(1) + u16(1);
+    const QByteArray text = "T" + u32(3) + "abc";
+    const QByteArray cell = "C" + u32(0) + u16(0) + char(3) + u32(0); // the first text
+    QTemporaryDir programDir;
+    SetProgramFile(programDir.filePath(QStringLiteral("Orv4")));
+    const auto restore = qScopeGuard([] { SetProgramFile({}); });
+    const QString records = programDir.filePath(QStringLiteral("records"));
+    const QString reader = programDir.filePath(QStringLiteral("OrvXls"));
+    {
+        QFile f(reader);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("#!/bin/sh\ncat " + QFile::encodeName(records) + "\n");
+        f.close();
+        ASSERT_TRUE(f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
+    }
+    const QString file = File(QStringLiteral("alt.xls"), XlsFile(XlsStream({{QStringLiteral("T"), 1, 1, {}}})));
+    const QString damaged = QStringLiteral("Die Arbeitsmappe ist beschädigt.");
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+        QString error;
+    };
+    const Case cases[] = {
+        {"whole", magic + sheet + read + text + cell + "Z", QString()},
+        {"a cell of a text not handed over", magic + sheet + read + cell + "Z", damaged},
+        {"a text before the worksheet", magic + sheet + text + read + cell + "Z", damaged},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        {
+            QFile f(records);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            f.write(c.bytes);
+        }
+        const TImportData d = ReadImportFile(file, 1, false);
+        EXPECT_EQ(d.Error, c.error);
+        EXPECT_EQ(d.Lines.size(), c.error.isEmpty() ? 1u : 0u);
+    }
 }
 
 } // namespace

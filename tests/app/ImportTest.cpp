@@ -3,6 +3,7 @@
 // plan of the small demo set and built as columns; bad files refused.
 #include "SmallDemo.h"
 #include "TestSupport.h"
+#include "XlsWrite.h"
 #include "XlsxWrite.h"
 #include "ZipWrite.h"
 #include "import/unImport.h"
@@ -502,6 +503,34 @@ TEST_F(Import, OldWorkbooksThroughFreeXL) {
     EXPECT_EQ(CellsOf(*Engine), Rows({{"1"}}));
 }
 
+TEST_F(Import, WorkbooksAreReadByWhatTheyHold) {
+    const QString xlsx = Dir.filePath(QStringLiteral("neu.xlsx"));
+    ASSERT_TRUE(WriteXlsx(xlsx, {{QStringLiteral("Blatt"), {{{QStringLiteral("Köln")}, {2.5}}}}}));
+    QFile f(xlsx);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray xlsxBytes = f.readAll();
+    const QByteArray xlsBytes =
+        XlsFile(XlsStream({{QStringLiteral("Blatt"), 1, 2, {{0, 0, QString::fromUtf8("Köln")}, {0, 1, 2.5}}}}));
+    const QString utf16 = QString::fromUtf8("Köln\t2,5\r\n");
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+        QStringList sheets; // none for a text
+    };
+    const Case cases[] = {
+        {"neu.xls", xlsxBytes, {"Blatt"}},
+        {"alt.xlsx", xlsBytes, {"Blatt"}},
+        {"export.xls", "K\xC3\xB6ln;2,5\r\n", {}},
+        {"unicode.xls", "\xFF\xFE" + QByteArray(reinterpret_cast<const char*>(utf16.utf16()), utf16.size() * 2), {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(ReadError(File(QString::fromLatin1(c.name), c.bytes)), QString());
+        EXPECT_EQ(Engine->GetExcelSheets(), c.sheets);
+        EXPECT_EQ(CellsOf(*Engine), Rows({{QString::fromUtf8("Köln"), "2,5"}}));
+    }
+}
+
 // ---- bad files ---------------------------------------------------------------------------------
 
 TEST_F(Import, BadFilesAreRefusedWithTheirReason) {
@@ -530,7 +559,13 @@ TEST_F(Import, BadFilesAreRefusedWithTheirReason) {
         {"zufall.xls", noise, "Die Datei ist keine Excel-Arbeitsmappe."},
         {"zufall.xlsx", noise, "Die Datei ist keine Excel-Arbeitsmappe."},
         {"halb.xlsx", bytes.left(bytes.size() / 2), "Die Datei ist keine Excel-Arbeitsmappe."},
-        {"mappe.xls", bytes, "Die Datei ist keine Excel-Arbeitsmappe."},
+        {"leer.xls", "", "Die Datei ist leer."},
+        {"seite.xls", "\xEF\xBB\xBF\r\n <!DOCTYPE html><html><body><table><tr><td>1</td></tr></table></body></html>",
+         "Die Datei ist keine Excel-Arbeitsmappe, sondern eine HTML- oder XML-Datei. Als Arbeitsmappe (.xlsx) "
+         "gespeichert, kann sie eingelesen werden."},
+        {"tabelle.xlsx", "<?xml version=\"1.0\"?><Workbook/>",
+         "Die Datei ist keine Excel-Arbeitsmappe, sondern eine HTML- oder XML-Datei. Als Arbeitsmappe (.xlsx) "
+         "gespeichert, kann sie eingelesen werden."},
         {"mappe.csv", bytes, "Die Datei ist keine Textdatei."},
         {"zelle.xlsx", badCell, "Die Arbeitsmappe ist beschädigt (xl/s.xml: Zelle A1)."},
         {"dtd.xlsx", entities, "Die Arbeitsmappe ist beschädigt (xl/workbook.xml: DTD)."},
@@ -563,6 +598,11 @@ TEST_F(Import, ReadsStopAtTheirLimits) {
     for (int i = 0; i < 40; ++i)
         longText += "1;2\n";
     const QString longFile = File(QStringLiteral("lang.txt"), longText);
+    // An old workbook of 140 different texts of 8,000 characters each.
+    TXlsOutSheet texts{QStringLiteral("T"), 140, 1, {}};
+    for (quint16 r = 0; r < 140; ++r)
+        texts.Cells.push_back({r, 0, QString::number(r).leftJustified(8000, QLatin1Char('x'))});
+    const QString textsFile = File(QStringLiteral("texte.xls"), XlsFile(XlsStream({texts})));
 
     struct Case {
         QString file;
@@ -579,17 +619,21 @@ TEST_F(Import, ReadsStopAtTheirLimits) {
     lines.Rows = 30;
     TImportLimits sheets;
     sheets.Sheets = 0;
+    TImportLimits chars;
+    chars.TextChars = 1 << 20;
     for (const Case& c : {Case{bombFile, part, "Ein Teil der Arbeitsmappe ist größer als 1 MB (xl/workbook.xml)."},
                           Case{book, cells, "Die Tabelle hat mehr als 100 Zellen."},
                           Case{wideFile, cols, "Die Tabelle hat mehr als 20 Spalten."},
                           Case{longFile, lines, "Die Tabelle hat mehr als 30 Zeilen."},
-                          Case{book, sheets, "Die Tabelle hat mehr als 0 Tabellenblätter."}}) {
+                          Case{book, sheets, "Die Tabelle hat mehr als 0 Tabellenblätter."},
+                          Case{textsFile, chars, "Die Texte der Arbeitsmappe sind länger als 1 MB."}}) {
         SCOPED_TRACE(c.file.toStdString());
         EXPECT_EQ(ReadImportFile(c.file, 1, false, {}, c.limits).Error, QString::fromUtf8(c.error));
     }
     // The same files within the limits.
     EXPECT_EQ(ReadImportFile(book, 1, false).Lines.size(), 200u);
     EXPECT_EQ(ReadImportFile(longFile, 1, false).Lines.size(), 40u);
+    EXPECT_EQ(ReadImportFile(textsFile, 1, false).Lines.size(), 140u);
 }
 
 TEST_F(Import, ACancelledReadSaysSo) {

@@ -32,6 +32,7 @@ TImportLimits Limits() {
     TImportLimits l;
     l.FileBytes = 4 << 20;
     l.PartBytes = 16 << 20;
+    l.TextChars = 16 << 20;
     l.Rows = 5000;
     l.Cols = 256;
     l.Cells = 50000;
@@ -102,7 +103,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const TImportLimits limits = Limits();
     const QByteArray bytes(reinterpret_cast<const char*>(data), qsizetype(size));
     const bool xlsx = bytes.startsWith("PK\x03\x04");
-    const bool xls = bytes.startsWith("\xD0\xCF\x11\xE0");
+    const bool xls = bytes.startsWith("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1");
     const QString file = dir.filePath(xlsx  ? QStringLiteral("in.xlsx")
                                       : xls ? QStringLiteral("in.xls")
                                             : QStringLiteral("in.txt"));

@@ -3,6 +3,7 @@
 
 #include <QtEndian>
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -35,7 +36,19 @@ QByteArray Bof(quint16 kind) {
     return Record(0x0809, d);
 }
 
-QByteArray SheetBody(const TXlsOutSheet& s) {
+// The shared texts of the workbook, each once, in the order of their first cell.
+std::vector<QByteArray> SharedTexts(const std::vector<TXlsOutSheet>& sheets) {
+    std::vector<QByteArray> texts;
+    for (const TXlsOutSheet& s : sheets)
+        for (const TXlsOutCell& c : s.Cells) {
+            const QByteArray text = c.Value.toString().toLatin1();
+            if (c.Shared && std::find(texts.begin(), texts.end(), text) == texts.end())
+                texts.push_back(text);
+        }
+    return texts;
+}
+
+QByteArray SheetBody(const TXlsOutSheet& s, const std::vector<QByteArray>& shared) {
     QByteArray b = Bof(0x0010);
     QByteArray dim;
     Le32(dim, 0);
@@ -49,7 +62,11 @@ QByteArray SheetBody(const TXlsOutSheet& s) {
         Le16(d, c.Row);
         Le16(d, c.Col);
         Le16(d, c.Date ? 1 : 0); // cell format
-        if (c.Value.typeId() == QMetaType::QString) {
+        if (c.Shared) {
+            const QByteArray text = c.Value.toString().toLatin1();
+            Le32(d, quint32(std::find(shared.begin(), shared.end(), text) - shared.begin()));
+            b += Record(0x00FD, d); // LABELSST
+        } else if (c.Value.typeId() == QMetaType::QString) {
             const QByteArray text = c.Value.toString().toLatin1();
             Le16(d, quint32(text.size()));
             d.append(char(0));             // one byte per character
@@ -81,10 +98,24 @@ QByteArray XlsStream(const std::vector<TXlsOutSheet>& sheets) {
         xf.append(QByteArray(16, '\0'));
         globals += Record(0x00E0, xf);
     }
+    const std::vector<QByteArray> shared = SharedTexts(sheets);
+    if (!shared.empty()) {
+        QByteArray sst;
+        Le32(sst, quint32(shared.size()));
+        Le32(sst, quint32(shared.size()));
+        for (const QByteArray& text : shared) {
+            Le16(sst, quint32(text.size()));
+            sst.append(char(0)); // one byte per character
+            sst += text;
+        }
+        if (sst.size() > 8224)
+            return {};
+        globals += Record(0x00FC, sst);
+    }
     std::vector<QByteArray> bodies;
     qsizetype boundSheets = 0;
     for (const TXlsOutSheet& s : sheets) {
-        bodies.push_back(SheetBody(s));
+        bodies.push_back(SheetBody(s, shared));
         boundSheets += 4 + 8 + s.Name.toLatin1().size();
     }
     qsizetype at = globals.size() + boundSheets + 4; // the worksheets follow the workbook's EOF
@@ -116,7 +147,11 @@ QByteArray XlsFile(const QByteArray& stream) {
     if (data.size() % 512)
         data.append(QByteArray(512 - data.size() % 512, '\0'));
     const quint32 sectors = quint32(data.size() / 512);
-    if (sectors > 125) // one sector of the allocation table holds 128 entries
+    // A sector of the allocation table holds 128 entries, the header names at most 109 of them.
+    quint32 fatSectors = 1;
+    while (sectors + 1 + fatSectors > 128 * fatSectors)
+        ++fatSectors;
+    if (fatSectors > 109)
         return {};
     const quint32 dirSector = sectors;
     const quint32 fatSector = sectors + 1;
@@ -128,11 +163,10 @@ QByteArray XlsFile(const QByteArray& stream) {
     Le16(header, 9); // 512-byte sectors
     Le16(header, 6);
     header.append(QByteArray(6, '\0'));
-    for (const quint32 v : {0u, 1u, dirSector, 0u, 4096u, End, 0u, End, 0u})
+    for (const quint32 v : {0u, fatSectors, dirSector, 0u, 4096u, End, 0u, End, 0u})
         Le32(header, v);
-    Le32(header, fatSector);
-    for (int i = 1; i < 109; ++i)
-        Le32(header, Free);
+    for (quint32 i = 0; i < 109; ++i)
+        Le32(header, i < fatSectors ? fatSector + i : Free);
 
     const auto entry = [](const QString& name, quint8 type, quint32 child, quint32 start, quint32 size) {
         QByteArray e(128, '\0');
@@ -160,8 +194,9 @@ QByteArray XlsFile(const QByteArray& stream) {
         Le32(fat, i + 1);
     Le32(fat, End);
     Le32(fat, End); // the directory
-    Le32(fat, FatSector);
-    while (fat.size() < 512)
+    for (quint32 i = 0; i < fatSectors; ++i)
+        Le32(fat, FatSector);
+    while (fat.size() < qsizetype(512 * fatSectors))
         Le32(fat, Free);
     return header + data + dir + fat;
 }

@@ -13,8 +13,9 @@
 struct TXlsOutCell {
     quint16 Row = 0;
     quint16 Col = 0;
-    QVariant Value;    // a text (Latin-1) or a number
-    bool Date = false; // a number shown as a date
+    QVariant Value;      // a text (Latin-1) or a number
+    bool Date = false;   // a number shown as a date
+    bool Shared = false; // a text kept once among the workbook's shared texts
 };
 struct TXlsOutSheet {
     QString Name;     // Latin-1
@@ -24,10 +25,11 @@ struct TXlsOutSheet {
 };
 
 // The workbook stream: the workbook's records (a code page of UTF-16, two cell formats: general and
-// date, a sheet record per worksheet), then each worksheet's records (dimension, cells).
+// date, the shared texts, a sheet record per worksheet), then each worksheet's records (dimension,
+// cells). Empty when the shared texts take more than one record (8,224 bytes).
 QByteArray XlsStream(const std::vector<TXlsOutSheet>& sheets);
 // The stream as the one stream "Workbook" of a compound file of 512-byte sectors; empty for a
-// stream beyond 62.5 KB.
+// stream beyond 6.5 MB.
 QByteArray XlsFile(const QByteArray& stream);
 
 // Where the records of a stream start: their offsets in order.
