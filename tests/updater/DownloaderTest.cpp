@@ -555,7 +555,9 @@ TEST_F(Downloader, AnEndlessBodyStopsAtItsLimit) {
 }
 
 TEST_F(Downloader, WhatARunUnpacksIsLimitedEachFileTheRunAndByTheFreeSpace) {
-    // A bomb: 200 KB that unpack to 200 MB, more than any file of ours may have.
+    // A bomb: 200 KB that unpack to 200 MB, more than any file of ours may have; the file before it
+    // is not left waiting either.
+    Publish(QStringLiteral("a.dat"), "a");
     Publish(QStringLiteral("orvz.dat"), "z");
     Server.Set("/orvz.dat.gzip", PackedZeros(qint64(200) << 20));
     PutLocal(QStringLiteral("orvz.dat"), "old z", -60);
@@ -570,13 +572,20 @@ TEST_F(Downloader, WhatARunUnpacksIsLimitedEachFileTheRunAndByTheFreeSpace) {
     Options.MaxUnpackedRun = 3 << 20;
     for (const char* name : {"a.dat", "b.dat", "c.dat"})
         Publish(QLatin1String(name), NoiseBytes(1200000));
-    const QStringList waiting{QStringLiteral("a.dat.new"), QStringLiteral("b.dat.new")};
     e = RunFails<EUnpackLimit>(*Make());
     ASSERT_TRUE(e);
     EXPECT_EQ(e->Message(), QStringLiteral("Die Dateien der Aktualisierung sind entpackt größer als 3 MB."));
-    EXPECT_EQ(Snapshot(Dir).keys(), waiting);
-    // The copies it left count in the next runs: those are refused as well, also when the copies
-    // alone are too much, and install nothing.
+    // The copies it made go with it: they could never be installed with this list.
+    EXPECT_TRUE(Snapshot(Dir).isEmpty());
+
+    // Copies that an interrupted run left count in the next runs: those are refused as well, also
+    // when the copies alone are too much, install nothing and leave the earlier copies as they were.
+    Options.MaxUnpackedRun = qint64(512) << 20;
+    Server.Set("/c.dat.gzip", TRoute{"", 500});
+    EXPECT_TRUE(RunFails<EHTTPError>(*Make()));
+    Server.Set("/c.dat.gzip", Pack(NoiseBytes(1200000), stGzip));
+    const QStringList waiting{QStringLiteral("a.dat.new"), QStringLiteral("b.dat.new")};
+    ASSERT_EQ(Snapshot(Dir).keys(), waiting);
     for (const qint64 limit : {qint64(3) << 20, qint64(2) << 20}) {
         SCOPED_TRACE(limit);
         Options.MaxUnpackedRun = limit;

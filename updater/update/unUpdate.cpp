@@ -374,9 +374,20 @@ bool TDownloader::UpdateFiles(const QStringList& remote, const QStringList& loca
     LastProgress.clear();
     if (ShowLine)
         ShowLine(QString(), true);
-    for (int i = 0; i < selection.size(); ++i)
-        if (!current[size_t(i)])
-            DownloadFile(selection[i]);
+    QStringList made;
+    try {
+        for (int i = 0; i < selection.size(); ++i)
+            if (!current[size_t(i)]) {
+                DownloadFile(selection[i]);
+                made << Dir + ListName(selection[i]) + NewSuffix;
+            }
+    } catch (const EUnpackLimit&) {
+        // An update too large to install stays so with this list: its copies would only take up
+        // the folder. Copies of earlier runs stay; the next list decides about them.
+        for (const QString& copy : made)
+            Ops->Remove(copy);
+        throw;
+    }
     Swap(selection);
     return true;
 }
