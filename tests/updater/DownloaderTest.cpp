@@ -347,6 +347,45 @@ TEST_F(Downloader, ARunEndedBetweenItsPassesIsCompletedWithoutLeftovers) {
                                                         {QStringLiteral("orvg.dat"), "new g"}}));
 }
 
+TEST_F(Downloader, WaitingCopiesOfFilesTheListNoLongerNamesGo) {
+    // Earlier lists named other files; their waiting copies would never be used. Only what the updater
+    // itself makes goes: a plain file "<list name>.new" in the folder, no link, no folder, no second name.
+    Publish(QStringLiteral("a.dat"), "new a");
+    PutLocal(QStringLiteral("a.dat"), "new a", 0); // current: nothing to fetch
+    for (const char* name : {"a.dat.new", "gone.dat.old", "gone.dat.part", "gone.dat.old.new", "notes.txt"})
+        WriteFile(Dir + QLatin1String(name), "mine");
+    ASSERT_TRUE(QDir(Dir).mkdir(QStringLiteral("folder.new")));
+    WriteFile(Dir + QStringLiteral("folder.new/inside.dat"), "inside");
+    QTemporaryDir outside;
+    const QString linked = outside.filePath(QStringLiteral("linked")), hard = outside.filePath(QStringLiteral("hard"));
+    WriteFile(linked, "fremd");
+    WriteFile(hard, "fremd");
+    ASSERT_TRUE(QFile::link(linked, Dir + QStringLiteral("linked.dat.new")));
+    ASSERT_EQ(::link(QFile::encodeName(hard).constData(),
+                     QFile::encodeName(Dir + QStringLiteral("hard.dat.new")).constData()),
+              0);
+    const QMap<QString, QByteArray> kept = Snapshot(Dir);
+    WriteFile(Dir + QStringLiteral("gone.dat.new"), TextBytes(100000));
+    WriteFile(Dir + QStringLiteral("OrvAlt.new"), TextBytes(100000));
+    SetWriteTime(Dir + QStringLiteral("OrvAlt.new"), Stamp);
+    const QMap<QString, QByteArray> before = Snapshot(Dir);
+
+    // A damaged list names nothing for sure: nothing goes.
+    Server.Set("/files.txt", "a.dat=" + StampToStr(Stamp).toUtf8() + "\n\n");
+    EXPECT_TRUE(RunFails<EFileFormat>(*Make()));
+    EXPECT_EQ(Snapshot(Dir), before);
+
+    // Also a run with nothing to fetch clears them away, and asks for nothing more.
+    Server.Set("/files.txt", List.join(QStringLiteral("\n")).toUtf8() + "\n");
+    TakeRequests();
+    EXPECT_FALSE(Make()->Download());
+    EXPECT_EQ(Snapshot(Dir), kept);
+    EXPECT_EQ(TakeRequests(), QStringList(QStringLiteral("GET /files.txt")));
+    EXPECT_EQ(ReadFile(Dir + QStringLiteral("folder.new/inside.dat")), "inside");
+    EXPECT_EQ(ReadFile(linked), "fremd");
+    EXPECT_EQ(ReadFile(hard), "fremd");
+}
+
 TEST_F(Downloader, AFolderThatDeniesChangesStopsTheRunBeforeAnyDownload) {
     Publish(QStringLiteral("a.dat"), "new a");
     TFailingOps ops;

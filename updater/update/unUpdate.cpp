@@ -344,6 +344,7 @@ bool TDownloader::Download(bool logFile) {
     WorkSize = 0;
     LockedFiles.clear();
     const QStringList remote = GetRemoteList();
+    RemoveUnlistedCopies(remote);
     const QStringList local = ListLocalFiles(Dir);
     return UpdateFiles(remote, local);
 }
@@ -390,6 +391,22 @@ bool TDownloader::UpdateFiles(const QStringList& remote, const QStringList& loca
     }
     Swap(selection);
     return true;
+}
+
+void TDownloader::RemoveUnlistedCopies(const QStringList& remote) {
+    QSet<QString> named;
+    for (const QString& line : remote)
+        named.insert(ListName(line));
+    const QDir d(Dir);
+    for (const QString& entry : d.entryList(QDir::Files | QDir::Hidden | QDir::System)) {
+        if (!entry.endsWith(NewSuffix))
+            continue;
+        // Only what the updater could have made: the copy of a file some list may name, a plain
+        // file of the folder, never a link or a second name of a file elsewhere.
+        const QString name = entry.chopped(NewSuffix.size());
+        if (IsUpdateListFileName(name) && !named.contains(name) && IsOwnFile(d.filePath(entry)))
+            Ops->Remove(d.filePath(entry));
+    }
 }
 
 void TDownloader::CheckDirRights() {
