@@ -1,6 +1,6 @@
 // app/main/foMainRequests.cpp
 // The main window's side of MainRequest: one line per code, each calling one typed target of the
-// window or of a tab interface (main/frRequests.h). Requests that depend on the tab in front act
+// window or of a tab interface (shell/frRequests.h). Requests that depend on the tab in front act
 // on the selection or the locations tab as each target says; a frame without its tab's interface
 // (a test's stand-in) lets them pass without effect. Object arguments of another type than the
 // code's are ignored like a missing object.

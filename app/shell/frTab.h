@@ -60,11 +60,11 @@ private:
 };
 
 // A tab of the main window. The main window calls every frame in frame order: Init once with
-// the plan and the shell (main/frShell.h) through which the frame reaches its window, SetNew for
+// the plan and the shell (shell/frShell.h) through which the frame reaches its window, SetNew for
 // a new empty plan, BlockLoad and BlockStore with its section of a plan file, NewPlan after every
 // new, open, insert, undo and redo, SetActive on a change of tab, UpdateData when its data must
 // follow the plan, Done when the window goes.
-// Beyond it, the frame of a tab implements that tab's interface of main/frRequests.h, through
+// Beyond it, the frame of a tab implements that tab's interface of shell/frRequests.h, through
 // which the window passes requests, the import and the export on. Its tables follow the plan
 // through the plan's events (plan/unPlanEvents.h), not through calls of the frame.
 class TTabFrame : public QWidget {

@@ -445,8 +445,8 @@ public:
     // or force is set; nil otherwise.
     TTermin* AddTermin(qint32 d, bool variable, bool force);
     TTermin* GetTermin(qint32 d) const;
-    // Removes the date of day D. The insertion table is told (request 36) before the date is
-    // freed, so it never shows a freed row.
+    // Removes the date of day D. The booking list raises TermineChanging before it calls this, so
+    // that the insertion table has let go of its rows and never shows a freed date.
     void DelTermin(qint32 d);
     TETermine GetETermine(qint32 von, qint32 bis) const;
 

@@ -156,12 +156,12 @@ public:
     // Test hook: called with each stage as it starts.
     std::function<void(TStage)> OnStage;
 
-    // Bookings, their parts or rows are about to be freed or generated anew; the request for the
-    // booking tables (35) goes out with it. Also in the middle of a recomputation that a read
-    // started: a table locks itself, it reads nothing.
+    // Bookings, their parts or rows are about to be freed or generated anew: the booking tables
+    // let go of their rows (the plan passes it on as BookingsChanging). Also in the middle of a
+    // recomputation that a read started: a table locks itself, it reads nothing.
     TEvent<> RowsChanging;
-    // Insertion dates are about to be freed (request 36 goes out with it, from the booking when
-    // it frees a single date).
+    // Insertion dates are about to be freed, also a single date of one booking: the insertion
+    // table lets go of its rows (the plan passes it on as InsertionsChanging).
     TEvent<> TermineChanging;
 
     // Follows one booking of the list across a change that may free it (the automatic booking
@@ -220,7 +220,7 @@ private:
     void SetListBuchung(qint32 code, bool enable);
     void SyncFix(TBuchung& b);
     void SyncFix(TBuchung& b, bool inList);
-    // The tables let go of the rows, the insertion table of the dates (request and event).
+    // The tables let go of the rows, the insertion table of the dates (RowsChanging, TermineChanging).
     void LockRows();
     void LockTermine();
     // Takes the bookings at the indexes out of the list; the tables let go of them first.

@@ -388,9 +388,9 @@ public:
     // sharing this catalogue know when to look their fields up again.
     quint64 Generation() const { return ChangeCount; }
 
-    // A table's column list took over new columns for this catalogue (the column manager), with
-    // request 45: the other tables over it lay their columns out anew. The plan follows it for
-    // its area catalogue (plan/unPlanEvents.h).
+    // A table's column list took over new columns for this catalogue (the column manager): the
+    // other tables over it lay their columns out anew. The plan follows it for its area catalogue
+    // (plan/unPlanEvents.h).
     TEvent<> ColumnsChanged;
 
 private:

@@ -1,4 +1,4 @@
-// app/base/unBusy.cpp
+// core/gui/unBusy.cpp
 #include "gui/unBusy.h"
 
 #include <QApplication>

@@ -1,4 +1,4 @@
-// app/base/unFileDialog.cpp
+// core/gui/unFileDialog.cpp
 #include "gui/unFileDialog.h"
 
 #include "base/unFormat.h"

@@ -81,8 +81,8 @@ public:
     // Frees every column; an owned catalogue loses its user fields.
     void ClearUser();
     // A copy of source: its catalogue (also into a shared one), its column order, widths and
-    // visibility. Then tells the main window which catalogue changed (rqFieldsChanged), so that
-    // the tables sharing it rebind their columns.
+    // visibility. Then raises the catalogue's ColumnsChanged, so that the tables sharing it rebind
+    // their columns.
     void Assign(const TFieldCols& source);
 
     // Section 8290, called while its begin block is current. Loading takes the column order from

@@ -369,6 +369,94 @@ TEST_F(ZInfoData, GeneralPageShowsTheNewspaper) {
     EXPECT_EQ(Value(page, QStringLiteral("Spalten")), QStringLiteral("7/6"));
 }
 
+// The values of a page's column from the top, without the empty rows below its last value.
+QStringList ColumnValues(const TPage& p, int column) {
+    QStringList values;
+    for (int r = 0; r < int(p.Rows.size()); ++r)
+        values << p.Cell(r, column);
+    while (!values.isEmpty() && values.last().isEmpty())
+        values.removeLast();
+    return values;
+}
+
+TEST(ZInfoAddresses, MarketersAndDeliveryAsTheRecordsHoldThem) {
+    // Marketer 1 with every field, marketer 2 with a postal address and an order-system address
+    // only; a delivery address with e-mail and PDF text.
+    TRefDataBuilder b;
+    const auto text = [&b](const char* s) { return b.ZText(QString::fromUtf8(s)); };
+    b.Adresse(zkAdresse, 1, QStringLiteral("Nord Medien GmbH"), QStringLiteral("24937"), QStringLiteral("Flensburg"),
+              QStringLiteral("Hafenstraße 1"))
+        .I32(18, text("24901"))
+        .I32(22, text("1140"))
+        .I32(26, text("0461 1234"))
+        .I32(30, text("0461 1235"))
+        .I32(34, text("anzeigen@nord.example"))
+        .I32(38, text("www.nord.example"))
+        .I32(42, text("DE-NORD"))
+        .I32(46, text("0461 1234-150"))
+        .I32(50, text("PDF/X-3 an druck@nord.example"));
+    b.Adresse(zkAdresse, 2, QStringLiteral("Beilagen Service Nord"), QStringLiteral("20095"), QStringLiteral("Hamburg"),
+              QStringLiteral("Speicherweg 7"))
+        .I32(42, text("DE-BSN"));
+    b.Adresse(zkBeiAdresse, 3, QStringLiteral("Druckzentrum Nord"), QStringLiteral("24941"),
+              QStringLiteral("Flensburg"), QStringLiteral("Druckereiweg 4"))
+        .I32(22, text("beilagen@druck.example"))
+        .I32(26, text("0461 777"))
+        .I32(30, text("PDF bis 8 MB"))
+        .I32(34, text("Druckzentrum"));
+    // Marketer, A and B marketer, delivery address.
+    b.Traeger(910, QStringLiteral("Nordblatt"), 1).U16(2, 1).U16(4, 1).U16(6, 1).U16(15, 3);
+    b.Traeger(911, QStringLiteral("Hafenblatt"), 2).U16(2, 1).U16(4, 1).U16(6, 2);
+    b.Traeger(912, QStringLiteral("Serviceblatt"), 3).U16(2, 2);
+    TZWorld world(b);
+    const auto page = [&world](qint32 code) {
+        const TTree t = BuildTree(code);
+        TPage p;
+        FillPage(t, Find(t, QStringLiteral("Adressen")), world.Basis(code), p);
+        return p;
+    };
+    const QStringList nord = {"Nord Medien GmbH",
+                              "",
+                              "Hafenstraße 1",
+                              "24937 Flensburg",
+                              "",
+                              "Postfach 1140",
+                              "24901 Flensburg",
+                              "",
+                              "Telefon 0461 1234",
+                              "Telefax 0461 1235",
+                              "",
+                              "anzeigen@nord.example",
+                              "www.nord.example",
+                              "",
+                              "Digitale Druckvorlagen",
+                              "Ansprache: 0461 1234-150",
+                              "PDF/X-3 an druck@nord.example",
+                              "Leonardo: DE-NORD"};
+    const QStringList service = {
+        "Beilagen Service Nord", "", "Speicherweg 7", "20095 Hamburg", "", "", "", "", "Telefon ", "Telefax "};
+
+    // One marketer for both: the ad column and the delivery.
+    TPage p = page(910);
+    EXPECT_EQ(p.Columns, ParseColumns(QStringLiteral("Auftragsannahme#200;Beilagenanlieferung#300;")));
+    EXPECT_EQ(ColumnValues(p, 0), nord);
+    EXPECT_EQ(ColumnValues(p, 1),
+              QStringList({"Druckzentrum Nord", "", "Druckereiweg 4", "24941 Flensburg", "", "Telefon 0461 777",
+                           "beilagen@druck.example", "", "PDF-Anlieferung", "PDF bis 8 MB"}));
+
+    // Another marketer for inserts: its column ends with its internet address.
+    p = page(911);
+    EXPECT_EQ(p.Columns,
+              ParseColumns(QStringLiteral("Anzeigen-Aufträge#200;Beilagen-Aufträge#200;Beilagenanlieferung#300;")));
+    EXPECT_EQ(ColumnValues(p, 0), nord);
+    EXPECT_EQ(ColumnValues(p, 1), service);
+    EXPECT_EQ(ColumnValues(p, 2), QStringList({"Keine Beilagen"}));
+
+    // An order-system address alone heads nothing.
+    p = page(912);
+    EXPECT_EQ(ColumnValues(p, 0), service + QStringList({"", "", "", "", "Leonardo: DE-BSN"}));
+}
+
 TEST_F(ZInfoData, EPaperMarkFromTheSecondQuarterOf2012) {
     const TTree t = BuildTree(900);
     const TZBasis& b = World.Basis(900);

@@ -347,6 +347,45 @@ TEST_F(Downloader, ARunEndedBetweenItsPassesIsCompletedWithoutLeftovers) {
                                                         {QStringLiteral("orvg.dat"), "new g"}}));
 }
 
+TEST_F(Downloader, WaitingCopiesOfFilesTheListNoLongerNamesGo) {
+    // Earlier lists named other files; their waiting copies would never be used. Only what the updater
+    // itself makes goes: a plain file "<list name>.new" in the folder, no link, no folder, no second name.
+    Publish(QStringLiteral("a.dat"), "new a");
+    PutLocal(QStringLiteral("a.dat"), "new a", 0); // current: nothing to fetch
+    for (const char* name : {"a.dat.new", "gone.dat.old", "gone.dat.part", "gone.dat.old.new", "notes.txt"})
+        WriteFile(Dir + QLatin1String(name), "mine");
+    ASSERT_TRUE(QDir(Dir).mkdir(QStringLiteral("folder.new")));
+    WriteFile(Dir + QStringLiteral("folder.new/inside.dat"), "inside");
+    QTemporaryDir outside;
+    const QString linked = outside.filePath(QStringLiteral("linked")), hard = outside.filePath(QStringLiteral("hard"));
+    WriteFile(linked, "fremd");
+    WriteFile(hard, "fremd");
+    ASSERT_TRUE(QFile::link(linked, Dir + QStringLiteral("linked.dat.new")));
+    ASSERT_EQ(::link(QFile::encodeName(hard).constData(),
+                     QFile::encodeName(Dir + QStringLiteral("hard.dat.new")).constData()),
+              0);
+    const QMap<QString, QByteArray> kept = Snapshot(Dir);
+    WriteFile(Dir + QStringLiteral("gone.dat.new"), TextBytes(100000));
+    WriteFile(Dir + QStringLiteral("OrvAlt.new"), TextBytes(100000));
+    SetWriteTime(Dir + QStringLiteral("OrvAlt.new"), Stamp);
+    const QMap<QString, QByteArray> before = Snapshot(Dir);
+
+    // A damaged list names nothing for sure: nothing goes.
+    Server.Set("/files.txt", "a.dat=" + StampToStr(Stamp).toUtf8() + "\n\n");
+    EXPECT_TRUE(RunFails<EFileFormat>(*Make()));
+    EXPECT_EQ(Snapshot(Dir), before);
+
+    // Also a run with nothing to fetch clears them away, and asks for nothing more.
+    Server.Set("/files.txt", List.join(QStringLiteral("\n")).toUtf8() + "\n");
+    TakeRequests();
+    EXPECT_FALSE(Make()->Download());
+    EXPECT_EQ(Snapshot(Dir), kept);
+    EXPECT_EQ(TakeRequests(), QStringList(QStringLiteral("GET /files.txt")));
+    EXPECT_EQ(ReadFile(Dir + QStringLiteral("folder.new/inside.dat")), "inside");
+    EXPECT_EQ(ReadFile(linked), "fremd");
+    EXPECT_EQ(ReadFile(hard), "fremd");
+}
+
 TEST_F(Downloader, AFolderThatDeniesChangesStopsTheRunBeforeAnyDownload) {
     Publish(QStringLiteral("a.dat"), "new a");
     TFailingOps ops;
@@ -555,7 +594,9 @@ TEST_F(Downloader, AnEndlessBodyStopsAtItsLimit) {
 }
 
 TEST_F(Downloader, WhatARunUnpacksIsLimitedEachFileTheRunAndByTheFreeSpace) {
-    // A bomb: 200 KB that unpack to 200 MB, more than any file of ours may have.
+    // A bomb: 200 KB that unpack to 200 MB, more than any file of ours may have; the file before it
+    // is not left waiting either.
+    Publish(QStringLiteral("a.dat"), "a");
     Publish(QStringLiteral("orvz.dat"), "z");
     Server.Set("/orvz.dat.gzip", PackedZeros(qint64(200) << 20));
     PutLocal(QStringLiteral("orvz.dat"), "old z", -60);
@@ -570,13 +611,20 @@ TEST_F(Downloader, WhatARunUnpacksIsLimitedEachFileTheRunAndByTheFreeSpace) {
     Options.MaxUnpackedRun = 3 << 20;
     for (const char* name : {"a.dat", "b.dat", "c.dat"})
         Publish(QLatin1String(name), NoiseBytes(1200000));
-    const QStringList waiting{QStringLiteral("a.dat.new"), QStringLiteral("b.dat.new")};
     e = RunFails<EUnpackLimit>(*Make());
     ASSERT_TRUE(e);
     EXPECT_EQ(e->Message(), QStringLiteral("Die Dateien der Aktualisierung sind entpackt größer als 3 MB."));
-    EXPECT_EQ(Snapshot(Dir).keys(), waiting);
-    // The copies it left count in the next runs: those are refused as well, also when the copies
-    // alone are too much, and install nothing.
+    // The copies it made go with it: they could never be installed with this list.
+    EXPECT_TRUE(Snapshot(Dir).isEmpty());
+
+    // Copies that an interrupted run left count in the next runs: those are refused as well, also
+    // when the copies alone are too much, install nothing and leave the earlier copies as they were.
+    Options.MaxUnpackedRun = qint64(512) << 20;
+    Server.Set("/c.dat.gzip", TRoute{"", 500});
+    EXPECT_TRUE(RunFails<EHTTPError>(*Make()));
+    Server.Set("/c.dat.gzip", Pack(NoiseBytes(1200000), stGzip));
+    const QStringList waiting{QStringLiteral("a.dat.new"), QStringLiteral("b.dat.new")};
+    ASSERT_EQ(Snapshot(Dir).keys(), waiting);
     for (const qint64 limit : {qint64(3) << 20, qint64(2) << 20}) {
         SCOPED_TRACE(limit);
         Options.MaxUnpackedRun = limit;

@@ -1,7 +1,8 @@
 // tools/shots/ZDialogsShot.cpp
 // Draws the newspaper windows on a demo set into a folder: the settings dialog on its page
 // "Buchung", the information window of the edition with the most tariff records on "Allgemein"
-// and on its ad tariffs of the period that holds today, and the two search windows. Not a test
+// and on its ad tariffs of the period that holds today, of another edition on "Adressen", and the
+// two search windows. Not a test
 // (run by hand, see the README):
 //   ZDialogsShot <data folder> <picture folder>
 #include "base/unDate.h"
@@ -14,6 +15,7 @@
 #include "plan/unPlan.h"
 #include "refdata/unGData.h"
 #include "refdata/unZData.h"
+#include "refdata/unZRecs.h"
 #include "survey/unMAData.h"
 #include "views/unZBasis.h"
 #include "views/unZView.h"
@@ -26,6 +28,7 @@
 #include <QTreeWidget>
 
 #include <cstdio>
+#include <variant>
 
 namespace {
 
@@ -95,6 +98,24 @@ int main(int argc, char** argv) {
             }
         }
         ok = Save(info, out, "zinfo-tarif.png") && ok;
+
+        // The addresses of an edition with a marketer of its own for inserts and a PDF delivery text,
+        // all three columns filled.
+        const TZBasis* addressed = richest;
+        for (const auto& b : view.Basen) {
+            const TAdresse delivery = ZRec<TAdresse>(zkBeiAdresse, b->Traeger.BeiAdresse());
+            const TAdresse ads = MarketerAddress(b->Traeger, false), inserts = MarketerAddress(b->Traeger, true);
+            if (!b->Traeger.Kombi() && ads && inserts && ads.Bytes().Data() != inserts.Bytes().Data() && delivery &&
+                !ZText(delivery.Bytes().I32(30)).isEmpty()) {
+                addressed = b.get();
+                break;
+            }
+        }
+        info.SetValues(addressed);
+        for (int i = 0; i < int(info.Tree().Nodes.size()); ++i)
+            if (std::holds_alternative<ZInfo::TAdr>(info.Tree().Nodes[std::size_t(i)].Object))
+                info.ChooseNode(i);
+        ok = Save(info, out, "zinfo-adressen.png") && ok;
 
         TfrmKFind kfind(nullptr);
         kfind.show();

@@ -344,6 +344,7 @@ bool TDownloader::Download(bool logFile) {
     WorkSize = 0;
     LockedFiles.clear();
     const QStringList remote = GetRemoteList();
+    RemoveUnlistedCopies(remote);
     const QStringList local = ListLocalFiles(Dir);
     return UpdateFiles(remote, local);
 }
@@ -374,11 +375,38 @@ bool TDownloader::UpdateFiles(const QStringList& remote, const QStringList& loca
     LastProgress.clear();
     if (ShowLine)
         ShowLine(QString(), true);
-    for (int i = 0; i < selection.size(); ++i)
-        if (!current[size_t(i)])
-            DownloadFile(selection[i]);
+    QStringList made;
+    try {
+        for (int i = 0; i < selection.size(); ++i)
+            if (!current[size_t(i)]) {
+                DownloadFile(selection[i]);
+                made << Dir + ListName(selection[i]) + NewSuffix;
+            }
+    } catch (const EUnpackLimit&) {
+        // An update too large to install stays so with this list: its copies would only take up
+        // the folder. Copies of earlier runs stay; the next list decides about them.
+        for (const QString& copy : made)
+            Ops->Remove(copy);
+        throw;
+    }
     Swap(selection);
     return true;
+}
+
+void TDownloader::RemoveUnlistedCopies(const QStringList& remote) {
+    QSet<QString> named;
+    for (const QString& line : remote)
+        named.insert(ListName(line));
+    const QDir d(Dir);
+    for (const QString& entry : d.entryList(QDir::Files | QDir::Hidden | QDir::System)) {
+        if (!entry.endsWith(NewSuffix))
+            continue;
+        // Only what the updater could have made: the copy of a file some list may name, a plain
+        // file of the folder, never a link or a second name of a file elsewhere.
+        const QString name = entry.chopped(NewSuffix.size());
+        if (IsUpdateListFileName(name) && !named.contains(name) && IsOwnFile(d.filePath(entry)))
+            Ops->Remove(d.filePath(entry));
+    }
 }
 
 void TDownloader::CheckDirRights() {

@@ -133,6 +133,8 @@ public:
 private:
     QStringList GetRemoteList();
     bool UpdateFiles(const QStringList& remote, const QStringList& local);
+    // Deletes the waiting copies of files the list does not name: no run would use them again.
+    void RemoveUnlistedCopies(const QStringList& remote);
     void CheckDirRights();
     bool IsCopyCurrent(const QString& line);
     qint64 GetDownloadSize(const QStringList& selection, const std::vector<bool>& current);

@@ -603,8 +603,10 @@ QStringList PostalLines(const TAdresse& a) {
 }
 
 // A marketer's column. The data's address holds e-mail and internet address in its two further
-// lines (as the address text shows them), the contact in its contact line and the order system's
-// address ("Leonardo") in its booking line.
+// lines (as the address text shows them). For ads it ends with how digital print documents are
+// delivered, the three lines that the bookings' "Digitale Druckunterlagen" give in the same order:
+// the address to reach (the contact telephone), the delivery text (the contact line) and the
+// order system's address ("Leonardo", the booking line).
 QStringList MarketerColumn(const TAdresse& a, bool forAds) {
     QStringList lines = PostalLines(a);
     const QString boxPlz = ZText(a.PostfachPLZ());
@@ -615,25 +617,33 @@ QStringList MarketerColumn(const TAdresse& a, bool forAds) {
     lines << QString() << QStringLiteral("Telefon ") + ZText(a.Telefon())
           << QStringLiteral("Telefax ") + ZText(a.Telefax()) << QString() << ZText(a.Zeile1()) << ZText(a.Zeile2());
     if (forAds) {
-        const QString contact = ZText(a.Kontakt()), leonardo = ZText(a.Buchung());
+        const QString address = ZText(a.KontaktTelefon()), text = ZText(a.Kontakt()), leonardo = ZText(a.Buchung());
         lines << QString();
-        if (!contact.isEmpty())
-            lines << QStringLiteral("Ansprache: ") + contact;
+        if (!address.isEmpty() || !text.isEmpty())
+            lines << QStringLiteral("Digitale Druckvorlagen");
+        if (!address.isEmpty())
+            lines << QStringLiteral("Ansprache: ") + address;
+        if (!text.isEmpty())
+            lines << text;
         if (!leonardo.isEmpty())
             lines << QStringLiteral("Leonardo: ") + leonardo;
     }
     return lines;
 }
 
-// The insert delivery column. Its record holds the digital insert's text where an address holds
-// the fax.
+// A delivery record keeps its e-mail where an address keeps the post-office box, and its text on
+// inserts delivered as PDF where an address keeps the fax: it has no fax.
+constexpr qsizetype BeiEMail = 22;
+constexpr qsizetype BeiPDF = 30;
+
+// The insert delivery column.
 QStringList DeliveryColumn(const TAdresse& a) {
     if (!a)
         return {QStringLiteral("Keine Beilagen")};
     QStringList lines = PostalLines(a);
-    lines << QStringLiteral("Telefon ") + ZText(a.Telefon());
-    if (const QString digital = ZText(a.Telefax()); !digital.isEmpty())
-        lines << QString() << QStringLiteral("Digitale Beilage") << digital;
+    lines << QStringLiteral("Telefon ") + ZText(a.Telefon()) << ZText(a.Bytes().I32(BeiEMail));
+    if (const QString pdf = ZText(a.Bytes().I32(BeiPDF)); !pdf.isEmpty())
+        lines << QString() << QStringLiteral("PDF-Anlieferung") << pdf;
     return lines;
 }
 
