@@ -2,7 +2,7 @@
 # Sets the project up on a Debian machine: installs the packages that are missing, builds, and
 #   run   - builds the programs (Release), generates the demo data beside them when missing and
 #           starts the planning program;
-#   test  - builds everything with warnings as errors and runs every test.
+#   test  - builds everything with warnings as errors and runs every test under the sanitizers.
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -16,7 +16,9 @@ PACKAGES=(cmake ninja-build g++ clang pkg-config qt6-base-dev libgtest-dev libgm
           # the runtime of clang's sanitizers, which clang only recommends
           libclang-rt-dev
           # the format check, pinned to the clang-format of Debian 12's clang
-          clang-format-14)
+          clang-format-14
+          # the linker of every build (CMakeLists.txt)
+          lld)
 
 install_missing() {
     local missing=() p
@@ -86,17 +88,19 @@ run)
 test)
     install_missing
     check_format
-    # Line tables only: enough for the stack of a failing test, and a tenth of the disk that full
-    # debug information takes in some eighty test programs.
-    lean=(-DCMAKE_CXX_FLAGS_DEBUG=-g1 -DCMAKE_C_FLAGS_DEBUG=-g1)
-    build build/ci -DCMAKE_BUILD_TYPE=Debug -DORV_WERROR=ON -DORV_BUILD_TESTS=ON "${lean[@]}"
-    (cd build/ci && ctest --output-on-failure --timeout 900 -j "$(njobs)")
-    # The whole suite once more, built with clang under AddressSanitizer and UndefinedBehaviorSanitizer:
-    # a read of freed memory, an overflow or undefined behaviour fails the test that does it. The
-    # benchmarks are built here only, so that they keep building; they are not run.
+    # What the run command builds, with gcc, the compiler it builds with: every library and program
+    # with warnings as errors. Unoptimised and without debug information: it is only compiled.
+    build build/gcc -DCMAKE_BUILD_TYPE=Debug -DORV_WERROR=ON -DORV_BUILD_TESTS=OFF \
+        -DCMAKE_CXX_FLAGS_DEBUG= -DCMAKE_C_FLAGS_DEBUG=
+    # Everything, tests, picture programs, fuzz targets and benchmarks included, built with clang
+    # under AddressSanitizer and UndefinedBehaviorSanitizer with warnings as errors; then every test
+    # runs: a read of freed memory, an overflow or undefined behaviour fails the test that does it.
+    # The benchmarks are only built, so that they keep building. Line tables only: enough for the
+    # stack of a fault, and a tenth of the disk that full debug information takes.
     sanitize_options
     build build/asan -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_C_COMPILER=clang -DCMAKE_BUILD_TYPE=Debug \
-        -DORV_WERROR=ON -DORV_BUILD_TESTS=ON -DORV_BUILD_BENCH=ON -DORV_SANITIZE=ON "${lean[@]}"
+        -DORV_WERROR=ON -DORV_BUILD_TESTS=ON -DORV_BUILD_BENCH=ON -DORV_SANITIZE=ON \
+        -DCMAKE_CXX_FLAGS_DEBUG=-g1 -DCMAKE_C_FLAGS_DEBUG=-g1
     (cd build/asan && ctest --output-on-failure --timeout 900 -j "$(njobs)")
     ;;
 *)
