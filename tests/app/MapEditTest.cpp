@@ -1,6 +1,7 @@
 // tests/app/MapEditTest.cpp
 // The map editor window ("Karte bearbeiten") in the main window, offscreen, on the small demo set.
 #include "AppFixture.h"
+#include "FontDialogAnswers.h"
 #include "TestSupport.h"
 #include "WhenModal.h"
 #include "gebiete/unGFace.h"
@@ -24,9 +25,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
-#include <QFontDialog>
 #include <QLineEdit>
-#include <QListView>
 #include <QListWidget>
 #include <QPushButton>
 #include <QTabWidget>
@@ -342,24 +341,9 @@ TEST_F(MapEdit, TheFontDialogsLeftAsTheyWereKeepTheFont) {
     const Case cases[] = {{"text", Ed->butTextFont, e.TextFont},
                           {"pie legend", Ed->butPieFntLegend, e.PieDefaults.Options.FntLegend},
                           {"pie title", Ed->butPieFntTitle, e.PieDefaults.Options.FntTitle}};
-    struct Answer {
-        const char* name;
-        std::function<void(TFontColorDialog&)> act;
-    };
-    const Answer answers[] = {
-        {"OK", [](TFontColorDialog& d) { d.accept(); }},
-        {"Enter in the family list",
-         [](TFontColorDialog& d) {
-             QListView* families = d.Fonts->findChild<QListView*>();
-             ASSERT_TRUE(families);
-             families->setFocus();
-             QTest::keyClick(families, Qt::Key_Return);
-             EXPECT_EQ(d.result(), QDialog::Accepted);
-         }},
-    };
     Open();
     for (const Case& c : cases)
-        for (const Answer& a : answers) {
+        for (const TFontDialogAnswer& a : FontDialogLeftAsItWas()) {
             SCOPED_TRACE(std::string(c.what) + ", " + a.name);
             const std::string before = kept(c.font);
             WhenModal([&a](QDialog& d) { a.act(As<TFontColorDialog>(d)); });

@@ -1,5 +1,6 @@
 // tests/reports/ViewerTest.cpp
 // The preview, the report frame and printing into PDF, offscreen, on reports of fixed measures.
+#include "FontDialogAnswers.h"
 #include "ReportFixture.h"
 #include "WhenModal.h"
 #include "base/unMainRequest.h"
@@ -16,10 +17,8 @@
 #include <QMouseEvent>
 #include <QComboBox>
 #include <QFile>
-#include <QFontDialog>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListView>
 #include <QPdfWriter>
 #include <QPushButton>
 #include <QScopeGuard>
@@ -32,7 +31,6 @@
 
 #include <gtest/gtest.h>
 #include <cmath>
-#include <functional>
 #include <string>
 
 namespace {
@@ -437,22 +435,7 @@ TEST_F(Frame, TheFontDialogLeftAsItWasKeepsThePartsFont) {
     const auto kept = [](const TRepFont& f) {
         return QStringLiteral("%1 %2 %3 %4").arg(f.Name).arg(f.Size).arg(f.Style).arg(f.Color).toStdString();
     };
-    struct Answer {
-        const char* name;
-        std::function<void(TFontColorDialog&)> act;
-    };
-    const Answer answers[] = {
-        {"OK", [](TFontColorDialog& d) { d.accept(); }},
-        {"Enter in the family list",
-         [](TFontColorDialog& d) {
-             QListView* families = d.Fonts->findChild<QListView*>();
-             ASSERT_TRUE(families);
-             families->setFocus();
-             QTest::keyClick(families, Qt::Key_Return);
-             EXPECT_EQ(d.result(), QDialog::Accepted);
-         }},
-    };
-    for (const Answer& a : answers)
+    for (const TFontDialogAnswer& a : FontDialogLeftAsItWas())
         for (int s = 0; s < ReportSectionCount; ++s) {
             SCOPED_TRACE(std::string(a.name) + " " + F.cmbFonts->itemText(s).toStdString());
             const std::string before = kept(R->Params.Fonts[std::size_t(s)]);
