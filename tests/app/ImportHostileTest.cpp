@@ -126,6 +126,24 @@ protected:
         return error;
     }
 
+    // Reads the file as Import does and checks that it came whole: rows × columns, no cell cut, the
+    // last cell holding last; answers what differs, empty when all holds.
+    QString ReadsWhole(const QString& file, int rows, int columns, const QString& last) const {
+        TImport engine(*Plan);
+        const QString error = Import(engine, file);
+        if (!error.isEmpty())
+            return error;
+        if (engine.RowCount() != rows || engine.ColumnCount() != columns || engine.CutCellCount() != 0)
+            return QStringLiteral("%1 rows, %2 columns, %3 cut")
+                .arg(engine.RowCount())
+                .arg(engine.ColumnCount())
+                .arg(engine.CutCellCount());
+        const QString cell = engine.Row(rows - 1).Cell(columns - 1);
+        if (cell != last)
+            return QStringLiteral("the last cell holds %1").arg(cell.left(9));
+        return QString();
+    }
+
     TSmallDemo Demo;
     TFormatScope German{TFormatSettings::German()};
     QTemporaryDir Dir;
@@ -171,23 +189,8 @@ TEST_F(HostileImportDeathTest, ASharedTextWithALineBreakIsKeptOnceForAllItsCells
     const QByteArray text = QByteArray("ab\n").repeated(4000);
     const QByteArray row = "<row>" + QByteArray("<c t=\"s\"><v>0</v></c>").repeated(200) + "</row>";
     const QString file = File(QStringLiteral("geteilt.xlsx"), Book(row.repeated(200), Si(text)));
-    EXPECT_EXIT(
-        UnderLimit(Headroom,
-                   [&] {
-                       TImport engine(*Plan);
-                       const QString error = Import(engine, file);
-                       if (!error.isEmpty())
-                           return error;
-                       if (engine.RowCount() != 200 || engine.ColumnCount() != 200 || engine.CutCellCount() != 0)
-                           return QStringLiteral("%1 rows, %2 columns, %3 cut")
-                               .arg(engine.RowCount())
-                               .arg(engine.ColumnCount())
-                               .arg(engine.CutCellCount());
-                       if (engine.Row(199).Cell(199) != QStringLiteral("ab").repeated(4000))
-                           return QStringLiteral("the last cell holds %1").arg(engine.Row(199).Cell(199).left(9));
-                       return QString();
-                   }),
-        testing::ExitedWithCode(0), "");
+    EXPECT_EXIT(UnderLimit(Headroom, [&] { return ReadsWhole(file, 200, 200, QStringLiteral("ab").repeated(4000)); }),
+                testing::ExitedWithCode(0), "");
 }
 
 TEST_F(HostileImportDeathTest, AnOldWorkbookKeepsATextOnceForAllItsCells) {
@@ -199,23 +202,7 @@ TEST_F(HostileImportDeathTest, AnOldWorkbookKeepsATextOnceForAllItsCells) {
         for (quint16 c = 0; c < 100; ++c)
             sheet.Cells.push_back({r, c, text, false, true});
     const QString file = File(QStringLiteral("geteilt.xls"), XlsFile(XlsStream({sheet})));
-    EXPECT_EXIT(
-        UnderLimit(Headroom,
-                   [&] {
-                       TImport engine(*Plan);
-                       const QString error = Import(engine, file);
-                       if (!error.isEmpty())
-                           return error;
-                       if (engine.RowCount() != 200 || engine.ColumnCount() != 100 || engine.CutCellCount() != 0)
-                           return QStringLiteral("%1 rows, %2 columns, %3 cut")
-                               .arg(engine.RowCount())
-                               .arg(engine.ColumnCount())
-                               .arg(engine.CutCellCount());
-                       if (engine.Row(199).Cell(99) != text)
-                           return QStringLiteral("the last cell holds %1").arg(engine.Row(199).Cell(99).left(9));
-                       return QString();
-                   }),
-        testing::ExitedWithCode(0), "");
+    EXPECT_EXIT(UnderLimit(Headroom, [&] { return ReadsWhole(file, 200, 100, text); }), testing::ExitedWithCode(0), "");
 }
 
 TEST_F(HostileImportDeathTest, AnOldWorkbookThatDeclaresGigabytesIsRefused) {
