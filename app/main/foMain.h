@@ -2,6 +2,7 @@
 #pragma once
 #include "base/unEvent.h"
 #include "dialogs/gebiete/unAreaWindows.h"
+#include "gui/unRegForms.h"
 #include "shell/frRequests.h"
 #include "shell/frShell.h"
 #include "shell/frTab.h"
@@ -51,7 +52,7 @@ enum TPlanStreamMode { psClose, psOpen, psCreate };
 // The planning program's main window: the nine tabs with their frames, one main menu per tab,
 // the window's own actions, the status bar, and the owner of the plan, the undo history and
 // the plan file. It is the shell of every tab frame.
-class TfrmMain : public QMainWindow, public TTabShell {
+class TfrmMain : public QMainWindow, public TTabShell, public IFloatArea {
     Q_OBJECT
 public:
     // Runs while the loader still reads the data: touches neither data nor plan.
@@ -85,6 +86,10 @@ public:
     TTabFrame* Frame(int index) const { return Frames[std::size_t(index)]; }
     int ActiveTab() const;
     void SetActiveTab(int index);
+    // The map of the tab shown, below its head and zoom bar: the windows beside the main window
+    // (area information and search, outlines, map editing, the summary, the newspaper windows) stand
+    // at its top right when first shown. None on a tab without a map on the screen.
+    QRect FloatArea() const override;
     QString PanelText(int panel) const;
 
     // ---- frame protocol

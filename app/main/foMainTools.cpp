@@ -20,6 +20,7 @@
 #include "tabs/auswahl/frAuswahl.h"
 #include "tabs/map/frMap.h"
 #include "tabs/orte/frOrte.h"
+#include "widgets/unScreenMap.h"
 
 #include <algorithm>
 #include <iterator>
@@ -61,6 +62,20 @@ void TfrmMain::InitTools() {
         orte->SetAreaWindows(FAreaWindows);
     if (auto* map = dynamic_cast<TfraMap*>(Frames[tiMap]))
         map->SetAreaWindows(FAreaWindows);
+}
+
+QRect TfrmMain::FloatArea() const {
+    const int tab = ActiveTab();
+    if (tab < 0 || tab >= TabCount)
+        return {};
+    const QWidget* map = nullptr;
+    if (const auto* auswahl = dynamic_cast<const TfraAuswahl*>(Frames[std::size_t(tab)]); auswahl && auswahl->ScreenMap)
+        map = auswahl->ScreenMap->viewport();
+    else if (const auto* orte = dynamic_cast<const TfraOrte*>(Frames[std::size_t(tab)]); orte && orte->ScreenMap)
+        map = orte->ScreenMap->viewport();
+    if (!map || !map->isVisible())
+        return {};
+    return QRect(map->mapToGlobal(QPoint(0, 0)), map->size());
 }
 
 void TfrmMain::ToolsNewPlan() {

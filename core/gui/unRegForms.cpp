@@ -2,17 +2,26 @@
 #include "gui/unRegForms.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QEvent>
 #include <QMainWindow>
 #include <QScreen>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QWidget>
 
 #include <algorithm>
 
 namespace {
 
+// The distance of a window placed over the main window from the edges of the part it stands over.
+constexpr int PlaceInset = 8;
+
 // Watches a window whose placement is kept: takes the kept placement when the window is shown for
 // the first time, before it appears and before a dialog centres itself, and notes that it was shown.
+// A window that is no dialog and that nothing placed (no kept placement, no move of its own) stands
+// at the top right of the part of the main window meant for it when it is shown: Qt would leave it
+// at the screen's corner where no window manager places it, over the main window's menus and tabs.
 class TFormKeeper : public QObject {
 public:
     TFormKeeper(TReg& reg, QWidget& widget) : QObject(&widget), Reg(&reg), Widget(widget) {
@@ -31,8 +40,14 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (watched == &Widget && event->type() == QEvent::Show && !Shown)
-            Place();
+        if (watched == &Widget && event->type() == QEvent::Show) {
+            if (!Shown)
+                Place();
+            // A dialog centres itself over its main window once the event arrives.
+            if (!Widget.testAttribute(Qt::WA_Moved) && !qobject_cast<QDialog*>(&Widget))
+                if (const QRect area = TDesktopScreens(&Widget).FloatArea(); !area.isEmpty())
+                    PlaceAtTopRight(Widget, area);
+        }
         return QObject::eventFilter(watched, event);
     }
 
@@ -114,6 +129,40 @@ QRect TDesktopScreens::Menus() const {
     const QWidget* tabs = main->centralWidget();
     const int bottom = tabs ? tabs->mapToGlobal(QPoint(0, 0)).y() : main->mapToGlobal(QPoint(0, 0)).y();
     return QRect(frame.topLeft(), QPoint(frame.right(), bottom - 1));
+}
+
+QRect TDesktopScreens::Workspace() const {
+    const QMainWindow* main = MainWindowOf(Placed);
+    if (!main || main == Placed || !main->isVisible() || !main->centralWidget())
+        return {};
+    const QWidget* central = main->centralWidget();
+    QRect r(central->mapToGlobal(QPoint(0, 0)), central->size());
+    // Below the tabs that head it.
+    const auto* tabs = qobject_cast<const QTabWidget*>(central);
+    if (!tabs)
+        tabs = central->findChild<const QTabWidget*>(QString(), Qt::FindDirectChildrenOnly);
+    if (tabs && tabs->tabPosition() == QTabWidget::North && tabs->tabBar()->isVisible())
+        r.setTop(tabs->tabBar()->mapToGlobal(QPoint(0, tabs->tabBar()->height())).y());
+    return r;
+}
+
+QRect TDesktopScreens::FloatArea() const {
+    const auto* own = dynamic_cast<const IFloatArea*>(MainWindowOf(Placed));
+    const QRect space = Workspace();
+    if (own && !space.isEmpty())
+        if (const QRect area = own->FloatArea(); !area.isEmpty())
+            return area;
+    return space;
+}
+
+void PlaceAtTopRight(QWidget& window, const QRect& over) {
+    QRect r(QPoint(0, 0), window.frameGeometry().size());
+    r.moveTopRight(QPoint(over.right() - PlaceInset, over.top() + PlaceInset));
+    if (const QRect space = TDesktopScreens(&window).Workspace(); !space.isEmpty()) {
+        r.moveLeft(std::max(std::min(r.left(), space.right() + 1 - r.width()), space.left()));
+        r.moveTop(std::max(std::min(r.top(), space.bottom() + 1 - r.height()), space.top()));
+    }
+    window.move(r.topLeft());
 }
 
 void LoadForm(TReg& reg, QWidget& widget, const QString& name) {

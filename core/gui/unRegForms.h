@@ -31,14 +31,36 @@ public:
     bool OnScreen(const QRect& bounds) const override;
     // From the top of the main window's frame down to its tabs.
     QRect Menus() const override;
+    // The part of the main window below its menus and tabs, where its lists and maps are, in
+    // screen coordinates; empty as Menus is.
+    QRect Workspace() const;
+    // Where a window that floats beside the main window stands when it is first shown: the part the
+    // main window names for it, else its workspace.
+    QRect FloatArea() const;
 
 private:
     const QWidget* Placed;
 };
 
+// A main window with a part of its own for the windows that float beside it, such as the map of
+// the tab shown: they stand at its top right when first shown, clear of the controls above it.
+class IFloatArea {
+public:
+    virtual ~IFloatArea() = default;
+    // In screen coordinates; empty where the main window has none.
+    virtual QRect FloatArea() const = 0;
+};
+
+// Moves a window that floats over the main window to the top right of over (screen coordinates), a
+// few pixels in (one wider than over reaching out to the left), and as far as it fits into the main
+// window's part below its menus and tabs.
+void PlaceAtTopRight(QWidget& window, const QRect& over);
+
 // What every window does when it is made and when it goes: its placement under its caption.
 // LoadForm takes the kept placement when the window is shown for the first time, when it is known
 // where the main window's menus are, and only if it passes there (TReg::LoadForm); otherwise the
-// window opens as it would without one. SaveForm keeps it only for a window that was shown.
+// window opens as it would without one: a dialog centred over the main window, a window that floats
+// beside it, unless it was placed before it was shown, at the top right of FloatArea. SaveForm keeps
+// it only for a window that was shown.
 void LoadForm(TReg& reg, QWidget& widget, const QString& name);
 void SaveForm(TReg& reg, QWidget& widget, const QString& name);

@@ -6,8 +6,14 @@
 #include "columns/foDataCol.h"
 #include "columns/foGfKCols.h"
 #include "dialogs/gebiete/unAreaWindows.h"
+#include "dialogs/gebiete/foGFind.h"
+#include "dialogs/gebiete/foGInfo.h"
+#include "dialogs/map/foMapEdit.h"
 #include "dialogs/map/foXGrenze.h"
 #include "dialogs/program/foTotal.h"
+#include "dialogs/zeitungen/foKFind.h"
+#include "dialogs/zeitungen/foZFind.h"
+#include "dialogs/zeitungen/foZInfo.h"
 #include "dialogs/zeitungen/foZSetup.h"
 #include "dialogs/zeitungen/unZDialogs.h"
 #include "files/unBlockStream.h"
@@ -24,6 +30,7 @@
 #include <QMenuBar>
 #include <QScreen>
 #include <QSettings>
+#include <QTabBar>
 
 namespace {
 
@@ -256,28 +263,32 @@ TEST_F(MainWindow, OnlyAWindowThatWasShownKeepsItsPlacement) {
 
 // A kept placement is taken when its window is first shown, unless it lies off the present screen
 // (a monitor that is gone, a larger screen) or over the main window's menus: then the window opens
-// where it opens without one.
+// where it opens without one, on the screen and clear of the main window's title, menus and tabs
+// (where no window manager places windows, Qt leaves a window that is no dialog at the corner).
 TEST_F(MainWindow, AKeptPlacementGivesWayWhereItWouldHideTheWindowOrTheMenus) {
     struct TWindow {
         QString name;
         std::function<QWidget*()> show;
     };
+    const auto tool = [](TToolWindow* window) {
+        window->ShowWindow();
+        return window;
+    };
     const std::vector<TWindow> windows = {
         {"MA-Zielgruppen ", [this] { return Shown(*Main->MAViewWindow()); }},
         {"Zeitungs-Einstellungen", [this] { return Shown(Main->ZDialogs().Setup()); }},
-        {"Zusammenfassung",
-         [this] {
-             Main->AreaWindows().Total->ShowWindow();
-             return Main->AreaWindows().Total;
-         }},
-        {"Verbreitungsgebiete",
-         [this] {
-             Main->AreaWindows().XGrenze->ShowWindow(*Main->centralWidget());
-             return Main->AreaWindows().XGrenze;
-         }},
+        {"Zusammenfassung", [&] { return tool(Main->AreaWindows().Total); }},
+        {"Gebiet suchen", [&] { return tool(Main->AreaWindows().GFind); }},
+        {"Gebiets-Information", [&] { return tool(Main->AreaWindows().GInfo); }},
+        {"Karte bearbeiten", [&] { return tool(Main->MapEditWindow()); }},
+        {"Zeitungs-Information", [this] { return Shown(Main->ZDialogs().Info()); }},
+        {"Kombination suchen", [this] { return Shown(Main->ZDialogs().KFind()); }},
+        {"Ausgabe suchen", [this] { return Shown(Main->ZDialogs().ZFind()); }},
+        {"Verbreitungsgebiete", [&] { return tool(Main->AreaWindows().XGrenze); }},
     };
     const QString ini = Reg->SettingsFile();
     const QRect work = QGuiApplication::primaryScreen()->availableGeometry();
+    QRect menus; // the main window's title, menus and tabs
     // A session that finds stored for every window, shows the main window and then each window:
     // where each one opens.
     const auto session = [&](const QString& stored) {
@@ -292,9 +303,13 @@ TEST_F(MainWindow, AKeptPlacementGivesWayWhereItWouldHideTheWindowOrTheMenus) {
         Reg = std::make_unique<TReg>();
         Open();
         Main->show();
+        const QTabBar* tabs = Main->centralWidget()->findChild<QTabBar*>();
+        menus = QRect(Main->frameGeometry().topLeft(),
+                      QPoint(Main->frameGeometry().right(), tabs->mapToGlobal(QPoint(0, tabs->height() - 1)).y()));
         std::vector<QRect> at;
         for (const TWindow& w : windows) {
             QWidget* window = w.show();
+            EXPECT_EQ(window->windowTitle(), w.name); // the name it is kept under
             at.push_back(window->geometry());
             window->hide();
         }
@@ -302,6 +317,11 @@ TEST_F(MainWindow, AKeptPlacementGivesWayWhereItWouldHideTheWindowOrTheMenus) {
         return at;
     };
     const std::vector<QRect> first = session({});
+    for (std::size_t i = 0; i < windows.size(); ++i) {
+        SCOPED_TRACE(windows[i].name.toStdString());
+        EXPECT_TRUE(work.contains(first[i])) << ::testing::PrintToString(first[i]);
+        EXPECT_FALSE(first[i].intersects(menus)) << ::testing::PrintToString(first[i]);
+    }
     struct Case {
         const char* what;
         QString stored;

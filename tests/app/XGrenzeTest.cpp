@@ -6,7 +6,15 @@
 #include "base/unFormat.h"
 #include "base/unMainRequest.h"
 #include "dialogs/map/unColorDialog.h"
+#include "dialogs/gebiete/foGFind.h"
+#include "dialogs/gebiete/foGInfo.h"
+#include "dialogs/map/foMapEdit.h"
 #include "dialogs/map/foXGrenze.h"
+#include "dialogs/program/foTotal.h"
+#include "dialogs/zeitungen/foKFind.h"
+#include "dialogs/zeitungen/foZFind.h"
+#include "dialogs/zeitungen/foZInfo.h"
+#include "dialogs/zeitungen/unZDialogs.h"
 #include "fields/unGViewFIDs.h"
 #include "main/foMain.h"
 #include "main/unStates.h"
@@ -32,6 +40,7 @@
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTabBar>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -316,9 +325,10 @@ TEST_F(XGrenzeDialog, TheLocationsTabListsItsLocationsWithoutBooking) {
 }
 
 // Opened for the first time, the window stands over the map of the tab that opens it, never over
-// the menus, the tabs or the area list, on a large screen and a small one; a placement of the
-// planner's stays where it is.
-TEST_F(XGrenzeDialog, ItOpensOverTheMapNotOverTheControls) {
+// the menus, the tabs, the map's head with its zoom bar or the area list, on a large screen and a
+// small one; so do the other windows beside the main window that these tabs open (one wider than
+// the map stays off the menus, tabs and head). A placement of the planner's stays where it is.
+TEST_F(XGrenzeDialog, ItAndTheOtherWindowsOpenOverTheMapNotOverTheControls) {
     auto* orte = static_cast<TfraOrte*>(Main->Frame(tiOrte));
     // A location to open it for.
     Main->SetActiveTab(tiOrte);
@@ -326,30 +336,67 @@ TEST_F(XGrenzeDialog, ItOpensOverTheMapNotOverTheControls) {
     Main->setWindowState(Qt::WindowNoState);
     Main->move(0, 0);
     const auto global = [](const QWidget* w) { return QRect(w->mapToGlobal(QPoint(0, 0)), w->size()); };
+    struct TWindow {
+        const char* name;
+        QWidget* window;
+        std::function<void(int tab)> show;
+        bool onOrte; // opened from the locations tab too
+    };
+    const auto action = [this](const char* name) {
+        return [this, name](int tab) { Act(Main->Frame(tab), name)->trigger(); };
+    };
+    const auto shown = [](QWidget* w) { return [w](int) { w->show(); }; };
+    const TAreaWindows& areas = Main->AreaWindows();
+    TZDialogs& papers = Main->ZDialogs();
+    const TWindow windows[] = {
+        {"Verbreitungsgebiete", Dlg, action("actXGrenze"), true},
+        {"Gebiets-Information", areas.GInfo, action("actGInfo"), true},
+        {"Gebiet suchen", areas.GFind, action("actGFind"), true},
+        {"Karte bearbeiten", Main->MapEditWindow(), action("actMapEdit"), true},
+        {"Zusammenfassung", areas.Total, shown(areas.Total), true},
+        {"Zeitungs-Information", &papers.Info(), shown(&papers.Info()), false},
+        {"Kombination suchen", &papers.KFind(), shown(&papers.KFind()), false},
+        {"Ausgabe suchen", &papers.ZFind(), action("actZFind"), false},
+    };
     for (const QSize size : {QSize(1920, 1080), QSize(1366, 768)})
-        for (const int tab : {tiAuswahl, tiOrte}) {
-            SCOPED_TRACE(QStringLiteral("%1 × %2, tab %3").arg(size.width()).arg(size.height()).arg(tab).toStdString());
-            Main->resize(size);
-            Main->SetActiveTab(tab);
-            QCoreApplication::processEvents();
-            // As at the program's first start: no placement kept.
-            Dlg->hide();
-            Dlg->setAttribute(Qt::WA_Moved, false);
-            Dlg->move(0, 0);
-            Dlg->setAttribute(Qt::WA_Moved, false);
-            Act(Main->Frame(tab), "actXGrenze")->trigger();
-            ASSERT_TRUE(Dlg->isVisible());
-            const QRect at = Dlg->frameGeometry();
-            QWidget* list = tab == tiAuswahl ? static_cast<QWidget*>(Auswahl->trlG) : orte->trl;
-            QWidget* head = tab == tiAuswahl ? Auswahl->panMapHead : orte->panMapTotal->panMapHead;
-            const QWidget* map = (tab == tiAuswahl ? Auswahl->ScreenMap : orte->ScreenMap)->viewport();
-            for (const QWidget* control : {static_cast<QWidget*>(Main->menuBar()), list, head})
-                EXPECT_FALSE(at.intersects(global(control))) << control->objectName().toStdString();
-            // Over the map itself, its scroll bars free.
-            EXPECT_TRUE(global(map).contains(at.topLeft())) << at.x() << "," << at.y();
-            EXPECT_LE(at.right(), global(map).right());
-            EXPECT_TRUE(global(Main.get()).contains(at));
-        }
+        for (const int tab : {tiAuswahl, tiOrte})
+            for (const TWindow& w : windows) {
+                if (tab == tiOrte && !w.onOrte)
+                    continue;
+                SCOPED_TRACE(QStringLiteral("%1, %2 × %3, tab %4")
+                                 .arg(QString::fromUtf8(w.name))
+                                 .arg(size.width())
+                                 .arg(size.height())
+                                 .arg(tab)
+                                 .toStdString());
+                Main->resize(size);
+                Main->SetActiveTab(tab);
+                QCoreApplication::processEvents();
+                // As at the program's first start: no placement kept.
+                w.window->hide();
+                w.window->setAttribute(Qt::WA_Moved, false);
+                w.window->move(0, 0);
+                w.window->setAttribute(Qt::WA_Moved, false);
+                w.show(tab);
+                ASSERT_TRUE(w.window->isVisible());
+                const QRect at = w.window->frameGeometry();
+                w.window->hide();
+                QWidget* list = tab == tiAuswahl ? static_cast<QWidget*>(Auswahl->trlG) : orte->trl;
+                QWidget* head = tab == tiAuswahl ? Auswahl->panMapHead : orte->panMapTotal->panMapHead;
+                const QWidget* map = (tab == tiAuswahl ? Auswahl->ScreenMap : orte->ScreenMap)->viewport();
+                const QWidget* tabs = Main->centralWidget()->findChild<QTabBar*>();
+                for (const QWidget* control :
+                     {static_cast<const QWidget*>(Main->menuBar()), tabs, static_cast<const QWidget*>(head)})
+                    EXPECT_FALSE(at.intersects(global(control))) << control->metaObject()->className();
+                // Over the map itself, its scroll bars free.
+                EXPECT_GE(at.top(), global(map).top());
+                EXPECT_LE(at.right(), global(map).right());
+                if (at.width() <= map->width()) {
+                    EXPECT_TRUE(global(map).contains(at.topLeft())) << at.x() << "," << at.y();
+                    EXPECT_FALSE(at.intersects(global(list)));
+                }
+                EXPECT_TRUE(global(Main.get()).contains(at));
+            }
     // Moved by the planner, it stays there when it is opened again.
     Dlg->move(40, 300);
     Dlg->hide();

@@ -1,4 +1,5 @@
 // tests/core/RegFormsTest.cpp
+#include "TestSupport.h"
 #include "gui/unRegForms.h"
 
 #include <QDialog>
@@ -6,6 +7,9 @@
 #include <QMainWindow>
 #include <QMenuBar>
 #include <QScreen>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QVBoxLayout>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -60,4 +64,51 @@ TEST(RegForms, DesktopScreensKnowTheMonitorsAndTheMainWindowsMenus) {
     EXPECT_EQ(TDesktopScreens(dialog).Menus(), menus);
     EXPECT_EQ(TDesktopScreens().Menus(), menus);
     EXPECT_TRUE(TDesktopScreens(&main).Menus().isEmpty());
+}
+
+// A window that floats beside the main window, placed at the top right of a part of it, stands a
+// few pixels in from that corner, as far as it fits below the main window's menus and tabs: never
+// over them.
+TEST(RegForms, AWindowPlacedAtTheTopRightStandsClearOfTheMenusAndTabs) {
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    QMainWindow main;
+    main.menuBar()->addMenu(QStringLiteral("Datei"));
+    auto* central = new QWidget;
+    auto* tabs = new QTabWidget(central);
+    (new QVBoxLayout(central))->addWidget(tabs);
+    tabs->addTab(new QWidget, QStringLiteral("Auswahl"));
+    main.setCentralWidget(central);
+    main.setGeometry(area.left() + 20, area.top() + 10, 600, 420);
+    QWidget window(&main, Qt::Tool);
+    EXPECT_TRUE(TDesktopScreens(&window).Workspace().isEmpty()); // not shown yet
+    main.show();
+    // Below the tabs down to the status bar.
+    const QRect space(QPoint(central->mapToGlobal(QPoint(0, 0)).x(),
+                             tabs->tabBar()->mapToGlobal(QPoint(0, tabs->tabBar()->height())).y()),
+                      central->mapToGlobal(QPoint(central->width() - 1, central->height() - 1)));
+    ASSERT_GT(space.top(), main.geometry().top() + main.menuBar()->height());
+    EXPECT_EQ(TDesktopScreens(&window).Workspace(), space);
+    EXPECT_TRUE(TDesktopScreens(&main).Workspace().isEmpty());
+
+    const QRect centralAll(central->mapToGlobal(QPoint(0, 0)), central->size());
+    const QRect part(space.topLeft() + QPoint(300, 40), QSize(150, 200));
+    struct Case {
+        const char* what;
+        QRect over;
+        QSize size;
+        QPoint at; // the top left of its frame
+    };
+    const Case cases[] = {
+        {"fits", space, {200, 150}, {space.right() - 8 - 199, space.top() + 8}},
+        {"taller than the space", space, {200, 2000}, {space.right() - 8 - 199, space.top()}},
+        {"over the tabs too", centralAll, {200, 150}, {space.right() - 8 - 199, space.top()}},
+        {"over a part narrower than it", part, {200, 150}, {part.right() - 8 - 199, part.top() + 8}},
+        {"wider than the space", space, {900, 150}, {space.left(), space.top() + 8}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        window.resize(c.size - window.frameGeometry().size() + window.size());
+        PlaceAtTopRight(window, c.over);
+        EXPECT_EQ(window.frameGeometry().topLeft(), c.at);
+    }
 }

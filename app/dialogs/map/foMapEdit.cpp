@@ -166,13 +166,6 @@ void TfrmMapEdit::changeEvent(QEvent* event) {
 }
 
 void TfrmMapEdit::showEvent(QShowEvent* event) {
-    // Shown for the first time without a kept placement: at the main window's right edge, below its
-    // menu and tabs, rather than over them.
-    if (!testAttribute(Qt::WA_Moved))
-        if (const QWidget* main = parentWidget()) {
-            const QRect r = main->frameGeometry();
-            move(std::max(r.left(), r.right() - frameGeometry().width() - 24), r.top() + 90);
-        }
     TToolWindow::showEvent(event);
     // Offscreen and without a window manager a shown window need not become active.
     TryShow([this] { FormActivate(); });

@@ -8,13 +8,6 @@
 #include <QAction>
 #include <QKeyEvent>
 
-#include <algorithm>
-
-namespace {
-// The distance from the edges of the part a window is placed over.
-constexpr int PlaceInset = 8;
-} // namespace
-
 TToolWindow::TToolWindow(TReg* reg, const QString& name, const QString& caption, int helpContext, QWidget* parent)
     : QWidget(parent, Qt::Tool), Reg(reg), HelpContext(helpContext) {
     setObjectName(name);
@@ -32,22 +25,6 @@ void TToolWindow::ShowWindow() {
     show();
     raise();
     activateWindow();
-}
-
-void TToolWindow::ShowWindow(const QWidget& over) {
-    // A kept placement, or one the planner chose, moved the window already.
-    if (!testAttribute(Qt::WA_Moved)) {
-        const QRect target(over.mapToGlobal(QPoint(0, 0)), over.size());
-        QRect r(QPoint(0, 0), frameGeometry().size());
-        r.moveTopRight(QPoint(target.right() - PlaceInset, target.top() + PlaceInset));
-        r.moveLeft(std::max(r.left(), target.left()));
-        // Within the main window, which the planner sees whole.
-        const QRect a = over.window()->geometry();
-        r.moveLeft(std::max(std::min(r.left(), a.right() + 1 - r.width()), a.left()));
-        r.moveTop(std::max(std::min(r.top(), a.bottom() + 1 - r.height()), a.top()));
-        move(r.topLeft());
-    }
-    ShowWindow();
 }
 
 void TToolWindow::AddEditActions(QAction*& selectAll, QAction*& copy) {

@@ -16,12 +16,11 @@ public:
     TToolWindow(TReg* reg, const QString& name, const QString& caption, int helpContext, QWidget* parent);
     ~TToolWindow() override;
 
-    // Shows the window in front and gives it the focus.
+    // Shows the window in front and gives it the focus. Shown for the first time without a kept
+    // placement (or with one that gives way), it stands at the top right of the map of the tab shown
+    // or, on a tab without one, of the main window's part below its menus and tabs, rather than at
+    // the screen's corner over them (LoadForm).
     void ShowWindow();
-    // The same; shown for the first time without a kept placement (or with one that gives way), it
-    // stands at the top right of over (the part of the main window it works on, such as the map),
-    // within the main window, rather than at the screen's corner over the menus, tabs and lists.
-    void ShowWindow(const QWidget& over);
 
 protected:
     // "Alles markieren" (Ctrl+A) and "Kopieren" (Ctrl+C), working while the window is active; the

@@ -136,7 +136,7 @@ void TfraAuswahl::SetAreaWindows(const TAreaWindows& windows) {
         Windows.GInfo->ShowWindow();
     });
     Actions().Connect(QStringLiteral("actXGrenze"), [this] {
-        Windows.XGrenze->ShowWindow(*ScreenMap->viewport());
+        Windows.XGrenze->ShowWindow();
         ShowZOutlines(true);
     });
     if (QItemSelectionModel* sel = trlZ->selectionModel())

@@ -526,7 +526,7 @@ void TfraOrte::SetAreaWindows(const TAreaWindows& windows) {
         Windows.GFind->ShowWindow();
     });
     Actions().Connect(QStringLiteral("actXGrenze"), [this] {
-        Windows.XGrenze->ShowWindow(*ScreenMap->viewport());
+        Windows.XGrenze->ShowWindow();
         ShowOutlines(true);
     });
     if (QItemSelectionModel* sel = trl->selectionModel())
