@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Sets the project up on a Debian machine: installs the packages that are missing, builds, and
-#   run   - builds the programs (Release), generates the demo data beside them when missing and
+#   run   - builds the programs (Release, clang), generates the demo data beside them when missing and
 #           starts the planning program;
 #   test  - builds everything with warnings as errors and runs every test under the sanitizers.
 set -euo pipefail
@@ -66,7 +66,9 @@ check_format() {
 case "${1:-}" in
 run)
     install_missing
-    build build/release -DCMAKE_BUILD_TYPE=Release -DORV_BUILD_TESTS=OFF
+    # clang, the compiler the test command checks the whole tree with.
+    build build/release -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_C_COMPILER=clang -DCMAKE_BUILD_TYPE=Release \
+        -DORV_BUILD_TESTS=OFF
     bin=build/release/bin
     # The generator names the files of the set.
     mapfile -t files < <("$bin/OrvDemo" files)
@@ -88,15 +90,12 @@ run)
 test)
     install_missing
     check_format
-    # What the run command builds, with gcc, the compiler it builds with: every library and program
-    # with warnings as errors. Unoptimised and without debug information: it is only compiled.
-    build build/gcc -DCMAKE_BUILD_TYPE=Debug -DORV_WERROR=ON -DORV_BUILD_TESTS=OFF \
-        -DCMAKE_CXX_FLAGS_DEBUG= -DCMAKE_C_FLAGS_DEBUG=
-    # Everything, tests, picture programs, fuzz targets and benchmarks included, built with clang
-    # under AddressSanitizer and UndefinedBehaviorSanitizer with warnings as errors; then every test
-    # runs: a read of freed memory, an overflow or undefined behaviour fails the test that does it.
-    # The benchmarks are only built, so that they keep building. Line tables only: enough for the
-    # stack of a fault, and a tenth of the disk that full debug information takes.
+    # Everything, the programs of the run command, tests, picture programs, fuzz targets and
+    # benchmarks, built with clang (the run command's compiler) under AddressSanitizer and
+    # UndefinedBehaviorSanitizer with warnings as errors; then every test runs: a read of freed
+    # memory, an overflow or undefined behaviour fails the test that does it. The benchmarks are
+    # only built, so that they keep building. Line tables only: enough for the stack of a fault,
+    # and a tenth of the disk that full debug information takes.
     sanitize_options
     build build/asan -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_C_COMPILER=clang -DCMAKE_BUILD_TYPE=Debug \
         -DORV_WERROR=ON -DORV_BUILD_TESTS=ON -DORV_BUILD_BENCH=ON -DORV_SANITIZE=ON \
