@@ -72,6 +72,31 @@ const QMainWindow* MainWindowOf(const QWidget* placed) {
     return nullptr;
 }
 
+// The tabs shown within page whose tab row begins at its top (screen coordinates), if any.
+const QTabWidget* TabsAtTop(const QWidget* page, int top) {
+    if (!page)
+        return nullptr;
+    for (const QTabWidget* tabs : page->findChildren<const QTabWidget*>()) {
+        const QTabBar* bar = tabs->tabBar();
+        if (!tabs->isVisible() || !bar->isVisible())
+            continue;
+        const int barTop = bar->mapToGlobal(QPoint(0, 0)).y();
+        if (barTop >= top && barTop < top + bar->height())
+            return tabs;
+    }
+    return nullptr;
+}
+
+// The frame a window manager drew around a window, as far as it is known yet.
+QMargins FrameOf(const QWidget* window) {
+    if (!window)
+        return {};
+    const QRect outer = window->frameGeometry();
+    const QRect inner = window->geometry();
+    return {inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
+            outer.bottom() - inner.bottom()};
+}
+
 } // namespace
 
 QRect TWidgetForm::NormalBounds() const {
@@ -137,12 +162,14 @@ QRect TDesktopScreens::Workspace() const {
         return {};
     const QWidget* central = main->centralWidget();
     QRect r(central->mapToGlobal(QPoint(0, 0)), central->size());
-    // Below the tabs that head it.
+    // Below the tabs that head it, and below those that head the page shown (the reports' kinds).
     const auto* tabs = qobject_cast<const QTabWidget*>(central);
     if (!tabs)
         tabs = central->findChild<const QTabWidget*>(QString(), Qt::FindDirectChildrenOnly);
-    if (tabs && tabs->tabPosition() == QTabWidget::North && tabs->tabBar()->isVisible())
+    while (tabs && tabs->tabPosition() == QTabWidget::North && tabs->tabBar()->isVisible()) {
         r.setTop(tabs->tabBar()->mapToGlobal(QPoint(0, tabs->tabBar()->height())).y());
+        tabs = TabsAtTop(tabs->currentWidget(), r.top());
+    }
     return r;
 }
 
@@ -156,13 +183,18 @@ QRect TDesktopScreens::FloatArea() const {
 }
 
 void PlaceAtTopRight(QWidget& window, const QRect& over) {
-    QRect r(QPoint(0, 0), window.frameGeometry().size());
+    // Until a window has appeared, its frame is unknown (no title bar) and a move places its
+    // inside; the window manager then puts a title bar above it. It gets one like the main window's.
+    const QMargins known = FrameOf(&window);
+    const bool unknown = known.top() <= 0 && window.isWindow();
+    const QMargins frame = unknown ? FrameOf(MainWindowOf(&window)) : known;
+    QRect r(QPoint(0, 0), window.geometry().marginsAdded(frame).size());
     r.moveTopRight(QPoint(over.right() - PlaceInset, over.top() + PlaceInset));
     if (const QRect space = TDesktopScreens(&window).Workspace(); !space.isEmpty()) {
         r.moveLeft(std::max(std::min(r.left(), space.right() + 1 - r.width()), space.left()));
         r.moveTop(std::max(std::min(r.top(), space.bottom() + 1 - r.height()), space.top()));
     }
-    window.move(r.topLeft());
+    window.move(unknown ? r.marginsRemoved(frame).topLeft() : r.topLeft());
 }
 
 void LoadForm(TReg& reg, QWidget& widget, const QString& name) {

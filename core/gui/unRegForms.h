@@ -31,8 +31,8 @@ public:
     bool OnScreen(const QRect& bounds) const override;
     // From the top of the main window's frame down to its tabs.
     QRect Menus() const override;
-    // The part of the main window below its menus and tabs, where its lists and maps are, in
-    // screen coordinates; empty as Menus is.
+    // The part of the main window below its menus and tabs, and below the tabs that head the page
+    // shown, where its lists and maps are, in screen coordinates; empty as Menus is.
     QRect Workspace() const;
     // Where a window that floats beside the main window stands when it is first shown: the part the
     // main window names for it, else its workspace.

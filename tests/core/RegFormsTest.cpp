@@ -105,10 +105,43 @@ TEST(RegForms, AWindowPlacedAtTheTopRightStandsClearOfTheMenusAndTabs) {
         {"over a part narrower than it", part, {200, 150}, {part.right() - 8 - 199, part.top() + 8}},
         {"wider than the space", space, {900, 150}, {space.left(), space.top() + 8}},
     };
+    window.show(); // its frame known
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         window.resize(c.size - window.frameGeometry().size() + window.size());
         PlaceAtTopRight(window, c.over);
         EXPECT_EQ(window.frameGeometry().topLeft(), c.at);
     }
+
+    // Before a window first appears, nobody knows its frame: its inside is placed so that a frame
+    // like the main window's fits where the frame belongs, the title bar below the tabs.
+    const QMargins frame(main.geometry().left() - main.frameGeometry().left(),
+                         main.geometry().top() - main.frameGeometry().top(),
+                         main.frameGeometry().right() - main.geometry().right(),
+                         main.frameGeometry().bottom() - main.geometry().bottom());
+    ASSERT_GT(frame.top(), 0);
+    QWidget fresh(&main, Qt::Tool);
+    fresh.resize(200, 150);
+    PlaceAtTopRight(fresh, space);
+    EXPECT_EQ(fresh.geometry().topLeft(),
+              QPoint(space.right() - 8 - frame.right() - 199, space.top() + 8 + frame.top()));
+
+    // A page headed by tabs of its own (the reports' kinds): the space begins below those; tabs
+    // further down in a page are part of it.
+    auto* reports = new QWidget;
+    auto* kinds = new QTabWidget;
+    kinds->addTab(new QWidget, QStringLiteral("Kostenplan"));
+    auto* lower = new QTabWidget;
+    lower->addTab(new QWidget, QStringLiteral("Ansicht"));
+    auto* column = new QVBoxLayout(reports);
+    column->addWidget(kinds);
+    auto* inner = new QVBoxLayout(kinds->widget(0));
+    inner->addSpacing(120);
+    inner->addWidget(lower);
+    tabs->addTab(reports, QStringLiteral("Berichte"));
+    tabs->setCurrentWidget(reports);
+    const int below = kinds->tabBar()->mapToGlobal(QPoint(0, kinds->tabBar()->height())).y();
+    ASSERT_GT(below, space.top());
+    EXPECT_EQ(TDesktopScreens(&window).Workspace(),
+              QRect(space.left(), below, space.width(), space.bottom() + 1 - below));
 }
