@@ -411,36 +411,30 @@ void TCustomReport::MeasureFits() {
 void TCustomReport::GiveSpareToTexts(const std::unordered_map<const TMatrixItem*, int>& wanted, int room) {
     if (wanted.empty())
         return;
-    // The column bands as the pagination makes them: leaf after leaf while it fits into the room
-    // beside the line heads, a leaf that does not fit into an empty band alone. Growing within
-    // what its band leaves, no column moves to another band.
-    std::vector<TMatrixItem*> band;
-    int left = room;
-    auto give = [&] {
-        for (TMatrixItem* c : band) {
-            if (left <= 0)
+    // Band by band as the pagination makes them; growing within what its band leaves, no column
+    // moves to another band.
+    for (TMatrixItem* first = NextBottomCol(nullptr); first;) {
+        TMatrixItem* last = BandEnd(first, room, nullptr);
+        int left = room;
+        for (TMatrixItem* c = first;; c = NextBottomCol(c)) {
+            left -= ColWidth(c);
+            if (c == last)
                 break;
-            const auto it = wanted.find(c);
-            if (it == wanted.end())
-                continue;
-            const int now = ColWidth(c);
-            const int grow = std::min(it->second - now, left);
-            if (grow > 0) {
-                FFits[c] = now + grow;
-                left -= grow;
-            }
         }
-        band.clear();
-        left = room;
-    };
-    for (TMatrixItem* c = NextBottomCol(nullptr); c; c = NextBottomCol(c)) {
-        const int w = ColWidth(c);
-        if (!band.empty() && w > left)
-            give();
-        band.push_back(c);
-        left -= w;
+        for (TMatrixItem* c = first; left > 0; c = NextBottomCol(c)) {
+            if (const auto it = wanted.find(c); it != wanted.end()) {
+                const int now = ColWidth(c);
+                const int grow = std::min(it->second - now, left);
+                if (grow > 0) {
+                    FFits[c] = now + grow;
+                    left -= grow;
+                }
+            }
+            if (c == last)
+                break;
+        }
+        first = NextBottomCol(last);
     }
-    give();
 }
 
 bool TCustomReport::HoldsLineAndColumn() {

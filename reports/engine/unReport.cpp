@@ -102,6 +102,19 @@ TMatrixItem* TReport::NextBottomCol(const TMatrixItem* c) {
     return i;
 }
 
+TMatrixItem* TReport::BandEnd(TMatrixItem* first, int room, const TPage* page) {
+    // Leaf after leaf while it fits; a leaf wider than the room still gets a band of its own.
+    TMatrixItem* last = first;
+    for (TMatrixItem* i = first; i; i = NextBottomCol(i)) {
+        const int w = GetSize(rpColHead, page, i, false).width();
+        if (w > room)
+            break;
+        room -= w;
+        last = i;
+    }
+    return last;
+}
+
 TPage* TReport::AddPage(int x, int y, TMatrixItem* c, TMatrixItem* r) {
     auto page = std::make_unique<TPage>();
     TPage* p = page.get();
@@ -110,17 +123,8 @@ TPage* TReport::AddPage(int x, int y, TMatrixItem* c, TMatrixItem* r) {
     p->FirstCol = c;
     p->FirstRow = r;
 
-    // Leaf after leaf while it fits; a leaf wider than the page still gets a page of its own.
-    int free = GetSize(rpPage, p, nullptr, false).width() - GetSize(rpTableHead, p, nullptr, false).width();
-    TMatrixItem* last = nullptr;
-    for (TMatrixItem* i = c; i; i = NextBottomCol(i)) {
-        const int w = GetSize(rpColHead, p, i, false).width();
-        if (w > free)
-            break;
-        free -= w;
-        last = i;
-    }
-    p->LastCol = last ? last : c;
+    p->LastCol =
+        BandEnd(c, GetSize(rpPage, p, nullptr, false).width() - GetSize(rpTableHead, p, nullptr, false).width(), p);
     FPages.push_back(std::move(page));
 
     for (TMatrixItem* i = p->FirstCol; i; i = NextBottomCol(i)) {

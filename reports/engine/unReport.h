@@ -125,6 +125,10 @@ public:
     void ChangeWidth(TMatrixItem* col, int width);
 
 protected:
+    // The last leaf of the column band that begins with the leaf first, on page (null while no
+    // page is made): leaf after leaf while it fits into room, a leaf wider than room alone.
+    TMatrixItem* BandEnd(TMatrixItem* first, int room, const TPage* page);
+
     std::vector<std::unique_ptr<TPage>> FPages; // in page order
     int FXPageCount = 0;
     int FYPageCount = 0;
