@@ -1025,13 +1025,11 @@ void LimitChild(rlim_t bytes, rlim_t seconds) {
 QString StartFailText(const QString& reader, const QString& error) {
     const qsizetype colon = error.lastIndexOf(QLatin1String(": "));
     const QString reason = (colon < 0 ? error : error.mid(colon + 2)).trimmed();
-    QString german;
-    for (int err = 1; err < 256 && german.isEmpty(); ++err)
-        if (reason == qt_error_string(err).trimmed())
-            german = GermanSystemReason(err);
+    // A reason without a German text stays out.
+    const QString german = GermanErrorText(reason);
     const QString text =
         QStringLiteral("Das Leseprogramm für Excel-Arbeitsmappen \"%1\" kann nicht gestartet werden").arg(reader);
-    return german.isEmpty() ? text + QLatin1Char('.') : text + QStringLiteral(": ") + german + QLatin1Char('.');
+    return german == reason ? text + QLatin1Char('.') : text + QStringLiteral(": ") + german + QLatin1Char('.');
 }
 
 } // namespace

@@ -44,16 +44,10 @@ const std::pair<int, const char*> GermanReasons[] = {
 
 } // namespace
 
-QString GermanSystemReason(int err) {
+QString SystemErrorText(int err) {
     for (const auto& [code, text] : GermanReasons)
         if (code == err)
             return QString::fromUtf8(text);
-    return {};
-}
-
-QString SystemErrorText(int err) {
-    if (QString german = GermanSystemReason(err); !german.isEmpty())
-        return german;
     QString reason = qt_error_string(err).trimmed();
     if (reason.endsWith(u'.'))
         reason.chop(1);

@@ -9,8 +9,6 @@
 // meet (no permission, no space left, a read-only file system, no such folder, a file too large ...),
 // the system's own text for the rest.
 QString SystemErrorText(int err);
-// The German reason of a system error number; empty for one without a German text.
-QString GermanSystemReason(int err);
 // A reason as Qt words a system error (a device's or a temporary file's errorString()), in German
 // where it is one of those.
 QString GermanErrorText(const QString& reason);
