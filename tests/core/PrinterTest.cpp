@@ -1,4 +1,5 @@
 // tests/core/PrinterTest.cpp
+#include "PdfSheets.h"
 #include "gui/unPrinter.h"
 
 #include <QBuffer>
@@ -99,16 +100,7 @@ QStringList PdfPaper(TPhysicalPage& page) {
         QPainter p(&pdf);
         p.drawText(100, 100, QStringLiteral("x"));
     }
-    QStringList boxes;
-    for (qsizetype at = bytes.indexOf("/MediaBox ["); at >= 0; at = bytes.indexOf("/MediaBox [", at + 1)) {
-        const qsizetype from = at + 11;
-        QStringList box;
-        for (const QString& v :
-             QString::fromLatin1(bytes.mid(from, bytes.indexOf(']', from) - from)).simplified().split(QLatin1Char(' ')))
-            box << QString::number(qRound(v.toDouble()));
-        boxes << box.join(QLatin1Char(' '));
-    }
-    return boxes;
+    return PdfSheets(bytes);
 }
 
 } // namespace

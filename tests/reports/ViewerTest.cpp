@@ -1,6 +1,7 @@
 // tests/reports/ViewerTest.cpp
 // The preview, the report frame and printing into PDF, offscreen, on reports of fixed measures.
 #include "FontDialogAnswers.h"
+#include "PdfSheets.h"
 #include "ReportFixture.h"
 #include "WhenModal.h"
 #include "base/unMainRequest.h"
@@ -58,20 +59,6 @@ void Move(QWidget* w, QPoint p, bool pressed = false) {
 }
 void Press(QWidget* w, QPoint p) { Mouse(w, QEvent::MouseButtonPress, p, Qt::LeftButton); }
 void Release(QWidget* w, QPoint p) { Mouse(w, QEvent::MouseButtonRelease, p); }
-
-// The media box of every page of a PDF, in whole points.
-QStringList PdfSheets(const QByteArray& pdf) {
-    QStringList boxes;
-    for (qsizetype at = pdf.indexOf("/MediaBox ["); at >= 0; at = pdf.indexOf("/MediaBox [", at + 1)) {
-        const qsizetype from = at + 11;
-        QStringList box;
-        for (const QString& v :
-             QString::fromLatin1(pdf.mid(from, pdf.indexOf(']', from) - from)).simplified().split(QLatin1Char(' ')))
-            box << QString::number(qRound(v.toDouble()));
-        boxes << box.join(QLatin1Char(' '));
-    }
-    return boxes;
-}
 
 int PdfPages(const QByteArray& pdf) {
     int n = 0;
