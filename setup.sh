@@ -6,7 +6,7 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 
-PACKAGES=(cmake ninja-build g++ clang pkg-config qt6-base-dev libgtest-dev libgmock-dev libbenchmark-dev
+PACKAGES=(cmake ninja-build clang pkg-config qt6-base-dev libgtest-dev libgmock-dev libbenchmark-dev
           zlib1g-dev libcurl4-openssl-dev qtkeychain-qt6-dev libxlsxwriter-dev libminizip-dev libfreexl-dev fonts-liberation2
           fonts-dejavu-core qt6-translations-l10n
           # the tests open written workbooks in LibreOffice Calc and compare every value

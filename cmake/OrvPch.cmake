@@ -3,7 +3,8 @@
 # takes them precompiled. A few holder libraries compile each set once; every other target reuses
 # the set of its kind:
 #   core     the standard library and QtCore
-#   gui      and QtGui (a target that links QtGui but no widgets: the maps must not see them)
+#   gui      and QtGui (a target that reaches QtGui but not QtWidgets, such as the demo data
+#            generator; the maps reach the widgets through the drawing helpers of the core)
 #   widgets  and QtWidgets
 # each also with GoogleTest (test programs), and each also with QT_NO_CAST_FROM_ASCII, which
 # changes QString's own declarations. A target with options of its own (the demo data libraries
