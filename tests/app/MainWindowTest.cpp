@@ -346,6 +346,21 @@ TEST_F(MainWindow, AKeptPlacementGivesWayWhereItWouldHideTheWindowOrTheMenus) {
     }
 }
 
+// The windows that float beside the main window while the planner works in its lists are tool
+// windows of it: the window system keeps them above it at a click into a list.
+TEST_F(MainWindow, TheWindowsBesideItStayAboveIt) {
+    Open();
+    const std::vector<QWidget*> windows = {
+        Main->AreaWindows().GFind, Main->AreaWindows().GInfo, Main->AreaWindows().XGrenze, Main->AreaWindows().Total,
+        Main->MapEditWindow(),     &Main->ZDialogs().Info(),  &Main->ZDialogs().KFind(),   &Main->ZDialogs().ZFind(),
+    };
+    for (const QWidget* w : windows) {
+        SCOPED_TRACE(w->windowTitle().toStdString());
+        EXPECT_EQ(w->windowType(), Qt::Tool);
+        EXPECT_EQ(w->parentWidget(), Main.get());
+    }
+}
+
 TEST_F(MainWindow, OneDroppedFileOpensSeveralDoNothing) {
     Open();
     const QString a = SavedPlan("a.orv4");
