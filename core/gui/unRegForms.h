@@ -16,6 +16,9 @@ public:
     QSize MinSize() const override;
     // Once shown since LoadForm watches it; a widget nobody watches while it is visible.
     bool Shown() const override;
+    // Moved, sized, maximised or restored since it was placed when last shown, or while shown
+    // before; always for a widget nobody watches.
+    bool Moved() const override;
 
 private:
     QWidget& Widget;
@@ -61,6 +64,7 @@ void PlaceAtTopRight(QWidget& window, const QRect& over);
 // where the main window's menus are, and only if it passes there (TReg::LoadForm); otherwise the
 // window opens as it would without one: a dialog centred over the main window, a window that floats
 // beside it, unless it was placed before it was shown, at the top right of FloatArea. SaveForm keeps
-// it only for a window that was shown.
+// it only for a window that was shown, and only for one the planner moved or sized or that opened at
+// its kept placement (TReg::SaveForm).
 void LoadForm(TReg& reg, QWidget& widget, const QString& name);
 void SaveForm(TReg& reg, QWidget& widget, const QString& name);
