@@ -6,8 +6,6 @@
 #include <QEvent>
 #include <QMainWindow>
 #include <QScreen>
-#include <QTabBar>
-#include <QTabWidget>
 #include <QWidget>
 #include <QWindow>
 
@@ -112,21 +110,6 @@ const QMainWindow* MainWindowOf(const QWidget* placed) {
     return nullptr;
 }
 
-// The tabs shown within page whose tab row begins at its top (screen coordinates), if any.
-const QTabWidget* TabsAtTop(const QWidget* page, int top) {
-    if (!page)
-        return nullptr;
-    for (const QTabWidget* tabs : page->findChildren<const QTabWidget*>()) {
-        const QTabBar* bar = tabs->tabBar();
-        if (!tabs->isVisible() || !bar->isVisible())
-            continue;
-        const int barTop = bar->mapToGlobal(QPoint(0, 0)).y();
-        if (barTop >= top && barTop < top + bar->height())
-            return tabs;
-    }
-    return nullptr;
-}
-
 // The frame a window manager drew around a window, as far as it is known yet.
 QMargins FrameOf(const QWidget* window) {
     if (!window)
@@ -205,17 +188,10 @@ QRect TDesktopScreens::Workspace() const {
     const QMainWindow* main = MainWindowOf(Placed);
     if (!main || main == Placed || !main->isVisible() || !main->centralWidget())
         return {};
+    if (const auto* own = dynamic_cast<const IFloatArea*>(main))
+        return own->Workspace();
     const QWidget* central = main->centralWidget();
-    QRect r(central->mapToGlobal(QPoint(0, 0)), central->size());
-    // Below the tabs that head it, and below those that head the page shown (the reports' kinds).
-    const auto* tabs = qobject_cast<const QTabWidget*>(central);
-    if (!tabs)
-        tabs = central->findChild<const QTabWidget*>(QString(), Qt::FindDirectChildrenOnly);
-    while (tabs && tabs->tabPosition() == QTabWidget::North && tabs->tabBar()->isVisible()) {
-        r.setTop(tabs->tabBar()->mapToGlobal(QPoint(0, tabs->tabBar()->height())).y());
-        tabs = TabsAtTop(tabs->currentWidget(), r.top());
-    }
-    return r;
+    return QRect(central->mapToGlobal(QPoint(0, 0)), central->size());
 }
 
 QRect TDesktopScreens::FloatArea() const {

@@ -34,8 +34,8 @@ public:
     bool OnScreen(const QRect& bounds) const override;
     // From the top of the main window's frame down to its tabs.
     QRect Menus() const override;
-    // The part of the main window below its menus and tabs, and below the tabs that head the page
-    // shown, where its lists and maps are, in screen coordinates; empty as Menus is.
+    // The part of the main window below its menus and tabs, where its lists and maps are, in screen
+    // coordinates, as the main window says (IFloatArea), else its central widget; empty as Menus is.
     QRect Workspace() const;
     // Where a window that floats beside the main window stands when it is first shown: the part the
     // main window names for it, else its workspace.
@@ -45,11 +45,16 @@ private:
     const QWidget* Placed;
 };
 
-// A main window with a part of its own for the windows that float beside it, such as the map of
-// the tab shown: they stand at its top right when first shown, clear of the controls above it.
+// A main window that says where the windows that float beside it stand when first shown: within
+// the part below its menus and tabs, at the top right of a part of its own such as the map of the
+// tab shown, clear of the controls above it. It knows its own layout; the placement asks it rather
+// than guessing from where its controls sit.
 class IFloatArea {
 public:
     virtual ~IFloatArea() = default;
+    // Below its menus, its tabs and the tabs that head the page shown, in screen coordinates; empty
+    // while it is hidden.
+    virtual QRect Workspace() const = 0;
     // In screen coordinates; empty where the main window has none.
     virtual QRect FloatArea() const = 0;
 };

@@ -21,8 +21,13 @@
 #include "plan/unPlan.h"
 #include "settings/unReg.h"
 #include "survey/unMAView.h"
+#include "tabs/auswahl/frAuswahl.h"
+#include "tabs/orte/frOrte.h"
+#include "tabs/reports/frReports.h"
+#include "widgets/unScreenMap.h"
 #include "zielgruppen/foMAView.h"
 
+#include <QApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -31,6 +36,7 @@
 #include <QScreen>
 #include <QSettings>
 #include <QTabBar>
+#include <QTabWidget>
 
 namespace {
 
@@ -385,6 +391,54 @@ TEST_F(MainWindow, TheMainWindowKeepsThePlannersPlacement) {
     Main->setGeometry(QRect(work.topLeft() + QPoint(40, 50), QSize(900, 600)));
     Main.reset();
     EXPECT_EQ(QSettings(ini, QSettings::IniFormat).value(QStringLiteral("Windows/Orv")).toString(), "40,50,900,600,0");
+}
+
+// A window beside the main window opens where the main window says, from its own layout: at the
+// top right of the map on "Auswahl" and "Standorte", below the map's zoom bar; on the other tabs at
+// the top right below the row of tabs, on "Berichte" below its row of report kinds too.
+TEST_F(MainWindow, AWindowBesideItOpensWhereItSays) {
+    OpenDemo(QStringLiteral(ORV_DEMO_SMALL_DIR));
+    const QWidget* central = Main->centralWidget();
+    const auto* tabs = central->findChild<const QTabWidget*>(QString(), Qt::FindDirectChildrenOnly);
+    const auto* reports = dynamic_cast<const TfraReports*>(Main->Frame(tiReports));
+    ASSERT_TRUE(tabs && reports);
+    const auto below = [](const QTabWidget* t) {
+        return t->tabBar()->mapToGlobal(QPoint(0, t->tabBar()->height())).y();
+    };
+    const auto screenOf = [](const QWidget* w) { return QRect(w->mapToGlobal(QPoint(0, 0)), w->size()); };
+    const auto toolWindow = [](TToolWindow* w) {
+        return [w] {
+            w->ShowWindow();
+            return static_cast<QWidget*>(w);
+        };
+    };
+    struct Case {
+        TTabIndex tab;
+        std::function<QWidget*()> show; // a window shown for the first time
+    };
+    const Case cases[] = {
+        {tiAuswahl, toolWindow(Main->AreaWindows().Total)},
+        {tiOrte, toolWindow(Main->AreaWindows().GFind)},
+        {tiKosten, [this] { return Shown(Main->ZDialogs().Info()); }},
+        {tiReports, toolWindow(Main->AreaWindows().GInfo)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(TabInfo(c.tab).Caption.toStdString());
+        Main->SetActiveTab(c.tab);
+        QApplication::sendPostedEvents();
+        QRect space = screenOf(central);
+        space.setTop(below(c.tab == tiReports ? &*reports->pgc : tabs));
+        EXPECT_EQ(Main->Workspace(), space);
+        QRect over = space;
+        if (const auto* auswahl = dynamic_cast<const TfraAuswahl*>(Main->Frame(c.tab)))
+            over = screenOf(auswahl->ScreenMap->viewport());
+        if (const auto* orte = dynamic_cast<const TfraOrte*>(Main->Frame(c.tab)))
+            over = screenOf(orte->ScreenMap->viewport());
+        ASSERT_TRUE(space.contains(over));
+        const QWidget* window = c.show();
+        EXPECT_EQ(window->frameGeometry().topRight(), QPoint(over.right() - 8, over.top() + 8));
+        EXPECT_TRUE(space.contains(window->frameGeometry()));
+    }
 }
 
 // The windows that float beside the main window while the planner works in its lists are tool
