@@ -86,9 +86,13 @@ public:
     TTabFrame* Frame(int index) const { return Frames[std::size_t(index)]; }
     int ActiveTab() const;
     void SetActiveTab(int index);
-    // The map of the tab shown, below its head and zoom bar: the windows beside the main window
-    // (area information and search, outlines, map editing, the summary, the newspaper windows) stand
-    // at its top right when first shown. None on a tab without a map on the screen.
+    // Below the menus and the row of tabs, on "Berichte" below its row of report kinds too: the
+    // windows beside the main window (area information and search, outlines, map editing, the
+    // summary, the newspaper windows) stand within it when first shown, at the top right of
+    // FloatArea or, on a tab without one, of this part.
+    QRect Workspace() const override;
+    // The map of the tab shown, below its head and zoom bar. None on a tab without a map on the
+    // screen.
     QRect FloatArea() const override;
     QString PanelText(int panel) const;
 

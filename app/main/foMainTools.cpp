@@ -20,7 +20,11 @@
 #include "tabs/auswahl/frAuswahl.h"
 #include "tabs/map/frMap.h"
 #include "tabs/orte/frOrte.h"
+#include "tabs/reports/frReports.h"
 #include "widgets/unScreenMap.h"
+
+#include <QTabBar>
+#include <QTabWidget>
 
 #include <algorithm>
 #include <iterator>
@@ -62,6 +66,22 @@ void TfrmMain::InitTools() {
         orte->SetAreaWindows(FAreaWindows);
     if (auto* map = dynamic_cast<TfraMap*>(Frames[tiMap]))
         map->SetAreaWindows(FAreaWindows);
+}
+
+QRect TfrmMain::Workspace() const {
+    if (!isVisible())
+        return {};
+    const QWidget* central = centralWidget();
+    QRect r(central->mapToGlobal(QPoint(0, 0)), central->size());
+    const auto below = [&r](const QTabWidget* tabs) {
+        if (const QTabBar* bar = tabs->tabBar(); tabs->isVisible() && bar->isVisible())
+            r.setTop(bar->mapToGlobal(QPoint(0, bar->height())).y());
+    };
+    below(pgc);
+    if (ActiveTab() == tiReports)
+        if (const auto* reports = dynamic_cast<const TfraReports*>(Frames[tiReports]))
+            below(reports->pgc);
+    return r;
 }
 
 QRect TfrmMain::FloatArea() const {

@@ -6,9 +6,8 @@
 #include <QEvent>
 #include <QMainWindow>
 #include <QScreen>
-#include <QTabBar>
-#include <QTabWidget>
 #include <QWidget>
+#include <QWindow>
 
 #include <algorithm>
 
@@ -22,6 +21,10 @@ constexpr int PlaceInset = 8;
 // A window that is no dialog and that nothing placed (no kept placement, no move of its own) stands
 // at the top right of the part of the main window meant for it when it is shown: Qt would leave it
 // at the screen's corner where no window manager places it, over the main window's menus and tabs.
+//
+// It also notes where the window stood when it appeared, each time it is shown: a placement that
+// differs from that when the window goes or is hidden is the planner's. The window manager may move
+// a window as it frames it, before it is first exposed; where it stands then counts as its place.
 class TFormKeeper : public QObject {
 public:
     TFormKeeper(TReg& reg, QWidget& widget) : QObject(&widget), Reg(&reg), Widget(widget) {
@@ -33,6 +36,15 @@ public:
         TWidgetForm form(Widget);
         Reg->LoadForm(form, Name, TDesktopScreens(&Widget));
     }
+
+    // Where the window stands now is where it was put, not where the planner moved it.
+    void NotePlace() {
+        const TWidgetForm form(Widget);
+        PlacedBounds = form.NormalBounds();
+        PlacedState = form.State();
+    }
+
+    bool Moved() const { return MovedBefore || (Showing && AwayFromPlace()); }
 
     TReg* Reg;
     QString Name;
@@ -47,12 +59,38 @@ protected:
             if (!Widget.testAttribute(Qt::WA_Moved) && !qobject_cast<QDialog*>(&Widget))
                 if (const QRect area = TDesktopScreens(&Widget).FloatArea(); !area.isEmpty())
                     PlaceAtTopRight(Widget, area);
+            // Its native window is shown next, once the widget and a dialog have placed it.
+            if (QWindow* window = Widget.windowHandle())
+                window->installEventFilter(this);
+            NotePlace();
+            Showing = true;
+        } else if (watched == &Widget && event->type() == QEvent::Hide && Showing) {
+            MovedBefore = Moved();
+            Showing = Appearing = false;
+        } else if (watched == Widget.windowHandle() && watched) {
+            if (event->type() == QEvent::Show && Showing) {
+                NotePlace();
+                Appearing = true;
+            } else if (event->type() == QEvent::Expose && Appearing && Widget.windowHandle()->isExposed()) {
+                NotePlace();
+                Appearing = false;
+            }
         }
         return QObject::eventFilter(watched, event);
     }
 
 private:
+    bool AwayFromPlace() const {
+        const TWidgetForm form(Widget);
+        return form.NormalBounds() != PlacedBounds || form.State() != PlacedState;
+    }
+
     QWidget& Widget;
+    bool Showing = false;     // between a show and a hide
+    bool Appearing = false;   // shown, not yet exposed on the screen
+    bool MovedBefore = false; // by the planner while shown before
+    QRect PlacedBounds;
+    TWindowState PlacedState = wsNormal;
 };
 
 TFormKeeper* KeeperOf(const QWidget& widget) {
@@ -69,21 +107,6 @@ const QMainWindow* MainWindowOf(const QWidget* placed) {
     for (const QWidget* w : QApplication::topLevelWidgets())
         if (const auto* main = qobject_cast<const QMainWindow*>(w); main && main->isVisible())
             return main;
-    return nullptr;
-}
-
-// The tabs shown within page whose tab row begins at its top (screen coordinates), if any.
-const QTabWidget* TabsAtTop(const QWidget* page, int top) {
-    if (!page)
-        return nullptr;
-    for (const QTabWidget* tabs : page->findChildren<const QTabWidget*>()) {
-        const QTabBar* bar = tabs->tabBar();
-        if (!tabs->isVisible() || !bar->isVisible())
-            continue;
-        const int barTop = bar->mapToGlobal(QPoint(0, 0)).y();
-        if (barTop >= top && barTop < top + bar->height())
-            return tabs;
-    }
     return nullptr;
 }
 
@@ -133,6 +156,11 @@ bool TWidgetForm::Shown() const {
     return keeper ? keeper->Shown : Widget.isVisible();
 }
 
+bool TWidgetForm::Moved() const {
+    const TFormKeeper* keeper = KeeperOf(Widget);
+    return keeper ? keeper->Moved() : true;
+}
+
 QRect TDesktopScreens::WorkArea() const {
     const QScreen* screen = QGuiApplication::primaryScreen();
     return screen ? screen->availableGeometry() : QRect();
@@ -160,17 +188,10 @@ QRect TDesktopScreens::Workspace() const {
     const QMainWindow* main = MainWindowOf(Placed);
     if (!main || main == Placed || !main->isVisible() || !main->centralWidget())
         return {};
+    if (const auto* own = dynamic_cast<const IFloatArea*>(main))
+        return own->Workspace();
     const QWidget* central = main->centralWidget();
-    QRect r(central->mapToGlobal(QPoint(0, 0)), central->size());
-    // Below the tabs that head it, and below those that head the page shown (the reports' kinds).
-    const auto* tabs = qobject_cast<const QTabWidget*>(central);
-    if (!tabs)
-        tabs = central->findChild<const QTabWidget*>(QString(), Qt::FindDirectChildrenOnly);
-    while (tabs && tabs->tabPosition() == QTabWidget::North && tabs->tabBar()->isVisible()) {
-        r.setTop(tabs->tabBar()->mapToGlobal(QPoint(0, tabs->tabBar()->height())).y());
-        tabs = TabsAtTop(tabs->currentWidget(), r.top());
-    }
-    return r;
+    return QRect(central->mapToGlobal(QPoint(0, 0)), central->size());
 }
 
 QRect TDesktopScreens::FloatArea() const {
@@ -204,8 +225,10 @@ void LoadForm(TReg& reg, QWidget& widget, const QString& name) {
     keeper->Reg = &reg;
     keeper->Name = name;
     // Named anew while it shows (a dialog that changes its caption): placed at once.
-    if (widget.isVisible())
+    if (widget.isVisible()) {
         keeper->Place();
+        keeper->NotePlace();
+    }
 }
 
 void SaveForm(TReg& reg, QWidget& widget, const QString& name) {

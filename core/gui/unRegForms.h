@@ -16,6 +16,9 @@ public:
     QSize MinSize() const override;
     // Once shown since LoadForm watches it; a widget nobody watches while it is visible.
     bool Shown() const override;
+    // Moved, sized, maximised or restored since it was placed when last shown, or while shown
+    // before; always for a widget nobody watches.
+    bool Moved() const override;
 
 private:
     QWidget& Widget;
@@ -31,8 +34,8 @@ public:
     bool OnScreen(const QRect& bounds) const override;
     // From the top of the main window's frame down to its tabs.
     QRect Menus() const override;
-    // The part of the main window below its menus and tabs, and below the tabs that head the page
-    // shown, where its lists and maps are, in screen coordinates; empty as Menus is.
+    // The part of the main window below its menus and tabs, where its lists and maps are, in screen
+    // coordinates, as the main window says (IFloatArea), else its central widget; empty as Menus is.
     QRect Workspace() const;
     // Where a window that floats beside the main window stands when it is first shown: the part the
     // main window names for it, else its workspace.
@@ -42,11 +45,16 @@ private:
     const QWidget* Placed;
 };
 
-// A main window with a part of its own for the windows that float beside it, such as the map of
-// the tab shown: they stand at its top right when first shown, clear of the controls above it.
+// A main window that says where the windows that float beside it stand when first shown: within
+// the part below its menus and tabs, at the top right of a part of its own such as the map of the
+// tab shown, clear of the controls above it. It knows its own layout; the placement asks it rather
+// than guessing from where its controls sit.
 class IFloatArea {
 public:
     virtual ~IFloatArea() = default;
+    // Below its menus, its tabs and the tabs that head the page shown, in screen coordinates; empty
+    // while it is hidden.
+    virtual QRect Workspace() const = 0;
     // In screen coordinates; empty where the main window has none.
     virtual QRect FloatArea() const = 0;
 };
@@ -61,6 +69,7 @@ void PlaceAtTopRight(QWidget& window, const QRect& over);
 // where the main window's menus are, and only if it passes there (TReg::LoadForm); otherwise the
 // window opens as it would without one: a dialog centred over the main window, a window that floats
 // beside it, unless it was placed before it was shown, at the top right of FloatArea. SaveForm keeps
-// it only for a window that was shown.
+// it only for a window that was shown, and only for one the planner moved or sized or that opened at
+// its kept placement (TReg::SaveForm).
 void LoadForm(TReg& reg, QWidget& widget, const QString& name);
 void SaveForm(TReg& reg, QWidget& widget, const QString& name);

@@ -34,7 +34,7 @@ void CheckZSizes(const TRecStream& s, const QString& name) {
                    {zkSpaltenBreite, TSpaltenBreite::Size},
                    {zkTitel, TNameRec::Size},
                    {zkAdresse, TAdresse::Size},
-                   {zkBeiAdresse, TAdresse::Size},
+                   {zkBeiAdresse, TBeiAdresse::Size},
                    {zkAnzeigenTarif, TTarif::Size},
                    {zkBeilagenTarif, TTarif::Size},
                    {zkNLGruppe, TNLGruppe::Size},
@@ -493,8 +493,8 @@ QString InsertAddressName(qint32 code) {
     const TTraeger t(ZStore().GetSingle(zkTraeger, code));
     if (!t)
         return QString();
-    const TAdresse a(ZStore().GetSingle(zkBeiAdresse, t.BeiAdresse()));
-    return a ? ZStr(a.Zeile1()) : QString();
+    const TBeiAdresse a(ZStore().GetSingle(zkBeiAdresse, t.BeiAdresse()));
+    return a ? ZStr(a.Notiz()) : QString();
 }
 
 TAdresse MarketerAddress(const TTraeger& t, bool forInserts) {

@@ -357,7 +357,8 @@ public:
     double TBreite() const { return R.F64(11); }
 };
 
-// Kinds 9 (addresses) and 10 (insert delivery addresses): texts of an address.
+// Kind 9: texts of an address (of a marketer, a publisher, a representation). The insert delivery
+// addresses of kind 10 share its first fields (TBeiAdresse).
 class TAdresse : public TDataRec {
 public:
     static constexpr qint32 Size = 54;
@@ -371,11 +372,35 @@ public:
     qint32 Postfach() const { return R.I32(22); }
     qint32 Telefon() const { return R.I32(26); }
     qint32 Telefax() const { return R.I32(30); }
-    qint32 Zeile1() const { return R.I32(34); } // kind 10: the name of the delivery address
+    qint32 Zeile1() const { return R.I32(34); }
     qint32 Zeile2() const { return R.I32(38); }
     qint32 Buchung() const { return R.I32(42); } // address in the booking system
     qint32 KontaktTelefon() const { return R.I32(46); }
     qint32 Kontakt() const { return R.I32(50); }
+};
+
+// Kind 10: an insert delivery address. Its postal texts and telephone stand where an address keeps
+// them; where an address has the post-office box and the fax, which a delivery address has no use
+// for, it keeps its e-mail and the text on inserts delivered digitally (as PDF).
+class TBeiAdresse : public TDataRec {
+public:
+    static constexpr qint32 Size = 54;
+    using TDataRec::TDataRec;
+
+    quint16 Code() const { return R.U16(0); }
+    qint32 Name() const { return R.I32(2); }
+    qint32 PLZ() const { return R.I32(6); }
+    qint32 Ort() const { return R.I32(10); }
+    qint32 Strasse() const { return R.I32(14); }
+    qint32 EMail() const { return R.I32(22); }
+    qint32 Telefon() const { return R.I32(26); }
+    qint32 Digital() const { return R.I32(30); }
+    qint32 Notiz() const { return R.I32(34); } // names the delivery address for the bookings
+    // The inserts taken there, in mm; no limits when HoeheMin is 0.
+    qint32 HoeheMin() const { return R.I32(38); }
+    qint32 HoeheMax() const { return R.I32(42); }
+    qint32 BreiteMin() const { return R.I32(46); }
+    qint32 BreiteMax() const { return R.I32(50); }
 };
 
 // Kind 17: payment terms of a newspaper.

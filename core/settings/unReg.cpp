@@ -318,7 +318,9 @@ void TReg::SetGlobalKey() {
 // ---- window placements ---------------------------------------------------------------------
 
 void TReg::SaveForm(const IForm& form, const QString& name, const IScreens& screens) {
-    if (!form.Shown())
+    // A window that stayed where it opened the first time (its kept placement gave way, or none was
+    // kept) shows no choice of the planner's: a placement kept for a larger screen stays for it.
+    if (!form.Shown() || (!form.Moved() && !KeptTaken.contains(name)))
         return;
     BeginWrite();
     const QRect r = form.NormalBounds();
@@ -369,6 +371,7 @@ bool TReg::LoadForm(IForm& form, const QString& name, const IScreens& screens) {
     form.SetNormalBounds(r);
     if (sizeable)
         form.SetState(state == wsMaximized ? wsMaximized : wsNormal);
+    KeptTaken.insert(name);
     return true;
 }
 

@@ -3,6 +3,7 @@
 #include "settings/unVersInfo.h"
 
 #include <QRect>
+#include <QSet>
 #include <QSettings>
 #include <QStringList>
 
@@ -61,6 +62,9 @@ public:
     // True once the window was shown in this run: the placement of one never shown is no choice of
     // the planner's and is not kept.
     virtual bool Shown() const = 0;
+    // True when the planner moved or sized the window, or maximised or restored it, since it was
+    // placed in this run (by its kept placement, its first placement or the window manager).
+    virtual bool Moved() const = 0;
 };
 
 // The monitors of the desktop.
@@ -150,9 +154,11 @@ public:
     void SetGlobalKey();
 
     // Window placements under "Windows", keyed by the window's caption ("Orv" for the main
-    // window). SaveForm stores nothing for a window never shown. LoadForm answers false, changing
-    // nothing, when none is stored or when the stored one lies off the present screens or over the
-    // main window's menus: the window then opens where it opens the first time.
+    // window). LoadForm answers false, changing nothing, when none is stored or when the stored one
+    // lies off the present screens or over the main window's menus: the window then opens where it
+    // opens the first time. SaveForm stores the placement of a window shown in this run only when it
+    // is the planner's: the planner moved or sized it, or it opened at its kept placement. Otherwise
+    // what an earlier session kept stays, such as a placement made on a larger screen.
     void SaveForm(const IForm& form, const QString& name, const IScreens& screens);
     bool LoadForm(IForm& form, const QString& name, const IScreens& screens);
 
@@ -200,4 +206,6 @@ private:
 
     std::unique_ptr<TVersInfo> VersInfo;
     std::unique_ptr<QSettings> Reg;
+    // The windows that opened at their kept placement in this run.
+    QSet<QString> KeptTaken;
 };

@@ -350,9 +350,10 @@ QString TZBasis::BeiAdressenText() const {
     std::vector<TAdresse> list;
     AddBeiAdressen(list);
     QStringList texts;
-    for (const TAdresse& a : list) {
+    for (const TAdresse& address : list) {
+        const TBeiAdresse a(address.Bytes());
         QString t = ZText(a.Name()) + u';' + ZText(a.Strasse()) + u';' + ZText(a.PLZ()) + u' ' + ZText(a.Ort());
-        const QString digital = ZText(a.Bytes().I32(30));
+        const QString digital = ZText(a.Digital());
         if (!digital.isEmpty())
             t += QStringLiteral(";Digitale Beilage: ") + digital;
         texts << t;
@@ -364,21 +365,21 @@ QString TZBasis::BeiFormatText() const {
     std::vector<TAdresse> list;
     AddBeiAdressen(list);
     QStringList texts;
-    for (const TAdresse& a : list) {
-        const TByteView r = a.Bytes();
+    for (const TAdresse& address : list) {
+        const TBeiAdresse a(address.Bytes());
         QString t;
         if (list.size() > 1)
             t += ZText(a.Name()) + u';';
-        if (r.I32(38) != 0)
+        if (a.HoeheMin() != 0)
             t += QStringLiteral("Beilagenformat [mm]: %1..%2 x %3..%4")
-                     .arg(r.I32(46))
-                     .arg(r.I32(50))
-                     .arg(r.I32(38))
-                     .arg(r.I32(42));
-        if (r.I32(34) != 0) {
+                     .arg(a.BreiteMin())
+                     .arg(a.BreiteMax())
+                     .arg(a.HoeheMin())
+                     .arg(a.HoeheMax());
+        if (a.Notiz() != 0) {
             if (!t.isEmpty())
                 t += u';';
-            t += ZText(r.I32(34));
+            t += ZText(a.Notiz());
         }
         texts << t;
     }

@@ -21,8 +21,13 @@
 #include "plan/unPlan.h"
 #include "settings/unReg.h"
 #include "survey/unMAView.h"
+#include "tabs/auswahl/frAuswahl.h"
+#include "tabs/orte/frOrte.h"
+#include "tabs/reports/frReports.h"
+#include "widgets/unScreenMap.h"
 #include "zielgruppen/foMAView.h"
 
+#include <QApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -31,6 +36,7 @@
 #include <QScreen>
 #include <QSettings>
 #include <QTabBar>
+#include <QTabWidget>
 
 namespace {
 
@@ -245,7 +251,8 @@ TEST_F(MainWindow, EachTabHasItsMainMenu) {
 }
 
 // A window that was not shown has no placement of the planner's: nothing is stored for it, so that
-// it opens where it opens the first time rather than in the screen's corner.
+// it opens where it opens the first time rather than in the screen's corner. Nor for one shown
+// where it opens the first time and left there (the main window here).
 TEST_F(MainWindow, OnlyAWindowThatWasShownKeepsItsPlacement) {
     Open();
     Main->show();
@@ -257,7 +264,7 @@ TEST_F(MainWindow, OnlyAWindowThatWasShownKeepsItsPlacement) {
     Main.reset();
     QSettings settings(ini, QSettings::IniFormat);
     settings.beginGroup(QStringLiteral("Windows"));
-    EXPECT_EQ(settings.childKeys().join(u'|'), "Daten-Spalte ändern|Orv");
+    EXPECT_EQ(settings.childKeys().join(u'|'), "Daten-Spalte ändern");
     EXPECT_EQ(settings.value(QStringLiteral("Daten-Spalte ändern")).toString().section(u',', 2, 3), "450,360");
 }
 
@@ -289,9 +296,13 @@ TEST_F(MainWindow, AKeptPlacementGivesWayWhereItWouldHideTheWindowOrTheMenus) {
     const QString ini = Reg->SettingsFile();
     const QRect work = QGuiApplication::primaryScreen()->availableGeometry();
     QRect menus; // the main window's title, menus and tabs
-    // A session that finds stored for every window, shows the main window and then each window:
-    // where each one opens.
-    const auto session = [&](const QString& stored) {
+    // A session that finds stored for every window, shows the main window and then each window, and
+    // what the planner does with it: where each one opens, and what each one keeps after the session.
+    struct TSession {
+        std::vector<QRect> at;
+        QStringList kept;
+    };
+    const auto session = [&](const QString& stored, const std::function<void(QWidget&)>& planner = {}) {
         Reg.reset();
         {
             QSettings settings(ini, QSettings::IniFormat);
@@ -306,17 +317,25 @@ TEST_F(MainWindow, AKeptPlacementGivesWayWhereItWouldHideTheWindowOrTheMenus) {
         const QTabBar* tabs = Main->centralWidget()->findChild<QTabBar*>();
         menus = QRect(Main->frameGeometry().topLeft(),
                       QPoint(Main->frameGeometry().right(), tabs->mapToGlobal(QPoint(0, tabs->height() - 1)).y()));
-        std::vector<QRect> at;
+        TSession s;
         for (const TWindow& w : windows) {
             QWidget* window = w.show();
             EXPECT_EQ(window->windowTitle(), w.name); // the name it is kept under
-            at.push_back(window->geometry());
+            s.at.push_back(window->geometry());
+            if (planner)
+                planner(*window);
             window->hide();
         }
         Main.reset();
-        return at;
+        const QSettings settings(ini, QSettings::IniFormat);
+        for (const TWindow& w : windows)
+            s.kept << settings.value(QStringLiteral("Windows/") + w.name).toString();
+        return s;
     };
-    const std::vector<QRect> first = session({});
+    const TSession fresh = session({});
+    const std::vector<QRect>& first = fresh.at;
+    // Left where they opened the first time: nothing is kept.
+    EXPECT_EQ(fresh.kept, QStringList(int(windows.size()), QString()));
     for (std::size_t i = 0; i < windows.size(); ++i) {
         SCOPED_TRACE(windows[i].name.toStdString());
         EXPECT_TRUE(work.contains(first[i])) << ::testing::PrintToString(first[i]);
@@ -335,14 +354,105 @@ TEST_F(MainWindow, AKeptPlacementGivesWayWhereItWouldHideTheWindowOrTheMenus) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        const std::vector<QRect> at = session(c.stored);
+        const TSession s = session(c.stored);
         for (std::size_t i = 0; i < windows.size(); ++i) {
             SCOPED_TRACE(windows[i].name.toStdString());
-            if (c.kept)
-                EXPECT_EQ(at[i].topLeft(), work.topLeft() + QPoint(20, 90));
-            else
-                EXPECT_EQ(at[i], first[i]);
+            const QString kept = s.kept[qsizetype(i)];
+            if (c.kept) {
+                EXPECT_EQ(s.at[i].topLeft(), work.topLeft() + QPoint(20, 90));
+                EXPECT_EQ(kept.section(u',', 0, 1), "20,90") << kept.toStdString();
+            } else {
+                EXPECT_EQ(s.at[i], first[i]);
+                // Left where it opened: the placement kept for the other screen stays for it.
+                EXPECT_EQ(kept, c.stored) << kept.toStdString();
+            }
         }
+    }
+
+    // Moved by the planner, on a screen that its kept placement did not fit: the new place is kept.
+    const TSession moved =
+        session(cases[2].stored, [&](QWidget& window) { window.move(window.pos() + QPoint(-30, 40)); });
+    for (std::size_t i = 0; i < windows.size(); ++i) {
+        SCOPED_TRACE(windows[i].name.toStdString());
+        const QPoint at = first[i].topLeft() + QPoint(-30, 40) - work.topLeft();
+        EXPECT_EQ(moved.kept[qsizetype(i)].section(u',', 0, 1), QStringLiteral("%1,%2").arg(at.x()).arg(at.y()));
+    }
+}
+
+// The main window, maximised at first, keeps its placement once the planner restores it, and keeps
+// where the planner moved it.
+TEST_F(MainWindow, TheMainWindowKeepsThePlannersPlacement) {
+    const QString ini = Reg->SettingsFile();
+    const QRect work = QGuiApplication::primaryScreen()->availableGeometry();
+    Open();
+    Main->show();
+    ASSERT_TRUE(Main->isMaximized());
+    Main->showNormal();
+    Main->setGeometry(QRect(work.topLeft() + QPoint(40, 50), QSize(900, 600)));
+    Main.reset();
+    EXPECT_EQ(QSettings(ini, QSettings::IniFormat).value(QStringLiteral("Windows/Orv")).toString(), "40,50,900,600,0");
+}
+
+// A window beside the main window opens where the main window says, from its own layout: at the
+// top right of the map on "Auswahl" and "Standorte", below the map's zoom bar; on the other tabs at
+// the top right below the row of tabs, on "Berichte" below its row of report kinds too.
+TEST_F(MainWindow, AWindowBesideItOpensWhereItSays) {
+    OpenDemo(QStringLiteral(ORV_DEMO_SMALL_DIR));
+    const QWidget* central = Main->centralWidget();
+    const auto* tabs = central->findChild<const QTabWidget*>(QString(), Qt::FindDirectChildrenOnly);
+    const auto* reports = dynamic_cast<const TfraReports*>(Main->Frame(tiReports));
+    ASSERT_TRUE(tabs && reports);
+    const auto below = [](const QTabWidget* t) {
+        return t->tabBar()->mapToGlobal(QPoint(0, t->tabBar()->height())).y();
+    };
+    const auto screenOf = [](const QWidget* w) { return QRect(w->mapToGlobal(QPoint(0, 0)), w->size()); };
+    const auto toolWindow = [](TToolWindow* w) {
+        return [w] {
+            w->ShowWindow();
+            return static_cast<QWidget*>(w);
+        };
+    };
+    struct Case {
+        TTabIndex tab;
+        std::function<QWidget*()> show; // a window shown for the first time
+    };
+    const Case cases[] = {
+        {tiAuswahl, toolWindow(Main->AreaWindows().Total)},
+        {tiOrte, toolWindow(Main->AreaWindows().GFind)},
+        {tiKosten, [this] { return Shown(Main->ZDialogs().Info()); }},
+        {tiReports, toolWindow(Main->AreaWindows().GInfo)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(TabInfo(c.tab).Caption.toStdString());
+        Main->SetActiveTab(c.tab);
+        QApplication::sendPostedEvents();
+        QRect space = screenOf(central);
+        space.setTop(below(c.tab == tiReports ? &*reports->pgc : tabs));
+        EXPECT_EQ(Main->Workspace(), space);
+        QRect over = space;
+        if (const auto* auswahl = dynamic_cast<const TfraAuswahl*>(Main->Frame(c.tab)))
+            over = screenOf(auswahl->ScreenMap->viewport());
+        if (const auto* orte = dynamic_cast<const TfraOrte*>(Main->Frame(c.tab)))
+            over = screenOf(orte->ScreenMap->viewport());
+        ASSERT_TRUE(space.contains(over));
+        const QWidget* window = c.show();
+        EXPECT_EQ(window->frameGeometry().topRight(), QPoint(over.right() - 8, over.top() + 8));
+        EXPECT_TRUE(space.contains(window->frameGeometry()));
+    }
+}
+
+// The windows that float beside the main window while the planner works in its lists are tool
+// windows of it: the window system keeps them above it at a click into a list.
+TEST_F(MainWindow, TheWindowsBesideItStayAboveIt) {
+    Open();
+    const std::vector<QWidget*> windows = {
+        Main->AreaWindows().GFind, Main->AreaWindows().GInfo, Main->AreaWindows().XGrenze, Main->AreaWindows().Total,
+        Main->MapEditWindow(),     &Main->ZDialogs().Info(),  &Main->ZDialogs().KFind(),   &Main->ZDialogs().ZFind(),
+    };
+    for (const QWidget* w : windows) {
+        SCOPED_TRACE(w->windowTitle().toStdString());
+        EXPECT_EQ(w->windowType(), Qt::Tool);
+        EXPECT_EQ(w->parentWidget(), Main.get());
     }
 }
 

@@ -90,9 +90,10 @@ TEST_F(Program, StartsOnTheDemoDataAndEndsCleanly) {
         End(signal);
         EXPECT_EQ(P.exitStatus(), QProcess::NormalExit);
         EXPECT_EQ(P.exitCode(), 0) << Err.toStdString();
-        // The exit saved the settings with the main window's placement.
+        // The exit saved the settings; the main window, left where it opened, keeps no placement.
         QSettings ini(QDir(Tmp.path()).filePath("config/Velanto/Orv 4.ini"), QSettings::IniFormat);
-        EXPECT_TRUE(ini.childGroups().contains("Windows")) << Err.toStdString();
+        EXPECT_TRUE(ini.contains("Last Build")) << Err.toStdString();
+        EXPECT_FALSE(ini.contains("Windows/Orv"));
         EXPECT_EQ(ini.value("Last Plans/1").toString(), "Neuer Plan");
     }
 }

@@ -66,12 +66,62 @@ TEST(RegForms, DesktopScreensKnowTheMonitorsAndTheMainWindowsMenus) {
     EXPECT_TRUE(TDesktopScreens(&main).Menus().isEmpty());
 }
 
+namespace {
+
+// A main window that says where its lists begin (space) and which part of them the windows beside
+// it take (area), in its own coordinates.
+class TSayingMain : public QMainWindow, public IFloatArea {
+public:
+    QRect Workspace() const override { return isVisible() ? Global(Space) : QRect(); }
+    QRect FloatArea() const override { return isVisible() && !Area.isEmpty() ? Global(Area) : QRect(); }
+
+    QRect Space, Area;
+
+private:
+    QRect Global(const QRect& r) const { return r.translated(mapToGlobal(QPoint(0, 0))); }
+};
+
+} // namespace
+
+// The windows beside the main window are placed where the main window says its lists begin, not
+// where its tab rows happen to sit; one that says nothing offers its central widget.
+TEST(RegForms, TheMainWindowSaysWhereTheWindowsBesideItStand) {
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    TSayingMain main;
+    main.menuBar()->addMenu(QStringLiteral("Datei"));
+    auto* central = new QWidget;
+    auto* tabs = new QTabWidget(central);
+    (new QVBoxLayout(central))->addWidget(tabs);
+    tabs->addTab(new QWidget, QStringLiteral("Auswahl"));
+    main.setCentralWidget(central);
+    main.setGeometry(screen.left() + 20, screen.top() + 10, 600, 420);
+    main.Space = QRect(0, 110, 600, 280); // below a head of its own under the tabs
+    QWidget window(&main, Qt::Tool);
+    EXPECT_TRUE(TDesktopScreens(&window).Workspace().isEmpty()); // not shown yet
+    main.show();
+    const QRect space = main.Workspace();
+    ASSERT_GT(space.top(), tabs->tabBar()->mapToGlobal(QPoint(0, tabs->tabBar()->height())).y());
+    EXPECT_EQ(TDesktopScreens(&window).Workspace(), space);
+    EXPECT_EQ(TDesktopScreens(&window).FloatArea(), space); // no part of its own
+    EXPECT_TRUE(TDesktopScreens(&main).Workspace().isEmpty());
+    main.Area = QRect(250, 140, 300, 200);
+    EXPECT_EQ(TDesktopScreens(&window).FloatArea(), main.FloatArea());
+
+    QMainWindow plain;
+    plain.setCentralWidget(new QWidget);
+    plain.setGeometry(screen.left() + 30, screen.top() + 20, 500, 300);
+    plain.show();
+    QWidget beside(&plain, Qt::Tool);
+    EXPECT_EQ(TDesktopScreens(&beside).Workspace(),
+              QRect(plain.centralWidget()->mapToGlobal(QPoint(0, 0)), plain.centralWidget()->size()));
+}
+
 // A window that floats beside the main window, placed at the top right of a part of it, stands a
-// few pixels in from that corner, as far as it fits below the main window's menus and tabs: never
-// over them.
+// few pixels in from that corner, as far as it fits into the main window's part below its menus and
+// tabs: never over them.
 TEST(RegForms, AWindowPlacedAtTheTopRightStandsClearOfTheMenusAndTabs) {
     const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
-    QMainWindow main;
+    TSayingMain main;
     main.menuBar()->addMenu(QStringLiteral("Datei"));
     auto* central = new QWidget;
     auto* tabs = new QTabWidget(central);
@@ -80,15 +130,13 @@ TEST(RegForms, AWindowPlacedAtTheTopRightStandsClearOfTheMenusAndTabs) {
     main.setCentralWidget(central);
     main.setGeometry(area.left() + 20, area.top() + 10, 600, 420);
     QWidget window(&main, Qt::Tool);
-    EXPECT_TRUE(TDesktopScreens(&window).Workspace().isEmpty()); // not shown yet
     main.show();
     // Below the tabs down to the status bar.
-    const QRect space(QPoint(central->mapToGlobal(QPoint(0, 0)).x(),
-                             tabs->tabBar()->mapToGlobal(QPoint(0, tabs->tabBar()->height())).y()),
-                      central->mapToGlobal(QPoint(central->width() - 1, central->height() - 1)));
+    main.Space =
+        QRect(central->mapTo(&main, QPoint(0, tabs->tabBar()->mapTo(central, QPoint(0, tabs->tabBar()->height())).y())),
+              central->mapTo(&main, QPoint(central->width() - 1, central->height() - 1)));
+    const QRect space = main.Workspace();
     ASSERT_GT(space.top(), main.geometry().top() + main.menuBar()->height());
-    EXPECT_EQ(TDesktopScreens(&window).Workspace(), space);
-    EXPECT_TRUE(TDesktopScreens(&main).Workspace().isEmpty());
 
     const QRect centralAll(central->mapToGlobal(QPoint(0, 0)), central->size());
     const QRect part(space.topLeft() + QPoint(300, 40), QSize(150, 200));
@@ -125,23 +173,4 @@ TEST(RegForms, AWindowPlacedAtTheTopRightStandsClearOfTheMenusAndTabs) {
     PlaceAtTopRight(fresh, space);
     EXPECT_EQ(fresh.geometry().topLeft(),
               QPoint(space.right() - 8 - frame.right() - 199, space.top() + 8 + frame.top()));
-
-    // A page headed by tabs of its own (the reports' kinds): the space begins below those; tabs
-    // further down in a page are part of it.
-    auto* reports = new QWidget;
-    auto* kinds = new QTabWidget;
-    kinds->addTab(new QWidget, QStringLiteral("Kostenplan"));
-    auto* lower = new QTabWidget;
-    lower->addTab(new QWidget, QStringLiteral("Ansicht"));
-    auto* column = new QVBoxLayout(reports);
-    column->addWidget(kinds);
-    auto* inner = new QVBoxLayout(kinds->widget(0));
-    inner->addSpacing(120);
-    inner->addWidget(lower);
-    tabs->addTab(reports, QStringLiteral("Berichte"));
-    tabs->setCurrentWidget(reports);
-    const int below = kinds->tabBar()->mapToGlobal(QPoint(0, kinds->tabBar()->height())).y();
-    ASSERT_GT(below, space.top());
-    EXPECT_EQ(TDesktopScreens(&window).Workspace(),
-              QRect(space.left(), below, space.width(), space.bottom() + 1 - below));
 }

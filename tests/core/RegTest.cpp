@@ -86,7 +86,9 @@ struct FakeForm : IForm {
     bool Sizeable() const override { return CanSize; }
     QSize MinSize() const override { return Min; }
     bool Shown() const override { return WasShown; }
+    bool Moved() const override { return WasMoved; }
     bool WasShown = true;
+    bool WasMoved = true; // by the planner
 };
 
 // One 1920 x 1080 monitor with a panel of 30 pixels at the top; no main window shows its menus.
@@ -416,6 +418,50 @@ TEST_F(Reg, OnlyAWindowThatWasShownIsStored) {
     EXPECT_EQ(raw.childKeys().join(u'|'), "earlier|shown");
     EXPECT_EQ(raw.value("earlier").toString(), "300,200,640,480,0");
     EXPECT_EQ(raw.value("shown").toString(), "10,-20,400,300,0");
+}
+
+// A window that opened where it opens the first time, because its kept placement did not fit this
+// screen or because none was kept, and that the planner left there stores nothing: back on the
+// screen it was kept for, it opens where the planner put it. A window the planner moved, or one
+// that opened at its kept placement, stores where it is.
+TEST_F(Reg, OnlyThePlannersPlacementIsStored) {
+    const QByteArray kept = "[Windows]\n"
+                            "desktop=\"1500,600,400,300,0\"\n";
+    const QRect laptop(0, 30, 1366, 738);
+    struct Case {
+        const char* what;
+        QRect work;
+        const char* name;
+        bool moved;
+        QString stored; // after the session; empty: none
+    };
+    const Case cases[] = {
+        {"kept for a larger screen, left where it opened", laptop, "desktop", false, "1500,600,400,300,0"},
+        {"kept for a larger screen, moved", laptop, "desktop", true, "300,60,500,350,0"},
+        {"opened at its kept placement", FakeScreens().Work, "desktop", false, "300,60,500,350,0"},
+        {"none kept, left where it opened", laptop, "fresh", false, ""},
+        {"none kept, moved", laptop, "fresh", true, "300,60,500,350,0"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        WriteIni(kept);
+        {
+            TReg reg;
+            FakeScreens screens;
+            screens.Work = c.work;
+            FakeForm form;
+            reg.LoadForm(form, c.name, screens);
+            // Where it stands at the end of the session: moved there, or put there by the program.
+            form.Bounds = QRect(300, 90, 500, 350);
+            form.WasMoved = c.moved;
+            reg.SaveForm(form, c.name, screens);
+        }
+        EXPECT_EQ(QSettings(IniFile(), QSettings::IniFormat)
+                      .value(QStringLiteral("Windows/") + c.name)
+                      .toString()
+                      .toStdString(),
+                  c.stored.toStdString());
+    }
 }
 
 TEST_F(Reg, IdentityTextsAndTheArchiveBuild) {

@@ -116,6 +116,34 @@ TEST(ZData, ANewspaperReadsBackFieldByField) {
     EXPECT_EQ(t.NVermarkter(), TNVermarkters{nvTLO});
 }
 
+// An insert delivery address keeps its e-mail and its digital-insert text where an address keeps
+// the post-office box and the fax.
+TEST(ZData, ADeliveryAddressReadsBackFieldByField) {
+    TRefDataBuilder b;
+    b.Adresse(zkBeiAdresse, 7, "Druckzentrum Nord", "24941", "Flensburg", "Druckereiweg 4")
+        .I32(22, b.ZText("beilagen@druck.example"))
+        .I32(26, b.ZText("0461 777"))
+        .I32(30, b.ZText("PDF bis 8 MB"))
+        .I32(34, b.ZText("Lager Nord"))
+        .I32(38, 105)
+        .I32(42, 297)
+        .I32(46, 74)
+        .I32(50, 210);
+    TRefDataScope scope(b);
+    const TBeiAdresse a(ZStore().GetSingle(zkBeiAdresse, 7));
+    ASSERT_TRUE(a);
+    EXPECT_EQ(a.Code(), 7);
+    EXPECT_EQ(ZStr(a.Name()), "Druckzentrum Nord");
+    EXPECT_EQ(ZStr(a.PLZ()), "24941");
+    EXPECT_EQ(ZStr(a.Ort()), "Flensburg");
+    EXPECT_EQ(ZStr(a.Strasse()), "Druckereiweg 4");
+    EXPECT_EQ(ZStr(a.EMail()), "beilagen@druck.example");
+    EXPECT_EQ(ZStr(a.Telefon()), "0461 777");
+    EXPECT_EQ(ZStr(a.Digital()), "PDF bis 8 MB");
+    EXPECT_EQ(ZStr(a.Notiz()), "Lager Nord");
+    EXPECT_EQ((std::array{a.HoeheMin(), a.HoeheMax(), a.BreiteMin(), a.BreiteMax()}), (std::array{105, 297, 74, 210}));
+}
+
 TEST(ZData, TariffsGroupsAndScalesReadBackFieldByField) {
     TRefDataBuilder b;
     const auto fillTarif = [&](TRecBytes& r, int o) {

@@ -358,6 +358,34 @@ TEST(ZView, ExclusiveBookingCount) {
     EXPECT_EQ(exklusiv(102), 0);
 }
 
+// The delivery texts of a title without a delivery address of its own come from its editions': the
+// digital-insert text, and the format limits and the note of each (named when there are several).
+TEST(ZView, InsertDeliveryTextsOfTheEditions) {
+    TRefDataBuilder b = Zeitungen();
+    b.Adresse(zkBeiAdresse, 7, QStringLiteral("Druckzentrum Nord"), QStringLiteral("24941"),
+              QStringLiteral("Flensburg"), QStringLiteral("Druckereiweg 4"))
+        .I32(30, b.ZText(QStringLiteral("PDF bis 8 MB")))
+        .I32(34, b.ZText(QStringLiteral("Lager Nord")))
+        .I32(38, 105)
+        .I32(42, 297)
+        .I32(46, 74)
+        .I32(50, 210);
+    b.Adresse(zkBeiAdresse, 8, QStringLiteral("Lager Süd"), QStringLiteral("80331"), QStringLiteral("München"),
+              QStringLiteral("Hof 2"));
+    b.Traeger(101, QStringLiteral("Tageblatt Nord"), 1).U16(15, 7);
+    b.Traeger(102, QStringLiteral("Tageblatt Süd"), 2).U16(15, 8);
+    TViewFixture f(b);
+    EXPECT_EQ(f.Basis(101).GetInternalValue(zvBeiAdressen).toString(),
+              QStringLiteral("Druckzentrum Nord;Druckereiweg 4;24941 Flensburg;Digitale Beilage: PDF bis 8 MB"));
+    EXPECT_EQ(f.Basis(101).GetInternalValue(zvBeiFormat).toString(),
+              QStringLiteral("Beilagenformat [mm]: 74..210 x 105..297;Lager Nord"));
+    EXPECT_EQ(f.Basis(100).GetInternalValue(zvBeiAdressen).toString(),
+              QStringLiteral("Druckzentrum Nord;Druckereiweg 4;24941 Flensburg;Digitale Beilage: PDF bis 8 MB;;"
+                             "Lager Süd;Hof 2;80331 München"));
+    EXPECT_EQ(f.Basis(100).GetInternalValue(zvBeiFormat).toString(),
+              QStringLiteral("Druckzentrum Nord;Beilagenformat [mm]: 74..210 x 105..297;Lager Nord;;Lager Süd;"));
+}
+
 TEST(ZView, PortalsOfTheChildren) {
     TViewFixture f(Zeitungen(QStringLiteral("nord.de")));
     EXPECT_EQ(f.Basis(100).GetPortaleStr(false), QStringLiteral("nord.de"));

@@ -475,8 +475,8 @@ void TCheck::Zeitungen() {
         if (ZStr(a.Name()).isEmpty())
             F("Adressen", QStringLiteral("Adresse %1 ohne Namen").arg(a.Bytes().U16(0)));
     }
-    for (const TAdresse a : TRecs<TAdresse>(z.GetAll(zkBeiAdresse)))
-        beiAdressen.insert(a.Bytes().U16(0));
+    for (const TBeiAdresse a : TRecs<TBeiAdresse>(z.GetAll(zkBeiAdresse)))
+        beiAdressen.insert(a.Code());
     for (const TNameRec n : TRecs<TNameRec>(z.GetAll(zkTitel)))
         titel.insert(n.Bytes().U16(0));
     for (const TNameRec n : TRecs<TNameRec>(z.GetAll(zkVerlag)))

@@ -103,10 +103,10 @@ int main(int argc, char** argv) {
         // all three columns filled.
         const TZBasis* addressed = richest;
         for (const auto& b : view.Basen) {
-            const TAdresse delivery = ZRec<TAdresse>(zkBeiAdresse, b->Traeger.BeiAdresse());
+            const TBeiAdresse delivery = ZRec<TBeiAdresse>(zkBeiAdresse, b->Traeger.BeiAdresse());
             const TAdresse ads = MarketerAddress(b->Traeger, false), inserts = MarketerAddress(b->Traeger, true);
             if (!b->Traeger.Kombi() && ads && inserts && ads.Bytes().Data() != inserts.Bytes().Data() && delivery &&
-                !ZText(delivery.Bytes().I32(30)).isEmpty()) {
+                !ZText(delivery.Digital()).isEmpty()) {
                 addressed = b.get();
                 break;
             }

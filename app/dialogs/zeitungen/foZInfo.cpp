@@ -108,7 +108,11 @@ QVariant TInfoPageModel::headerData(int section, Qt::Orientation orientation, in
 
 // ---- the window ------------------------------------------------------------------------------
 
-TfrmZInfo::TfrmZInfo(TReg* reg, QWidget* parent) : QWidget(parent, Qt::Window), Reg(reg) {
+// A tool window of the main window, as the area windows are: it stays above the main window while
+// the planner clicks through a list and watches it follow the focused newspaper.
+TfrmZInfo::TfrmZInfo(TReg* reg, QWidget* parent)
+    : QWidget(parent, Qt::Tool | Qt::WindowTitleHint | Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint),
+      Reg(reg) {
     setWindowTitle(Caption);
     resize(760, 480);
     // The tables' font: the column widths of the pages are made for it.

@@ -597,8 +597,8 @@ void AllPage(const TZBasis& b, TPage& page) {
     }
 }
 
-// The postal lines of an address: name, empty, street, postcode and town, empty.
-QStringList PostalLines(const TAdresse& a) {
+// The postal lines of an address or a delivery address: name, empty, street, postcode and town, empty.
+template <typename TRec> QStringList PostalLines(const TRec& a) {
     return {ZText(a.Name()), QString(), ZText(a.Strasse()), ZText(a.PLZ()) + u' ' + ZText(a.Ort()), QString()};
 }
 
@@ -631,18 +631,13 @@ QStringList MarketerColumn(const TAdresse& a, bool forAds) {
     return lines;
 }
 
-// A delivery record keeps its e-mail where an address keeps the post-office box, and its text on
-// inserts delivered as PDF where an address keeps the fax: it has no fax.
-constexpr qsizetype BeiEMail = 22;
-constexpr qsizetype BeiPDF = 30;
-
-// The insert delivery column.
-QStringList DeliveryColumn(const TAdresse& a) {
+// The insert delivery column: a delivery address has no fax, and its digital inserts come as PDF.
+QStringList DeliveryColumn(const TBeiAdresse& a) {
     if (!a)
         return {QStringLiteral("Keine Beilagen")};
     QStringList lines = PostalLines(a);
-    lines << QStringLiteral("Telefon ") + ZText(a.Telefon()) << ZText(a.Bytes().I32(BeiEMail));
-    if (const QString pdf = ZText(a.Bytes().I32(BeiPDF)); !pdf.isEmpty())
+    lines << QStringLiteral("Telefon ") + ZText(a.Telefon()) << ZText(a.EMail());
+    if (const QString pdf = ZText(a.Digital()); !pdf.isEmpty())
         lines << QString() << QStringLiteral("PDF-Anlieferung") << pdf;
     return lines;
 }
@@ -651,7 +646,7 @@ bool SameRecord(const TAdresse& a, const TAdresse& b) { return a.Bytes().Data() 
 
 void AdrPage(const TZBasis& b, TPage& page) {
     const TAdresse ads = MarketerAddress(b.Traeger, false), inserts = MarketerAddress(b.Traeger, true);
-    const TAdresse delivery = ZRec<TAdresse>(zkBeiAdresse, b.Traeger.BeiAdresse());
+    const TBeiAdresse delivery = ZRec<TBeiAdresse>(zkBeiAdresse, b.Traeger.BeiAdresse());
     const auto marketer = [](const TAdresse& a, bool forAds) { return a ? MarketerColumn(a, forAds) : QStringList(); };
     if (SameRecord(ads, inserts)) {
         page.SetColumns(QStringLiteral("Auftragsannahme#200;Beilagenanlieferung#300;"));
