@@ -188,8 +188,13 @@ private:
     // What each column band leaves of the room beside the line heads goes to the cut texts of its
     // columns, up to the width each of them asks for (wanted).
     void GiveSpareToTexts(const std::unordered_map<const TMatrixItem*, int>& wanted, int room);
-    // Whether the printable area holds one line and one column (PaperTooSmall).
-    bool HoldsLineAndColumn();
+    using TPartSizes = std::array<QSize, ReportPartCount>;
+    // The fixed size of each part on the page as it is now, measured in the parts' fonts.
+    TPartSizes MeasureParts();
+    // Whether a page of these part sizes holds one line and one column (PaperTooSmall): down, the
+    // page head, the column heads of so many levels, a row of one line and the page foot; across,
+    // line heads of that width and a column that shows the overflow mark.
+    bool HoldsLineAndColumn(const TPartSizes& sizes, int colLevels, int lineHeads);
     void ClearMeasures();
 
     std::unique_ptr<TCustomMatrix> FMatrix;
