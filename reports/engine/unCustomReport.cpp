@@ -204,6 +204,13 @@ TReportFootTexts ReportFootTexts() {
     return {QString(), QString(), TReg::NewPlanName()};
 }
 
+QString PaperTooSmallText(const QString& report) {
+    return QStringLiteral("Das Papier ist für den Bericht „%1“ zu klein: Eine Seite fasst nicht einmal eine Zeile und "
+                          "eine Spalte. Bitte unter „Seite einrichten...“ ein größeres Papier oder schmalere Ränder "
+                          "wählen.")
+        .arg(report);
+}
+
 // ---- custom report -----------------------------------------------------------------------
 
 TCustomReport::TCustomReport(std::unique_ptr<TCustomMatrix> matrix, TReportMetrics& metrics)
@@ -449,6 +456,15 @@ bool TCustomReport::HoldsLineAndColumn(const TPartSizes& sizes, int colLevels, i
     // its frame line.
     const int column = NeededWidth(TRepParam::RSToFont(rpCell) + OverflowMark, TFormat()) + GetLine(0).Width;
     return down <= page.height() && lineHeads + column <= page.width();
+}
+
+bool TCustomReport::SheetTooSmall() {
+    // Without the widths the contents ask for, which only a pagination measures: the line heads
+    // as stored or by default, one level of column heads at the least.
+    qint32 lineHeads = 0;
+    if (!Params.GetWidth(-1, lineHeads))
+        lineHeads = GetWidth(nullptr) * 10;
+    return !HoldsLineAndColumn(MeasureParts(), std::max(1, FMatrix->ColDepth()), lineHeads);
 }
 
 void TCustomReport::SetWidth(TMatrixItem* col, int width) {
