@@ -168,8 +168,11 @@ TfrmMain::TfrmMain(TReg& reg, TFrameFactory factory, QWidget* parent) : QMainWin
         schalt->SetColumnManager(*FCols);
         schalt->SetZDialogs(*FZDialogs);
     }
-    if (auto* reports = dynamic_cast<TfraReports*>(Frames[tiReports]))
+    if (auto* reports = dynamic_cast<TfraReports*>(Frames[tiReports])) {
         reports->SetZDialogs(*FZDialogs);
+        if (auto* map = dynamic_cast<TfraMap*>(Frames[tiMap]))
+            map->SetPaperCheck([reports] { return reports->PaperTooSmallFor(); });
+    }
 
     CreateActions();
     CreateTools();

@@ -152,6 +152,9 @@ class TReportsRequests {
 public:
     // The tables of the other tabs, once every tab is initialised.
     virtual void SetTables(const TReportTables& tables) = 0;
+    // The first kind, in the order of the tabs, on whose page the paper as it is now cannot hold
+    // one line and one column (its caption); empty when the paper holds a page of every kind.
+    virtual QString PaperTooSmallFor() const = 0;
 
 protected:
     ~TReportsRequests() = default;

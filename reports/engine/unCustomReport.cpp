@@ -23,6 +23,10 @@ constexpr TColor ZebraColor = RGBColor(240, 240, 240);
 // Room beyond a measured text, so that the rounding of a device's pixels never cuts it.
 constexpr int FitSlack = 30;
 
+// The height of a row of so many lines of text, in the line height of its fonts: what the
+// pagination gives a row and what a page must hold of one.
+int RowHeightOf(int lines, int lineHeight) { return int(std::nearbyint((lines + 0.3) * (lineHeight - 5))); }
+
 void SortLevel(TCustomMatrix& m, TMatrixItems& list) {
     std::vector<TCompareValues> keys;
     keys.reserve(list.size());
@@ -198,6 +202,13 @@ TReportFootTexts ReportFootTexts() {
     if (FootFunc())
         return FootFunc()();
     return {QString(), QString(), TReg::NewPlanName()};
+}
+
+QString PaperTooSmallText(const QString& report) {
+    return QStringLiteral("Das Papier ist für den Bericht „%1“ zu klein: Eine Seite fasst nicht einmal eine Zeile und "
+                          "eine Spalte. Bitte unter „Seite einrichten...“ ein größeres Papier oder schmalere Ränder "
+                          "wählen.")
+        .arg(report);
 }
 
 // ---- custom report -----------------------------------------------------------------------
@@ -437,15 +448,23 @@ void TCustomReport::GiveSpareToTexts(const std::unordered_map<const TMatrixItem*
     }
 }
 
-bool TCustomReport::HoldsLineAndColumn() {
-    const QSize page = Sizes[rpPage];
-    const int line = int(std::nearbyint(1.3 * (Sizes[rpLineHead].height() - 5)));
-    const int down = Sizes[rpPageHead].height() + GetSize(rpColHead, nullptr, nullptr, true).height() + line +
-                     Sizes[rpPageFoot].height();
+bool TCustomReport::HoldsLineAndColumn(const TPartSizes& sizes, int colLevels, int lineHeads) {
+    const QSize page = sizes[rpPage];
+    const int down = sizes[rpPageHead].height() + colLevels * sizes[rpColHead].height() +
+                     RowHeightOf(1, sizes[rpLineHead].height()) + sizes[rpPageFoot].height();
     // The narrowest column that still says something: the overflow mark within its margins and
     // its frame line.
     const int column = NeededWidth(TRepParam::RSToFont(rpCell) + OverflowMark, TFormat()) + GetLine(0).Width;
-    return down <= page.height() && ColWidth(nullptr) + column <= page.width();
+    return down <= page.height() && lineHeads + column <= page.width();
+}
+
+bool TCustomReport::SheetTooSmall() {
+    // Without the widths the contents ask for, which only a pagination measures: the line heads
+    // as stored or by default, one level of column heads at the least.
+    qint32 lineHeads = 0;
+    if (!Params.GetWidth(-1, lineHeads))
+        lineHeads = GetWidth(nullptr) * 10;
+    return !HoldsLineAndColumn(MeasureParts(), std::max(1, FMatrix->ColDepth()), lineHeads);
 }
 
 void TCustomReport::SetWidth(TMatrixItem* col, int width) {
@@ -476,7 +495,7 @@ int TCustomReport::RowHeight(const TMatrixItem* item, int levels) {
     const auto* row = dynamic_cast<const TMatrixRow*>(item);
     for (const auto& c : FMatrix->Cols)
         lines = std::max(lines, LineBreaks(GetCellText(row, dynamic_cast<const TMatrixCol*>(c.get()))) + 1);
-    const int h = int(std::nearbyint((levels * lines + 0.3) * (Sizes[rpLineHead].height() - 5)));
+    const int h = RowHeightOf(levels * lines, Sizes[rpLineHead].height());
     if (levels == 1)
         FRowHeights.emplace(item, h);
     return h;
@@ -494,8 +513,8 @@ QSize TCustomReport::GetSize(TReportPart part, const TPage*, const TMatrixItem* 
     }
 }
 
-void TCustomReport::BuildPages() {
-    ClearMeasures();
+TCustomReport::TPartSizes TCustomReport::MeasureParts() {
+    TPartSizes sizes{};
     // Each part's line height from a probe in its own font; a row is as high as the higher of
     // the line-head and cell fonts.
     const TFormat plain;
@@ -516,10 +535,16 @@ void TCustomReport::BuildPages() {
             break;
         default: break;
         }
-        Sizes[std::size_t(p)] = QSize(0, h * GetPartLines(part));
+        sizes[std::size_t(p)] = QSize(0, h * GetPartLines(part));
     }
-    Sizes[rpCell] = Sizes[rpTable] = QSize();
-    Sizes[rpPage] = PhysicalPage.Size();
+    sizes[rpCell] = sizes[rpTable] = QSize();
+    sizes[rpPage] = PhysicalPage.Size();
+    return sizes;
+}
+
+void TCustomReport::BuildPages() {
+    ClearMeasures();
+    Sizes = MeasureParts();
     FPagedSheet = PhysicalPage.TotalSize();
     FPaperTooSmall = false;
 
@@ -529,7 +554,7 @@ void TCustomReport::BuildPages() {
     }
     MeasureFits();
     // Pages that hold not even one line and one column would be sheets of heads and feet only.
-    FPaperTooSmall = !HoldsLineAndColumn();
+    FPaperTooSmall = !HoldsLineAndColumn(Sizes, FMatrix->ColDepth(), ColWidth(nullptr));
     if (FPaperTooSmall)
         Clear();
     else

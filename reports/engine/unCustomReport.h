@@ -81,6 +81,10 @@ using TReportFootFunc = std::function<TReportFootTexts()>;
 void SetReportFootFunc(TReportFootFunc func);
 TReportFootTexts ReportFootTexts();
 
+// What the planner is told when the paper is too small for a report (PaperTooSmall), naming
+// the report: by its page setup, its printing and its preview, and by the map's page setup.
+QString PaperTooSmallText(const QString& report);
+
 // ---- the custom report base --------------------------------------------------------------
 
 // The base of every report kind: answers every question of the engine from the kind's matrix and
@@ -170,6 +174,11 @@ public:
     // foot down, and the line-head column and a column that shows at least the overflow mark
     // across. The report then has no pages.
     bool PaperTooSmall() const { return FPaperTooSmall; }
+    // Whether the sheet as it is now (the paper of all, this report's orientation and margins and
+    // fonts) is too small by the same rule, asked before the report is paginated on it: with the
+    // line-head column as stored or by default and at least one level of column heads. Where the
+    // contents ask for wider line heads, only the pagination finds the page too small.
+    bool SheetTooSmall();
     // Whether the pages were made for another sheet than the page has now (another paper, another
     // printer). The paper is one for all reports and the map, so another report's page setup
     // changes it under pages made before; they are made anew before they are shown or printed.
@@ -188,8 +197,13 @@ private:
     // What each column band leaves of the room beside the line heads goes to the cut texts of its
     // columns, up to the width each of them asks for (wanted).
     void GiveSpareToTexts(const std::unordered_map<const TMatrixItem*, int>& wanted, int room);
-    // Whether the printable area holds one line and one column (PaperTooSmall).
-    bool HoldsLineAndColumn();
+    using TPartSizes = std::array<QSize, ReportPartCount>;
+    // The fixed size of each part on the page as it is now, measured in the parts' fonts.
+    TPartSizes MeasureParts();
+    // Whether a page of these part sizes holds one line and one column (PaperTooSmall): down, the
+    // page head, the column heads of so many levels, a row of one line and the page foot; across,
+    // line heads of that width and a column that shows the overflow mark.
+    bool HoldsLineAndColumn(const TPartSizes& sizes, int colLevels, int lineHeads);
     void ClearMeasures();
 
     std::unique_ptr<TCustomMatrix> FMatrix;

@@ -221,6 +221,15 @@ void TVADReport::SetNew() {
     Params.InitFont(rpColHead, QStringLiteral("Tahoma"), 10, TFontRec::fsBold, clBlack);
 }
 
+QString TVADReport::GetText(const TPartInfo& info) {
+    if (info.Part == rpLineHead && info.FirstLineOfPage && info.Row && info.Row->Parent) {
+        TPartInfo head = info;
+        head.Row = info.Row->Parent;
+        return TCustomReport::GetText(head);
+    }
+    return TCustomReport::GetText(info);
+}
+
 int TVADReport::GetWidth(const TMatrixCol* col) {
     if (!col)
         return 190;

@@ -80,6 +80,9 @@ public:
     void SetNew() override;
     // Line heads 190 points; groups 190, 320, 120, 190; the column of no group 0.
     int GetWidth(const TMatrixCol* col) override;
+    // A newspaper's lines that run over a page end begin the next page under its name again, so
+    // that every line shows whose it is, however many pages its texts take.
+    QString GetText(const TPartInfo& info) override;
 };
 
 // The captions of the groups 1 .. 4 as the column heads show them.

@@ -65,10 +65,7 @@ quint8 StyleOf(const QFont& font) {
 // A paper on which the report cannot show one line and one column is refused, whether it was chosen
 // for this report or for another one or the map (the paper is one for all).
 [[noreturn]] void RaisePaperTooSmall(const QString& caption, const QString& tail) {
-    RaiseError(QStringLiteral("Das Papier ist für den Bericht „%1“ zu klein: Eine Seite fasst nicht einmal eine "
-                              "Zeile und eine Spalte. Bitte unter „Seite einrichten...“ ein größeres Papier oder "
-                              "schmalere Ränder wählen.%2")
-                   .arg(caption, tail));
+    RaiseError(PaperTooSmallText(caption) + tail);
 }
 
 QPushButton* Button(QWidget* parent, const char* name, const char* caption) {
@@ -102,6 +99,16 @@ TfraReport::TfraReport(QWidget* parent) : QWidget(parent) {
     panViewer->setPalette(pal);
     auto* viewerLayout = new QVBoxLayout(panViewer);
     viewerLayout->setContentsMargins(0, 0, 0, 0);
+    labPaper = new QLabel(panViewer);
+    labPaper->setObjectName(QStringLiteral("labPaper"));
+    labPaper->setWordWrap(true);
+    labPaper->setMargin(8);
+    labPaper->setAutoFillBackground(true);
+    QPalette note = labPaper->palette();
+    note.setColor(QPalette::Window, QColor(255, 255, 225));
+    labPaper->setPalette(note);
+    labPaper->hide();
+    viewerLayout->addWidget(labPaper);
 
     panRight = new QWidget(this);
     panRight->setObjectName(QStringLiteral("panRight"));
@@ -265,6 +272,11 @@ void TfraReport::UpdateReport() {
         }
     }
     UpdateButtons();
+    // A paper chosen for another report or the map may leave this one without pages: the
+    // preview says why instead of standing empty.
+    const bool tooSmall = FReport->PaperTooSmall();
+    labPaper->setText(tooSmall ? PaperTooSmallText(FCaption) : QString());
+    labPaper->setHidden(!tooSmall);
     Q_EMIT ReportUpdated();
 }
 

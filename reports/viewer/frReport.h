@@ -30,7 +30,8 @@ class TfrmRepCaptions;
 // writes every page into a PDF file named after the kind ("Gebietssauswahl.pdf" proposed). The
 // paper is one for all reports and the map: pages made for another sheet are made anew whenever
 // the report is brought up to date, and again for the printer or file chosen. A paper on which
-// a page cannot hold one line and one column is refused in the page setup and in printing.
+// a page cannot hold one line and one column is refused in the page setup and in printing, and
+// the preview, then without pages, says so.
 class TfraReport : public QWidget {
     Q_OBJECT
 public:
@@ -68,6 +69,8 @@ public:
     std::function<bool(QFont& font, QColor& color)> FontDialog;
 
     QWidget* panViewer;
+    // Above the preview while the paper is too small for the report: why it has no pages.
+    QLabel* labPaper;
     QWidget* panRight;
     QGroupBox* grpAnsicht;
     QSpinBox* spiPages;

@@ -2,6 +2,7 @@
 // The map tab ("Karte") in the main window, offscreen, on the small demo set.
 #include "AppFixture.h"
 #include "TestSupport.h"
+#include "WhenModal.h"
 #include "gebiete/unGFace.h"
 #include "base/unFormat.h"
 #include "elements/unMElements.h"
@@ -17,6 +18,8 @@
 #include "tabs/auswahl/frAuswahl.h"
 #include "tabs/map/frMap.h"
 #include "tabs/orte/frOrte.h"
+#include "tabs/reports/frReports.h"
+#include "viewer/frReport.h"
 #include "views/unGView.h"
 #include "widgets/unPrintMap.h"
 #include "widgets/unScreenMap.h"
@@ -29,6 +32,7 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QPushButton>
 #include <QSlider>
 #include <QScreen>
@@ -261,6 +265,61 @@ TEST_F(MapTab, APlannerPrintsABookedDistrictWithPiesToPdf) {
     EXPECT_TRUE(content.contains(QStringLiteral("Kampagne Nord")));
     EXPECT_TRUE(content.contains(QStringLiteral("\nkm"))) << content.toStdString();
     EXPECT_TRUE(content.contains(kreis->Name())) << kreis->Name().toStdString(); // the pie's title
+}
+
+// The paper is one for the map and every report: the map's page setup refuses a paper on which a
+// report's page cannot hold one line and one column, as the reports' own page setup does, and
+// keeps the map's page as it was; a paper that holds them is taken.
+TEST_F(MapTab, APaperTooSmallForTheReportsIsRefused) {
+    const auto restore = qScopeGuard([] { SetNoPrinterPaper(QSizeF(210, 297)); });
+    Main->SetActiveTab(tiMap);
+    QCoreApplication::processEvents();
+    TPhysicalPage& page = *View().PhysicalPage;
+    page.Init({20, 15, 20, 15}, 1);
+    const auto choose = [](const char* paper) {
+        WhenModal([paper](QDialog& d) {
+            auto* sizes = d.findChild<QComboBox*>(QStringLiteral("pageSizeCombo"));
+            ASSERT_NE(sizes, nullptr);
+            const int i = sizes->findText(QString::fromLatin1(paper), Qt::MatchStartsWith);
+            ASSERT_GE(i, 0) << paper;
+            sizes->setCurrentIndex(i);
+            d.accept();
+        });
+    };
+    struct Case {
+        const char* paper;
+        bool refused;
+        QSizeF kept; // mm
+    };
+    for (const Case& c : {Case{"B9", true, {210, 297}}, Case{"A5", false, {148, 210}}}) {
+        SCOPED_TRACE(c.paper);
+        Boxes.clear();
+        choose(c.paper);
+        Act("actPageSetup")->trigger();
+        EXPECT_EQ(NoPrinterPaper(), c.kept);
+        EXPECT_EQ(page.Orientation, 1);
+        if (c.refused) {
+            ASSERT_EQ(Boxes.size(), 1);
+            EXPECT_EQ(Boxes[0], QStringLiteral("Das Papier ist für den Bericht „Gebietssauswahl“ zu klein: Eine Seite "
+                                               "fasst nicht einmal eine Zeile und eine Spalte. Bitte unter „Seite "
+                                               "einrichten...“ ein größeres Papier oder schmalere Ränder wählen. Die "
+                                               "Seite bleibt, wie sie war."));
+            EXPECT_EQ(page.Margins, (TRect{20, 15, 20, 15}));
+        } else {
+            EXPECT_EQ(Boxes, QStringList());
+        }
+    }
+
+    // A paper too small that came another way: the report shown says why it has no pages.
+    SetNoPrinterPaper(QSizeF(31, 44)); // B9
+    auto* reports = static_cast<TfraReports*>(Main->Frame(tiReports));
+    Main->SetActiveTab(tiReports);
+    QCoreApplication::processEvents();
+    TfraReport* shown = reports->ShownReport();
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(shown->Report()->PageCount(), 0);
+    EXPECT_FALSE(shown->labPaper->isHidden());
+    EXPECT_TRUE(shown->labPaper->text().startsWith(QStringLiteral("Das Papier ist für den Bericht „")));
 }
 
 // A circle deselected on the map tab leaves nothing of its selection frame behind: what the view

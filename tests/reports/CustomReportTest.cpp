@@ -427,9 +427,12 @@ TEST_F(CustomReport, APageThatCannotHoldALineAndAColumnMakesNoPages) {
         TTestReport r;
         FlatMatrix(r.M(), 30);
         r.PhysicalPage.Init(c.margins, c.orientation);
+        // Asked before the report is built (the map's page setup asks every report), and after.
+        EXPECT_EQ(r.SheetTooSmall(), c.tooSmall);
         r.Build();
         EXPECT_EQ(r.GetChange(), chNone);
         EXPECT_EQ(r.PaperTooSmall(), c.tooSmall);
+        EXPECT_EQ(r.SheetTooSmall(), c.tooSmall);
         EXPECT_EQ(r.PageCount() == 0, c.tooSmall) << r.PageCount();
     }
 }

@@ -1,6 +1,7 @@
 // The publisher addresses report on newspaper data built in memory: the texts of its four column
 // groups, its rows and columns, its setting in a plan file.
 #include "KindsFixture.h"
+#include "ReportFixture.h"
 #include "ZViewFixture.h"
 #include "engine/unReportBlocks.h"
 #include "vad/frVADReport.h"
@@ -228,6 +229,43 @@ TEST(VADReport, ThousandLinesStayWithTheirNewspaper) {
     EXPECT_EQ(other.Name, QStringLiteral("Blatt ohne Daten"));
     EXPECT_TRUE(other.Children.empty());
     EXPECT_EQ(m.GetValue(other, col, vfCooked2).toString(), QString());
+}
+
+// A newspaper whose lines run over a page end begins the next page under its name again, also
+// when its lines take several pages; a newspaper that begins on a page is named once there.
+TEST(VADReport, ANewspaperSplitOverPagesIsNamedOnEachOfThem) {
+    TVADFixture f(150);
+    f.Book({200, 300});
+    TVADReport r(f.Face);
+    r.VAD().ColGroups = 1 << vgPortale;
+    r.Build(); // A4 landscape, margins of 15 mm
+    ASSERT_GE(r.PageCount(), 3);
+    const TMatrixItem* anzeiger = r.Matrix().Rows[0].get();
+    ASSERT_EQ(static_cast<const TMatrixRow*>(anzeiger)->Name, QStringLiteral("Anzeiger"));
+    int portals = 0; // the portals on the pages before
+    int continued = 0;
+    for (int i = 0; i < r.PageCount(); ++i) {
+        SCOPED_TRACE(i + 1);
+        const TPage& page = *r.GetPage(i);
+        TRecordCanvas canvas;
+        r.SetCanvas(&canvas, QPoint(), 1);
+        r.DrawPage(i, true);
+        const QStringList texts = canvas.Texts();
+        const auto* first =
+            static_cast<const TMatrixRow*>(page.FirstRow->Parent ? page.FirstRow->Parent : page.FirstRow);
+        // Whose the page's first line is, named once, even where it is not the newspaper's first.
+        EXPECT_EQ(texts.count(first->Name), 1) << texts.join(u'|').toStdString();
+        if (page.FirstRow->Parent == anzeiger) {
+            ++continued;
+            // The page goes on where the page before ended.
+            EXPECT_TRUE(texts.contains(QStringLiteral("portal%1.example").arg(portals, 4, 10, QLatin1Char('0'))))
+                << texts.join(u'|').toStdString();
+        }
+        portals += int(std::count_if(texts.begin(), texts.end(),
+                                     [](const QString& t) { return t.startsWith(QStringLiteral("portal")); }));
+    }
+    EXPECT_EQ(portals, 150);
+    EXPECT_GE(continued, 2) << "the newspaper's lines take more than two pages";
 }
 
 TEST(VADReport, ColumnsKeptInThePlanFile) {

@@ -602,12 +602,17 @@ TEST_F(Frame, APaperTooSmallForALineAndAColumnIsRefused) {
     EXPECT_EQ(NoPrinterPaper(), QSizeF(210, 297));
     EXPECT_EQ(R->PhysicalPage.Orientation, 1);
     EXPECT_EQ(R->PageCount(), pages);
+    EXPECT_TRUE(F.labPaper->isHidden());
 
-    // Chosen for another report or the map: no pages, and printing says why, writing nothing.
+    // Chosen for another report or the map: no pages, the preview says why, and printing says
+    // so too, writing nothing.
     SetNoPrinterPaper(QSizeF(31, 44)); // B9
     F.UpdateReport();
     EXPECT_EQ(R->PageCount(), 0);
     EXPECT_EQ(F.labPages->text(), QStringLiteral("von 0"));
+    EXPECT_FALSE(F.labPaper->isHidden());
+    EXPECT_TRUE(F.labPaper->text().startsWith(refused)) << F.labPaper->text().toStdString();
+    EXPECT_TRUE(F.labPaper->text().contains(QStringLiteral("„Seite einrichten...“")));
     EXPECT_TRUE(F.butPrint->isEnabled());
     try {
         F.Print();
@@ -617,4 +622,10 @@ TEST_F(Frame, APaperTooSmallForALineAndAColumnIsRefused) {
     }
     EXPECT_TRUE(asked.empty());
     EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("bericht.pdf"))));
+
+    // A paper that holds the report again: the pages come back and the note goes.
+    SetNoPrinterPaper(QSizeF(210, 297));
+    F.UpdateReport();
+    EXPECT_EQ(R->PageCount(), pages);
+    EXPECT_TRUE(F.labPaper->isHidden());
 }

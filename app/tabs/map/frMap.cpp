@@ -1,6 +1,7 @@
 // app/tabs/map/frMap.cpp
 #include "tabs/map/frMap.h"
 
+#include "base/unError.h"
 #include "base/unFormat.h"
 #include "dialogs/gebiete/foGFind.h"
 #include "dialogs/gebiete/foGInfo.h"
@@ -497,8 +498,16 @@ void TfraMap::Print() {
 }
 
 void TfraMap::PageSetup() {
-    if (!PrintMap || !ExecPageSetup(this, *PrintMap->PhysicalPage))
+    if (!PrintMap)
         return;
+    const TPageSetupKeep before(*PrintMap->PhysicalPage);
+    if (!ExecPageSetup(this, *PrintMap->PhysicalPage))
+        return;
+    if (const QString report = PaperCheck ? PaperCheck() : QString(); !report.isEmpty()) {
+        // Refused: the map's page, and the paper of all, stay as they were.
+        before.Restore();
+        RaiseError(PaperTooSmallText(report) + QStringLiteral(" Die Seite bleibt, wie sie war."));
+    }
     PrintMap->SetPercent(0);
     PrintMap->viewport()->update();
 }

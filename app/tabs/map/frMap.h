@@ -6,6 +6,8 @@
 #include "shell/unMainBlocks.h"
 #include "refdata/unGData.h"
 
+#include <functional>
+
 class QCheckBox;
 class QComboBox;
 class QLabel;
@@ -51,6 +53,10 @@ public:
 
     // The area search and information windows that "Suchen..." and "Information" open.
     void SetAreaWindows(const TAreaWindows& windows);
+    // The paper is one for the map and every report: the page setup refuses a paper on which a
+    // report's page cannot hold one line and one column. The check names that report (empty
+    // when there is none); without a check every paper is taken.
+    void SetPaperCheck(std::function<QString()> check) { PaperCheck = std::move(check); }
 
     // The scale box shows the view's scale.
     void SetScale();
@@ -105,5 +111,6 @@ private:
     TGView* GView = nullptr;
     TGebietsArt GArt = gaGem;
     TAreaWindows Windows;
+    std::function<QString()> PaperCheck;
     bool FShowing = false; // the controls are being filled: their signals change nothing
 };

@@ -211,6 +211,13 @@ bool TfraReports::EditZSetup() {
 
 // ---- kinds ---------------------------------------------------------------------------------
 
+QString TfraReports::PaperTooSmallFor() const {
+    for (TfraKindReport* frame : Frames)
+        if (TfraReport* r = frame ? frame->Frame() : nullptr; r && r->Report() && r->Report()->SheetTooSmall())
+            return r->Caption();
+    return {};
+}
+
 const TReportKind& TfraReports::KindOfTab(int page) const {
     const auto& kinds = ReportKinds();
     return page >= 0 && std::size_t(page) < kinds.size() ? kinds[std::size_t(page)] : kinds.front();

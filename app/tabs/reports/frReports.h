@@ -45,6 +45,8 @@ public:
     void SetActive(bool enable) override;
     void UpdateData() override;
 
+    QString PaperTooSmallFor() const override;
+
     // The kind shown brought up to date: its tables, its settings, its report.
     void pgcChange();
 
