@@ -14,15 +14,6 @@
 
 namespace {
 
-// The delivery record keeps its e-mail where an address keeps the PO box, which a delivery
-// address has no use for.
-constexpr qsizetype BeiEMail = 22;
-// Its digital-insert text stands where an address has the fax, its note in the first further
-// line, then the four format limits.
-constexpr qsizetype BeiDigital = 30;
-constexpr qsizetype BeiNotiz = 34;
-constexpr qsizetype BeiL1 = 38;
-
 QStringList Auftrag(const TZBasis& b) {
     const TAdresse a = MarketerAddress(b.Traeger, false);
     if (!a)
@@ -59,27 +50,27 @@ QStringList Beilagen(const TZBasis& b, bool we) {
     std::vector<TAdresse> list;
     b.AddBeiAdressen(list);
     QStringList lines;
-    for (const TAdresse& a : list) {
-        const TByteView r = a.Bytes();
+    for (const TAdresse& address : list) {
+        const TBeiAdresse a(address.Bytes());
         if (!lines.isEmpty())
             lines << QString();
         lines << ZStr(a.Name()) << ZStr(a.Strasse()) + QStringLiteral(", ") + ZStr(a.PLZ()) + u' ' + ZStr(a.Ort());
         QString phone = QStringLiteral("Telefon ") + ZStr(a.Telefon());
-        if (const QString mail = ZStr(r.I32(BeiEMail)); !mail.isEmpty())
+        if (const QString mail = ZStr(a.EMail()); !mail.isEmpty())
             phone += QStringLiteral(", E-Mail: ") + mail;
         lines << phone;
-        if (const QString digital = ZStr(r.I32(BeiDigital)); !digital.isEmpty())
+        if (const QString digital = ZStr(a.Digital()); !digital.isEmpty())
             lines << QStringLiteral("Digitale Beilage: ") + digital;
-        if (r.I32(BeiL1) != 0)
+        if (a.HoeheMin() != 0)
             lines << QStringLiteral("Beilagenformat [mm]: %1..%2 x %3..%4")
-                         .arg(r.I32(BeiL1 + 8))
-                         .arg(r.I32(BeiL1 + 12))
-                         .arg(r.I32(BeiL1))
-                         .arg(r.I32(BeiL1 + 4));
-        if (const QString note = ZStr(r.I32(BeiNotiz)); !note.isEmpty())
+                         .arg(a.BreiteMin())
+                         .arg(a.BreiteMax())
+                         .arg(a.HoeheMin())
+                         .arg(a.HoeheMax());
+        if (const QString note = ZStr(a.Notiz()); !note.isEmpty())
             lines << note;
         std::unordered_set<const TZBasis*> taken;
-        DeliveredEditions(b, r.U16(0), we, taken, lines);
+        DeliveredEditions(b, a.Code(), we, taken, lines);
     }
     return lines;
 }
