@@ -17,6 +17,9 @@ int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
 #endif
+    // No test hands a file to the desktop: the opener succeeds and opens nothing, unless a test
+    // puts in its own (support/OpenerStandIn.h).
+    qputenv("ORV_OPENER", "true");
     TTestApp app(argc, argv);
     // Tests choose their separators; none depends on the machine's locale.
     InitFormatSettings(TFormatSettings::German());

@@ -50,13 +50,19 @@ void TReadGuard::AddLine(qint32 cells) {
 }
 
 bool TReadGuard::CapText(QString& text) const {
-    if (text.size() <= Limits.CellChars)
-        return false;
-    text.truncate(Limits.CellChars);
-    // A cut between the two halves of a surrogate pair would leave half a character.
-    if (!text.isEmpty() && text.back().isHighSurrogate())
-        text.chop(1);
-    return true;
+    const bool cut = text.size() > Limits.CellChars;
+    if (cut) {
+        text.truncate(Limits.CellChars);
+        // A cut between the two halves of a surrogate pair would leave half a character.
+        if (!text.isEmpty() && text.back().isHighSurrogate())
+            text.chop(1);
+    }
+    // A cut keeps the memory of the whole text, and so does a text that lost its line breaks or
+    // escapes: a text that arrived as megabytes gives back what it no longer holds. The slack of
+    // a text as it grew stays, so that the cells that share a text go on sharing it.
+    if (text.capacity() > 2 * text.size() + 64)
+        text.squeeze();
+    return cut;
 }
 
 bool TReadGuard::CapCell(QString& text) {

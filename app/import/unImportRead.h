@@ -20,7 +20,8 @@ public:
     void Show(qint64 done, qint64 total);
     // A line of so many cells taken in.
     void AddLine(qint32 cells);
-    // Cuts a text to the limit of a cell; true when it was longer. CapCell also counts the cell,
+    // Cuts a text to the limit of a cell; true when it was longer. The text then keeps no more
+    // memory than about twice what it holds, however long it arrived. CapCell also counts the cell,
     // CountCut counts a cell that shows a text cut before (a shared text, once per cell).
     bool CapText(QString& text) const;
     bool CapCell(QString& text);

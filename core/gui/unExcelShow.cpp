@@ -13,11 +13,8 @@ QString ShowExcelSheet(const TExcelSheet& sheet) {
     } catch (const EError& e) {
         RaiseError(QStringLiteral("Zugriff auf Excel nicht möglich. ") + e.Message());
     }
-    try {
-        ShellOpen(file);
-    } catch (const EError&) {
-        RaiseError(QStringLiteral("Kein Programm öffnet die Tabelle \"%1\". Sie ist gespeichert in \"%2\".")
-                       .arg(sheet.Title(), QDir::toNativeSeparators(file)));
-    }
+    // The planner is told where the file lies when no program opens it, so that he can open it himself.
+    ShellOpen(file, QStringLiteral("Kein Programm öffnet die Tabelle \"%1\". Sie ist gespeichert in \"%2\".")
+                        .arg(sheet.Title(), QDir::toNativeSeparators(file)));
     return file;
 }

@@ -1,11 +1,14 @@
 // core/gui/unGuiUtils.cpp
 #include "gui/unGuiUtils.h"
 
-#include <QDesktopServices>
+#include "gui/unAppError.h"
+
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QPalette>
+#include <QProcess>
 
 #include <cmath>
 
@@ -17,15 +20,53 @@ bool IsOpenableUrl(const QUrl& url) {
            url.isLocalFile();
 }
 
-void ShellOpen(const QString& target) {
+namespace {
+
+// The desktop's opener, as Qt's desktop services start it; ORV_OPENER names another program.
+QString OpenerProgram() {
+    const QString own = qEnvironmentVariable("ORV_OPENER");
+    return own.isEmpty() ? QStringLiteral("xdg-open") : own;
+}
+
+int Running = 0;
+
+} // namespace
+
+void ShellOpen(const QString& target, const QString& failText) {
     // A plain path is a local file; anything with a scheme is checked as an address.
     const QUrl url = QFileInfo(target).isAbsolute() ? QUrl::fromLocalFile(target) : QUrl(target);
     if (!IsOpenableUrl(url))
         RaiseError(QStringLiteral("\"%1\" wird nicht geöffnet: nur Web- und Mail-Adressen und Dateien sind erlaubt")
                        .arg(target));
-    if (!QDesktopServices::openUrl(url))
-        RaiseError(QStringLiteral("Error at Shellexecute: 2"));
+    // The opener says by its exit code whether a program took the file: started is not opened.
+    // It is watched from the event loop, since it may wait for the program it starts. One still
+    // running when the program ends is ended with it; the program it started stays open.
+    const QString fail = failText.isEmpty() ? QStringLiteral("Error at Shellexecute: 2") : failText;
+    auto* p = new QProcess(QCoreApplication::instance());
+    p->setProgram(OpenerProgram());
+    // An absolute path or an address with its scheme: never taken for an option.
+    p->setArguments({url.isLocalFile() ? url.toLocalFile() : url.toString(QUrl::FullyEncoded)});
+    p->setStandardInputFile(QProcess::nullDevice());
+    p->setProcessChannelMode(QProcess::ForwardedChannels);
+    const auto done = [p, fail](bool failed) {
+        --Running;
+        p->deleteLater();
+        if (failed)
+            ShowError(fail);
+    };
+    QObject::connect(p, &QProcess::finished, p, [done](int code, QProcess::ExitStatus status) {
+        done(status != QProcess::NormalExit || code != 0);
+    });
+    QObject::connect(p, &QProcess::errorOccurred, p, [done](QProcess::ProcessError error) {
+        // A crash is followed by finished; only a failed start ends here.
+        if (error == QProcess::FailedToStart)
+            done(true);
+    });
+    ++Running;
+    p->start();
 }
+
+int ShellOpenersRunning() { return Running; }
 
 QColor ColorFromRef(TColor color) {
     if ((color & 0xFF000000u) != 0) {

@@ -11,8 +11,13 @@
 class QLineEdit;
 
 // Opens a file or address with the desktop's default application. Only http, https, mailto
-// and local files are opened; anything else, or a failure, raises EError.
-void ShellOpen(const QString& target);
+// and local files are opened; anything else raises EError. The desktop's opener (xdg-open, or
+// the program the environment variable ORV_OPENER names) runs on while the program goes on;
+// when it fails (no program for the file, no opener), an error box shows failText, by default
+// "Error at Shellexecute: 2".
+void ShellOpen(const QString& target, const QString& failText = {});
+// The openers of ShellOpen that have not ended yet.
+int ShellOpenersRunning();
 // Whether ShellOpen would hand the target on.
 bool IsOpenableUrl(const QUrl& url);
 

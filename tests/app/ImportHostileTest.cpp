@@ -446,4 +446,54 @@ TEST_F(HostileImport, RecordsOfTheReaderProgramOutOfOrderAreRefused) {
     }
 }
 
+TEST_F(HostileImport, ATextCutFromAMegabyteKeepsOnlyTheMemoryOfWhatIsLeft) {
+    // A thousand such texts held whole took 2 GB; cut to a cell's limit they take 64 MB.
+    const QByteArray mega(1'000'000, 'x');
+    // The reader of old workbooks hands over a text and a date text of a megabyte.
+    const auto u16 = [](quint16 v) { return QByteArray(1, char(v & 0xFF)) + char(v >> 8); };
+    const auto u32 = [&](quint32 v) { return u16(quint16(v & 0xFFFF)) + u16(quint16(v >> 16)); };
+    QTemporaryDir programDir;
+    SetProgramFile(programDir.filePath(QStringLiteral("Orv4")));
+    const auto restore = qScopeGuard([] { SetProgramFile({}); });
+    const QString records = programDir.filePath(QStringLiteral("records"));
+    {
+        QFile f(records);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("OrvXls2\n" + ("N" + u32(1) + "T") + ("D" + u16(1) + u32(1) + u16(2)) + ("T" + u32(1'000'000) + mega) +
+                ("C" + u32(0) + u16(0) + char(3) + u32(0)) + ("C" + u32(0) + u16(1) + char(4) + u32(1'000'000) + mega) +
+                "Z");
+        QFile reader(programDir.filePath(QStringLiteral("OrvXls")));
+        ASSERT_TRUE(reader.open(QIODevice::WriteOnly));
+        reader.write("#!/bin/sh\ncat " + QFile::encodeName(records) + "\n");
+        reader.close();
+        ASSERT_TRUE(reader.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
+    }
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+        qsizetype cells;
+    };
+    const Case cases[] = {
+        {"zeile.csv", "a;" + QByteArray(200'000, 'y') + "\n", 2},
+        {"geteilt.xlsx", Book("<row r=\"1\"><c r=\"A1\" t=\"s\"><v>0</v></c></row>", Si(mega)), 1},
+        {"innen.xlsx", Book("<row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>" + mega + "</t></is></c></row>"), 1},
+        {"formel.xlsx", Book("<row r=\"1\"><c r=\"A1\" t=\"str\"><v>" + mega + "</v></c></row>"), 1},
+        {"datum.xlsx", Book("<row r=\"1\"><c r=\"A1\" t=\"d\"><v>" + mega + "</v></c></row>"), 1},
+        {"umbrueche.xlsx", // a text that loses its line breaks holds little of what it took
+         Book("<row r=\"1\"><c r=\"A1\" t=\"s\"><v>0</v></c></row>", Si("ab" + QByteArray(200'000, '\n'))), 1},
+        {"alt.xls", XlsFile(XlsStream({{QStringLiteral("T"), 1, 1, {}}})), 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const TImportData d = ReadImportFile(File(QString::fromLatin1(c.name), c.bytes), 1, false);
+        EXPECT_EQ(d.Error, QString());
+        ASSERT_EQ(d.Lines.size(), 1u);
+        ASSERT_EQ(d.Lines[0].Cells.size(), c.cells);
+        for (const QString& cell : d.Lines[0].Cells) {
+            EXPECT_LE(cell.size(), 32767);
+            EXPECT_LE(cell.capacity(), 2 * cell.size() + 64) << cell.size() << " characters";
+        }
+    }
+}
+
 } // namespace

@@ -3,6 +3,7 @@
 // editions (a booking with two parts) and a single edition, booked by hand.
 #include "AppFixture.h"
 #include "BuchungTabWindows.h"
+#include "OpenerStandIn.h"
 #include "TestSupport.h"
 #include "XlsxRead.h"
 #include "base/unAnsi.h"
@@ -330,10 +331,14 @@ TEST_F(Kosten, APlannerBooksFixesDiscountsExportsUndoesSavesAndReopens) {
     EXPECT_LT(total(), before);
     EXPECT_EQ(headTotal(), FormatFloat(QStringLiteral("#,##0.00 €"), total()));
 
-    // Both exports: the sheet (offscreen no program opens it: the box names the file) sums to the
-    // head text's total; the bookings export has a line a booking and a part.
+    // Both exports: the sheet (no program opens it: the box names the file) sums to the head
+    // text's total; the bookings export has a line a booking and a part.
     Boxes.clear();
-    Action("actExcel")->trigger();
+    {
+        TOpenerStandIn noProgram(3);
+        Action("actExcel")->trigger();
+        noProgram.Wait();
+    }
     ASSERT_EQ(Boxes.size(), 1u);
     EXPECT_EQ(Main->PanelText(paMessage).trimmed(), "");
     const QString text = Boxes[0].Text;

@@ -1,6 +1,7 @@
 // tests/app/ZWindowsTest.cpp
 // The newspaper windows offscreen: the settings dialog, the information window, the combination
 // and the edition search, on newspaper data built in memory.
+#include "OpenerStandIn.h"
 #include "ZWorld.h"
 #include "booking/unZSetup.h"
 #include "dialogs/zeitungen/foKFind.h"
@@ -15,7 +16,6 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDesktopServices>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -259,23 +259,6 @@ TRefDataBuilder InfoWindowData() {
     return b;
 }
 
-// Addresses handed to the desktop, recorded instead of opened.
-class TOpened : public QObject {
-    Q_OBJECT
-public:
-    TOpened() {
-        for (const char* s : {"http", "https", "mailto"})
-            QDesktopServices::setUrlHandler(QString::fromLatin1(s), this, "Open");
-    }
-    ~TOpened() override {
-        for (const char* s : {"http", "https", "mailto"})
-            QDesktopServices::unsetUrlHandler(QString::fromLatin1(s));
-    }
-    QList<QUrl> Urls;
-public Q_SLOTS:
-    void Open(const QUrl& url) { Urls << url; }
-};
-
 class ZInfoWindow : public testing::Test {
 protected:
     ZInfoWindow() {
@@ -339,7 +322,7 @@ TEST_F(ZInfoWindow, EscapeHidesAndKeepsTheContent) {
 }
 
 TEST_F(ZInfoWindow, LinksAreGreenUnderlinedAndOpenThroughTheDesktop) {
-    TOpened opened;
+    TOpenerStandIn opener(0);
     Win.SetValues(&World.Basis(900));
     int row = -1;
     for (int r = 0; r < int(Win.Page().Rows.size()); ++r)
@@ -350,10 +333,19 @@ TEST_F(ZInfoWindow, LinksAreGreenUnderlinedAndOpenThroughTheDesktop) {
     EXPECT_EQ(link.data(Qt::ForegroundRole).value<QColor>(), QColor(0, 128, 0));
     EXPECT_TRUE(link.data(Qt::FontRole).value<QFont>().underline());
     EXPECT_EQ(caption.data(Qt::ForegroundRole).value<QColor>(), QColor(Qt::black));
+    TBoxes boxes;
     Win.OpenLink(caption);
-    EXPECT_TRUE(opened.Urls.isEmpty());
     Win.OpenLink(link);
-    EXPECT_EQ(opened.Urls, QList<QUrl>({QUrl(QStringLiteral("https://www.velanto.example/orv/pdf-tarife/t2025.pdf"))}));
+    opener.Wait();
+    const QString tariff = QStringLiteral("https://www.velanto.example/orv/pdf-tarife/t2025.pdf");
+    EXPECT_EQ(opener.Opened(), QStringList{tariff});
+    EXPECT_EQ(boxes.Texts, QStringList());
+    // Where no program opens the address, the planner is told.
+    TOpenerStandIn noProgram(3);
+    Win.OpenLink(link);
+    noProgram.Wait();
+    EXPECT_EQ(noProgram.Opened(), QStringList{tariff});
+    EXPECT_EQ(boxes.Texts, QStringList{QStringLiteral("Error at Shellexecute: 2.")});
 }
 
 // ---- combination and edition search --------------------------------------------------------
@@ -486,5 +478,3 @@ TEST_F(ZFindWindows, EditionSearchByNameCodeOrKey) {
 }
 
 } // namespace
-
-#include "ZWindowsTest.moc"

@@ -1,15 +1,15 @@
 // tests/core/ExcelSheetTest.cpp
+#include "OpenerStandIn.h"
 #include "TestSupport.h"
 #include "XlsxRead.h"
 #include "base/unFormat.h"
+#include "gui/unAppError.h"
 #include "gui/unExcelShow.h"
 #include "office/unExcelSheet.h"
 
-#include <QDesktopServices>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QGuiApplication>
 #include <QTemporaryDir>
 #include <QUrl>
 
@@ -17,15 +17,17 @@
 
 namespace {
 
-// Takes the files the desktop would open.
-class TOpened : public QObject {
-    Q_OBJECT
+// The texts of the error boxes shown while it lives.
+class TBoxes {
 public:
-    TOpened() { QDesktopServices::setUrlHandler(QStringLiteral("file"), this, "Open"); }
-    ~TOpened() override { QDesktopServices::unsetUrlHandler(QStringLiteral("file")); }
-    QList<QUrl> Urls;
-public Q_SLOTS:
-    void Open(const QUrl& url) { Urls << url; }
+    TBoxes() {
+        SetMessageBox([this](TMsgKind, const QString& text, QMessageBox::StandardButtons) {
+            Texts << text;
+            return QMessageBox::Ok;
+        });
+    }
+    ~TBoxes() { SetMessageBox({}); }
+    QStringList Texts;
 };
 
 } // namespace
@@ -255,10 +257,10 @@ TEST(ExcelSheet, CalcShowsTheValueOfEveryCell) {
 TEST(ExcelSheet, ShownFromAPrivateFolder) {
     TExcelSheet s("Kostenplan");
     s.SetCell("A1", 1);
-    TOpened opened;
+    TOpenerStandIn opener(0);
     const QString file = ShowExcelSheet(s);
-    ASSERT_EQ(opened.Urls.size(), 1);
-    EXPECT_EQ(opened.Urls[0].toLocalFile(), file);
+    opener.Wait();
+    EXPECT_EQ(opener.Opened(), QStringList{file});
     EXPECT_EQ(QFileInfo(file).fileName(), "Kostenplan.xlsx");
     EXPECT_EQ(QFileInfo(QFileInfo(file).path()).permissions() & (QFile::ReadOther | QFile::ReadGroup | QFile::ExeOther),
               QFile::Permissions());
@@ -267,18 +269,34 @@ TEST(ExcelSheet, ShownFromAPrivateFolder) {
 }
 
 TEST(ExcelSheet, WithoutAProgramThePlannerIsToldWhereTheFileIs) {
-    if (QGuiApplication::platformName() != u"offscreen")
-        GTEST_SKIP() << "a desktop would open the sheet";
-    TExcelSheet s("Kostenplan");
-    const QString error = ErrorOf([&] { ShowExcelSheet(s); });
-    const qsizetype at = error.indexOf(QStringLiteral("gespeichert in \""));
-    ASSERT_GE(at, 0) << error.toStdString();
-    const QString file = error.mid(at + 16).chopped(2);
-    EXPECT_EQ(
-        error,
-        QStringLiteral("Kein Programm öffnet die Tabelle \"Kostenplan\". Sie ist gespeichert in \"%1\".").arg(file));
-    EXPECT_EQ(ReadXlsx(file).SheetNames, QStringList{"Kostenplan"});
-    QDir(QFileInfo(file).path()).removeRecursively();
+    // The opener's answer, not its start, tells whether a program took the sheet: xdg-open starts
+    // and exits 3 where no program is registered for the file.
+    struct Case {
+        const char* name;
+        int exitCode; // -1: no opener on this desktop
+        bool told;
+    };
+    for (const Case& c : {Case{"opened", 0, false}, Case{"no program", 3, true}, Case{"no opener", -1, true}}) {
+        SCOPED_TRACE(c.name);
+        TOpenerStandIn opener(std::max(c.exitCode, 0));
+        if (c.exitCode < 0)
+            qputenv("ORV_OPENER", "/nonexistent/xdg-open");
+        TBoxes boxes;
+        TExcelSheet s("Kostenplan");
+        QString file;
+        EXPECT_EQ(ErrorOf([&] { file = ShowExcelSheet(s); }), QString());
+        // Without a file, its folder would be the test's own.
+        ASSERT_TRUE(QFileInfo(file).isAbsolute());
+        opener.Wait();
+        EXPECT_EQ(
+            boxes.Texts,
+            c.told ? QStringList{QStringLiteral(
+                                     "Kein Programm öffnet die Tabelle \"Kostenplan\". Sie ist gespeichert in \"%1\".")
+                                     .arg(file)}
+                   : QStringList());
+        EXPECT_EQ(ReadXlsx(file).SheetNames, QStringList{"Kostenplan"});
+        QDir(QFileInfo(file).path()).removeRecursively();
+    }
 }
 
 TEST(ExcelSheet, AFormulaFollowsTheCellsItReads) {
@@ -314,5 +332,3 @@ TEST(ExcelSheet, AnExportThatCannotBeWrittenSaysWhy) {
         QStringLiteral("Zugriff auf Excel nicht möglich. Im Ordner \"%1").arg(QDir::toNativeSeparators(notFolder))))
         << error.toStdString();
 }
-
-#include "ExcelSheetTest.moc"
