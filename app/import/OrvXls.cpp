@@ -52,8 +52,8 @@ public:
         Bytes(s.data(), s.size());
     }
     // A text of FreeXL as it goes over: no longer than a text of the hand-over may be.
-    static std::string_view View(const char* s) {
-        return s ? std::string_view(s, std::min<std::size_t>(std::strlen(s), MaxText)) : std::string_view();
+    static std::string_view View(const char* s, std::uint32_t max = MaxText) {
+        return s ? std::string_view(s, std::min<std::size_t>(std::strlen(s), max)) : std::string_view();
     }
     void Flush() {
         if (!Buf.empty() && std::fwrite(Buf.data(), 1, Buf.size(), stdout) != Buf.size())
@@ -138,7 +138,7 @@ int Read(TOut& out, const char* file, long sheet) {
         if ((rc = freexl_get_worksheet_name(h, (unsigned short)i, &name)) != FREEXL_OK)
             return Fail(out, rc);
         out.U8(tgSheet);
-        out.Text(name);
+        out.Text(TOut::View(name, MaxName));
     }
     if (sheets == 0) {
         out.U8(tgEnd);

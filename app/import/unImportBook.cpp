@@ -804,8 +804,9 @@ private:
             return false;
         switch (tag) {
         case XlsCells::tgSheet: {
+            // A name longer than one of an old workbook can be is a damaged hand-over, never kept.
             QString name;
-            if (!in.Text(name))
+            if (!in.Text(name, XlsCells::MaxName))
                 return false;
             if (Read)
                 XlsDamaged();
@@ -964,12 +965,12 @@ private:
             v = a | quint32(b) << 16;
             return true;
         }
-        bool Text(QString& s) {
+        bool Text(QString& s, quint32 max = XlsCells::MaxText) {
             quint32 n = 0;
             if (!Need(4))
                 return false;
             U32(n);
-            if (n > XlsCells::MaxText)
+            if (n > max)
                 XlsDamaged();
             if (!Need(n))
                 return false;

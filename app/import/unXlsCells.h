@@ -42,7 +42,9 @@ enum TFail : std::uint8_t {
     flDamaged,        // anything else: the code says what
 };
 
-// No text of a worksheet is longer (a cell holds 32,767 UTF-16 characters, a name 255).
+// No text of a worksheet is longer (a cell holds 32,767 UTF-16 characters).
 constexpr std::uint32_t MaxText = 1u << 20;
+// Nor a worksheet's name: 255 characters in an old workbook, at most 4 bytes each in UTF-8.
+constexpr std::uint32_t MaxName = 255 * 4;
 
 } // namespace XlsCells

@@ -432,6 +432,8 @@ TEST_F(HostileImport, RecordsOfTheReaderProgramOutOfOrderAreRefused) {
         {"whole", magic + sheet + read + text + cell + "Z", QString()},
         {"a cell of a text not handed over", magic + sheet + read + cell + "Z", damaged},
         {"a text before the worksheet", magic + sheet + text + read + cell + "Z", damaged},
+        {"a worksheet's name longer than a name can be",
+         magic + "N" + u32(1021) + QByteArray(1021, 'x') + sheet + read + text + cell + "Z", damaged},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
