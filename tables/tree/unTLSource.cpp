@@ -349,7 +349,13 @@ void TTLSource::FieldsFromTL() {
     }
 }
 
-void TTLSource::SetColumnName(qint32 id, const QString& name) { FModel->SetCaption(FModel->ColumnOfID(id), name); }
+void TTLSource::SetColumnName(qint32 id, const QString& name) {
+    const int column = FModel->ColumnOfID(id);
+    FModel->SetCaption(column, name);
+    // Widened where a word of the new caption is wider (a caption of a maker is read only when shown).
+    if (FTrl && column >= 0)
+        FTrl->SetColumnWidth(column, FTrl->Header().sectionSize(column));
+}
 
 void TTLSource::SetColumnName(qint32 id, std::function<QString()> name) {
     FModel->SetCaption(FModel->ColumnOfID(id), std::move(name));

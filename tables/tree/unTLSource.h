@@ -19,10 +19,9 @@ class QComboBox;
 class QPainter;
 
 // Column widths: stored in 1/18 inch, shown in pixels at ppi pixels per inch, both ways rounded to
-// the nearest (ties to even); a column starts at most 500 pixels wide.
+// the nearest (ties to even); a column starts at most MaxStartWidth pixels wide.
 int WidthToPixels(qint32 width, double ppi);
 qint32 PixelsToWidth(int pixels, double ppi);
-constexpr int MaxStartWidth = 500;
 
 // Puts the system clipboard behind the table models' clipboard (face/unClipboard), unless a
 // function is there already. Every binding calls it, so that a table shown can copy.

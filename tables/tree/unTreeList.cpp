@@ -14,6 +14,7 @@
 #include <QPointer>
 #include <QScrollBar>
 #include <QStyleOptionHeader>
+#include <QTextBoundaryFinder>
 #include <QTextLayout>
 #include <QToolTip>
 
@@ -149,18 +150,29 @@ private:
 
 // ---- TTreeHeader ---------------------------------------------------------------------------
 
-QStringList HeaderLines(const QString& caption, const QFont& font, int width, int maxLines) {
-    QStringList lines;
-    if (caption.isEmpty() || width <= 0 || maxLines <= 0)
-        return lines;
-    // A line break in the caption (the head text of a name column) starts a new line.
+namespace {
+
+// A line break in the caption (the head text of a name column) starts a new line.
+QString CaptionText(const QString& caption) {
     QString text = caption;
     text.replace(QLatin1String("\r\n"), QString(QChar::LineSeparator));
     text.replace(u'\n', QChar::LineSeparator);
     text.replace(u'\r', QChar::LineSeparator);
+    return text;
+}
+
+} // namespace
+
+QStringList HeaderLines(const QString& caption, const QFont& font, int width, int maxLines) {
+    QStringList lines;
+    if (caption.isEmpty() || width <= 0 || maxLines <= 0)
+        return lines;
+    const QString text = CaptionText(caption);
+    const QFontMetrics fm(font);
     QTextLayout layout(text, font);
     QTextOption option;
-    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    // Between words only: a word cut in two reads as two words ("Nachlas" over "s [%]").
+    option.setWrapMode(QTextOption::WordWrap);
     layout.setTextOption(option);
     layout.beginLayout();
     for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
@@ -168,13 +180,29 @@ QStringList HeaderLines(const QString& caption, const QFont& font, int width, in
         if (int(lines.size()) == maxLines - 1) {
             // The last line there is room for takes the rest of the caption, cut where it is wider.
             const QString rest = text.mid(line.textStart()).replace(QChar::LineSeparator, u' ').trimmed();
-            lines << QFontMetrics(font).elidedText(rest, Qt::ElideRight, width);
+            lines << fm.elidedText(rest, Qt::ElideRight, width);
             break;
         }
-        lines << text.mid(line.textStart(), line.textLength()).trimmed();
+        // A word wider than the cell has a line of its own, cut at its end.
+        const QString part = text.mid(line.textStart(), line.textLength()).trimmed();
+        lines << (fm.horizontalAdvance(part) > width ? fm.elidedText(part, Qt::ElideRight, width) : part);
     }
     layout.endLayout();
     return lines;
+}
+
+int HeadWordWidth(const QString& caption, const QFont& font) {
+    const QString text = CaptionText(caption);
+    const QFontMetrics fm(font);
+    // The pieces between the places where a line may break, as the layout above finds them.
+    QTextBoundaryFinder breaks(QTextBoundaryFinder::Line, text);
+    int widest = 0;
+    qsizetype start = 0;
+    for (qsizetype end = breaks.toNextBoundary(); end > start; end = breaks.toNextBoundary()) {
+        widest = std::max(widest, fm.horizontalAdvance(text.mid(start, end - start).trimmed()));
+        start = end;
+    }
+    return widest;
 }
 
 TTreeHeader::TTreeHeader(QWidget* parent) : QHeaderView(Qt::Horizontal, parent) {
@@ -295,6 +323,19 @@ void TTreeHeader::paintSection(QPainter* painter, const QRect& section, int logi
         y += lineHeight;
     }
     painter->restore();
+}
+
+int TTreeHeader::WordWidth(int logicalIndex) const {
+    if (!model() || logicalIndex < 0 || logicalIndex >= count())
+        return 0;
+    const QString caption = model()->headerData(logicalIndex, orientation(), Qt::DisplayRole).toString();
+    const int word = HeadWordWidth(caption, font());
+    if (word <= 0)
+        return 0;
+    // The cell's margins and, on the sorted column, its indicator.
+    constexpr int wide = 1000;
+    const int around = wide - TextRect(QRect(0, 0, wide, height()), logicalIndex).width();
+    return std::min(word + around, MaxStartWidth);
 }
 
 QString TTreeHeader::CutCaption(int logicalIndex) const {
@@ -495,7 +536,7 @@ void TTreeList::SetBands(int levels, TTreeHeader::TBandFunc bands) {
 }
 
 void TTreeList::SetColumnWidth(int column, int width) {
-    FHeader->resizeSection(column, width); // the frozen header follows
+    FHeader->resizeSection(column, std::max(width, FHeader->WordWidth(column))); // the frozen header follows
 }
 
 std::vector<int> TTreeList::VisualColumns() const {
@@ -509,12 +550,17 @@ std::vector<int> TTreeList::VisualColumns() const {
 }
 
 void TTreeList::SetSortIndicator(int column, Qt::SortOrder order) {
-    TSyncScope sync(FSyncing);
-    for (TTreeHeader* h : {FHeader, FFrozenHeader}) {
-        const QSignalBlocker block(h);
-        h->setSortIndicator(column, order);
-        h->viewport()->update();
+    {
+        TSyncScope sync(FSyncing);
+        for (TTreeHeader* h : {FHeader, FFrozenHeader}) {
+            const QSignalBlocker block(h);
+            h->setSortIndicator(column, order);
+            h->viewport()->update();
+        }
     }
+    // The indicator takes room from the caption: the column widens where its words no longer fit.
+    if (model() && column >= 0 && column < model()->columnCount() && !FHeader->isSectionHidden(column))
+        SetColumnWidth(column, FHeader->sectionSize(column));
 }
 
 int TTreeList::SortColumn() const {
@@ -694,6 +740,12 @@ void TTreeList::SectionResized(TTreeHeader& from, int column, int size) {
     if (FSyncing)
         return;
     TSyncScope sync(FSyncing);
+    // No column narrower than the longest word of its head, dragged or set.
+    if (size > 0 && !from.isSectionHidden(column))
+        if (const int word = from.WordWidth(column); size < word) {
+            from.resizeSection(column, word);
+            size = word;
+        }
     TTreeHeader& other = &from == FHeader ? *FFrozenHeader : *FHeader;
     if (column < other.count() && other.sectionSize(column) != size)
         other.resizeSection(column, size);

@@ -11,9 +11,14 @@ class TFrozenView;
 class TTreeFooter;
 
 // The lines a header caption takes in a cell that width: broken at its own line breaks (CR LF or
-// LF) and at word boundaries (inside a word that is wider than the cell), at most maxLines; where the caption goes on,
-// the last line ends with "…", as a cell's text does.
+// LF) and between words (after a space or a hyphen), never inside a word, at most maxLines; a word
+// wider than the cell has a line of its own and, where the caption goes on, the last line ends
+// with "…", both as a cell's text does.
 QStringList HeaderLines(const QString& caption, const QFont& font, int width, int maxLines);
+// The width of the caption's longest word, the longest piece HeaderLines never breaks.
+int HeadWordWidth(const QString& caption, const QFont& font);
+// The widest a column starts: from a stored width, or from the longest word of its head.
+constexpr int MaxStartWidth = 500;
 
 // The column header of the tables: captions on two lines, centred, on the header colour that
 // the model answers (Qt::BackgroundRole), with the sort indicator at the right. A caption cut
@@ -42,6 +47,9 @@ public:
     QSize sizeHint() const override;
     // The whole caption of a cell whose caption is cut short, else empty.
     QString CutCaption(int logicalIndex) const;
+    // The width a cell needs for the longest word of its caption, with its margins and (while the
+    // column is sorted) the sort indicator; at most MaxStartWidth, 0 without a caption.
+    int WordWidth(int logicalIndex) const;
 
 protected:
     void paintSection(QPainter* painter, const QRect& rect, int logicalIndex) const override;
@@ -97,6 +105,8 @@ public:
     void SetResizable(int column, bool resizable);
     // Header bands over the columns of both headers (TTreeHeader::SetBands); 0 levels for none.
     void SetBands(int levels, TTreeHeader::TBandFunc bands);
+    // A column is never narrower than the longest word of its head (TTreeHeader::WordWidth), also
+    // when the planner drags it or the sort indicator comes to it.
     void SetColumnWidth(int column, int width);
     // The columns in the order shown, the fixed ones first.
     std::vector<int> VisualColumns() const;

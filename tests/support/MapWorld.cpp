@@ -19,10 +19,16 @@ TMapWorld::TMapWorld(const QString& stateName) {
             Map->Basen.push_back(b.get());
             ++municipalities[b->GetParentByArt(gaLand)];
         }
+    TGBasis* largest = nullptr;
     for (const auto& [land, n] : municipalities)
-        if (land->Art() == gaLand &&
-            (stateName.isEmpty() ? !Land || n > municipalities[Land] : land->Name() == stateName))
-            Land = land;
+        if (land && land->Art() == gaLand) {
+            if (!largest || n > municipalities[largest])
+                largest = land;
+            if (!stateName.isEmpty() && land->Name() == stateName)
+                Land = land;
+        }
+    if (!Land)
+        Land = largest;
     if (Land)
         g.SetBelegung(*Land, true);
 

@@ -13,7 +13,8 @@
 // ("Abo-Abd. [%]", a formula column over all subscription papers), one state booked and hatched,
 // every water and road layer on. For the map pictures and the map benchmark.
 struct TMapWorld {
-    // stateName: the state to book, else the one with the most municipalities.
+    // stateName: the state to book; without one, or where the data lack it, the one with the most
+    // municipalities.
     explicit TMapWorld(const QString& stateName = QString());
 
     std::unique_ptr<TMAData> Survey;

@@ -683,10 +683,10 @@ TEST(TreeList, HeaderCaptionsCutShortEndWithAnEllipsisAndShowWholeAsTooltip) {
     EXPECT_EQ(HeaderLines(QStringLiteral("Brutto\r\n1.234,50 €"), font, 500, 2),
               (QStringList{QStringLiteral("Brutto"), QStringLiteral("1.234,50 €")}));
     EXPECT_EQ(HeaderLines(QStringLiteral("Brutto\r\n1.234,50 €"), font, 500, 1), QStringList{"Brutto 1.234,50 €"});
-    // A word wider than the cell is broken inside, and marked where it goes on.
+    // A word wider than the cell is not broken inside: it is cut, and marked where it goes on.
     const QStringList word = HeaderLines(QStringLiteral("Donnerstagsausgabenauflage"), font, narrow / 2, 2);
-    ASSERT_EQ(word.size(), 2);
-    EXPECT_TRUE(word[1].endsWith(more));
+    ASSERT_EQ(word.size(), 1);
+    EXPECT_TRUE(word[0].endsWith(more));
 
     // In the header: the whole caption as the tooltip of a cell that cuts it, none where it fits.
     TBound b;
@@ -697,6 +697,85 @@ TEST(TreeList, HeaderCaptionsCutShortEndWithAnEllipsisAndShowWholeAsTooltip) {
     EXPECT_EQ(h.CutCaption(column), caption);
     h.resizeSection(column, fm.horizontalAdvance(caption) + 40);
     EXPECT_EQ(h.CutCaption(column), QString());
+}
+
+TEST(TreeList, HeaderCaptionsBreakBetweenWordsOnly) {
+    const QFont font = QApplication::font();
+    const QFontMetrics fm(font);
+    const auto fit = [&](const char* text) { return fm.horizontalAdvance(QString::fromUtf8(text)) + 2; };
+    const QString more = QString(QChar(0x2026));
+    struct Case {
+        QString Caption;
+        int Width;
+        QStringList Lines; // a line ending in "…" stands for the beginning of the word before it
+    };
+    for (const Case& c : {
+             Case{QStringLiteral("Nachlass [%]"), fit("Nachlass"), {QStringLiteral("Nachlass"), QStringLiteral("[%]")}},
+             Case{QStringLiteral("Nachlass [%]"), fit("Nachla"), {QStringLiteral("Nachlass") + more, "[%]"}},
+             Case{QStringLiteral("Seiten-Anteil"),
+                  fit("Seiten-Ant"),
+                  {QStringLiteral("Seiten-"), QStringLiteral("Anteil")}},
+             Case{QStringLiteral("Agentur-Netto [€]"),
+                  fit("Agentur-"),
+                  {QStringLiteral("Agentur-"), QStringLiteral("Netto [€]")}},
+             Case{QStringLiteral("Donnerstagsausgabenauflage"),
+                  fit("Donnerstags"),
+                  {QStringLiteral("Donnerstagsausgabenauflage") + more}},
+         }) {
+        SCOPED_TRACE(testing::Message() << c.Caption.toStdString() << " " << c.Width);
+        const QStringList lines = HeaderLines(c.Caption, font, c.Width, 2);
+        ASSERT_EQ(lines.size(), c.Lines.size()) << lines.join(u'|').toStdString();
+        for (qsizetype i = 0; i < lines.size(); ++i) {
+            const QString& want = c.Lines[i];
+            if (want.endsWith(more))
+                EXPECT_TRUE(lines[i].size() > 1 && lines[i].endsWith(more) && want.startsWith(lines[i].chopped(1)))
+                    << lines[i].toStdString();
+            else
+                EXPECT_EQ(lines[i], want);
+            EXPECT_LE(fm.horizontalAdvance(lines[i]), c.Width);
+        }
+    }
+}
+
+TEST(TreeList, AColumnIsAsWideAsTheLongestWordOfItsHead) {
+    TBound b;
+    TTreeHeader& h = b.Trl.Header();
+    const QFontMetrics fm(h.font());
+    // The cell's text keeps 3 pixels to either side.
+    const auto needs = [&](const char* word) { return fm.horizontalAdvance(QString::fromUtf8(word)) + 6; };
+    const int column = b.TLS->GetColumnByID(fidDemoValue);
+    struct Case {
+        QString Caption;
+        int Needs;
+    };
+    for (const Case& c : {Case{QStringLiteral("Nachlass [%]"), needs("Nachlass")},
+                          Case{QStringLiteral("Seiten-Anteil"), needs("Seiten-")},
+                          Case{QStringLiteral("Auflage Donnerstagsausgabe"), needs("Donnerstagsausgabe")}}) {
+        SCOPED_TRACE(c.Caption.toStdString());
+        // A stored width narrower than the word.
+        b.Face.Fields.GetField(fidDemoValue)->Name = c.Caption;
+        b.Face.Fields.SetWidth(fidDemoValue, 1);
+        b.TLS->FieldsToTL();
+        EXPECT_GE(h.sectionSize(column), c.Needs);
+        // Nor does a drag make it narrower.
+        h.resizeSection(column, 10);
+        EXPECT_GE(h.sectionSize(column), c.Needs);
+        h.resizeSection(column, c.Needs + 30);
+        EXPECT_EQ(h.sectionSize(column), c.Needs + 30);
+    }
+    // A caption given later widens its column as well; sorted, the column makes room for the indicator.
+    b.TLS->SetColumnName(fidDemoValue, QStringLiteral("Wert"));
+    h.resizeSection(column, needs("Wert"));
+    ASSERT_LT(h.sectionSize(column), needs("Ausgabenauflage"));
+    b.TLS->SetColumnName(fidDemoValue, QStringLiteral("Ausgabenauflage"));
+    EXPECT_GE(h.sectionSize(column), needs("Ausgabenauflage"));
+    h.resizeSection(column, needs("Ausgabenauflage"));
+    b.ClickHeader(fidDemoValue);
+    ASSERT_EQ(b.Trl.SortColumn(), column);
+    EXPECT_GE(h.sectionSize(column), needs("Ausgabenauflage") + 12);
+    // The widest word a column is widened to stays on the screen.
+    b.TLS->SetColumnName(fidDemoValue, QString(300, u'W'));
+    EXPECT_LE(h.sectionSize(column), MaxStartWidth);
 }
 
 TEST(TreeList, TheFooterShowsTotalsUnderTheirColumnsAndScrollsWithThem) {

@@ -3,6 +3,7 @@
 // booked for it by "Optimieren für Zielgebiet", the newspapers sorted by their circulation within
 // the booked area, the map fitted to the state with the mouse over it. Not a test (run by hand, see the README):
 //   AuswahlShot <data folder> <file.png> <width> <height> [vertical] [plan file to write]
+#include "ShotState.h"
 #include "ShotWorld.h"
 #include "base/unFormat.h"
 #include "base/unMainRequest.h"
@@ -49,7 +50,7 @@ int main(int argc, char** argv) {
         if (vertical)
             frame->Actions().Get(QStringLiteral("actVert"))->trigger();
         // A state and the newspapers that cover it best.
-        const QString stateName = QStringLiteral("Niedersachsen");
+        const QString stateName = ShotState(main.Plan()->GView(), QStringLiteral("Niedersachsen"));
         TGRow* state = static_cast<TGRow*>(frame->GFace()->Rows().front().get());
         for (const auto& r : frame->GFace()->Rows())
             if (static_cast<TGRow*>(r.get())->Basis->Name() == stateName)

@@ -4,6 +4,7 @@
 // set-up of a booking, and the optional combination dialog with a group chosen. Not a test (run by
 // hand, see the README):
 //   DialogsShot <data folder> <folder for the pictures>
+#include "ShotState.h"
 #include "ShotWorld.h"
 #include "gebiete/unGFace.h"
 #include "base/unFormat.h"
@@ -67,8 +68,9 @@ int main(int argc, char** argv) {
         TZView& v = plan.ZView();
         // Niedersachsen booked and covered by the optimiser, as in the selection tab's picture.
         auto* frame = static_cast<TfraAuswahl*>(main.Frame(tiAuswahl));
+        const QString stateName = ShotState(plan.GView(), QStringLiteral("Niedersachsen"));
         for (const auto& r : frame->GFace()->Rows())
-            if (auto* g = static_cast<TGRow*>(r.get()); g->Basis->Name() == QStringLiteral("Niedersachsen"))
+            if (auto* g = static_cast<TGRow*>(r.get()); g->Basis->Name() == stateName)
                 frame->GClick(g, frame->GFace()->Fields.GetField(gvBelegung));
         plan.Optimize();
         ::Idle();

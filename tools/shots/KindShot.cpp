@@ -4,6 +4,7 @@
 // insertion plans of Bayern with its first 40 such newspapers booked, three dates each. Writes
 // every page of each into a PDF and page 1 into a PNG. Not a test (run by hand, see the README):
 //   KindShot <data folder> <output folder>
+#include "ShotState.h"
 #include "ReportFiles.h"
 #include "gebiete/unGFace.h"
 #include "base/unError.h"
@@ -48,8 +49,9 @@ int main(int argc, char** argv) {
     TPlan plan(*survey, QStringLiteral("Ausgabe 17.12.2026"));
     plan.SetNew(false);
 
+    const QString stateName = ShotState(plan.GView(), QStringLiteral("Bayern"));
     for (const auto& b : plan.GView().Basen)
-        if (b && b->Art() == gaLand && b->Name() == QStringLiteral("Bayern"))
+        if (b && b->Art() == gaLand && b->Name() == stateName)
             plan.GView().SetBelegung(*b, true);
     plan.GView().CompleteBelegung();
     TGFace g{plan};
@@ -108,7 +110,7 @@ int main(int argc, char** argv) {
     booked.SetNew(false);
     booked.ZView().SetBuchAuto(false);
     for (const auto& b : booked.GView().Basen)
-        if (b && b->Art() == gaLand && b->Name() == QStringLiteral("Bayern"))
+        if (b && b->Art() == gaLand && b->Name() == stateName)
             booked.GView().SetBelegung(*b, true);
     booked.GView().CompleteBelegung();
     book(booked, 40, 3);

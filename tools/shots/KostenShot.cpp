@@ -61,13 +61,17 @@ int main(int argc, char** argv) {
         QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
                           QPoint(header->sectionViewportPosition(column) + header->sectionSize(column) / 2, 5));
         QApplication::processEvents();
-        // A rebate agreed with the first publisher, and a combination with its parts open.
-        TFieldRow* first = tls.NodeToRow(tls.Model().index(0, 0));
-        first->SetValue(face.Fields.GetField(fbNachlass), 5.0);
+        // A rebate agreed with the first publisher, and a combination with its parts open. The
+        // value rebuilds the rows: the first row is found again by its key.
+        qint32 firstKey = -1;
+        if (TFieldRow* first = tls.NodeToRow(tls.Model().index(0, 0))) {
+            firstKey = first->Key();
+            first->SetValue(face.Fields.GetField(fbNachlass), 5.0);
+        }
         frame->BuchungChanged();
         if (TKRow* row = face.BasisToRow(kombi))
             frame->trl->expand(tls.RowToNode(row));
-        tls.SetFocusedRow(first);
+        tls.SetFocusedRow(face.KeyToRow(firstKey));
         frame->trl->setFocus();
         ::Idle();
         QApplication::processEvents();

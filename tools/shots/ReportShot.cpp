@@ -4,6 +4,7 @@
 // head and foot. Writes every page into a PDF and page 1 into a PNG. Not a test (run by hand, see
 // the README):
 //   ReportShot <data folder> <file.pdf> <file.png>
+#include "ShotState.h"
 #include "AreaReport.h"
 #include "ReportFiles.h"
 #include "base/unFormat.h"
@@ -79,7 +80,7 @@ int main(int argc, char** argv) {
 
     TGView view{CurrentMAView()};
     view.SetNew();
-    const QString stateName = QStringLiteral("Niedersachsen");
+    const QString stateName = ShotState(view, QStringLiteral("Niedersachsen"));
     for (const auto& b : view.Basen)
         if (b && b->Art() == gaLand && b->Name() == stateName)
             view.SetBelegung(*b, true);

@@ -3,6 +3,7 @@
 // booked, newspapers booked for it by "Optimieren für Zielgebiet", each with an insertion every
 // four weeks of a planning period of 52 weeks. Not a test (run by hand, see the README):
 //   StreuSchaltShot <data folder> <file.png> <width> <height> streu|schalt
+#include "ShotState.h"
 #include "ShotWorld.h"
 #include "base/unFormat.h"
 #include "base/unMainRequest.h"
@@ -41,8 +42,9 @@ int main(int argc, char** argv) {
         QApplication::processEvents();
 
         TPlan& plan = *main.Plan();
+        const QString stateName = ShotState(plan.GView(), QStringLiteral("Niedersachsen"));
         for (const auto& g : plan.GView().Basen)
-            if (g->Art() == gaLand && g->Name() == QStringLiteral("Niedersachsen"))
+            if (g->Art() == gaLand && g->Name() == stateName)
                 plan.GView().SetBelegung(*g, true);
         plan.Optimize();
         TZView& z = plan.ZView();

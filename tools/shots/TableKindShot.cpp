@@ -4,6 +4,7 @@
 // of Nielsen area IV), two MA plans filled, three locations of Bayern's municipalities. Writes
 // every page of each into a PDF and page 1 into a PNG. Not a test (run by hand, see the README):
 //   TableKindShot <data folder> <output folder>
+#include "ShotState.h"
 #include "ReportFiles.h"
 #include "base/unError.h"
 #include "base/unFormat.h"
@@ -49,8 +50,9 @@ int main(int argc, char** argv) {
     plan.SetNew(false);
 
     TGBasis* bayern = nullptr;
+    const QString stateName = ShotState(plan.GView(), QStringLiteral("Bayern"));
     for (const auto& b : plan.GView().Basen)
-        if (b && b->Art() == gaLand && b->Name() == QStringLiteral("Bayern"))
+        if (b && b->Art() == gaLand && b->Name() == stateName)
             bayern = b.get();
     if (!bayern)
         return 1;

@@ -3,6 +3,7 @@
 // the selection tab with its first four newspapers that have a price, then the report kind shown
 // (7 "Verlagsadressen", 11 "MA-Kontaktklassen", ...). Not a test (run by hand, see the README):
 //   TableReportsShot <data folder> <kind> <file.png> <width> <height>
+#include "ShotState.h"
 #include "ShotWorld.h"
 #include "base/unFormat.h"
 #include "fields/unGViewFIDs.h"
@@ -44,8 +45,9 @@ int main(int argc, char** argv) {
 
         auto* auswahl = static_cast<TfraAuswahl*>(main.Frame(tiAuswahl));
         main.SetActiveTab(tiAuswahl);
+        const QString stateName = ShotState(main.Plan()->GView(), QStringLiteral("Bayern"));
         for (const auto& r : auswahl->GFace()->Rows())
-            if (auto* row = static_cast<TGRow*>(r.get()); row->Basis->Name() == QStringLiteral("Bayern"))
+            if (auto* row = static_cast<TGRow*>(r.get()); row->Basis->Name() == stateName)
                 auswahl->GClick(row, main.Plan()->GView().Fields.GetField(gvBelegung));
         TZFace& z = *auswahl->ZFace();
         int booked = 0;
