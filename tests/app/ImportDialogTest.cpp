@@ -407,4 +407,16 @@ TEST_F(ImportDialog, APlannerImportsDataOfMunicipalitiesIntoTheAreaTable) {
     EXPECT_EQ(plan.GView().Fields.Count(), before);
 }
 
+TEST_F(ImportDialog, ADialogFreedWhileItShowsLetsGoOfItsTableFirst) {
+    // A target and a link chosen give the table's head new captions, which it asks for again as the
+    // dialog hides on its way out.
+    Dlg->show();
+    Read(Write(QStringLiteral("a.txt"), "Schlüssel;Name\n1;x\n2;y\n"));
+    Header(true);
+    Choose(Dlg->cmbTarget, taGeb);
+    Choose(Dlg->cmbLinkCol, 0);
+    Dlg.reset();
+    Main->ImportDialog = nullptr;
+}
+
 } // namespace

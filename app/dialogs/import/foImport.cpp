@@ -203,6 +203,9 @@ TfrmImport::~TfrmImport() {
         }
     }
     TryShow([this] { SaveForm(Reg, *this, FormName); });
+    // The table lets go of the engine's rows before the engine goes: a dialog freed while it shows
+    // hides afterwards, and its table's head asks for captions as it hides.
+    trl->setModel(nullptr);
 }
 
 void TfrmImport::Init(TPlan& plan) {
