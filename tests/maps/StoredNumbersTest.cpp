@@ -1,10 +1,13 @@
 // tests/maps/StoredNumbersTest.cpp
-// Numbers of a damaged plan file that the map views count with: the screen map's centre and the
-// print map's magnification. Each is read into its range, so that the view opens and draws as
-// one of a plan that was never damaged.
+// Numbers of a damaged plan file that the map views count with: the screen map's centre, the
+// print map's magnification, and the places and sizes of the planner's elements. Each is read into its range, so that
+// the view opens and draws as one of a plan that was never damaged.
 #include "MapFixture.h"
 #include "MemStream.h"
 #include "RefDataBuilder.h"
+#include "elements/unElementBlocks.h"
+#include "elements/unMElements.h"
+#include "elements/unPie.h"
 #include "files/unBlockStream.h"
 #include "map/unMapBlocks.h"
 #include "view/unMapBox.h"
@@ -21,6 +24,7 @@ namespace {
 
 constexpr qint32 Highest = std::numeric_limits<qint32>::max();
 constexpr qint32 Lowest = std::numeric_limits<qint32>::min();
+constexpr double Nan = std::numeric_limits<double>::quiet_NaN();
 
 class StoredNumbers : public testing::Test {
 protected:
@@ -61,6 +65,42 @@ protected:
         EXPECT_GE(view.GetScale(), 1000);
     }
 
+    // The map's elements, a text, a pie of one slice and a circle, read with the value at offset of the
+    // leaf set to value, then drawn on a screen map and on a print map's page.
+    template <class T> void DrawElements(quint16 leaf, T value, int offset = 0) {
+        TMElements& e = W->Map->MElements();
+        e.SetNew();
+        auto t = std::make_unique<TMText>();
+        t->Text = QStringLiteral("Verbreitung");
+        t->Clip = {31000, 70000, 31020, 70010};
+        e.List.push_back(std::move(t));
+        auto pie = std::make_unique<TMPie>(std::make_unique<TPie>(&e.PieDefaults));
+        pie->Pie->AddItem(QStringLiteral("A"), 5);
+        pie->Clip = {31040, 70040, 31060, 70060};
+        e.List.push_back(std::move(pie));
+        auto circle = std::make_unique<TMCircle>();
+        circle->SetClip({31024, 70024}, 2);
+        e.List.push_back(std::move(circle));
+        const QByteArray damaged = WithLeaf(Stored(e), leaf, value, offset);
+        e.SetNew();
+        auto s = MemReader(damaged);
+        ASSERT_TRUE(s->ReadBlock(0));
+        e.BlockLoad(*s, false);
+        ASSERT_EQ(e.List.size(), 3u);
+        for (const auto& el : e.List)
+            el->State.Include(esVisible);
+        TScreenMap screen(*W->Map, 0.02, 2);
+        screen.resize(400, 300);
+        screen.show();
+        screen.Center = {31050, 70050};
+        screen.SetZoom(100);
+        EXPECT_FALSE(screen.grab().isNull());
+        TPrintMap print(*W->Map, 0.07, 2);
+        print.resize(600, 800);
+        EXPECT_FALSE(print.PageImage(72).isNull());
+        e.SetNew();
+    }
+
     std::unique_ptr<TRefDataScope> Ref;
     std::unique_ptr<TMapPlan> W;
 };
@@ -79,6 +119,15 @@ TEST_F(StoredNumbers, NumbersOfADamagedPlanStayInTheirRange) {
         {"screen map centre below every cell (3602)", [&] { OpenScreenMap(bkScreenMap::CenterY, Highest); }},
         {"print map at a magnification of no scale (3613)", [&] { OpenPrintMap(1e308); }},
         {"print map at a magnification of no scale, the other way (3613)", [&] { OpenPrintMap(1e-300); }},
+        {"element left of every cell (3451)", [&] { DrawElements(bkMElements::Clip, Lowest); }},
+        {"element right of every cell (3451)", [&] { DrawElements(bkMElements::Clip, Highest); }},
+        {"element above every cell (3451)", [&] { DrawElements(bkMElements::Clip, Lowest, 4); }},
+        {"element below every cell (3451)", [&] { DrawElements(bkMElements::Clip, Highest, 4); }},
+        {"pie radius of no number (3509)", [&] { DrawElements(bkPie::Radius, Nan); }},
+        {"pie radius beyond every map (3509)", [&] { DrawElements(bkPie::Radius, 1e308); }},
+        {"pie reference sum of no number (3510)", [&] { DrawElements(bkPie::RadSum, Nan); }},
+        {"slice of no number (3524)", [&] { DrawElements(bkPie::Value, Nan); }},
+        {"slice beyond every sum (3524)", [&] { DrawElements(bkPie::Value, 1e308); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
