@@ -1,15 +1,20 @@
 // tests/core/StoredNumbersTest.cpp
 // Numbers of a damaged plan file that the model counts with: the margins of a page, converted to
-// units for every layout. Each is read into its range, so that the plan opens and the next step
+// units for every layout, and the IDs of the planner's columns, counted on for the next column and
+// shifted when a plan is inserted. Each is read into its range, so that the plan opens and the next step
 // works as in a plan that was never damaged.
 #include "MemStream.h"
+#include "fields/unFields.h"
 #include "files/unBlockStream.h"
 #include "refdata/unPhysicalPage.h"
 #include "refdata/unPhysicalPageBlocks.h"
+#include "survey/unMAData.h"
+#include "survey/unMAView.h"
 
 #include <gtest/gtest.h>
 #include <functional>
 #include <limits>
+#include <set>
 
 namespace {
 
@@ -32,6 +37,42 @@ qint32 LayOutPage(int at, qint32 value) {
     return read[at];
 }
 
+// A catalogue with a data column, a column stored under id and a formula over both, read into an
+// open plan's catalogue that has a column of its own, then asked for the next column's ID; whether
+// the column of id came back.
+bool LoadColumns(qint32 id, bool insert) {
+    const std::unique_ptr<TMAData> data = TMAData::Create(QString(), 0, 1, 0, 0, 0);
+    TMAView ma(*data);
+    ma.SetNew();
+    const auto addData = [](TFields& f, qint32 fid) {
+        auto d = std::make_unique<TDataField>(fkNum);
+        d->ID = fid;
+        f.Add(std::move(d));
+    };
+    TFields file(fiGView);
+    addData(file, 10001);
+    addData(file, id);
+    file.AddMathField(10002, QStringLiteral("Formel"), QString(), QStringLiteral("A+B"), {}, {10001, id});
+    TFields open(fiGView);
+    addData(open, 10005);
+    auto s = MemReader(Stored(file));
+    EXPECT_TRUE(s->ReadBlock(bkFields::Section));
+    open.BlockLoad(*s, insert, ma);
+    std::set<qint32> ids;
+    for (qint32 i = 0; i < open.Count(); ++i) {
+        EXPECT_LT(open[i]->ID, UserFieldIDLimit);
+        ids.insert(open[i]->ID);
+    }
+    const qint32 next = open.GetNewID();
+    EXPECT_LT(next, UserFieldIDLimit);
+    EXPECT_FALSE(ids.count(next)) << "the next column's ID is free";
+    EXPECT_LE(open.GetLoadID(Highest), UserFieldIDLimit);
+    const bool kept = open.GetField(open.GetLoadID(id)) != nullptr;
+    // A formula over a column left out goes with it.
+    EXPECT_EQ(open.GetField(open.GetLoadID(10002)) != nullptr, kept);
+    return kept;
+}
+
 } // namespace
 
 TEST(StoredNumbers, NumbersOfADamagedPlanStayInTheirRange) {
@@ -50,6 +91,12 @@ TEST(StoredNumbers, NumbersOfADamagedPlanStayInTheirRange) {
              EXPECT_EQ(LayOutPage(0, 9'999), 9'999);
              EXPECT_EQ(LayOutPage(3, -40), -40);
          }},
+        {"column ID at the top of the range (3301)", [] { EXPECT_FALSE(LoadColumns(Highest, false)); }},
+        {"column ID at the top of the range, inserted (3301)", [] { EXPECT_FALSE(LoadColumns(Highest, true)); }},
+        {"column ID at the limit (3301)", [] { EXPECT_FALSE(LoadColumns(UserFieldIDLimit, false)); }},
+        {"column ID an insert moves past the limit (3301)",
+         [] { EXPECT_FALSE(LoadColumns(UserFieldIDLimit - 5, true)); }},
+        {"column ID below the limit (3301)", [] { EXPECT_TRUE(LoadColumns(UserFieldIDLimit - 1, false)); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
