@@ -9,6 +9,7 @@
 #include "elements/unMElements.h"
 #include "elements/unPie.h"
 #include "files/unBlockStream.h"
+#include "gui/unGuiUtils.h"
 #include "map/unMapBlocks.h"
 #include "view/unMapBox.h"
 #include "widgets/unPrintMap.h"
@@ -87,6 +88,10 @@ protected:
         ASSERT_TRUE(s->ReadBlock(0));
         e.BlockLoad(*s, false);
         ASSERT_EQ(e.List.size(), 3u);
+        const auto* text = static_cast<const TMText*>(e.List[0].get());
+        EXPECT_GT(text->DrawFont(1).pixelSize(), 0) << "a font of a size Qt takes";
+        const auto* loadedPie = static_cast<const TMPie*>(e.List[1].get());
+        EXPECT_GT(RecToFont(loadedPie->Pie->Options.FntLegend, 2).pixelSize(), 0);
         for (const auto& el : e.List)
             el->State.Include(esVisible);
         TScreenMap screen(*W->Map, 0.02, 2);
@@ -123,6 +128,10 @@ TEST_F(StoredNumbers, NumbersOfADamagedPlanStayInTheirRange) {
         {"element right of every cell (3451)", [&] { DrawElements(bkMElements::Clip, Highest); }},
         {"element above every cell (3451)", [&] { DrawElements(bkMElements::Clip, Lowest, 4); }},
         {"element below every cell (3451)", [&] { DrawElements(bkMElements::Clip, Highest, 4); }},
+        {"text font higher than every font (3462)", [&] { DrawElements(bkMElements::TextFont, Highest, 32); }},
+        {"text font higher than every font, the other way (3462)",
+         [&] { DrawElements(bkMElements::TextFont, Lowest, 32); }},
+        {"pie legend font higher than every font (3502)", [&] { DrawElements(bkPie::FntLegend, Highest, 32); }},
         {"pie radius of no number (3509)", [&] { DrawElements(bkPie::Radius, Nan); }},
         {"pie radius beyond every map (3509)", [&] { DrawElements(bkPie::Radius, 1e308); }},
         {"pie reference sum of no number (3510)", [&] { DrawElements(bkPie::RadSum, Nan); }},
