@@ -1,9 +1,11 @@
 // tests/core/StoredNumbersTest.cpp
 // Numbers of a damaged plan file that the model counts with: the margins of a page, converted to
-// units for every layout, and the IDs of the planner's columns, counted on for the next column and
-// shifted when a plan is inserted. Each is read into its range, so that the plan opens and the next step
-// works as in a plan that was never damaged.
+// units for every layout; the IDs of the planner's columns, counted on for the next column and
+// shifted when a plan is inserted; and a booking's dates, from which its deadlines are counted. Each is read into its
+// range, so that the plan opens and the next step works as in a plan that was never damaged.
+#include "BuchungFixture.h"
 #include "MemStream.h"
+#include "fields/unBuchungFIDs.h"
 #include "fields/unFields.h"
 #include "files/unBlockStream.h"
 #include "refdata/unPhysicalPage.h"
@@ -73,6 +75,33 @@ bool LoadColumns(qint32 id, bool insert) {
     return kept;
 }
 
+// A booking of the test newspaper on Monday 17 March 2025 whose date leaf is stored as value, read
+// back, its days between date and deadline shown and its deadlines worked out again (a variable
+// date moving to the next day it may have); the date it reads.
+qint32 DatedBooking(quint16 leaf, qint32 value) {
+    using namespace buchung_test;
+    TRefDataBuilder rb = Testblatt();
+    Tarif(rb, 1, 900, taTE, 2.40);
+    TerminRegel(rb, 900, taTS, 0x1F, 126, true, 3, 2, 0.5);
+    TRefDataScope scope(rb);
+    const auto aus = Ausstattung(taTS, afSpHo, 3, 100);
+    TBuchung b;
+    const TTarif tarif(ZStore().GetSingle(zkAnzeigenTarif, 900));
+    b.SetTarif(*aus, tarif, {taTE});
+    b.Complete(*aus);
+    EXPECT_NE(b.AddTermin(Day(2025, 3, 17), false, false), nullptr);
+    TBuchung back;
+    auto s = MemReader(WithLeaf(Stored(b), leaf, value));
+    EXPECT_TRUE(s->ReadBlock(0));
+    back.BlockLoad(*s, false);
+    EXPECT_EQ(back.Termine.size(), 1u);
+    TTermin& t = *back.Termine.at(0);
+    (void)t.GetInternalValue(ftAbschlussTage);
+    t.Calculate(true);
+    EXPECT_LE(t.Abschluss, t.Erscheinung);
+    return t.Erscheinung;
+}
+
 } // namespace
 
 TEST(StoredNumbers, NumbersOfADamagedPlanStayInTheirRange) {
@@ -97,6 +126,15 @@ TEST(StoredNumbers, NumbersOfADamagedPlanStayInTheirRange) {
         {"column ID an insert moves past the limit (3301)",
          [] { EXPECT_FALSE(LoadColumns(UserFieldIDLimit - 5, true)); }},
         {"column ID below the limit (3301)", [] { EXPECT_TRUE(LoadColumns(UserFieldIDLimit - 1, false)); }},
+        {"insertion date before the calendar (4191)",
+         [] {
+             const qint32 d = DatedBooking(bkTermin::Erscheinung, Lowest);
+             EXPECT_TRUE(d >= FirstCalendarDay && d < FirstCalendarDay + 7) << d;
+         }},
+        {"insertion date after the calendar (4191)",
+         [] { EXPECT_GE(DatedBooking(bkTermin::Erscheinung, Highest), LastCalendarDay); }},
+        {"closing date before the calendar (4192)", [] { DatedBooking(bkTermin::Abschluss, Lowest); }},
+        {"delivery date after the calendar (4193)", [] { DatedBooking(bkTermin::Anlieferung, Highest); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
