@@ -7,6 +7,9 @@
 // A date is a day number counted from 30 December 1899; the fraction is the time of day.
 // The reference data hold whole days as 32-bit integers, plan files and the model doubles.
 using TDateTime = double;
+// The days of the calendar: 1 January 1900 to 31 December 9999.
+constexpr qint32 FirstCalendarDay = 2;
+constexpr qint32 LastCalendarDay = 2958465;
 
 TDateTime EncodeDate(const QDate& date);
 TDateTime EncodeDateTime(const QDateTime& dateTime);

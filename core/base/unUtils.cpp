@@ -317,7 +317,9 @@ TFontRec TFontRec::FromBytes(const QByteArray& bytes) {
     const int len = std::min<int>(u8(0), MaxName);
     r.Name = AnsiToString(b.constData() + 1, len);
     r.Style = static_cast<quint8>(u8(31));
-    r.Height = static_cast<qint32>(u32(32));
+    // No font dialog offers a font 10,000 pixels high: a height beyond, either way, can only come
+    // from a damaged file and is held there, so that scaling it for a device stays in range.
+    r.Height = std::clamp(static_cast<qint32>(u32(32)), -MaxHeight, MaxHeight);
     r.Color = u32(36);
     return r;
 }

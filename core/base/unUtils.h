@@ -147,6 +147,7 @@ struct TFontRec {
     enum : quint8 { fsBold = 1, fsItalic = 2, fsUnderline = 4, fsStrikeOut = 8 };
     static constexpr int Size = 40;
     static constexpr int MaxName = 30;
+    static constexpr qint32 MaxHeight = 10'000;
 
     QString Name;
     quint8 Style = 0;
@@ -154,7 +155,8 @@ struct TFontRec {
     quint32 Color = 0;   // red in the low byte
 
     QByteArray ToBytes() const;
-    // Reads the 40-byte layout; shorter data read as zeros, a name length above 30 as 30.
+    // Reads the 40-byte layout; shorter data read as zeros, a name length above 30 as 30, a
+    // height beyond MaxHeight either way as MaxHeight.
     static TFontRec FromBytes(const QByteArray& bytes);
     bool operator==(const TFontRec&) const = default;
 };

@@ -1,9 +1,11 @@
 // The plan blocks of bookings: part bookings (4100), bookings (4150) and their dates (4190).
 #include "booking/unBuchung.h"
 
+#include "base/unDate.h"
 #include "booking/unBuchungBlocks.h"
 #include "files/unBlockStream.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -253,11 +255,14 @@ void TBuchung::BlockLoad(TBlockStream& s, bool insert) {
 // ---- block 4190 ------------------------------------------------------------------------------
 
 void TTermin::BlockLoad(TBlockStream& s, bool) {
+    // A day beyond the calendar can only come from a damaged file: held on it, the deadlines
+    // counted back from the date and the days between them stay in range. 0 (no day) stays.
+    const auto day = [](qint32 d) { return d == 0 ? 0 : std::clamp(d, FirstCalendarDay, LastCalendarDay); };
     while (s.ReadBlock(bkTermin::Section)) {
         switch (s.ID()) {
-        case bkTermin::Erscheinung: Erscheinung = s.Lon(); break;
-        case bkTermin::Abschluss: Abschluss = s.Lon(); break;
-        case bkTermin::Anlieferung: Anlieferung = s.Lon(); break;
+        case bkTermin::Erscheinung: Erscheinung = day(s.Lon()); break;
+        case bkTermin::Abschluss: Abschluss = day(s.Lon()); break;
+        case bkTermin::Anlieferung: Anlieferung = day(s.Lon()); break;
         case bkTermin::Uhrzeit: {
             const double v = s.Dou();
             Uhrzeit = std::isfinite(v) ? v : 0.0; // a time that is no number: none

@@ -16,8 +16,8 @@ namespace {
 constexpr int ReferenzFormat = 11; // the page format that a new set-up refers to
 
 // The days a planning period may lie in: 1.1.1900 to 31.12.9999.
-constexpr TDateTime FirstDay = 2;
-constexpr TDateTime LastDay = 2958465;
+constexpr TDateTime FirstDay = FirstCalendarDay;
+constexpr TDateTime LastDay = LastCalendarDay;
 
 // A measure of the newspaper data as a whole number of a field's range (halves to even).
 template <typename T> T RoundTo(double v) {

@@ -819,10 +819,25 @@ qint32 TFields::GetNewID() const {
     qint32 highest = UserFieldIDBase;
     for (const auto& f : Items)
         highest = std::max(highest, f->ID);
-    return highest + 1;
+    if (highest < UserFieldIDLimit - 1)
+        return highest + 1;
+    // The IDs have reached the limit (inserted plans shift them up): the lowest free one.
+    std::vector<qint32> used;
+    for (const auto& f : Items)
+        used.push_back(f->ID);
+    std::sort(used.begin(), used.end());
+    qint32 id = FirstUserFieldID;
+    for (qint32 u : used)
+        if (u == id)
+            ++id;
+        else if (u > id)
+            break;
+    return id;
 }
 
-qint32 TFields::GetLoadID(qint32 id) const { return IsUserFieldID(id) ? id + Offset : id; }
+qint32 TFields::GetLoadID(qint32 id) const {
+    return IsUserFieldID(id) ? qint32(std::min<qint64>(qint64(id) + Offset, UserFieldIDLimit)) : id;
+}
 
 TField* TFields::AddField(qint32 id, TFieldKind kind, const QString& name, const QString& format,
                           TFieldProperties props) {
@@ -950,8 +965,14 @@ std::unique_ptr<TField> NewFieldOfSection(quint16 section) {
 
 void TFields::BlockLoad(TBlockStream& s, bool insert, const TMAView& ma) {
     // Read into a catalogue of its own, so that a damaged file leaves this one as it was.
-    const qint32 offset = insert ? GetNewID() - UserFieldIDBase : 0;
-    const auto loadID = [offset](qint32 id) { return IsUserFieldID(id) ? id + offset : id; };
+    // Above every ID in use, also when new columns fill gaps below the limit.
+    qint32 highest = UserFieldIDBase;
+    for (const auto& f : Items)
+        highest = std::max(highest, f->ID);
+    const qint32 offset = insert ? highest + 1 - UserFieldIDBase : 0;
+    const auto loadID = [offset](qint32 id) {
+        return IsUserFieldID(id) ? qint32(std::min<qint64>(qint64(id) + offset, UserFieldIDLimit)) : id;
+    };
     TFields loaded(ID);
     while (s.ReadBlock(bkFields::Section)) {
         std::unique_ptr<TField> f = NewFieldOfSection(s.ID());
@@ -973,6 +994,8 @@ void TFields::BlockLoad(TBlockStream& s, bool insert, const TMAView& ma) {
                 continue;
         }
         f->ID = loadID(f->ID);
+        if (f->ID >= UserFieldIDLimit)
+            continue; // no column can have it
         if (loaded.GetField(f->ID))
             continue; // a damaged file: the first column of an ID holds
         loaded.Add(std::move(f));

@@ -68,6 +68,10 @@ constexpr int MACrossResultCount = 10;
 constexpr qint32 UserFieldIDBase = 10000;
 constexpr qint32 FirstUserFieldID = UserFieldIDBase + 1;
 inline bool IsUserFieldID(qint32 id) { return id >= UserFieldIDBase; }
+// End of the planner's IDs: a column a file stores at or above it (a damaged file), or that an
+// inserted plan's shift would move there, is left out, so that counting on from the highest ID
+// and shifting IDs can never overflow.
+constexpr qint32 UserFieldIDLimit = 1'000'000'000;
 
 // The caption of a result kind in a column name ("MA-Netto[%]").
 QString MAResultCaption(TMAResult mr);
@@ -350,9 +354,11 @@ public:
     // Removes and frees the field with the ID. Formula variables bound to it lose their column.
     void FreeField(qint32 id);
 
-    // One above the highest ID, at least FirstUserFieldID.
+    // One above the highest ID, at least FirstUserFieldID; once that reaches UserFieldIDLimit,
+    // the lowest free user ID.
     qint32 GetNewID() const;
-    // A user ID of a plan being inserted, moved above the open plan's; built-in IDs as they are.
+    // A user ID of a plan being inserted, moved above the open plan's (at most UserFieldIDLimit,
+    // which names no column); built-in IDs as they are.
     qint32 GetLoadID(qint32 id) const;
     qint32 LoadOffset() const { return Offset; }
 

@@ -11,6 +11,7 @@ namespace {
 IPagePrinter* CurrentPrinter = nullptr;
 
 constexpr int NoPrinterPPI = 600;
+constexpr qint32 MaxMarginMM = 10'000;
 const QSizeF A4(210, 297);
 QSizeF Paper = A4;
 
@@ -69,7 +70,10 @@ void TPhysicalPage::BlockLoad(TBlockStream& s, bool insert) {
             PutI32(rec, 12, Margins.Bottom);
             s.ReadRec(bkPhysicalPage::Margins, rec);
             const TByteView v(rec);
-            Margins = {v.I32(0), v.I32(4), v.I32(8), v.I32(12)};
+            // No paper is 10 m wide: a margin beyond can only come from a damaged file, and held
+            // there every conversion of the page to units or pixels stays in range.
+            const auto mm = [&v](int at) { return std::clamp(v.I32(at), -MaxMarginMM, MaxMarginMM); };
+            Margins = {mm(0), mm(4), mm(8), mm(12)};
             break;
         }
         default: break;

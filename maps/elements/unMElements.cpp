@@ -25,6 +25,8 @@ namespace {
 
 int N(double v) { return int(std::nearbyint(v)); }
 
+constexpr qint32 MaxElementCell = 200'000;
+
 QRect QtRect(const TRect& r) { return {r.Left, r.Top, r.Right - r.Left, r.Bottom - r.Top}; }
 
 QPaintDevice* Dev(const QPaintDevice& d) { return const_cast<QPaintDevice*>(&d); }
@@ -51,7 +53,15 @@ TRect TMElement::PixelRect(double factor, TPoint offset) const {
 void TMElement::LoadBase(TBlockStream& s) {
     while (s.ReadBlock(bkMElements::Element)) {
         switch (s.ID()) {
-        case bkMElements::Clip: Clip = ReadRect(s, bkMElements::Clip); break;
+        case bkMElements::Clip: {
+            // The map's cells lie between 25,000 and 83,000: a corner beyond 200,000 either way
+            // can only come from a damaged file, and held there every conversion of the element
+            // to pixels stays in range at the magnifications the views take.
+            const TRect r = ReadRect(s, bkMElements::Clip);
+            const auto cell = [](qint32 v) { return std::clamp(v, -MaxElementCell, MaxElementCell); };
+            Clip = {cell(r.Left), cell(r.Top), cell(r.Right), cell(r.Bottom)};
+            break;
+        }
         case bkMElements::State: {
             quint8 b = 0;
             s.ReadByt(bkMElements::State, b);

@@ -30,6 +30,23 @@ namespace {
 
 int N(double v) { return int(std::nearbyint(v)); }
 
+// A number of the pie's options or slices from a file; one that is none (a damaged file) keeps
+// the value before, as an option the dialog never takes.
+void ReadNumber(const TBlockStream& s, quint16 id, double& value) {
+    double v = value;
+    s.ReadDou(id, v);
+    if (std::isfinite(v))
+        value = v;
+}
+
+// No circulation or figure of a column comes near a quadrillion: a slice beyond can only come
+// from a damaged file, and held there the slices' angles and their sum stay finite.
+constexpr double MaxPieValue = 1e15;
+
+// A pie wider than this many pixels shows nothing a smaller one would not: held there, a radius
+// or sum of any size the planner types keeps the pie's rectangles in range.
+constexpr double MaxPiePixels = 1'000'000;
+
 // The slices a drawing shows: each slice above the limit, then the merged rest.
 struct TPieLines {
     std::vector<const TPieItem*> Shown;
@@ -107,11 +124,11 @@ void TPieOptions::BlockLoad(TBlockStream& s) {
         case bkPie::FntTitle: FntTitle = ReadFontRec(s, bkPie::FntTitle); break;
         case bkPie::FmtPerc: s.ReadStr(bkPie::FmtPerc, FmtPerc); break;
         case bkPie::FmtVal: s.ReadStr(bkPie::FmtVal, FmtVal); break;
-        case bkPie::Limit: s.ReadDou(bkPie::Limit, Limit); break;
+        case bkPie::Limit: ReadNumber(s, bkPie::Limit, Limit); break;
         case bkPie::LimitCaption: s.ReadStr(bkPie::LimitCaption, LimitCaption); break;
         case bkPie::LimitColor: LimitColor = ReadColor(s, bkPie::LimitColor); break;
-        case bkPie::Radius: s.ReadDou(bkPie::Radius, Radius); break;
-        case bkPie::RadSum: s.ReadDou(bkPie::RadSum, RadSum); break;
+        case bkPie::Radius: ReadNumber(s, bkPie::Radius, Radius); break;
+        case bkPie::RadSum: ReadNumber(s, bkPie::RadSum, RadSum); break;
         default: break;
         }
     }
@@ -140,7 +157,10 @@ void TPieItem::BlockLoad(TBlockStream& s) {
         case bkPie::Caption: s.ReadStr(bkPie::Caption, Caption); break;
         case bkPie::OldCaption: s.ReadStr(bkPie::OldCaption, OldCaption); break;
         case bkPie::Color: Color = ReadColor(s, bkPie::Color); break;
-        case bkPie::Value: s.ReadDou(bkPie::Value, Value); break;
+        case bkPie::Value:
+            ReadNumber(s, bkPie::Value, Value);
+            Value = std::clamp(Value, -MaxPieValue, MaxPieValue);
+            break;
         default: break;
         }
     }
@@ -222,7 +242,8 @@ void TPie::SetSize(const QPaintDevice& device, double fontFactor, double pixelsP
     const TPieStyles st = Options.Styles;
     // A reference sum of 0 or less scales nothing rather than dividing by it.
     const double f = st.Contains(psRadSum) && Options.RadSum > 0 ? std::sqrt(std::abs(GetSum() / Options.RadSum)) : 1.0;
-    const int d = N(f * 2 * Options.Radius * pixelsPerKm);
+    const double size = f * 2 * Options.Radius * pixelsPerKm;
+    const int d = size > 0 ? N(std::min(size, MaxPiePixels)) : 0;
     RCircle = {0, 0, d, d};
 
     const QFontMetrics lm(RecToFont(Options.FntLegend, fontFactor), &device);

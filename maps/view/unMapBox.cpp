@@ -17,9 +17,6 @@
 
 namespace {
 
-// Cells per inch of the paper at the scale 1:n.
-double ScaleCells(double n) { return n * MapUnitsPerKm * ScaleInchKm; }
-
 // To the nearest whole number, halves to the even neighbour, as every position of the map.
 qint32 Nearest(double x) {
     return qint32(std::clamp(std::nearbyint(x), double(std::numeric_limits<qint32>::min()),
@@ -40,6 +37,8 @@ constexpr int CirclePixelsMin = 3; // a shorter circle drag books nothing
 constexpr int PenPixels = 3;
 
 } // namespace
+
+double ScaleCells(double n) { return n * MapUnitsPerKm * ScaleInchKm; }
 
 TMapBox::TMapBox(TMap& map, double fMin, double fMax) : Map(&map), FMin(fMin), FMax(fMax) {
     FMapFollowed.push_back(map.CellsChanged.Subscribe([this](const TRect& cells) { InvalidateRect(cells); }));

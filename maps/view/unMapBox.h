@@ -26,6 +26,8 @@ constexpr qint32 MapExtentSize = 18000;
 constexpr TPoint MapExtentOffset{-MapExtent.Left, -MapExtent.Top};
 // The length of an inch in kilometres as the map's scale counts it (not the exact 2.54e-5).
 constexpr double ScaleInchKm = 2.56e-5;
+// Cells per inch of the paper at the scale 1:n.
+double ScaleCells(double n);
 
 // What a drag with the left button does: nothing, a circle to book areas, moving an element,
 // moving the map.

@@ -35,6 +35,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <utility>
 
 namespace {
@@ -604,9 +605,11 @@ void TPrintMap::BlockLoad(TBlockStream& s, bool insert) {
         default: break;
         }
     }
-    // A magnification that is no positive finite number would break every conversion.
+    // A magnification that is no positive finite number would break every conversion; one beyond
+    // the scales the planner can give, 1:1.000 to the largest whole number, can only come from a
+    // damaged file and is held at their ends.
     if (cpi > 0 && std::isfinite(cpi))
-        CPI = cpi;
+        CPI = std::clamp(cpi, ScaleCells(1000), ScaleCells(std::numeric_limits<qint32>::max()));
     SetFactor(GetPPI() / CPI);
 }
 

@@ -165,7 +165,10 @@ void TScreenMap::BlockLoad(TBlockStream& s, bool insert) {
     // An inserted plan leaves the view where the planner has it.
     if (insert)
         return;
-    Center = center;
+    // The view shows no cell off the map: a centre beyond it can only come from a damaged file,
+    // and held on the map it keeps every conversion to pixels in range.
+    Center = {std::clamp(center.X, MapExtent.Left, MapExtent.Right),
+              std::clamp(center.Y, MapExtent.Top, MapExtent.Bottom)};
     // A damaged magnification would leave no map to see.
     if (cpi > 0 && std::isfinite(cpi))
         CPI = cpi;

@@ -29,6 +29,11 @@ constexpr std::array<TDefaultFont, ReportSectionCount> DefaultFonts{{
 
 constexpr int MinFontSize = 1;
 constexpr int MaxFontSize = 500;
+// Frame lines are drawn 3 and 10 units thick and columns fit on a page: a line an inch thick or a
+// column of 100 inches can only come from a damaged file, and like a width below 0 or 1 it is
+// passed over, so that no sum of widths over a page can overflow.
+constexpr qint32 MaxLineWidth = 720;
+constexpr qint32 MaxColumnWidth = 72'000;
 
 } // namespace
 
@@ -173,7 +178,7 @@ void TRepParam::LoadLine(TBlockStream& s) {
     if (index < 0 || index >= int(Lines.size()))
         return;
     TRepLine& line = Lines[std::size_t(index)];
-    if (width && *width >= 0)
+    if (width && *width >= 0 && *width <= MaxLineWidth)
         line.Width = *width;
     if (color)
         line.Color = TColor(*color);
@@ -187,7 +192,7 @@ void TRepParam::LoadWidth(TBlockStream& s) {
         else if (s.ID() == bkRepWidth::Width)
             width = s.Lon();
     }
-    if (id && width && *width >= 1)
+    if (id && width && *width >= 1 && *width <= MaxColumnWidth)
         Widths.push_back({*id, *width});
 }
 

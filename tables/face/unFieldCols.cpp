@@ -250,7 +250,7 @@ void TFieldCols::LoadColumn(TBlockStream& s, bool insert) {
         case bkFieldCol::ID: c = FindCol(FFields->GetLoadID(s.Lon()), true); break;
         case bkFieldCol::Width:
             if (c && (!insert || IsUserFieldID(c->ID)))
-                c->Width = s.Lon();
+                c->Width = StoredColWidth(s.Lon());
             break;
         case bkFieldCol::Visible:
             if (c && (!insert || IsUserFieldID(c->ID)))
@@ -273,7 +273,7 @@ void TFieldCols::LoadOldLayout(TBlockStream& s, bool insert, const TMAView& ma) 
             continue;
         if (TFieldCol* c = FindCol(f->ID, true)) {
             if (f->OldWidth > 0)
-                c->Width = f->OldWidth;
+                c->Width = StoredColWidth(f->OldWidth);
             c->Visible = f->Properties.Contains(fpOldVis);
         }
     }

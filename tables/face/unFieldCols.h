@@ -4,6 +4,7 @@
 
 #include <QHash>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -12,6 +13,11 @@ class TMAView;
 
 // Column widths are stored in 1/18 inch; a column made without a width gets this one.
 constexpr qint32 DefaultColWidth = 16;
+// The widest column a plan file may set (over 5,000 inches): a larger or a negative width can
+// only come from a damaged file and is held at the ends, so that no conversion to pixels or to
+// report units overflows.
+constexpr qint32 MaxColWidth = 100'000;
+inline qint32 StoredColWidth(qint32 width) { return std::clamp(width, 0, MaxColWidth); }
 
 // One column of a table: a field of the catalogue, its width and whether it is shown.
 class TFieldCol {

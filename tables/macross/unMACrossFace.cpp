@@ -21,6 +21,7 @@
 
 #include <algorithm>
 #include <map>
+#include <unordered_set>
 
 // ---- captions ----------------------------------------------------------------------------------
 
@@ -563,7 +564,7 @@ void TMACross::BlockLoad(TBlockStream& s, bool insert) {
             if (GID >= GIDUser && MAView)
                 GID = qint32(std::min<qint64>(qint64(GID) + MAView->GIDOffset, GIDLimit));
             break;
-        case bkMACross::CIDMax: CIDMax = s.Lon(); break;
+        case bkMACross::CIDMax: CIDMax = std::clamp(s.Lon(), 0, CIDLimit - 1); break;
         case bkMACross::CResults: {
             QByteArray rec(2 * CResultCount, '\0');
             s.ReadRec(bkMACross::CResults, rec);
@@ -579,11 +580,36 @@ void TMACross::BlockLoad(TBlockStream& s, bool insert) {
         default: break;
         }
     }
-    // IDs handed out later must not meet an item's.
+    // IDs handed out later must not meet an item's. A damaged file may name the totals (0), the
+    // name column (-1), a taken ID or one at the end of the range: that item gets a new ID.
+    std::vector<TMACrossItem*> renamed;
+    std::unordered_set<qint32> taken;
     for (const TMACrossItems* l : {&Rows, &Cols})
         for (const auto& i : *l)
-            CIDMax = std::max(CIDMax, i->ID);
+            if (i->ID > 0 && i->ID < CIDLimit && taken.insert(i->ID).second)
+                CIDMax = std::max(CIDMax, i->ID);
+            else
+                renamed.push_back(i.get());
+    for (TMACrossItem* i : renamed)
+        i->ID = GetNewCID();
     CompleteResults();
+}
+
+qint32 TMACross::GetNewCID() {
+    if (CIDMax < CIDLimit - 1)
+        return ++CIDMax;
+    std::vector<qint32> used;
+    for (const TMACrossItems* l : {&Rows, &Cols})
+        for (const auto& i : *l)
+            used.push_back(i->ID);
+    std::sort(used.begin(), used.end());
+    qint32 id = 1;
+    for (qint32 u : used)
+        if (u == id)
+            ++id;
+        else if (u > id)
+            break;
+    return id;
 }
 
 // ---- rows --------------------------------------------------------------------------------------

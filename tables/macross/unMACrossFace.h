@@ -85,6 +85,10 @@ TGSearchMode GSearchModeFor(const QString& text, TGSearchMode current);
 // text followed by "*".
 std::vector<std::pair<QString, TGBasis*>> SearchAreas(const TGView& view, const QString& text, TGSearchMode mode);
 
+// End of the item IDs: an ID from a file outside 1 .. CIDLimit - 1 gets a new one, and the counter
+// read is held below it, so that counting on from the highest ID can never overflow.
+constexpr qint32 CIDLimit = 1'000'000'000;
+
 // One entry of the result kinds: their order is the order of the columns under every item.
 struct TCResult {
     TMACrossResult Value = crNone;
@@ -118,7 +122,8 @@ public:
     void SetNew();
     // Items, group, counter and result kinds; the cache stays.
     void Assign(const TMACross& source);
-    qint32 GetNewCID() { return ++CIDMax; }
+    // A free item ID: the counter, incremented; once it reaches CIDLimit, the lowest free one.
+    qint32 GetNewCID();
     TMACrossItem* GetRowItem(qint32 cid) const;
     TMACrossItem* GetColItem(qint32 cid) const;
     static QString GetFormat(TMACrossResult cr) { return MACrossResultFormat(cr); }

@@ -13,6 +13,7 @@
 #include <QScopeGuard>
 
 #include <gtest/gtest.h>
+#include <limits>
 
 namespace {
 
@@ -893,4 +894,52 @@ TEST_F(CustomReport, SettingsBlockRoundTripAndInsert) {
     EXPECT_EQ(mine.M().Setting, 0);
     ASSERT_TRUE(s->ReadBlock(0));
     EXPECT_EQ(s->ID(), 9999);
+}
+
+TEST_F(CustomReport, NumbersOfADamagedPlanStayInTheirRange) {
+    // A frame line an inch thick and a column of 100 inches or more are no report's: they are
+    // passed over like a width below 0 or 1, and the report still lays out and draws its pages.
+    constexpr qint32 Highest = std::numeric_limits<qint32>::max();
+    struct Case {
+        const char* Name;
+        quint16 Leaf;
+        qint32 Value;
+    };
+    for (const Case& c : {Case{"frame lines (8762)", bkRepLine::Width, Highest},
+                          Case{"frame lines an inch thick (8762)", bkRepLine::Width, 721},
+                          Case{"column widths (8262)", bkRepWidth::Width, Highest},
+                          Case{"column widths of 100 inches (8262)", bkRepWidth::Width, 72'001}}) {
+        SCOPED_TRACE(c.Name);
+        TTestReport stored;
+        stored.Params.SetWidth(-1, 900);
+        stored.Params.SetWidth(1, 500);
+        stored.Params.SetWidth(2, 700);
+        const QByteArray damaged = WithLeaf(Stored(stored.Params), c.Leaf, c.Value);
+        TTestReport r;
+        FlatMatrix(r.M(), 3);
+        auto s = MemReader(damaged);
+        ASSERT_TRUE(s->ReadBlock(0));
+        r.Params.BlockLoad(*s, false);
+        const TRepParam defaults(FixedMetrics());
+        if (c.Leaf == bkRepLine::Width) {
+            EXPECT_EQ(r.Params.Lines[0].Width, defaults.Lines[0].Width);
+            EXPECT_EQ(r.Params.Lines[1].Width, defaults.Lines[1].Width);
+        } else {
+            EXPECT_TRUE(r.Params.Widths.empty());
+        }
+        r.Build();
+        ASSERT_GE(r.PageCount(), 1);
+        TRecordCanvas canvas;
+        r.SetCanvas(&canvas, QPoint(), 0.1);
+        r.DrawPage(0, false);
+        EXPECT_FALSE(canvas.Texts().isEmpty());
+    }
+    // The widest that stays.
+    TTestReport stored;
+    stored.Params.SetWidth(1, 72'000);
+    TRepParam p(FixedMetrics());
+    auto s = MemReader(Stored(stored.Params));
+    ASSERT_TRUE(s->ReadBlock(0));
+    p.BlockLoad(*s, false);
+    EXPECT_EQ(p.Widths, (std::vector<TWidth>{{1, 72'000}}));
 }

@@ -3,6 +3,7 @@
 // TBlockStream::MemCreate wrote, what an object stores, and streams that read bytes back.
 #pragma once
 #include "files/unBlockStream.h"
+#include "files/unBytes.h"
 
 #include <QBuffer>
 #include <QByteArray>
@@ -34,4 +35,16 @@ inline std::unique_ptr<TBlockStream> MemReader(const QByteArray& bytes) {
 inline bool ReadFromStart(TBlockStream& s) {
     s.Stm()->seek(0);
     return s.ReadBlock(0);
+}
+
+// The bytes a memory stream wrote with the value at `offset` of every block numbered id set to
+// value: a number as a damaged file holds it.
+template <class T> QByteArray WithLeaf(QByteArray bytes, quint16 id, T value, int offset = 0) {
+    for (qsizetype pos = 0; pos + 3 <= bytes.size();) {
+        const int len = quint8(bytes[pos + 2]);
+        if (LE::Load<quint16>(bytes.constData() + pos) == id && offset + int(sizeof(T)) <= len)
+            LE::Store<T>(bytes.data() + pos + 3 + offset, value);
+        pos += 3 + len;
+    }
+    return bytes;
 }
