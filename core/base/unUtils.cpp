@@ -50,6 +50,17 @@ qint32 ClampToInt32(qint64 v) {
     return qint32(std::clamp<qint64>(v, std::numeric_limits<qint32>::min(), std::numeric_limits<qint32>::max()));
 }
 
+qint32 LowestFreeID(std::vector<qint32> used, qint32 first) {
+    std::sort(used.begin(), used.end());
+    qint32 id = first;
+    for (qint32 u : used)
+        if (u == id)
+            ++id;
+        else if (u > id)
+            break;
+    return id;
+}
+
 bool IsEmptyCell(const QVariant& value) {
     return !value.isValid() || value.isNull() || (value.typeId() == QMetaType::QString && value.toString().isEmpty());
 }

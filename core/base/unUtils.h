@@ -27,6 +27,9 @@ double RoundDec(double x, int n);
 bool PeriodsOverlap(double from1, double to1, double from2, double to2);
 // V held at the ends of the 32-bit range.
 qint32 ClampToInt32(qint64 v);
+// The lowest ID from `first` on that none of `used` holds: where counting on from the highest ID
+// would leave the range of IDs.
+qint32 LowestFreeID(std::vector<qint32> used, qint32 first);
 
 // ---- bytes of a plan file as enumeration members -----------------------------------------
 

@@ -825,14 +825,7 @@ qint32 TFields::GetNewID() const {
     std::vector<qint32> used;
     for (const auto& f : Items)
         used.push_back(f->ID);
-    std::sort(used.begin(), used.end());
-    qint32 id = FirstUserFieldID;
-    for (qint32 u : used)
-        if (u == id)
-            ++id;
-        else if (u > id)
-            break;
-    return id;
+    return LowestFreeID(std::move(used), FirstUserFieldID);
 }
 
 qint32 TFields::GetLoadID(qint32 id) const {

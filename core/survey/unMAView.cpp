@@ -573,13 +573,7 @@ qint32 TMAView::GetNewGID() {
     std::vector<qint32> used;
     for (const auto& g : GroupList)
         used.push_back(g->ID);
-    std::sort(used.begin(), used.end());
-    qint32 id = GIDUser;
-    for (qint32 u : used)
-        if (u == id)
-            ++id;
-        else if (u > id)
-            break;
+    const qint32 id = LowestFreeID(std::move(used), GIDUser);
     if (id >= GIDLimit)
         RaiseError(QStringLiteral("Es können keine weiteren Zielgruppen angelegt werden."));
     return id;

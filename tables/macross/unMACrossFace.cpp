@@ -602,14 +602,7 @@ qint32 TMACross::GetNewCID() {
     for (const TMACrossItems* l : {&Rows, &Cols})
         for (const auto& i : *l)
             used.push_back(i->ID);
-    std::sort(used.begin(), used.end());
-    qint32 id = 1;
-    for (qint32 u : used)
-        if (u == id)
-            ++id;
-        else if (u > id)
-            break;
-    return id;
+    return LowestFreeID(std::move(used), 1);
 }
 
 // ---- rows --------------------------------------------------------------------------------------
