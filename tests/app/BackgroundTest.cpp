@@ -1,4 +1,5 @@
 // tests/app/BackgroundTest.cpp
+#include "ShownBoxes.h"
 #include "base/unBackground.h"
 #include "gui/unBusy.h"
 #include "base/unError.h"
@@ -14,18 +15,6 @@
 #include <atomic>
 
 namespace {
-
-// The boxes shown while the scope lives.
-struct TBoxes {
-    TBoxes() {
-        SetMessageBox([this](TMsgKind, const QString& text, QMessageBox::StandardButtons) {
-            Texts << text;
-            return QMessageBox::Ok;
-        });
-    }
-    ~TBoxes() { SetMessageBox({}); }
-    QStringList Texts;
-};
 
 TEST(BackgroundWork, TheWindowTakesNoInputUntilTheSearchHasEndedAndFinished) {
     QLineEdit edit;

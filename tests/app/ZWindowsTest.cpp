@@ -2,6 +2,7 @@
 // The newspaper windows offscreen: the settings dialog, the information window, the combination
 // and the edition search, on newspaper data built in memory.
 #include "OpenerStandIn.h"
+#include "ShownBoxes.h"
 #include "ZWorld.h"
 #include "booking/unZSetup.h"
 #include "dialogs/zeitungen/foKFind.h"
@@ -29,19 +30,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-// Message boxes recorded instead of shown.
-class TBoxes {
-public:
-    TBoxes() {
-        SetMessageBox([this](TMsgKind, const QString& text, QMessageBox::StandardButtons) {
-            Texts << text;
-            return QMessageBox::Ok;
-        });
-    }
-    ~TBoxes() { SetMessageBox({}); }
-    QStringList Texts;
-};
 
 QDate D(int y, int m, int d) { return QDate(y, m, d); }
 

@@ -1,5 +1,6 @@
 // tests/core/ExcelSheetTest.cpp
 #include "OpenerStandIn.h"
+#include "ShownBoxes.h"
 #include "TestSupport.h"
 #include "XlsxRead.h"
 #include "base/unFormat.h"
@@ -14,23 +15,6 @@
 #include <QUrl>
 
 #include <gtest/gtest.h>
-
-namespace {
-
-// The texts of the error boxes shown while it lives.
-class TBoxes {
-public:
-    TBoxes() {
-        SetMessageBox([this](TMsgKind, const QString& text, QMessageBox::StandardButtons) {
-            Texts << text;
-            return QMessageBox::Ok;
-        });
-    }
-    ~TBoxes() { SetMessageBox({}); }
-    QStringList Texts;
-};
-
-} // namespace
 
 TEST(ExcelSheet, ColumnNamesAndDateFormats) {
     for (const auto& [from, to] : std::vector<std::pair<QString, QString>>{{"", "A"},
