@@ -72,10 +72,20 @@ namespace {
 // it take (area), in its own coordinates.
 class TSayingMain : public QMainWindow, public IFloatArea {
 public:
+    // With a menu and, in its central widget, a row of tabs, as the program's main window.
+    TSayingMain() {
+        menuBar()->addMenu(QStringLiteral("Datei"));
+        auto* central = new QWidget;
+        Tabs = new QTabWidget(central);
+        (new QVBoxLayout(central))->addWidget(Tabs);
+        Tabs->addTab(new QWidget, QStringLiteral("Auswahl"));
+        setCentralWidget(central);
+    }
     QRect Workspace() const override { return isVisible() ? Global(Space) : QRect(); }
     QRect FloatArea() const override { return isVisible() && !Area.isEmpty() ? Global(Area) : QRect(); }
 
     QRect Space, Area;
+    QTabWidget* Tabs;
 
 private:
     QRect Global(const QRect& r) const { return r.translated(mapToGlobal(QPoint(0, 0))); }
@@ -88,12 +98,7 @@ private:
 TEST(RegForms, TheMainWindowSaysWhereTheWindowsBesideItStand) {
     const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
     TSayingMain main;
-    main.menuBar()->addMenu(QStringLiteral("Datei"));
-    auto* central = new QWidget;
-    auto* tabs = new QTabWidget(central);
-    (new QVBoxLayout(central))->addWidget(tabs);
-    tabs->addTab(new QWidget, QStringLiteral("Auswahl"));
-    main.setCentralWidget(central);
+    QTabWidget* tabs = main.Tabs;
     main.setGeometry(screen.left() + 20, screen.top() + 10, 600, 420);
     main.Space = QRect(0, 110, 600, 280); // below a head of its own under the tabs
     QWidget window(&main, Qt::Tool);
@@ -122,12 +127,8 @@ TEST(RegForms, TheMainWindowSaysWhereTheWindowsBesideItStand) {
 TEST(RegForms, AWindowPlacedAtTheTopRightStandsClearOfTheMenusAndTabs) {
     const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
     TSayingMain main;
-    main.menuBar()->addMenu(QStringLiteral("Datei"));
-    auto* central = new QWidget;
-    auto* tabs = new QTabWidget(central);
-    (new QVBoxLayout(central))->addWidget(tabs);
-    tabs->addTab(new QWidget, QStringLiteral("Auswahl"));
-    main.setCentralWidget(central);
+    QTabWidget* tabs = main.Tabs;
+    QWidget* central = main.centralWidget();
     main.setGeometry(area.left() + 20, area.top() + 10, 600, 420);
     QWidget window(&main, Qt::Tool);
     main.show();
