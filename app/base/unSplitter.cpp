@@ -17,6 +17,8 @@ int RatioSize(int total, double ratio) {
     return std::clamp(size, 0, total);
 }
 
+double StoredRatio(double ratio) { return ratio >= 0 && ratio <= 1 ? ratio : NewPlanRatio; }
+
 double SizeRatio(int length, int total) { return total > 0 ? double(length) / total : 0.0; }
 
 TSplitter::TSplitter(Qt::Orientation orientation, QWidget* parent) : QWidget(parent), FOrientation(orientation) {

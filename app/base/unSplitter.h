@@ -10,6 +10,12 @@
 // the total.
 int RatioSize(int total, double ratio);
 
+// The division of a new plan: half and half.
+constexpr double NewPlanRatio = 0.5;
+// A ratio read from a plan file: one that is no number or lies outside 0..1 (a damaged file)
+// gives the division of a new plan.
+double StoredRatio(double ratio);
+
 // The share a length has of a total; 0 for a total of 0 or less.
 double SizeRatio(int length, int total);
 

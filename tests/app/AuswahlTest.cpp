@@ -3,6 +3,7 @@
 // test-data builder's sample, where a fault needs its newspapers).
 #include "AppFixture.h"
 #include "FaceFigures.h"
+#include "MemStream.h"
 #include "TestSupport.h"
 #include "WhenModal.h"
 #include "gebiete/unGFace.h"
@@ -41,6 +42,7 @@
 #include "refdata/unZData.h"
 #include "settings/unReg.h"
 #include "tabs/auswahl/frAuswahl.h"
+#include "tabs/orte/frOrte.h"
 #include "tree/unTLSource.h"
 #include "tree/unTreeList.h"
 #include "views/unGView.h"
@@ -54,6 +56,7 @@
 #include <QItemSelectionModel>
 #include <QMimeData>
 #include <QComboBox>
+#include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
@@ -342,6 +345,40 @@ TEST_F(Auswahl, TheSectionRestoresTheArrangementAndTheMapView) {
     Load(file, true);
     EXPECT_FALSE(Frame->Vertical());
     EXPECT_EQ(Stored(), before);
+}
+
+// A plan whose stored division of a tab (the selection tab's two, the locations tab's one) is no
+// number or lies outside 0..1 opens with the division of a new plan: no list and no map only
+// two pixels wide.
+TEST_F(Auswahl, ADamagedDivisionOfATabOpensAsInANewPlan) {
+    Start();
+    auto* orte = static_cast<TfraOrte*>(Main->Frame(tiOrte));
+    Frame->SetRatios(0.3, 0.7);
+    orte->SetRatio(0.3);
+    const QString file = Path(QStringLiteral("geteilt.orv4"));
+    ASSERT_TRUE(Main->SavePlan(file));
+    const QByteArray saved = Bytes(file);
+    const double inf = std::numeric_limits<double>::infinity();
+    for (const double bad : {std::numeric_limits<double>::quiet_NaN(), inf, -inf, -1.0, 2.0}) {
+        SCOPED_TRACE(bad);
+        // The blocks follow the file's header.
+        QByteArray blocks = saved.mid(TBlockStream::HeaderSize);
+        for (const quint16 id : {bkAuswahl::TRatio, bkAuswahl::GRatio, bkOrte::Ratio})
+            blocks = WithLeaf(blocks, id, bad);
+        ASSERT_NE(blocks, saved.mid(TBlockStream::HeaderSize));
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(saved.left(TBlockStream::HeaderSize) + blocks);
+        f.close();
+        ASSERT_TRUE(Main->LoadPlan(file, false));
+        QCoreApplication::processEvents();
+        EXPECT_EQ(Frame->TRatio(), NewPlanRatio);
+        EXPECT_EQ(Frame->GRatio(), NewPlanRatio);
+        EXPECT_EQ(orte->Ratio(), NewPlanRatio);
+        // Each part about half of what it shares.
+        EXPECT_NEAR(Frame->panG->height(), Frame->trlZ->height(), 4);
+        EXPECT_NEAR(Frame->trlG->width(), Frame->panMapTotal->width(), 4);
+    }
 }
 
 TEST_F(Auswahl, AClickOnTheBookingCellTogglesTheAreaAsOneUndoStep) {

@@ -258,7 +258,7 @@ void TfraAuswahl::Done() {
 
 void TfraAuswahl::SetNew() {
     SetVertical(false);
-    SetRatios(0.5, 0.5);
+    SetRatios(NewPlanRatio, NewPlanRatio);
     // The rows wait: a plan read builds them from its blocks, a new plan in NewPlan.
     FGFace->SetNewWithoutRows();
     FZFace->SetNewWithoutRows();
@@ -307,13 +307,13 @@ void TfraAuswahl::BlockLoad(TBlockStream& s, bool insert) {
     FGFace->Lock();
     FZFace->Lock();
     bool vertical = false;
-    double tRatio = 0.5;
-    double gRatio = 0.5;
+    double tRatio = NewPlanRatio;
+    double gRatio = NewPlanRatio;
     while (s.ReadBlock(bkAuswahl::Section)) {
         switch (s.ID()) {
         case bkAuswahl::Vertical: vertical = s.Boo(); break;
-        case bkAuswahl::TRatio: tRatio = s.Dou(); break;
-        case bkAuswahl::GRatio: gRatio = s.Dou(); break;
+        case bkAuswahl::TRatio: tRatio = StoredRatio(s.Dou()); break;
+        case bkAuswahl::GRatio: gRatio = StoredRatio(s.Dou()); break;
         case bkAuswahl::GFace:
             FGFace->BlockLoad(s, insert);
             FGRowsPending = FGRowsPending && insert;

@@ -209,7 +209,7 @@ void TfraOrte::Done() {
 void TfraOrte::SetNew() {
     FFace->SetNew();
     ScreenMap->SetNew();
-    SetRatio(0.5);
+    SetRatio(NewPlanRatio);
     FMapFitAuto = false;
 }
 
@@ -231,7 +231,7 @@ void TfraOrte::BlockLoad(TBlockStream& s, bool insert) {
         switch (s.ID()) {
         case bkOrte::Ratio:
             if (!insert)
-                SetRatio(s.Dou());
+                SetRatio(StoredRatio(s.Dou()));
             break;
         case bkOrte::MapFitAuto:
             if (!insert)
