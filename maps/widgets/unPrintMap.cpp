@@ -46,6 +46,17 @@ constexpr double UnitsPerInch = 720;
 constexpr TColor PreviewBack = RGBColor(255, 255, 234);
 constexpr double HeadUnits = 187.5; // the band of the title above the map frame
 constexpr double FootUnits = 75;    // one footer line
+constexpr double ScaleUnits = 2000; // the scale bar's width
+constexpr double ThemeUnits = 2100; // the theme legend's width
+// Between the scale bar and the legends where the page is narrower than both at their widths.
+constexpr double GapUnits = 100;
+// Narrower than three quarters of their widths, the boxes would no longer show their figures
+// apart: the legends then stand above the scale bar.
+constexpr double LeastShare = 0.75;
+// The least printable page: the map frame keeps room above the scale bar and the legends
+// stacked, and the boxes their figures.
+constexpr double LeastWidthMM = 50;
+constexpr double LeastHeightMM = 48;
 
 QRect QtRect(const TRect& r) { return {r.Left, r.Top, r.Right - r.Left, r.Bottom - r.Top}; }
 bool IsEmpty(const TRect& r) { return r.Bottom <= r.Top || r.Right <= r.Left; }
@@ -66,6 +77,14 @@ public:
     TBusy& operator=(const TBusy&) = delete;
 };
 
+// The text cut with "…" where it is wider than width pixels. A pixel is kept spare: a device that
+// measures in fractions may find the text a little wider than the whole pixels say.
+QString Fitted(const QFontMetrics& fm, const QString& text, int width, Qt::TextElideMode mode = Qt::ElideRight) {
+    if (width <= 1)
+        return {};
+    return fm.elidedText(text, mode, width - 1);
+}
+
 // Text on a white ground.
 void OpaqueText(QPainter& p, int x, int y, const QString& t) {
     p.setBackgroundMode(Qt::OpaqueMode);
@@ -82,8 +101,27 @@ TPrintLayout PrintLayout(TPoint origin, QSize size, double x, bool themeLegend, 
     l.Frame = l.Page;
     l.Frame.Top += N(HeadUnits * x);
     l.Frame.Bottom -= 2 * N(FootUnits * x);
-    l.Scale = {l.Frame.Left, l.Frame.Bottom - N(200 * x), N(l.Frame.Left + 2000 * x), l.Frame.Bottom};
-    l.Theme = {N(l.Frame.Right - 2100 * x), l.Frame.Bottom - N(400 * x), l.Frame.Right, l.Frame.Bottom};
+    // Where the page is wide enough, the scale bar and the legends stand side by side at their
+    // widths; a little narrower, both give up the same share; narrower still, the legends stand
+    // above the scale bar. The choice goes by the page alone, so that the preview, the paper and
+    // the copy show one layout.
+    const double width = size.width();
+    const int bottom = l.Frame.Bottom;
+    const int gap = std::max(1, N(GapUnits * x));
+    l.Scale = {l.Frame.Left, bottom - N(200 * x), N(l.Frame.Left + ScaleUnits * x), bottom};
+    l.Theme = {N(l.Frame.Right - ThemeUnits * x), bottom - N(400 * x), l.Frame.Right, bottom};
+    if (width < ScaleUnits + ThemeUnits + GapUnits) {
+        if (width >= LeastShare * (ScaleUnits + ThemeUnits) + GapUnits) {
+            const double share = std::max(0, l.Frame.Right - l.Frame.Left - gap) / ((ScaleUnits + ThemeUnits) * x);
+            l.Scale.Right = l.Frame.Left + int(std::floor(ScaleUnits * x * share));
+            l.Theme.Left = l.Frame.Right - int(std::floor(ThemeUnits * x * share));
+        } else {
+            l.Scale.Right = std::min(l.Scale.Right, l.Frame.Right);
+            l.Theme.Left = std::max(l.Theme.Left, l.Frame.Left);
+            l.Theme.Bottom = l.Scale.Top - gap;
+            l.Theme.Top = l.Theme.Bottom - N(400 * x);
+        }
+    }
     if (!themeLegend)
         l.Theme.Top = l.Theme.Bottom;
     l.Outline = {l.Theme.Left, 0, l.Theme.Right, l.Theme.Top + (IsEmpty(l.Theme) ? 0 : 1)};
@@ -91,6 +129,19 @@ TPrintLayout PrintLayout(TPoint origin, QSize size, double x, bool themeLegend, 
     if (outlines > 0)
         l.Outline.Top = std::max(l.Frame.Top, l.Outline.Bottom - N(double(lineHeight) * (outlines + 1)));
     return l;
+}
+
+bool PrintPageFits(QSize size) {
+    // A unit spare: margins and paper in whole millimetres come out a fraction short in units.
+    const double unitsPerMM = UnitsPerInch / 25.4;
+    return size.width() + 1 >= LeastWidthMM * unitsPerMM && size.height() + 1 >= LeastHeightMM * unitsPerMM;
+}
+
+QString MapPaperTooSmallText() {
+    return QStringLiteral("Das Papier ist für die Karte zu klein: Innerhalb der Ränder braucht sie mindestens %1 × "
+                          "%2 mm. Bitte unter „Seite einrichten...“ ein größeres Papier oder schmalere Ränder wählen.")
+        .arg(LeastWidthMM)
+        .arg(LeastHeightMM);
 }
 
 int OutlineLegendRows(int n, int top, int bottom, int h) {
@@ -347,19 +398,30 @@ void TPrintMap::DrawPage(QPainter& canvas, TPoint origin, double x, double ppi) 
     canvas.setPen(QPen(Qt::black, 1));
     canvas.fillRect(QtRect(l.Page), Qt::white);
 
-    // Head and foot.
+    // Head and foot. A text that would leave the page or meet the one at the right of its line
+    // ends with "…"; the date and the file's name stand at the right.
     canvas.setFont(PageFont(15, x));
-    canvas.drawText(l.Page.Left, l.Page.Top + canvas.fontMetrics().ascent(), Title);
+    canvas.drawText(l.Page.Left, l.Page.Top + canvas.fontMetrics().ascent(),
+                    Fitted(canvas.fontMetrics(), Title, l.Page.Right - l.Page.Left));
     canvas.setFont(PageFont(6, x));
     const QFontMetrics fm = canvas.fontMetrics();
     const int line = fm.height();
-    canvas.drawText(l.Frame.Left, l.Frame.Bottom + fm.ascent(), FootLeft1);
+    const int width = l.Frame.Right - l.Frame.Left;
+    const int gap = fm.horizontalAdvance(QLatin1Char(' '));
     const QString date = QDate::currentDate().toString(QStringLiteral("dd.MM.yyyy"));
+    canvas.drawText(l.Frame.Left, l.Frame.Bottom + fm.ascent(),
+                    Fitted(fm, FootLeft1, width - fm.horizontalAdvance(date) - gap));
     canvas.drawText(l.Frame.Right - fm.horizontalAdvance(date), l.Frame.Bottom + fm.ascent(), date);
-    canvas.drawText(l.Frame.Left, l.Frame.Bottom + line + fm.ascent(), FootLeft2);
-    if (FileName)
-        canvas.drawText(l.Frame.Right - fm.horizontalAdvance(PlanFileName), l.Frame.Bottom + line + fm.ascent(),
-                        PlanFileName);
+    // The file's name keeps at least half the line, cut in its middle so that the plan's own name
+    // stays; the sources take what is left.
+    const QString file =
+        FileName ? Fitted(fm, PlanFileName, std::max((width - gap) / 2, width - gap - fm.horizontalAdvance(FootLeft2)),
+                          Qt::ElideMiddle)
+                 : QString();
+    const int fileWidth = file.isEmpty() ? 0 : fm.horizontalAdvance(file) + gap;
+    canvas.drawText(l.Frame.Left, l.Frame.Bottom + line + fm.ascent(), Fitted(fm, FootLeft2, width - fileWidth));
+    if (!file.isEmpty())
+        canvas.drawText(l.Frame.Right - fm.horizontalAdvance(file), l.Frame.Bottom + line + fm.ascent(), file);
     canvas.setBrush(Qt::NoBrush);
     canvas.drawRect(QtRect(l.Frame).adjusted(0, 0, -1, -1));
 
@@ -396,7 +458,8 @@ void TPrintMap::DrawPage(QPainter& canvas, TPoint origin, double x, double ppi) 
         canvas.setBrush(Qt::white);
         canvas.drawRect(QtRect(b));
         canvas.setFont(PageFont(6, x));
-        canvas.drawText(b.Left + u, b.Top + N(0.5 * u) + canvas.fontMetrics().ascent(), themeField->Name);
+        canvas.drawText(b.Left + u, b.Top + N(0.5 * u) + canvas.fontMetrics().ascent(),
+                        Fitted(canvas.fontMetrics(), themeField->Name, b.Right - b.Left - 2 * u));
         canvas.setFont(PageFont(5, x));
         const TThemeLegend legend = ThemeLegend(theme, b, canvas.fontMetrics());
         const QRect& bar = legend.Bar;
@@ -468,10 +531,12 @@ void TPrintMap::paintEvent(QPaintEvent* event) {
     // The sheet, margins included, as paper.
     const QSize total = PhysicalPage->TotalSize();
     p.fillRect(QRect(0, 0, N(total.width() * PageFactor()), N(total.height() * PageFactor())), Qt::white);
-    TryShow([&] {
-        QScopedPointer<TBusy> busy(DragMode == dmPosition ? nullptr : new TBusy);
-        DrawPage(p, GetOrigin(), PageFactor(), PreviewPPI());
-    });
+    // On a paper too small for the map the sheet stays blank; the tab says why.
+    if (PaperFits())
+        TryShow([&] {
+            QScopedPointer<TBusy> busy(DragMode == dmPosition ? nullptr : new TBusy);
+            DrawPage(p, GetOrigin(), PageFactor(), PreviewPPI());
+        });
     p.setClipping(false);
     DrawDrag(p);
 }
@@ -484,7 +549,15 @@ void TPrintMap::DrawPrinted(QPainter& canvas, TPoint origin, double x, double pp
     DrawPage(canvas, origin, x, ppi);
 }
 
+bool TPrintMap::PaperFits() const { return PrintPageFits(PhysicalPage->Size()); }
+
+void TPrintMap::CheckPaper() const {
+    if (!PaperFits())
+        RaiseError(MapPaperTooSmallText());
+}
+
 void TPrintMap::Print(QPrinter& printer) {
+    CheckPaper();
     const TBusy busy;
     printer.setDocName(QStringLiteral("Orv-Karte"));
     printer.setPageOrientation(PhysicalPage->Orientation ? QPageLayout::Landscape : QPageLayout::Portrait);
@@ -501,6 +574,7 @@ void TPrintMap::DrawOnDevice(QPagedPaintDevice& device, double dpi) {
 }
 
 void TPrintMap::WritePdf(const QString& fileName, int dpi) {
+    CheckPaper();
     const TBusy busy;
     QSaveFile file(fileName);
     auto fail = [&](const QString& reason) {
@@ -556,6 +630,7 @@ void TPrintMap::PutOnClipboard(const QImage& img, const QByteArray& pdf) {
 }
 
 void TPrintMap::ToClipboard() {
+    CheckPaper();
     const TBusy busy;
     // At the window's resolution, no wider and no higher than the screen.
     const QSize total = PhysicalPage->TotalSize();
@@ -571,6 +646,7 @@ void TPrintMap::ToClipboard() {
 }
 
 void TPrintMap::ToClipboardAsPrint() {
+    CheckPaper();
     const TBusy busy;
     const double dpi = PhysicalPage->PrinterInstalled() ? PhysicalPage->PixelsPerInch() : 300;
     PutOnClipboard(PageImage(dpi), PagePdf(dpi));

@@ -45,7 +45,13 @@ struct TPrintLayout {
 // The page of the map for origin (the page's top-left printable point in page units, 1/720 inch),
 // the printable size in page units, x device pixels per page unit; lineHeight: the height of a
 // legend line (of "A" in the legend font) in pixels; outlines: the outlines the legend lists.
+// Where the page is narrower than the scale bar and the theme legend side by side (less than
+// about 148 mm), both become narrower, or the legends stand above the scale bar.
 TPrintLayout PrintLayout(TPoint origin, QSize size, double x, bool themeLegend, int lineHeight, int outlines);
+// The printable size (page units) takes the map's page: at least 50 × 48 mm.
+bool PrintPageFits(QSize size);
+// Why the map is not drawn on a paper too small for it.
+QString MapPaperTooSmallText();
 // How many of n outlines the legend box (top, bottom, lines of height h) lists: once a line
 // starts within three lines of the bottom and two or more would follow, the list stops and a
 // line "*** unvollständig ***" says so.
@@ -120,6 +126,10 @@ public:
     // The booked areas (or the country) fill nine tenths of the frame.
     void FitBelegung();
 
+    // The page's paper takes the map; when not, printing, the PDF and the copies raise why and
+    // the preview stays blank.
+    bool PaperFits() const;
+    void CheckPaper() const;
     // The page on the printer under the job name "Orv-Karte".
     void Print(QPrinter& printer);
     // The page as a one-page PDF file; the old file stays when writing fails.

@@ -267,15 +267,15 @@ TEST_F(MapTab, APlannerPrintsABookedDistrictWithPiesToPdf) {
     EXPECT_TRUE(content.contains(kreis->Name())) << kreis->Name().toStdString(); // the pie's title
 }
 
-// The paper is one for the map and every report: the map's page setup refuses a paper on which a
-// report's page cannot hold one line and one column, as the reports' own page setup does, and
-// keeps the map's page as it was; a paper that holds them is taken.
-TEST_F(MapTab, APaperTooSmallForTheReportsIsRefused) {
+// The paper is one for the map and every report: the map's page setup refuses a paper too small for
+// the map, saying so of the map, and one on which a report's page cannot hold one line and one
+// column, naming the report as one of those the paper is for; the map's page stays as it was. A
+// paper that holds them is taken.
+TEST_F(MapTab, APaperTooSmallForTheMapOrTheReportsIsRefused) {
     const auto restore = qScopeGuard([] { SetNoPrinterPaper(QSizeF(210, 297)); });
     Main->SetActiveTab(tiMap);
     QCoreApplication::processEvents();
     TPhysicalPage& page = *View().PhysicalPage;
-    page.Init({20, 15, 20, 15}, 1);
     const auto choose = [](const char* paper) {
         WhenModal([paper](QDialog& d) {
             auto* sizes = d.findChild<QComboBox*>(QStringLiteral("pageSizeCombo"));
@@ -286,27 +286,37 @@ TEST_F(MapTab, APaperTooSmallForTheReportsIsRefused) {
             d.accept();
         });
     };
+    const QString kept = QStringLiteral(" Die Seite bleibt, wie sie war.");
     struct Case {
         const char* paper;
-        bool refused;
-        QSizeF kept; // mm
+        TRect margins;
+        QString refusal; // how the message begins; empty: taken
+        QSizeF paperAfter;
     };
-    for (const Case& c : {Case{"B9", true, {210, 297}}, Case{"A5", false, {148, 210}}}) {
+    const Case cases[] = {
+        {"B9", {20, 15, 20, 15}, MapPaperTooSmallText() + kept, {210, 297}},
+        // The map fits within margins of 5 mm; the reports keep their own margins.
+        {"B8",
+         {5, 5, 5, 5},
+         QStringLiteral("Das Papier gilt für die Karte und alle Berichte. Das Papier ist für den Bericht „"),
+         {210, 297}},
+        {"A5", {20, 15, 20, 15}, QString(), {148, 210}},
+    };
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.paper);
+        page.Init(c.margins, 1);
         Boxes.clear();
         choose(c.paper);
         Act("actPageSetup")->trigger();
-        EXPECT_EQ(NoPrinterPaper(), c.kept);
+        EXPECT_EQ(NoPrinterPaper(), c.paperAfter);
         EXPECT_EQ(page.Orientation, 1);
-        if (c.refused) {
-            ASSERT_EQ(Boxes.size(), 1);
-            EXPECT_EQ(Boxes[0], QStringLiteral("Das Papier ist für den Bericht „Gebietssauswahl“ zu klein: Eine Seite "
-                                               "fasst nicht einmal eine Zeile und eine Spalte. Bitte unter „Seite "
-                                               "einrichten...“ ein größeres Papier oder schmalere Ränder wählen. Die "
-                                               "Seite bleibt, wie sie war."));
-            EXPECT_EQ(page.Margins, (TRect{20, 15, 20, 15}));
-        } else {
+        EXPECT_EQ(page.Margins, c.margins);
+        if (c.refusal.isEmpty()) {
             EXPECT_EQ(Boxes, QStringList());
+        } else {
+            ASSERT_EQ(Boxes.size(), 1);
+            EXPECT_TRUE(Boxes[0].startsWith(c.refusal)) << Boxes[0].toStdString();
+            EXPECT_TRUE(Boxes[0].endsWith(kept)) << Boxes[0].toStdString();
         }
     }
 

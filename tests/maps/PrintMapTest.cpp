@@ -5,15 +5,20 @@
 #include "MemStream.h"
 #include "RefDataBuilder.h"
 #include "TextDevice.h"
+#include "base/unError.h"
 #include "elements/unMElements.h"
 #include "files/unBlockStream.h"
+#include "map/unXGrenzen.h"
 #include "widgets/unPrintMap.h"
 
 #include <QApplication>
 #include <QClipboard>
+#include <QFile>
 #include <QGuiApplication>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QPainter>
+#include <QScopeGuard>
 #include <QScrollBar>
 #include <QTest>
 #include <QScreen>
@@ -27,6 +32,9 @@
 #include <vector>
 
 namespace {
+
+int N(double v) { return int(std::nearbyint(v)); }
+bool IsEmpty(const TRect& r) { return r.Bottom <= r.Top || r.Right <= r.Left; }
 
 // A4 at 600 dpi with a printable area 100 pixels in from every edge.
 class TA4Printer : public IPagePrinter {
@@ -336,6 +344,150 @@ TEST_F(PrintMap, TheThemeLegendsLabelsNeverMeet) {
             EXPECT_EQ(distinct.size(), 8u);
         }
     }
+}
+
+// The map's page on the papers planners print on, with the preset margins of 15 mm, drawn as the
+// preview, the screen copy and the printer draw it: the title, the frame, the scale bar, the
+// legends, the date and the foot lines lie inside the printable page, and none is drawn over
+// another. Where the page holds the scale bar and the theme legend side by side at their widths,
+// they stand where they always stood. A paper too small for the map prints nothing and says why.
+TEST(PrintPage, EveryPartLiesInsideThePageAndNoneOverAnother) {
+    const auto restore = qScopeGuard([] { SetNoPrinterPaper(QSizeF(210, 297)); });
+    TRefDataScope ref(TRefDataBuilder::Sample());
+    TMapPlan w; // no areas: every text drawn is the page's own
+    TPrintMap view(*w.Map, 0.07, 2);
+    view.Title = QStringLiteral("Verbreitung der Tageszeitungen in allen Kreisen Niedersachsens, Stand Dezember 2026");
+    view.FootLeft1 = QStringLiteral("Orv 4 - 4.0.0 - Copyright © Velanto - Entwicklung: Velanto Software");
+    view.FootLeft2 = QStringLiteral("Zusätzliche Quellen: IVW VA 2022, MA 2025 Tageszeitungen");
+    view.PlanFileName = QStringLiteral("/home/planer/Kampagnen/2027/Frühjahr/Niedersachsen Nord.orv4");
+    view.FileName = true;
+    TThemeMan& theme = w.Map->Setup.ThemeMan;
+    theme.FieldID = DefaultThemeField;
+    theme.Count = 8;
+    theme.Auto = true;
+    theme.SetMinMax(0, 9999999);
+    for (const qint32 id : {901, 902}) {
+        TXGrenze* xg = w.Map->XGrenzen.Add(id, xgStandort);
+        xg->Name = id == 901 ? QStringLiteral("Nord") : QStringLiteral("Süd");
+        xg->Visible = true;
+    }
+
+    struct Case {
+        const char* name;
+        QSizeF paper; // mm, portrait
+        quint8 orientation;
+        bool asAlways; // the scale bar and the theme legend at their widths
+    };
+    const Case cases[] = {
+        {"A4", {210, 297}, 0, true},
+        {"A4 quer", {210, 297}, 1, true},
+        {"Letter", {215.9, 279.4}, 0, true},
+        {"Letter quer", {215.9, 279.4}, 1, true},
+        {"A5", {148, 210}, 0, false},
+        {"A5 quer", {148, 210}, 1, true},
+        {"A6", {105, 148}, 0, false},
+        {"A6 quer", {105, 148}, 1, false},
+        {"B7", {88, 125}, 0, false},
+        {"B7 quer", {88, 125}, 1, false},
+        {"the least page, 50 × 48 mm", {78, 80}, 1, false},
+    };
+    const auto inside = [](const QRectF& box, const TRect& r) {
+        return box.left() >= r.Left && box.top() >= r.Top && box.right() <= r.Right && box.bottom() <= r.Bottom;
+    };
+    const auto meet = [](const TRect& a, const TRect& b) {
+        return !IsEmpty(a) && !IsEmpty(b) && a.Left < b.Right && b.Left < a.Right && a.Top < b.Bottom &&
+               b.Top < a.Bottom;
+    };
+    const auto apart = [](const std::vector<TTextDevice::TText>& texts) {
+        for (std::size_t i = 0; i < texts.size(); ++i)
+            for (std::size_t j = i + 1; j < texts.size(); ++j)
+                EXPECT_FALSE(texts[i].Box.intersects(texts[j].Box))
+                    << texts[i].Text.toStdString() << " meets " << texts[j].Text.toStdString();
+    };
+    for (const Case& c : cases) {
+        SetNoPrinterPaper(c.paper);
+        view.PhysicalPage->Init({15, 15, 15, 15}, c.orientation);
+        EXPECT_TRUE(view.PaperFits()) << c.name;
+        const TRect m = view.PhysicalPage->GetMargins();
+        for (const int dpi : {72, 150, 600}) {
+            SCOPED_TRACE(std::string(c.name) + " at " + std::to_string(dpi) + " dpi");
+            const double x = dpi / 720.0;
+            TTextDevice device(view.PhysicalPage->TotalSize() * x, dpi);
+            {
+                QPainter p(&device);
+                view.DrawPage(p, {m.Left, m.Top}, x, dpi);
+            }
+            const TPrintLayout l = view.Layout({m.Left, m.Top}, x, device);
+            EXPECT_TRUE(inside(
+                QRectF(l.Frame.Left, l.Frame.Top, l.Frame.Right - l.Frame.Left, l.Frame.Bottom - l.Frame.Top), l.Page));
+            for (const TRect* box : {&l.Scale, &l.Theme, &l.Outline}) {
+                EXPECT_FALSE(IsEmpty(*box));
+                EXPECT_TRUE(
+                    inside(QRectF(box->Left, box->Top, box->Right - box->Left, box->Bottom - box->Top), l.Frame));
+            }
+            EXPECT_FALSE(meet(l.Scale, l.Theme));
+            EXPECT_FALSE(meet(l.Scale, l.Outline));
+            if (c.asAlways) {
+                EXPECT_EQ(l.Scale, (TRect{l.Frame.Left, l.Frame.Bottom - N(200 * x), N(l.Frame.Left + 2000 * x),
+                                          l.Frame.Bottom}));
+                EXPECT_EQ(l.Theme, (TRect{N(l.Frame.Right - 2100 * x), l.Frame.Bottom - N(400 * x), l.Frame.Right,
+                                          l.Frame.Bottom}));
+            }
+
+            // Every text in the head, in the foot or in its box, never over the map. The page lays
+            // its texts out by whole pixels, which may fall a fraction short of a text's own box.
+            std::vector<TTextDevice::TText> foot, scale, legend;
+            for (TTextDevice::TText t : device.Texts()) {
+                t.Box.adjust(1, 1, -1, -1);
+                EXPECT_TRUE(inside(t.Box, l.Page)) << t.Text.toStdString();
+                if (t.Box.bottom() <= l.Frame.Top)
+                    EXPECT_EQ(t.PixelSize, N(150 * x)) << t.Text.toStdString() << " the title alone above the map";
+                else if (t.Box.top() >= l.Frame.Bottom)
+                    foot.push_back(t);
+                else if (inside(t.Box, l.Scale)) {
+                    if (t.Text != QStringLiteral(" km")) // beside the last mark
+                        scale.push_back(t);
+                } else if (inside(t.Box, l.Theme))
+                    legend.push_back(t);
+                else
+                    EXPECT_TRUE(inside(t.Box, l.Outline)) << t.Text.toStdString() << " over the map";
+            }
+            EXPECT_EQ(foot.size(), 4u) << "program line, date, sources, file";
+            EXPECT_EQ(scale.size(), 5u) << "the marks 0 to 4";
+            EXPECT_EQ(legend.size(), 9u) << "the theme's caption and its eight limits";
+            apart(foot);
+            apart(scale);
+            apart(legend);
+        }
+    }
+
+    // Narrower or lower than 50 × 48 mm within the margins, the map has no page.
+    struct Small {
+        const char* name;
+        QSizeF paper;
+        quint8 orientation;
+    };
+    for (const Small& c :
+         {Small{"49 × 48 mm", {78, 79}, 1}, Small{"50 × 47 mm", {77, 80}, 1}, Small{"B8", {62, 88}, 0}}) {
+        SCOPED_TRACE(c.name);
+        SetNoPrinterPaper(c.paper);
+        view.PhysicalPage->Init({15, 15, 15, 15}, c.orientation);
+        EXPECT_FALSE(view.PaperFits());
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("karte.pdf"));
+        try {
+            view.WritePdf(file);
+            ADD_FAILURE() << "written";
+        } catch (const EError& e) {
+            EXPECT_EQ(e.Message(), MapPaperTooSmallText());
+        }
+        EXPECT_FALSE(QFile::exists(file));
+        EXPECT_THROW(view.ToClipboard(), EError);
+    }
+    EXPECT_EQ(MapPaperTooSmallText(),
+              QStringLiteral("Das Papier ist für die Karte zu klein: Innerhalb der Ränder braucht sie mindestens 50 × "
+                             "48 mm. Bitte unter „Seite einrichten...“ ein größeres Papier oder schmalere Ränder "
+                             "wählen."));
 }
 
 } // namespace

@@ -28,6 +28,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPalette>
 #include <QPrinter>
 #include <QPushButton>
 #include <QSlider>
@@ -157,6 +158,16 @@ TfraMap::TfraMap(const TTabInfo& tab, QWidget* parent) : TTabFrame(tab, parent) 
     panMap->setObjectName(QStringLiteral("panMap"));
     auto* mapLayout = new QVBoxLayout(panMap);
     mapLayout->setContentsMargins(0, 0, 0, 0);
+    labPaper = new QLabel(panMap);
+    labPaper->setObjectName(QStringLiteral("labPaper"));
+    labPaper->setWordWrap(true);
+    labPaper->setMargin(8);
+    labPaper->setAutoFillBackground(true);
+    QPalette note = labPaper->palette();
+    note.setColor(QPalette::Window, QColor(255, 255, 225));
+    labPaper->setPalette(note);
+    labPaper->hide();
+    mapLayout->addWidget(labPaper);
     layout->addWidget(panMap, 1);
 
     timPercent = new QTimer(this);
@@ -339,7 +350,7 @@ void TfraMap::NewPlan() {
     if (!PrintMap)
         return;
     UpdateFooter();
-    PrintMap->SetPercent(0);
+    ShowPaper(0);
     SetScale();
 }
 
@@ -401,6 +412,17 @@ void TfraMap::SetActive(bool enable) {
 void TfraMap::ClearPosition() {
     panPos->clear();
     panGeo->clear();
+}
+
+void TfraMap::ShowPaper(qint32 percent) {
+    if (!PrintMap)
+        return;
+    // The paper is one for the map and the reports: one chosen in a report's page setup reaches
+    // the preview, its size box and its note only here.
+    PrintMap->SetPercent(percent);
+    const bool fits = PrintMap->PaperFits();
+    labPaper->setText(fits ? QString() : MapPaperTooSmallText());
+    labPaper->setHidden(fits);
 }
 
 void TfraMap::UpdateFooter() {
@@ -489,6 +511,8 @@ void TfraMap::Print() {
     if (!PrintMap)
         return;
     UpdateFooter();
+    // Before the dialog: a paper too small for the map prints nothing.
+    PrintMap->CheckPaper();
     const TPrintChoice choice =
         ChoosePrint(this, 0, QStringLiteral("Karte als PDF speichern"), QStringLiteral("Karte.pdf"));
     if (choice.Printer)
@@ -503,12 +527,17 @@ void TfraMap::PageSetup() {
     const TPageSetupKeep before(*PrintMap->PhysicalPage);
     if (!ExecPageSetup(this, *PrintMap->PhysicalPage))
         return;
-    if (const QString report = PaperCheck ? PaperCheck() : QString(); !report.isEmpty()) {
+    QString refused;
+    if (!PrintMap->PaperFits())
+        refused = MapPaperTooSmallText();
+    else if (const QString report = PaperCheck ? PaperCheck() : QString(); !report.isEmpty())
+        refused = QStringLiteral("Das Papier gilt für die Karte und alle Berichte. ") + PaperTooSmallText(report);
+    if (!refused.isEmpty()) {
         // Refused: the map's page, and the paper of all, stay as they were.
         before.Restore();
-        RaiseError(PaperTooSmallText(report) + QStringLiteral(" Die Seite bleibt, wie sie war."));
+        RaiseError(refused + QStringLiteral(" Die Seite bleibt, wie sie war."));
     }
-    PrintMap->SetPercent(0);
+    ShowPaper(0);
     PrintMap->viewport()->update();
 }
 

@@ -53,9 +53,10 @@ public:
 
     // The area search and information windows that "Suchen..." and "Information" open.
     void SetAreaWindows(const TAreaWindows& windows);
-    // The paper is one for the map and every report: the page setup refuses a paper on which a
-    // report's page cannot hold one line and one column. The check names that report (empty
-    // when there is none); without a check every paper is taken.
+    // The paper is one for the map and every report: the page setup refuses a paper too small
+    // for the map, or one on which a report's page cannot hold one line and one column. The
+    // check names that report (empty when there is none); without a check every paper the map
+    // takes is taken.
     void SetPaperCheck(std::function<QString()> check) { PaperCheck = std::move(check); }
 
     // The scale box shows the view's scale.
@@ -74,6 +75,8 @@ public:
     QString WebMapUrl() const;
 
     QWidget* panMap;
+    // Above the preview while the paper is too small for the map: why the sheet stays blank.
+    QLabel* labPaper;
     TPrintMap* PrintMap = nullptr;
     QComboBox* cmbPercent;
     QComboBox* cmbGArt;
@@ -101,6 +104,8 @@ private:
     void PageSetup();
     void Copy();
     void UpdateFooter();
+    // The preview at percent on the paper as it now is, with the note when the map does not fit.
+    void ShowPaper(qint32 percent);
     // The position box and the geographic position name what the mouse points at while the tab
     // is in front: nothing after a new, opened or undone plan or a change of tab.
     void ClearPosition();
