@@ -332,6 +332,65 @@ TEST_F(MapTab, APaperTooSmallForTheMapOrTheReportsIsRefused) {
     EXPECT_TRUE(shown->labPaper->text().startsWith(QStringLiteral("Das Papier ist für den Bericht „")));
 }
 
+// A paper chosen in a report's page setup is the map's too: back on the map tab, the size box
+// shows the size at which the page is now drawn, and on a paper too small for the map the preview
+// says why it stays blank, "Drucken..." and "Kopieren" say so instead of printing a broken
+// sheet, until a paper comes that takes the map.
+TEST_F(MapTab, APaperChosenForTheReportsReachesTheMap) {
+    const auto restore = qScopeGuard([] { SetNoPrinterPaper(QSizeF(210, 297)); });
+    // The size the page is drawn at, in the size box.
+    const auto drawnAt = [this] {
+        const auto shown = [this] {
+            return Frame->cmbPercent->currentText() == QStringLiteral("%1%").arg(View().GetPercent());
+        };
+        if (!QTest::qWaitFor(shown, 2000))
+            ADD_FAILURE() << Frame->cmbPercent->currentText().toStdString() << " for " << View().GetPercent() << "%";
+        return shown();
+    };
+    Main->SetActiveTab(tiMap);
+    ASSERT_EQ(View().Percent, 0) << "fitted to the view";
+    ASSERT_TRUE(drawnAt());
+    const QString a4 = Frame->cmbPercent->currentText();
+
+    auto* reports = static_cast<TfraReports*>(Main->Frame(tiReports));
+    Main->SetActiveTab(tiReports);
+    QCoreApplication::processEvents();
+    TfraReport* shown = reports->ShownReport();
+    ASSERT_TRUE(shown);
+    WhenModal([](QDialog& d) {
+        auto* sizes = d.findChild<QComboBox*>(QStringLiteral("pageSizeCombo"));
+        ASSERT_NE(sizes, nullptr);
+        const int i = sizes->findText(QStringLiteral("B7"), Qt::MatchStartsWith);
+        ASSERT_GE(i, 0);
+        sizes->setCurrentIndex(i);
+        d.accept();
+    });
+    shown->butPageSetup->click();
+    ASSERT_EQ(NoPrinterPaper(), QSizeF(88, 125));
+    Main->SetActiveTab(tiMap);
+    EXPECT_TRUE(drawnAt());
+    EXPECT_NE(Frame->cmbPercent->currentText(), a4) << "B7 is drawn larger than A4";
+    EXPECT_TRUE(Frame->labPaper->isHidden());
+
+    // Too small for the map, as it came: the preview's note, and neither a print nor a copy.
+    SetNoPrinterPaper(QSizeF(62, 88)); // B8
+    Main->SetActiveTab(tiReports);
+    Main->SetActiveTab(tiMap);
+    EXPECT_TRUE(drawnAt());
+    EXPECT_FALSE(Frame->labPaper->isHidden());
+    EXPECT_EQ(Frame->labPaper->text(), MapPaperTooSmallText());
+    for (const char* action : {"actPrint", "actCopy"}) {
+        SCOPED_TRACE(action);
+        Boxes.clear();
+        Act(action)->trigger(); // a dialog would fail the test: none opens
+        EXPECT_EQ(Boxes, QStringList{MapPaperTooSmallText()});
+    }
+    SetNoPrinterPaper(QSizeF(148, 210));
+    Main->SetActiveTab(tiReports);
+    Main->SetActiveTab(tiMap);
+    EXPECT_TRUE(Frame->labPaper->isHidden());
+}
+
 // A circle deselected on the map tab leaves nothing of its selection frame behind: what the view
 // paints again shows the same as a whole repaint, also where a map cell is far smaller than a pixel.
 TEST_F(MapTab, ADeselectedCircleLeavesNoFrameBehind) {

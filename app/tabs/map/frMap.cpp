@@ -405,6 +405,7 @@ void TfraMap::SetActive(bool enable) {
         return;
     SetGebietsArt(GArt);
     UpdateFooter();
+    ShowPaper(PrintMap ? PrintMap->Percent : 0);
     for (const TPanel p : {paPos, paState, paMode})
         Shell->SetPanelText(p, QString());
 }
