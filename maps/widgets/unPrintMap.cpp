@@ -48,7 +48,7 @@ constexpr double HeadUnits = 187.5; // the band of the title above the map frame
 constexpr double FootUnits = 75;    // one footer line
 constexpr double ScaleUnits = 2000; // the scale bar's width
 constexpr double ThemeUnits = 2100; // the theme legend's width
-// Between the scale bar and the legends where the page is narrower than both at their widths.
+// Between the scale bar and the legends where they stand side by side narrower than their widths.
 constexpr double GapUnits = 100;
 // Narrower than three quarters of their widths, the boxes would no longer show their figures
 // apart: the legends then stand above the scale bar.
@@ -102,9 +102,9 @@ TPrintLayout PrintLayout(TPoint origin, QSize size, double x, bool themeLegend, 
     l.Frame.Top += N(HeadUnits * x);
     l.Frame.Bottom -= 2 * N(FootUnits * x);
     // Where the page is wide enough, the scale bar and the legends stand side by side at their
-    // widths; a little narrower, both give up the same share; narrower still, the legends stand
-    // above the scale bar. The choice goes by the page alone, so that the preview, the paper and
-    // the copy show one layout.
+    // widths; a little narrower, both give up the same share; narrower still, both span the frame,
+    // the legends above the scale bar. The choice goes by the page alone, so that the preview,
+    // the paper and the copy show one layout.
     const double width = size.width();
     const int bottom = l.Frame.Bottom;
     const int gap = std::max(1, N(GapUnits * x));
@@ -116,9 +116,11 @@ TPrintLayout PrintLayout(TPoint origin, QSize size, double x, bool themeLegend, 
             l.Scale.Right = l.Frame.Left + int(std::floor(ScaleUnits * x * share));
             l.Theme.Left = l.Frame.Right - int(std::floor(ThemeUnits * x * share));
         } else {
-            l.Scale.Right = std::min(l.Scale.Right, l.Frame.Right);
-            l.Theme.Left = std::max(l.Theme.Left, l.Frame.Left);
-            l.Theme.Bottom = l.Scale.Top - gap;
+            // One band across the frame, the legends on the scale bar: no strip of map with cut
+            // names between them, no box standing out at either side.
+            l.Scale.Right = l.Frame.Right;
+            l.Theme.Left = l.Frame.Left;
+            l.Theme.Bottom = l.Scale.Top;
             l.Theme.Top = l.Theme.Bottom - N(400 * x);
         }
     }

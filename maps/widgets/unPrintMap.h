@@ -46,7 +46,7 @@ struct TPrintLayout {
 // the printable size in page units, x device pixels per page unit; lineHeight: the height of a
 // legend line (of "A" in the legend font) in pixels; outlines: the outlines the legend lists.
 // Where the page is narrower than the scale bar and the theme legend side by side (less than
-// about 148 mm), both become narrower, or the legends stand above the scale bar.
+// about 148 mm), both become narrower, or both span the frame, the legends above the scale bar.
 TPrintLayout PrintLayout(TPoint origin, QSize size, double x, bool themeLegend, int lineHeight, int outlines);
 // The printable size (page units) takes the map's page: at least 50 × 48 mm.
 bool PrintPageFits(QSize size);
