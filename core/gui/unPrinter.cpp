@@ -2,8 +2,10 @@
 
 #include "gui/unFileDialog.h"
 
+#include <QLabel>
 #include <QPageLayout>
 #include <QPageSetupDialog>
+#include <QPalette>
 #include <QPdfWriter>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -99,6 +101,19 @@ void TPageSetupKeep::Restore() const {
     SetNoPrinterPaper(Paper);
     if (TQtPagePrinter* installed = InstalledPrinter(); installed && Layout)
         installed->QtPrinter().setPageLayout(*Layout);
+}
+
+QLabel* NewPaperNote(QWidget* parent) {
+    auto* note = new QLabel(parent);
+    note->setObjectName(QStringLiteral("labPaper"));
+    note->setWordWrap(true);
+    note->setMargin(8);
+    note->setAutoFillBackground(true);
+    QPalette pal = note->palette();
+    pal.setColor(QPalette::Window, QColor(255, 255, 225));
+    note->setPalette(pal);
+    note->hide();
+    return note;
 }
 
 TPrintChoice ChoosePrint(QWidget* parent, int pageCount, const QString& pdfTitle, const QString& pdfName) {

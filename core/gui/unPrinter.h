@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 
+class QLabel;
 class QPdfWriter;
 class QPrinter;
 class QWidget;
@@ -70,6 +71,10 @@ private:
     QSizeF Paper;
     std::optional<QPageLayout> Layout; // of the installed printer, none without
 };
+
+// The note above a preview that says why the paper takes no page: wrapped, on a pale yellow
+// ground, hidden until it has something to say.
+QLabel* NewPaperNote(QWidget* parent);
 
 // Where "Drucken..." goes: with an installed printer that printer after its print dialog (pages
 // From to To, 0 for all), else the PDF file the planner names. Neither when cancelled.

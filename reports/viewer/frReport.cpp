@@ -99,15 +99,7 @@ TfraReport::TfraReport(QWidget* parent) : QWidget(parent) {
     panViewer->setPalette(pal);
     auto* viewerLayout = new QVBoxLayout(panViewer);
     viewerLayout->setContentsMargins(0, 0, 0, 0);
-    labPaper = new QLabel(panViewer);
-    labPaper->setObjectName(QStringLiteral("labPaper"));
-    labPaper->setWordWrap(true);
-    labPaper->setMargin(8);
-    labPaper->setAutoFillBackground(true);
-    QPalette note = labPaper->palette();
-    note.setColor(QPalette::Window, QColor(255, 255, 225));
-    labPaper->setPalette(note);
-    labPaper->hide();
+    labPaper = NewPaperNote(panViewer);
     viewerLayout->addWidget(labPaper);
 
     panRight = new QWidget(this);

@@ -276,16 +276,6 @@ TEST_F(MapTab, APaperTooSmallForTheMapOrTheReportsIsRefused) {
     Main->SetActiveTab(tiMap);
     QCoreApplication::processEvents();
     TPhysicalPage& page = *View().PhysicalPage;
-    const auto choose = [](const char* paper) {
-        WhenModal([paper](QDialog& d) {
-            auto* sizes = d.findChild<QComboBox*>(QStringLiteral("pageSizeCombo"));
-            ASSERT_NE(sizes, nullptr);
-            const int i = sizes->findText(QString::fromLatin1(paper), Qt::MatchStartsWith);
-            ASSERT_GE(i, 0) << paper;
-            sizes->setCurrentIndex(i);
-            d.accept();
-        });
-    };
     const QString kept = QStringLiteral(" Die Seite bleibt, wie sie war.");
     struct Case {
         const char* paper;
@@ -306,7 +296,7 @@ TEST_F(MapTab, APaperTooSmallForTheMapOrTheReportsIsRefused) {
         SCOPED_TRACE(c.paper);
         page.Init(c.margins, 1);
         Boxes.clear();
-        choose(c.paper);
+        WhenPageSetupChooses(QString::fromLatin1(c.paper));
         Act("actPageSetup")->trigger();
         EXPECT_EQ(NoPrinterPaper(), c.paperAfter);
         EXPECT_EQ(page.Orientation, 1);
@@ -357,14 +347,7 @@ TEST_F(MapTab, APaperChosenForTheReportsReachesTheMap) {
     QCoreApplication::processEvents();
     TfraReport* shown = reports->ShownReport();
     ASSERT_TRUE(shown);
-    WhenModal([](QDialog& d) {
-        auto* sizes = d.findChild<QComboBox*>(QStringLiteral("pageSizeCombo"));
-        ASSERT_NE(sizes, nullptr);
-        const int i = sizes->findText(QStringLiteral("B7"), Qt::MatchStartsWith);
-        ASSERT_GE(i, 0);
-        sizes->setCurrentIndex(i);
-        d.accept();
-    });
+    WhenPageSetupChooses(QStringLiteral("B7"));
     shown->butPageSetup->click();
     ASSERT_EQ(NoPrinterPaper(), QSizeF(88, 125));
     Main->SetActiveTab(tiMap);

@@ -585,14 +585,7 @@ TEST_F(Frame, APaperTooSmallForALineAndAColumnIsRefused) {
     R->PhysicalPage.Init({15, 15, 15, 15}, 1);
     F.UpdateReport();
     const int pages = R->PageCount();
-    WhenModal([](QDialog& d) {
-        auto* paper = d.findChild<QComboBox*>(QStringLiteral("pageSizeCombo"));
-        ASSERT_NE(paper, nullptr);
-        const int b9 = paper->findText(QStringLiteral("B9"), Qt::MatchStartsWith);
-        ASSERT_GE(b9, 0);
-        paper->setCurrentIndex(b9);
-        d.accept();
-    });
+    WhenPageSetupChooses(QStringLiteral("B9"));
     try {
         F.PageSetup();
         ADD_FAILURE() << "no error";

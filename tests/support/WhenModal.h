@@ -1,6 +1,7 @@
 // tests/support/WhenModal.h
 #pragma once
 #include <QApplication>
+#include <QComboBox>
 #include <QDialog>
 #include <QTimer>
 
@@ -23,6 +24,18 @@ inline void WhenModal(std::function<void(QDialog&)> act) {
             ADD_FAILURE() << "the dialog stayed open";
             d->reject();
         }
+    });
+}
+
+// Answers the next page setup dialog with the paper whose name begins with paper ("B7"), OK.
+inline void WhenPageSetupChooses(const QString& paper) {
+    WhenModal([paper](QDialog& d) {
+        auto* sizes = d.findChild<QComboBox*>(QStringLiteral("pageSizeCombo"));
+        ASSERT_NE(sizes, nullptr);
+        const int i = sizes->findText(paper, Qt::MatchStartsWith);
+        ASSERT_GE(i, 0) << paper.toStdString();
+        sizes->setCurrentIndex(i);
+        d.accept();
     });
 }
 

@@ -28,7 +28,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
-#include <QPalette>
 #include <QPrinter>
 #include <QPushButton>
 #include <QSlider>
@@ -158,15 +157,7 @@ TfraMap::TfraMap(const TTabInfo& tab, QWidget* parent) : TTabFrame(tab, parent) 
     panMap->setObjectName(QStringLiteral("panMap"));
     auto* mapLayout = new QVBoxLayout(panMap);
     mapLayout->setContentsMargins(0, 0, 0, 0);
-    labPaper = new QLabel(panMap);
-    labPaper->setObjectName(QStringLiteral("labPaper"));
-    labPaper->setWordWrap(true);
-    labPaper->setMargin(8);
-    labPaper->setAutoFillBackground(true);
-    QPalette note = labPaper->palette();
-    note.setColor(QPalette::Window, QColor(255, 255, 225));
-    labPaper->setPalette(note);
-    labPaper->hide();
+    labPaper = NewPaperNote(panMap);
     mapLayout->addWidget(labPaper);
     layout->addWidget(panMap, 1);
 
